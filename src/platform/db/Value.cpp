@@ -1,0 +1,224 @@
+#include "platform/db/Value.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+bool parseNumber(const QString& text, double* out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    double d = t.toDouble(&ok);
+    if (ok) {
+        *out = d;
+        return true;
+    }
+    static const QLocale it(QLocale::Italian, QLocale::Italy);
+    d = it.toDouble(t, &ok);
+    if (ok) {
+        *out = d;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Value Value::fromVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return Value(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return Value(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Value(v.toDouble());
+    case QMetaType::QDate:
+        return Value(v.toDate());
+    case QMetaType::QDateTime:
+        return Value(v.toDateTime());
+    default:
+        if (v.canConvert<Value>() && v.typeId() == qMetaTypeId<Value>())
+            return v.value<Value>();
+        return Value(v.toString());
+    }
+}
+
+bool Value::toBool() const
+{
+    switch (type()) {
+    case Type::Null:
+        return false;
+    case Type::Bool:
+        return std::get<bool>(m_v);
+    case Type::Int:
+        return std::get<qint64>(m_v) != 0;
+    case Type::Double:
+        return std::get<double>(m_v) != 0.0;
+    case Type::Text: {
+        const QString t = std::get<QString>(m_v).trimmed();
+        if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t.compare(u"vero", Qt::CaseInsensitive) == 0)
+            return true;
+        double d = 0;
+        return parseNumber(t, &d) && d != 0.0;
+    }
+    case Type::Date:
+        return std::get<QDateTime>(m_v).isValid();
+    }
+    return false;
+}
+
+qint64 Value::toInt() const
+{
+    switch (type()) {
+    case Type::Null:
+        return 0;
+    case Type::Bool:
+        return std::get<bool>(m_v) ? -1 : 0;
+    case Type::Int:
+        return std::get<qint64>(m_v);
+    default: {
+        const double d = toDouble();
+        // Round half to even, as the original's integer conversion did.
+        return qint64(std::nearbyint(d));
+    }
+    }
+}
+
+double Value::toDouble() const
+{
+    switch (type()) {
+    case Type::Null:
+        return 0.0;
+    case Type::Bool:
+        return std::get<bool>(m_v) ? -1.0 : 0.0;
+    case Type::Int:
+        return double(std::get<qint64>(m_v));
+    case Type::Double:
+        return std::get<double>(m_v);
+    case Type::Text: {
+        double d = 0;
+        return parseNumber(std::get<QString>(m_v), &d) ? d : 0.0;
+    }
+    case Type::Date:
+        return 0.0;
+    }
+    return 0.0;
+}
+
+QString Value::toString() const
+{
+    switch (type()) {
+    case Type::Null:
+        return {};
+    case Type::Bool:
+        return std::get<bool>(m_v) ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Int:
+        return QString::number(std::get<qint64>(m_v));
+    case Type::Double: {
+        const double d = std::get<double>(m_v);
+        return QString::number(d, 'g', 15);
+    }
+    case Type::Text:
+        return std::get<QString>(m_v);
+    case Type::Date: {
+        const QDateTime& dt = std::get<QDateTime>(m_v);
+        if (dt.time() == QTime(0, 0))
+            return dt.toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    }
+    return {};
+}
+
+QDateTime Value::toDateTime() const
+{
+    switch (type()) {
+    case Type::Date:
+        return std::get<QDateTime>(m_v);
+    case Type::Text: {
+        const QString t = std::get<QString>(m_v).trimmed();
+        for (const auto* fmt : {u"yyyy-MM-dd", u"dd/MM/yyyy", u"yyyyMMdd", u"yyyy-MM-ddTHH:mm:ss",
+                                u"yyyy-MM-dd HH:mm:ss", u"dd/MM/yyyy HH:mm:ss"}) {
+            const QDateTime d = QDateTime::fromString(t, QString::fromUtf16(fmt));
+            if (d.isValid())
+                return d;
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant Value::toSql() const
+{
+    switch (type()) {
+    case Type::Null:
+        return QVariant();
+    case Type::Bool:
+        return QVariant(qint64(std::get<bool>(m_v) ? -1 : 0));
+    case Type::Int:
+        return QVariant(std::get<qint64>(m_v));
+    case Type::Double:
+        return QVariant(std::get<double>(m_v));
+    case Type::Text:
+        return QVariant(std::get<QString>(m_v));
+    case Type::Date: {
+        const QDateTime& dt = std::get<QDateTime>(m_v);
+        if (dt.time() == QTime(0, 0))
+            return QVariant(dt.date().toString(Qt::ISODate));
+        return QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    }
+    return {};
+}
+
+QVariant Value::toVariant() const
+{
+    switch (type()) {
+    case Type::Null:
+        return QVariant();
+    case Type::Bool:
+        return QVariant(std::get<bool>(m_v));
+    case Type::Int:
+        return QVariant(std::get<qint64>(m_v));
+    case Type::Double:
+        return QVariant(std::get<double>(m_v));
+    case Type::Text:
+        return QVariant(std::get<QString>(m_v));
+    case Type::Date:
+        return QVariant(std::get<QDateTime>(m_v));
+    }
+    return {};
+}
+
+bool operator==(const Value& a, const Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.isNumber() && b.isNumber())
+        return a.toDouble() == b.toDouble();
+    if (a.type() == Value::Type::Date || b.type() == Value::Type::Date)
+        return a.toDateTime() == b.toDateTime();
+    if (a.isText() && b.isText())
+        return a.toString() == b.toString();
+    return a.toString() == b.toString();
+}
+
+} // namespace db

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <variant>
+
+namespace db {
+
+// A database value that knows Null, as the original's variants did.
+// Booleans are stored in the database as -1 (true) and 0 (false).
+class Value {
+public:
+    enum class Type { Null, Bool, Int, Double, Text, Date };
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : m_v(b) {}
+    Value(int i) : m_v(qint64(i)) {}
+    Value(qint64 i) : m_v(i) {}
+    Value(double d) : m_v(d) {}
+    Value(const QString& s) : m_v(s) {}
+    Value(const char16_t* s) : m_v(QString::fromUtf16(s)) {}
+    Value(QDate d) : m_v(d.startOfDay()) {}
+    Value(const QDateTime& d) : m_v(d) {}
+
+    static Value null() { return {}; }
+    static Value fromVariant(const QVariant& v);
+
+    Type type() const { return Type(m_v.index()); }
+    bool isNull() const { return type() == Type::Null; }
+    bool isText() const { return type() == Type::Text; }
+    bool isNumber() const { return type() == Type::Int || type() == Type::Double || type() == Type::Bool; }
+
+    // Conversions never fail: Null gives false, 0, 0.0, the empty text, an invalid date.
+    // Text converts with the Italian rules ("1.234,5") and then the C ones ("1234.5").
+    bool toBool() const;
+    qint64 toInt() const;
+    double toDouble() const;
+    QString toString() const;
+    QDateTime toDateTime() const;
+    QDate toDate() const { return toDateTime().date(); }
+
+    // The value as it is bound to a statement (bools as -1/0, dates as ISO text).
+    QVariant toSql() const;
+    QVariant toVariant() const;
+
+    // Equality as the database would see it (1 == 1.0, Null == Null, text case-sensitive).
+    friend bool operator==(const Value& a, const Value& b);
+
+private:
+    std::variant<std::monostate, bool, qint64, double, QString, QDateTime> m_v;
+};
+
+} // namespace db
+
+Q_DECLARE_METATYPE(db::Value)

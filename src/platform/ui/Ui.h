@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace ui {
+
+// The buttons and icons of the classic message box; the answers it gives back.
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Answer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+
+// Title shown when a box has none of its own (with its closing blank).
+inline const QString ProgramTitle = QStringLiteral("Prop. Edizioni Orvelia ");
+
+// Everything that stops and asks the user, or leaves the program for another one.
+// Windows never call QMessageBox or QDialog::exec() directly: the real implementation
+// shows Qt dialogs, the scripted one (tests) answers from a queue.
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    // An empty title means the program title.
+    virtual Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                          const QString& title = {}) = 0;
+    // std::nullopt when the user cancels.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
+                                            const QString& defaultText = {}) = 0;
+    // Empty text when the user cancels. filter uses Qt's syntax ("Database (*.db);;Tutti (*)").
+    virtual QString openFileName(const QString& title, const QString& startDir, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& title, const QString& startDir, const QString& filter) = 0;
+
+    // Shows a dialog modally and returns its result code.
+    virtual int showModal(QDialog* dialog) = 0;
+
+    // Hourglass pointer for the whole screen; calls nest.
+    virtual void setWaitCursor(bool on) = 0;
+    virtual void beep() = 0;
+    // Lets pending window events run (the classic "DoEvents").
+    virtual void processEvents() = 0;
+
+    // Opens a file with the desktop's program for it, or a web address; false on failure.
+    virtual bool openDocument(const QString& pathOrUrl) = 0;
+    // Shows the help page of a help context number.
+    virtual void showHelp(int context) = 0;
+    // Shows a log file in a modal read-only viewer and returns when it is closed.
+    virtual void showLog(const QString& path) = 0;
+};
+
+// Sets the wait cursor for the lifetime of the object.
+class WaitCursor final {
+public:
+    explicit WaitCursor(Ui& ui) : m_ui(ui) { m_ui.setWaitCursor(true); }
+    ~WaitCursor() { m_ui.setWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    Ui& m_ui;
+};
+
+} // namespace ui

@@ -47,9 +47,9 @@ QString checkExpression(const Column& c)
     case ColType::VarChar:
         return u"typeof(%1) = 'text' AND length(%1) <= %2"_s.arg(n).arg(c.width);
     case ColType::DateText:
-        return u"date(%1) IS %1"_s.arg(n);
+        return u"date(julianday(%1)) IS %1"_s.arg(n);
     case ColType::DateTime:
-        return u"datetime(%1) IS %1 OR date(%1) IS %1"_s.arg(n);
+        return u"datetime(julianday(%1)) IS %1 OR date(julianday(%1)) IS %1"_s.arg(n);
     case ColType::Memo:
     case ColType::Blob:
         break;

@@ -68,10 +68,11 @@ ORDER BY C.Denominazione)"_s);
         uR"(SELECT C.GrupOpe, C.Operatore, C.Componente, C.TipoCompo, C.Denominazione AS CorsiCompo_Denominazione,
        C.CodComune, C.Cap, C.Indirizzo, C.Pref, C.Tel, C.PrefFax, C.Fax, C.Cod_Quartiere, C.StatoEstero,
        C.CittaEstero, C.Email, C.Riferimento, C.PEC, C.Sez22_Acc_A, C.Sez22_Acc_B, C.Sez22_nAcc, C.ID_ATECO_2002,
-       T.Descrizione AS TipoCompo_Descrizione, Q.Denominazione AS QryComuniProv_Denominazione, Q.SigProv AS SIGPROV
+       T.Descrizione AS TipoCompo_Descrizione, M.Denominazione AS QryComuniProv_Denominazione, P.SigProv AS SIGPROV
 FROM CorsiCompo C
 LEFT JOIN TipoCompo T ON T.TipoCompo = C.TipoCompo
-LEFT JOIN QryComuniProv Q ON Q.CodComune = C.CodComune
+LEFT JOIN Comuni M ON M.CodComune = C.CodComune
+LEFT JOIN Province P ON P.Prov = M.Prov
 ORDER BY C.GrupOpe, C.Operatore, C.Componente)"_s,
         u"CorsiCompo"_s, {u"GrupOpe"_s, u"Operatore"_s, u"Componente"_s},
         {{u"CorsiCompo_Denominazione"_s, u"Denominazione"_s}});
@@ -80,17 +81,18 @@ ORDER BY C.GrupOpe, C.Operatore, C.Componente)"_s,
     // transmission file takes the first row as the legal seat.
     v << view(u"QryCompoCorsi"_s,
               uR"(SELECT E.NumDoma, C.Componente, C.GrupOpe, C.Operatore, C.TipoCompo,
-       C.Denominazione AS CorsiCompo_Denominazione, Q.Denominazione AS QryComuniProv_Denominazione, C.CodComune,
+       C.Denominazione AS CorsiCompo_Denominazione, M.Denominazione AS QryComuniProv_Denominazione, C.CodComune,
        C.Cap, C.Indirizzo, C.Pref, C.Tel, C.PrefFax, C.Fax, C.Email, C.Riferimento, C.PEC
 FROM (SELECT DISTINCT NumDoma, GrupOpe, Operatore, SedeInteressata FROM CorsiProp) E
 JOIN CorsiCompo C ON C.GrupOpe = E.GrupOpe AND C.Operatore = E.Operatore AND C.Componente = E.SedeInteressata
-LEFT JOIN QryComuniProv Q ON Q.CodComune = C.CodComune
+LEFT JOIN Comuni M ON M.CodComune = C.CodComune
 ORDER BY E.NumDoma, CASE WHEN C.TipoCompo = 'SL' THEN 0 ELSE 1 END, C.Componente)"_s);
 
-    v << view(u"QryComuniPFA"_s, uR"(SELECT S.NumDoma, S.PFA, S.CodComune, Q.Denominazione, Q.SigProv
+    v << view(u"QryComuniPFA"_s, uR"(SELECT S.NumDoma, S.PFA, S.CodComune, M.Denominazione, P.SigProv
 FROM SchedePFA_Comuni S
-JOIN QryComuniProv Q ON Q.CodComune = S.CodComune
-ORDER BY Q.Denominazione)"_s);
+JOIN Comuni M ON M.CodComune = S.CodComune
+LEFT JOIN Province P ON P.Prov = M.Prov
+ORDER BY M.Denominazione)"_s);
 
     // The country's name from the travel table, else from the unit-cost table.
     v << writableView(u"QryCorsi"_s, uR"(SELECT P.*, A.DesAsse, M.DesMisura, Z.DesAzione, D.DesDest,
@@ -138,32 +140,35 @@ FROM PartnerIntermediario P
 LEFT JOIN SpeseViaggi S ON S.CodStato = P.Cod_Stato
 ORDER BY P.Denominazione)"_s);
 
-    v << view(u"QrySchedePFA"_s, uR"(SELECT S.*, D.GrupOpe, D.Operatore, D.Prov, D.Domanda, D.DenominazioneOp, D.DESPROV,
-       D.SIGPROV
+    v << view(u"QrySchedePFA"_s, uR"(SELECT S.*, D.GrupOpe, D.Operatore, D.Prov, D.Domanda, D.DenominazioneOp,
+       P.DesProv AS DESPROV, P.SigProv AS SIGPROV
 FROM SchedePFA S
-LEFT JOIN QryDomande D ON D.NumDoma = S.NumDoma
+LEFT JOIN Domande D ON D.NumDoma = S.NumDoma
+LEFT JOIN Province P ON P.Prov = D.Prov
 ORDER BY S.NumDoma)"_s);
 
     v << view(u"QrySchedePFA_SediAccreditate"_s,
               uR"(SELECT S.NumDoma, S.PFA, S.GrupOpe, S.Operatore, S.Componente,
-       C.CorsiCompo_Denominazione AS QryCompo_CorsiCompo_Denominazione, C.Indirizzo,
-       C.QryComuniProv_Denominazione AS QryCompo_QryComuniProv_Denominazione
+       C.Denominazione AS QryCompo_CorsiCompo_Denominazione, C.Indirizzo,
+       M.Denominazione AS QryCompo_QryComuniProv_Denominazione
 FROM SchedePFA_SediAccreditate S
-JOIN QryCompo C ON C.GrupOpe = S.GrupOpe AND C.Operatore = S.Operatore AND C.Componente = S.Componente
+JOIN CorsiCompo C ON C.GrupOpe = S.GrupOpe AND C.Operatore = S.Operatore AND C.Componente = S.Componente
+LEFT JOIN Comuni M ON M.CodComune = C.CodComune
 ORDER BY S.Componente)"_s);
 
     // Twenty columns in the grid's order (cells 0, 8 and 9 are read by position). The seat join is
     // LEFT: a party just added has no correspondence seat yet.
     v << view(u"QrySchedePromotoriSostenitori"_s,
               uR"(SELECT S.NumDoma, D.GrupOpe AS QryDomande_GrupOpe, D.Operatore AS QryDomande_Operatore, D.Prov AS PROV,
-       D.DESPROV, D.SIGPROV, D.Domanda, D.DenominazioneOp,
+       P.DesProv AS DESPROV, P.SigProv AS SIGPROV, D.Domanda, D.DenominazioneOp,
        S.GrupOpe AS SchedePromotoriSostenitori_GrupOpe, S.Operatore AS SchedePromotoriSostenitori_Operatore,
        O.Denominazione AS PromotoriSostenitori_Oper_Denominazione, O.TipoOper, O.CodFisc, S.Corrispondenza,
        C.TipoCompo AS PromotoriSostenitori_Compo_TipoCompo,
        C.Denominazione AS PromotoriSostenitori_Compo_Denominazione, C.Indirizzo, S.Email, S.Riferimento,
        S.Promotore
 FROM SchedePromotoriSostenitori S
-JOIN QryDomande D ON D.NumDoma = S.NumDoma
+JOIN Domande D ON D.NumDoma = S.NumDoma
+LEFT JOIN Province P ON P.Prov = D.Prov
 LEFT JOIN PromotoriSostenitori_Oper O ON O.GrupOpe = S.GrupOpe AND O.Operatore = S.Operatore
 LEFT JOIN PromotoriSostenitori_Compo C ON C.GrupOpe = S.GrupOpe AND C.Operatore = S.Operatore
      AND C.Componente = COALESCE(S.Corrispondenza, O.Corrispondenza)
@@ -176,9 +181,13 @@ FROM CorsiSediOccUtil U
 JOIN CorsiSediOcc S ON S.SedeOcc = U.SedeOcc
 ORDER BY U.GrupOpe, U.Operatore, U.SedeOcc)"_s);
 
-    v << view(u"QrySediOccUtilCorsi"_s, uR"(SELECT Q.*
-FROM QrySediOccUtil Q
-WHERE EXISTS (SELECT 1 FROM CorsiProp P WHERE P.GrupOpe = Q.GrupOpe AND P.Operatore = Q.Operatore))"_s);
+    v << view(u"QrySediOccUtilCorsi"_s, uR"(SELECT U.GrupOpe, U.Operatore, U.SedeOcc, U.Email, U.Riferimento,
+       S.Denominazione, S.Indirizzo, S.CodComune, S.Cap, S.Pref, S.Tel, S.PrefFax, S.Fax, S.Cod_Quartiere,
+       S.TipoCompo
+FROM CorsiSediOccUtil U
+JOIN CorsiSediOcc S ON S.SedeOcc = U.SedeOcc
+WHERE EXISTS (SELECT 1 FROM CorsiProp P WHERE P.GrupOpe = U.GrupOpe AND P.Operatore = U.Operatore)
+ORDER BY U.GrupOpe, U.Operatore, U.SedeOcc)"_s);
 
     v << view(u"QrySoggettiInteressati"_s, uR"(SELECT S.*, V.DesStato
 FROM SoggettiInteressati S

@@ -311,6 +311,92 @@ private slots:
         }
     }
 
+    // The copies the program runs as INSERT ... SELECT: every target column takes whatever its source can hold.
+    void copiesBetweenTablesFit_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("pairs"); // "source=target", or a name common to both
+        QTest::newRow("template partners into foreign partners")
+            << u"MacrocorsiPartnerEstero"_s << u"CorsiPartnerEstero"_s
+            << u"Denominazione CodStato Citta Indirizzo prefTel Telefono prefFax Fax Email PersonaRif DenomStato "
+               "CodStato2"_s.split(u' ');
+        QTest::newRow("template partners into other subjects")
+            << u"MacrocorsiPartnerEstero"_s << u"SoggettiInteressati"_s
+            << u"Denominazione CodStato=Cod_Stato Citta Indirizzo PersonaRif=AttivitaSvolta Email=EMail"_s.split(u' ');
+        const QStringList line = u"CodCentro CodSpesa DescrizioneSpesa EtiGG Giorni EtiORE Ore EtiTtutorDest Dest "
+                                 "EtiEuro UCS EtiTotale TotaleSpesa Calcolo posizione"_s.split(u' ');
+        QTest::newRow("expense templates into work lines") << u"CorsiPropSpeseModelli"_s << u"CorsiPropSpeseApp"_s << line;
+        QTest::newRow("work lines into stored lines")
+            << u"CorsiPropSpeseApp"_s << u"CorsiPropSpese"_s << (QStringList{u"NumDoma"_s, u"PFA"_s, u"SedeInteressata"_s, u"Corso"_s} + line);
+        QTest::newRow("stored lines into work lines")
+            << u"CorsiPropSpese"_s << u"CorsiPropSpeseApp"_s << (QStringList{u"NumDoma"_s, u"PFA"_s, u"SedeInteressata"_s, u"Corso"_s} + line);
+        QTest::newRow("operator into the company registry")
+            << u"CorsiOper"_s << u"Operatori"_s << u"GrupOpe Operatore Denominazione TipoOper CodFisc"_s.split(u' ');
+        QTest::newRow("sites into the grouping components")
+            << u"CorsiCompo"_s << u"Componenti"_s
+            << u"GrupOpe Operatore Componente Denominazione CodComune Indirizzo"_s.split(u' ');
+        QTest::newRow("operator into the party registry")
+            << u"CorsiOper"_s << u"PromotoriSostenitori_Oper"_s
+            << u"GrupOpe Operatore Denominazione TipoOper CodFisc"_s.split(u' ');
+        QTest::newRow("plan protocol into the edition")
+            << u"MacrocorsiProp"_s << u"CorsiProp"_s
+            << u"NumProtocollo=NumProtPiano DenCorso CodAsse CodMisura CodAzione CodStato"_s.split(u' ');
+    }
+    void copiesBetweenTablesFit()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QStringList, pairs);
+        const auto* from = findTable(source);
+        const auto* to = findTable(target);
+        QVERIFY(from && to);
+        for (const QString& p : pairs) {
+            const QString a = p.section(u'=', 0, 0);
+            const QString b = p.contains(u'=') ? p.section(u'=', 1, 1) : a;
+            const auto* ca = from->column(a);
+            const auto* cb = to->column(b);
+            QVERIFY2(ca && cb, qPrintable(p));
+            QVERIFY2(ca->isText() == cb->isText(), qPrintable(p));
+            if (cb->type == ColType::VarChar)
+                QVERIFY2(ca->type == ColType::VarChar && ca->width <= cb->width, qPrintable(p));
+            if (cb->isInteger())
+                QVERIFY2(ca->isInteger() && ca->minimum() >= cb->minimum() && ca->maximum() <= cb->maximum(),
+                         qPrintable(p));
+        }
+    }
+
+    void templatePartnersCopyAtFullWidth()
+    {
+        TestDb tdb;
+        const auto* t = findTable(u"MacrocorsiPartnerEstero");
+        Row r{{u"IdAttivita"_s, 100001}};
+        for (const auto& c : t->columns)
+            if (c.type == ColType::VarChar)
+                r << std::pair{c.name, db::Value(QString(c.width, u'x'))};
+        const auto set = [&r](const QString& column, const db::Value& v) {
+            for (auto& [name, value] : r)
+                if (name == column)
+                    value = v;
+        };
+        for (const QString& kind : {u"I"_s, u"A"_s}) {
+            set(u"TipoPartner"_s, kind);
+            set(u"Denominazione"_s, u"Partner "_s + kind);
+            QVERIFY(tdb.insert(u"MacrocorsiPartnerEstero"_s, r));
+        }
+        QVERIFY(tdb.exec(u"INSERT INTO CorsiPartnerEstero ( NumDoma, PFA, GrupOpe, Operatore, SedeInteressata, Corso, "
+                         "Denominazione, CodStato, Citta, Indirizzo, prefTel, Telefono, prefFax, Fax, Email, PersonaRif, "
+                         "DenomStato, CodStato2 ) SELECT 7, 1, 'A', 12, 1, '0001', Denominazione, CodStato, Citta, "
+                         "Indirizzo, prefTel, Telefono, prefFax, Fax, Email, PersonaRif, DenomStato, CodStato2 From "
+                         "MacrocorsiPartnerEstero WHERE TipoPartner='I' AND IdAttivita=100001"_s));
+        QVERIFY(tdb.exec(u"INSERT INTO SoggettiInteressati ( NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
+                         "Denominazione, Cod_Stato, Citta, Indirizzo, AttivitaSvolta, Email) SELECT 7, 'A', 12, 1, "
+                         "'0001', Denominazione, CodStato, Citta, Indirizzo, PersonaRif, Email From "
+                         "MacrocorsiPartnerEstero WHERE TipoPartner='A' AND IdAttivita=100001"_s));
+        QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM CorsiPartnerEstero"_s), db::Value(1));
+        QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM SoggettiInteressati"_s), db::Value(1));
+    }
+
     void duplicateKeysAreRefused_data()
     {
         QTest::addColumn<QString>("table");

@@ -528,7 +528,7 @@ private slots:
     void yesNoColumnsStartAsNo()
     {
         TestDb tdb;
-        QVERIFY(tdb.insert(u"Domande"_s, {{u"NumDoma"_s, 7}}));
+        QVERIFY(tdb.insert(u"Domande", {{u"NumDoma", 7}}));
         QCOMPARE(tdb.scalar(u"SELECT DomandaTrasmessa FROM Domande"_s), db::Value(0));
         QCOMPARE(tdb.scalar(u"SELECT Allega_6 FROM Domande"_s), db::Value(0));
         QVERIFY(tdb.scalar(u"SELECT DomandaStampata FROM Domande"_s).isNull());

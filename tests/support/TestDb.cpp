@@ -60,12 +60,15 @@ QSqlDatabase TestDb::database() const
     return QSqlDatabase::database(m_connection, false);
 }
 
-bool TestDb::insert(const QString& table, Row values)
+bool TestDb::insert(QStringView table, Row values)
 {
-    return insert(table, QList<std::pair<QString, db::Value>>(values));
+    QList<std::pair<QString, db::Value>> list;
+    for (const auto& [name, value] : values)
+        list.append({name.toString(), value});
+    return insert(table, list);
 }
 
-bool TestDb::insert(const QString& table, const QList<std::pair<QString, db::Value>>& values)
+bool TestDb::insert(QStringView table, const QList<std::pair<QString, db::Value>>& values)
 {
     QStringList names;
     QStringList marks;
@@ -77,7 +80,7 @@ bool TestDb::insert(const QString& table, const QList<std::pair<QString, db::Val
     }
     const QString sql = names.isEmpty()
         ? u"INSERT INTO \"%1\" DEFAULT VALUES"_s.arg(table)
-        : u"INSERT INTO \"%1\" (%2) VALUES (%3)"_s.arg(table, names.join(u", "), marks.join(u", "));
+        : u"INSERT INTO \"%1\" (%2) VALUES (%3)"_s.arg(table, names.join(u", "_s), marks.join(u", "_s));
     return exec(sql, params);
 }
 

@@ -56,6 +56,7 @@ struct Table {
     bool workTable = false;      // per-connection work copy (see createTempWorkTables)
 
     int columnIndex(QStringView column) const; // case-insensitive; -1 when absent
+    bool isKeyColumn(QStringView column) const { return primaryKey.contains(column, Qt::CaseInsensitive); }
     const Column* column(QStringView column) const;
     QStringList columnNames() const;
 };

@@ -8,8 +8,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-View view(QString name, QString select)
-{
+View view(QString name, QString select) {
     View v;
     v.name = std::move(name);
     v.select = std::move(select);
@@ -17,8 +16,7 @@ View view(QString name, QString select)
 }
 
 View writableView(QString name, QString select, QString base, QStringList key,
-                  QList<std::pair<QString, QString>> aliases = {})
-{
+                  QList<std::pair<QString, QString>> aliases = {}) {
     View v = view(std::move(name), std::move(select));
     v.baseTable = std::move(base);
     v.key = std::move(key);
@@ -28,12 +26,12 @@ View writableView(QString name, QString select, QString base, QStringList key,
 
 } // namespace
 
-QList<View> declareViews()
-{
+QList<View> declareViews() {
     QList<View> v;
 
     // The lead body first: booleans are stored as -1, so a plain DESC would put it last.
-    v << view(u"QryATSAtt"_s, uR"(SELECT A.NumDoma, A.GrupOpe, A.Operatore, O.Denominazione, A.Capofila, A.Componente
+    v << view(u"QryATSAtt"_s,
+              uR"(SELECT A.NumDoma, A.GrupOpe, A.Operatore, O.Denominazione, A.Capofila, A.Componente
 FROM CorsiOperAtt A
 LEFT JOIN Operatori O ON O.GrupOpe = A.GrupOpe AND O.Operatore = A.Operatore
 ORDER BY A.NumDoma, (A.Capofila <> 0) DESC, A.GrupOpe, A.Operatore, A.Componente)"_s);
@@ -44,8 +42,9 @@ JOIN DB_T_ATECO_2002 T ON T.ID_ATECO = S.ID_ATECO
 ORDER BY T.COD_GRUPPO)"_s,
                       u"SchedePFA_ATECO"_s, {u"NumDoma"_s, u"ID_ATECO"_s});
 
-    v << view(u"QryAzioneMassimali"_s,
-              uR"(SELECT M.CodAsse, M.CodMisura, M.CodAzione, A.Pos, M.CodCentro, M.CodSpesa, M.Sett, M.Ore, M.UCS, M.Dest,
+    v << view(
+        u"QryAzioneMassimali"_s,
+        uR"(SELECT M.CodAsse, M.CodMisura, M.CodAzione, A.Pos, M.CodCentro, M.CodSpesa, M.Sett, M.Ore, M.UCS, M.Dest,
        M.OreMax, M.UCSMax
 FROM MassimaliPar M
 JOIN AzioneCentroCostoSpesa A ON A.CodAsse = M.CodAsse AND A.CodMisura = M.CodMisura AND A.CodAzione = M.CodAzione
@@ -58,7 +57,8 @@ FROM AzioneCentroCostoSpesa A
 LEFT JOIN CentroCostoSpesa C ON C.CodCentro = A.CodCentro AND C.CodSpesa = A.CodSpesa
 ORDER BY A.CodAsse, A.CodMisura, A.CodAzione, A.Pos)"_s);
 
-    v << view(u"QryComuniProv"_s, uR"(SELECT C.CodComune, C.Denominazione, C.Cap, P.SigProv, P.REGIONE AS Regione
+    v << view(u"QryComuniProv"_s,
+              uR"(SELECT C.CodComune, C.Denominazione, C.Cap, P.SigProv, P.REGIONE AS Regione
 FROM Comuni C
 LEFT JOIN Province P ON P.Prov = C.Prov
 ORDER BY C.Denominazione)"_s);
@@ -79,8 +79,7 @@ ORDER BY C.GrupOpe, C.Operatore, C.Componente)"_s,
 
     // One row per site that holds editions of the application; the legal seat first, since the
     // transmission file takes the first row as the legal seat.
-    v << view(u"QryCompoCorsi"_s,
-              uR"(SELECT E.NumDoma, C.Componente, C.GrupOpe, C.Operatore, C.TipoCompo,
+    v << view(u"QryCompoCorsi"_s, uR"(SELECT E.NumDoma, C.Componente, C.GrupOpe, C.Operatore, C.TipoCompo,
        C.Denominazione AS CorsiCompo_Denominazione, M.Denominazione AS QryComuniProv_Denominazione, C.CodComune,
        C.Cap, C.Indirizzo, C.Pref, C.Tel, C.PrefFax, C.Fax, C.Email, C.Riferimento, C.PEC
 FROM (SELECT DISTINCT NumDoma, GrupOpe, Operatore, SedeInteressata FROM CorsiProp) E
@@ -109,9 +108,7 @@ ORDER BY P.NumDoma, P.SedeInteressata, P.Corso)"_s,
                       u"CorsiProp"_s, {u"NumDoma"_s, u"SedeInteressata"_s, u"Corso"_s});
 
     // The application's own Fase/SottoFase stay unqualified; the plan's are not exposed.
-    v << writableView(
-        u"QryDomande"_s,
-        uR"(SELECT D.*, D.Cap AS Domande_CAP,
+    v << writableView(u"QryDomande"_s, uR"(SELECT D.*, D.Cap AS Domande_CAP,
        M.NumProtocollo, M.ProgrAttivita, M.Data_Protocollo AS DATA_PROTOCOLLO, M.NumDetermina, M.DataDetermina,
        P.DesProv AS DESPROV, P.SigProv AS SIGPROV,
        T.Descrizione AS TipoOper_Descrizione, A.Descrizione AS AttEcono_Descrizione,
@@ -124,16 +121,18 @@ LEFT JOIN TipoOper T ON T.GrupOpe = D.GrupOpe AND T.TipoOper = D.TipoOper
 LEFT JOIN AttEcono A ON A.AttEcono = D.AttEcono
 LEFT JOIN CorsiCompo C ON C.GrupOpe = D.GrupOpe AND C.Operatore = D.Operatore AND C.Componente = D.Corrispondenza
 ORDER BY P.DesProv, D.Domanda)"_s,
-        u"Domande"_s, {u"NumDoma"_s}, {{u"Domande_CAP"_s, u"Cap"_s}});
+                      u"Domande"_s, {u"NumDoma"_s}, {{u"Domande_CAP"_s, u"Cap"_s}});
 
-    v << view(u"QryOper"_s, uR"(SELECT O.*, T.Descrizione AS TipoOper_Descrizione, A.Descrizione AS AttEcono_Descrizione
+    v << view(u"QryOper"_s,
+              uR"(SELECT O.*, T.Descrizione AS TipoOper_Descrizione, A.Descrizione AS AttEcono_Descrizione
 FROM CorsiOper O
 LEFT JOIN TipoOper T ON T.GrupOpe = O.GrupOpe AND T.TipoOper = O.TipoOper
 LEFT JOIN AttEcono A ON A.AttEcono = O.AttEcono
 ORDER BY O.GrupOpe, O.Operatore)"_s);
 
-    v << view(u"QryPartnerIntermediario"_s,
-              uR"(SELECT P.NumDoma, P.GrupOpe, P.Operatore, P.SedeInteressata, P.Corso, P.Denominazione, P.Cod_Stato,
+    v << view(
+        u"QryPartnerIntermediario"_s,
+        uR"(SELECT P.NumDoma, P.GrupOpe, P.Operatore, P.SedeInteressata, P.Corso, P.Denominazione, P.Cod_Stato,
        S.DesStato AS DenomStato, P.Citta, P.Indirizzo, P.Telefono, P.Fax, P.EMail AS Email,
        P.PersonaRiferimento AS PersonaRif
 FROM PartnerIntermediario P
@@ -158,8 +157,9 @@ ORDER BY S.Componente)"_s);
 
     // Twenty columns in the grid's order (cells 0, 8 and 9 are read by position). The seat join is
     // LEFT: a party just added has no correspondence seat yet.
-    v << view(u"QrySchedePromotoriSostenitori"_s,
-              uR"(SELECT S.NumDoma, D.GrupOpe AS QryDomande_GrupOpe, D.Operatore AS QryDomande_Operatore, D.Prov AS PROV,
+    v << view(
+        u"QrySchedePromotoriSostenitori"_s,
+        uR"(SELECT S.NumDoma, D.GrupOpe AS QryDomande_GrupOpe, D.Operatore AS QryDomande_Operatore, D.Prov AS PROV,
        P.DesProv AS DESPROV, P.SigProv AS SIGPROV, D.Domanda, D.DenominazioneOp,
        S.GrupOpe AS SchedePromotoriSostenitori_GrupOpe, S.Operatore AS SchedePromotoriSostenitori_Operatore,
        O.Denominazione AS PromotoriSostenitori_Oper_Denominazione, O.TipoOper, O.CodFisc, S.Corrispondenza,

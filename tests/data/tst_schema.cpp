@@ -19,8 +19,7 @@ using testsupport::TestDb;
 
 namespace {
 
-QStringList objectNames(const QSqlDatabase& db, const QString& type)
-{
+QStringList objectNames(const QSqlDatabase& db, const QString& type) {
     QStringList out;
     QSqlQuery q(db);
     q.exec(u"SELECT name FROM sqlite_master WHERE type = '%1'"_s.arg(type));
@@ -29,8 +28,7 @@ QStringList objectNames(const QSqlDatabase& db, const QString& type)
     return out;
 }
 
-QStringList columnsOf(const QSqlDatabase& db, const QString& object)
-{
+QStringList columnsOf(const QSqlDatabase& db, const QString& object) {
     QStringList out;
     QSqlQuery q(db);
     q.exec(u"SELECT * FROM \"%1\" LIMIT 0"_s.arg(object));
@@ -41,22 +39,29 @@ QStringList columnsOf(const QSqlDatabase& db, const QString& object)
 }
 
 // The commands of the data designer, in its order.
-const QStringList& namedCommands()
-{
-    static const QStringList names = QStringLiteral(
-        "Query Aree Asse AttEcono Azione AzioneDestin AzioneScolari CentroCosto CentroCostoSpesa Certif Comparto "
-        "Comuni Comuni_Quartieri CorsiCompo CorsiIter CorsiIter_App CorsiOper CorsiProp CorsiSediOcc "
-        "CorsiSediOccUtil CorsiStrum CorsiStrum_App DB_T_ATECO_2002 Destin Domande MassimaliPar Misura "
-        "PromotoriSostenitori_Compo PromotoriSostenitori_Oper PromotoriSostenitori_SediOcc "
-        "PromotoriSostenitori_SediOccUtil Prov_Asse Prov_Azione Prov_Misura Province ProvinceLoghiIndir Regioni "
-        "SchedePFA SchedePFA_ATECO SchedePFA_Comuni SchedePFA_SediAccreditate SchedePromotoriSostenitori Scolari "
-        "Settore StatiEsteri TipoCompo TipoOper QryCompo QryCompoCorsi QryComuniProv QryDomande QryOper "
-        "QrySediOccUtil QrySediOccUtilCorsi QrySchedePFA_SediAccreditate QryComuniPFA QryAttEcoPFA "
-        "QrySchedePromotoriSostenitori QryCorsi QrySchedePFA qUALIFICA QryAzioneSpese SpeseViaggi CorsiOperAtt "
-        "Componenti Operatori QryATSAtt QryAzioneMassimali CorsiPropSpese AzioneMassimaliPar MacrocorsiProp "
-        "MacrocorsiPropSpese PartnerIntermediario SoggettiInteressati Periodi QryPartnerIntermediario "
-        "QrySoggettiInteressati dbVrelMediaOre dbVrelSostegniE1 dbVrelSostegniE2 dbVrelViaggiE3 CorsiPropSpeseApp "
-        "CorsiPartnerEstero MacrocorsiPartnerEstero").split(u' ');
+const QStringList& namedCommands() {
+    static const QStringList names =
+        QStringLiteral(
+            "Query Aree Asse AttEcono Azione AzioneDestin AzioneScolari CentroCosto CentroCostoSpesa Certif "
+            "Comparto "
+            "Comuni Comuni_Quartieri CorsiCompo CorsiIter CorsiIter_App CorsiOper CorsiProp CorsiSediOcc "
+            "CorsiSediOccUtil CorsiStrum CorsiStrum_App DB_T_ATECO_2002 Destin Domande MassimaliPar Misura "
+            "PromotoriSostenitori_Compo PromotoriSostenitori_Oper PromotoriSostenitori_SediOcc "
+            "PromotoriSostenitori_SediOccUtil Prov_Asse Prov_Azione Prov_Misura Province ProvinceLoghiIndir "
+            "Regioni "
+            "SchedePFA SchedePFA_ATECO SchedePFA_Comuni SchedePFA_SediAccreditate SchedePromotoriSostenitori "
+            "Scolari "
+            "Settore StatiEsteri TipoCompo TipoOper QryCompo QryCompoCorsi QryComuniProv QryDomande QryOper "
+            "QrySediOccUtil QrySediOccUtilCorsi QrySchedePFA_SediAccreditate QryComuniPFA QryAttEcoPFA "
+            "QrySchedePromotoriSostenitori QryCorsi QrySchedePFA qUALIFICA QryAzioneSpese SpeseViaggi "
+            "CorsiOperAtt "
+            "Componenti Operatori QryATSAtt QryAzioneMassimali CorsiPropSpese AzioneMassimaliPar "
+            "MacrocorsiProp "
+            "MacrocorsiPropSpese PartnerIntermediario SoggettiInteressati Periodi QryPartnerIntermediario "
+            "QrySoggettiInteressati dbVrelMediaOre dbVrelSostegniE1 dbVrelSostegniE2 dbVrelViaggiE3 "
+            "CorsiPropSpeseApp "
+            "CorsiPartnerEstero MacrocorsiPartnerEstero")
+            .split(u' ');
     return names;
 }
 
@@ -69,8 +74,7 @@ struct DecodingTable {
 
 // The reference-table set: key prefixes (a trailing apostrophe marks a text key) and the number of
 // leading columns the loader writes by position.
-const QList<DecodingTable>& decodingTables()
-{
+const QList<DecodingTable>& decodingTables() {
     static const QList<DecodingTable> all{
         {"Periodi", {u"PROV='"_s, u"Fase="_s, u"Sottofase="_s}, 4, true},
         {"Asse", {u"CodAsse='"_s}, 2, true},
@@ -118,8 +122,7 @@ using Row = QList<std::pair<QString, db::Value>>;
 class TestSchema : public QObject {
     Q_OBJECT
 private slots:
-    void everyObjectIsCreated()
-    {
+    void everyObjectIsCreated() {
         TestDb tdb;
         QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
         const QSqlDatabase db = tdb.database();
@@ -149,8 +152,7 @@ private slots:
         }
     }
 
-    void namedCommandsResolve()
-    {
+    void namedCommandsResolve() {
         QCOMPARE(namedCommands().size(), 84);
         TestDb tdb;
         QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
@@ -178,8 +180,7 @@ private slots:
                               u"TipoFormazioneParamAC"_s, u"U_SchedeSedi"_s}));
     }
 
-    void decodingTablesMatchTheLoader_data()
-    {
+    void decodingTablesMatchTheLoader_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("prefixes");
         QTest::addColumn<int>("n");
@@ -187,8 +188,7 @@ private slots:
         for (const DecodingTable& d : decodingTables())
             QTest::newRow(d.table) << QString::fromLatin1(d.table) << d.prefixes << d.n << d.command;
     }
-    void decodingTablesMatchTheLoader()
-    {
+    void decodingTablesMatchTheLoader() {
         QFETCH(QString, table);
         QFETCH(QStringList, prefixes);
         QFETCH(int, n);
@@ -216,27 +216,30 @@ private slots:
             QVERIFY2(!t->columns.at(k).notNull, qPrintable(t->columns.at(k).name));
     }
 
-    void loadedLayoutsKeepTheirOrder_data()
-    {
+    void loadedLayoutsKeepTheirOrder_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("leading");
         QTest::newRow("Operatori, 6 by position")
-            << u"Operatori"_s
-            << QStringList{u"GrupOpe"_s, u"Operatore"_s, u"Denominazione"_s, u"TipoOper"_s, u"CodFisc"_s,
-                           u"PartitaIVA"_s, u"ProgrSedeLeg"_s};
+            << u"Operatori"_s << QStringList{u"GrupOpe"_s, u"Operatore"_s,  u"Denominazione"_s, u"TipoOper"_s,
+                                             u"CodFisc"_s, u"PartitaIVA"_s, u"ProgrSedeLeg"_s};
         QTest::newRow("expense lines, the INSERT column list")
             << u"CorsiPropSpese"_s
-            << u"NumDoma PFA SedeInteressata Corso CodCentro CodSpesa DescrizioneSpesa EtiGG Giorni EtiORE Ore "
+            << u"NumDoma PFA SedeInteressata Corso CodCentro CodSpesa DescrizioneSpesa EtiGG Giorni EtiORE "
+               u"Ore "
                "EtiTtutorDest Dest EtiEuro UCS EtiTotale TotaleSpesa Calcolo posizione Sett"_s.split(u' ');
         QTest::newRow("work lines, the same list")
             << u"CorsiPropSpeseApp"_s
-            << u"NumDoma PFA SedeInteressata Corso CodCentro CodSpesa DescrizioneSpesa EtiGG Giorni EtiORE Ore "
+            << u"NumDoma PFA SedeInteressata Corso CodCentro CodSpesa DescrizioneSpesa EtiGG Giorni EtiORE "
+               u"Ore "
                "EtiTtutorDest Dest EtiEuro UCS EtiTotale TotaleSpesa Calcolo posizione"_s.split(u' ');
         QTest::newRow("editions, the save order")
             << u"CorsiProp"_s
-            << u"NumDoma PFA GrupOpe Operatore SedeInteressata Corso CompoResp idMacrocorso CodQualif DenCorso "
-               "DenSottotitolo ProgrCodMacrocorso ProgrAccMacrocorso NumProtPiano DataProtPiano CodAsse CodMisura "
-               "CodAzione CodStato FasciaKM NumGGviaggio CodDest CodCert GI SL pre NumAll0 NumAll1 NumAll2 NumAll3 "
+            << u"NumDoma PFA GrupOpe Operatore SedeInteressata Corso CompoResp idMacrocorso CodQualif "
+               u"DenCorso "
+               "DenSottotitolo ProgrCodMacrocorso ProgrAccMacrocorso NumProtPiano DataProtPiano CodAsse "
+               "CodMisura "
+               "CodAzione CodStato FasciaKM NumGGviaggio CodDest CodCert GI SL pre NumAll0 NumAll1 NumAll2 "
+               "NumAll3 "
                "NumAllSostLing DurataAnnOre DurataAnnOreFAD Percorso Bando Autorita Misura DataPresentazione "
                "DataScadenza CostoTotale chkPOC_0 chkPOC_1 chkPOC_2 EstremiAccordo"_s.split(u' ');
         QTest::newRow("foreign partners, the dialog's order")
@@ -245,15 +248,15 @@ private slots:
                "Indirizzo prefTel Telefono prefFax Fax Email PersonaRif"_s.split(u' ');
         QTest::newRow("other subjects, the dialog's order")
             << u"SoggettiInteressati"_s
-            << u"NumDoma GrupOpe Operatore SedeInteressata Corso Denominazione Cod_Stato Citta Indirizzo EMail "
+            << u"NumDoma GrupOpe Operatore SedeInteressata Corso Denominazione Cod_Stato Citta Indirizzo "
+               u"EMail "
                "AttivitaSvolta"_s.split(u' ');
-        QTest::newRow("partners of the earlier sheet")
-            << u"PartnerIntermediario"_s
-            << u"NumDoma GrupOpe Operatore SedeInteressata Corso Denominazione Cod_Stato Citta Indirizzo Telefono "
-               "Fax EMail PersonaRiferimento"_s.split(u' ');
+        QTest::newRow("partners of the earlier sheet") << u"PartnerIntermediario"_s
+                                                       << u"NumDoma GrupOpe Operatore SedeInteressata Corso "
+                                                          u"Denominazione Cod_Stato Citta Indirizzo Telefono "
+                                                          "Fax EMail PersonaRiferimento"_s.split(u' ');
     }
-    void loadedLayoutsKeepTheirOrder()
-    {
+    void loadedLayoutsKeepTheirOrder() {
         QFETCH(QString, table);
         QFETCH(QStringList, leading);
         const auto* t = findTable(table);
@@ -265,13 +268,13 @@ private slots:
     }
 
     // The register copies the operator and its legal seat into a new application by column position.
-    void positionalCopyIntoDomandeLinesUpTwins()
-    {
+    void positionalCopyIntoDomandeLinesUpTwins() {
         const auto* oper = findTable(u"CorsiOper");
         const auto* compo = findTable(u"CorsiCompo");
         const auto* dom = findTable(u"Domande");
         QVERIFY(oper && compo && dom);
-        const auto twin = [](const QString& a, const QString& b, const QString& renamedFrom, const QString& to) {
+        const auto twin = [](const QString& a, const QString& b, const QString& renamedFrom,
+                             const QString& to) {
             if (a.compare(renamedFrom, Qt::CaseInsensitive) == 0)
                 return b.compare(to, Qt::CaseInsensitive) == 0;
             return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -283,7 +286,8 @@ private slots:
         for (int i = 2; i <= n - 2; ++i) {
             const auto& a = oper->columns.at(i);
             const auto& b = dom->columns.at(i + 4);
-            QVERIFY2(twin(a.name, b.name, u"Denominazione"_s, u"DenominazioneOp"_s), qPrintable(a.name + u"/"_s + b.name));
+            QVERIFY2(twin(a.name, b.name, u"Denominazione"_s, u"DenominazioneOp"_s),
+                     qPrintable(a.name + u"/"_s + b.name));
             QCOMPARE(b.type, a.type);
             QCOMPARE(b.width, a.width);
         }
@@ -291,48 +295,57 @@ private slots:
         for (int j = 2; j <= m - 5; ++j) {
             const auto& a = compo->columns.at(j);
             const auto& b = dom->columns.at(j + 40);
-            const bool ok = twin(a.name, b.name, u"Denominazione"_s, u"DenominazioneSL"_s)
-                || (a.name == u"PEC" && b.name == u"PECSL");
+            const bool ok = twin(a.name, b.name, u"Denominazione"_s, u"DenominazioneSL"_s) ||
+                            (a.name == u"PEC" && b.name == u"PECSL");
             QVERIFY2(ok, qPrintable(a.name + u"/"_s + b.name));
             QCOMPARE(b.type, a.type);
             QCOMPARE(b.width, a.width);
         }
         // The pairs named by the applicant sheet all lie inside the copied blocks.
-        for (const QString& name : u"TipoOper CodFisc Corrispondenza LegNome LegComNasc LegProvNasc LegGGNasc "
-                                   "LegMMNasc LegAAAANasc ContIBAN ContDesBanca ContAge ContIndirAge ContNumCC "
-                                   "ContIntCC ProvCCIAA CodCCIAA AnnoCCIAA AttEcono"_s.split(u' ')) {
+        for (const QString& name :
+             u"TipoOper CodFisc Corrispondenza LegNome LegComNasc LegProvNasc LegGGNasc "
+             "LegMMNasc LegAAAANasc ContIBAN ContDesBanca ContAge ContIndirAge ContNumCC "
+             "ContIntCC ProvCCIAA CodCCIAA AnnoCCIAA AttEcono"_s.split(u' ')) {
             const int i = oper->columnIndex(name);
             QVERIFY2(i >= 2 && i <= n - 2 && dom->columnIndex(name) == i + 4, qPrintable(name));
         }
-        for (const QString& name : u"Componente TipoCompo CodComune Cap Indirizzo Pref Tel PrefFax Fax Cod_Quartiere "
-                                   "StatoEstero CittaEstero"_s.split(u' ')) {
+        for (const QString& name :
+             u"Componente TipoCompo CodComune Cap Indirizzo Pref Tel PrefFax Fax Cod_Quartiere "
+             "StatoEstero CittaEstero"_s.split(u' ')) {
             const int j = compo->columnIndex(name);
             QVERIFY2(j >= 2 && j <= m - 5 && dom->columnIndex(name) == j + 40, qPrintable(name));
         }
     }
 
-    // The copies the program runs as INSERT ... SELECT: every target column takes whatever its source can hold.
-    void copiesBetweenTablesFit_data()
-    {
+    // The copies the program runs as INSERT ... SELECT: every target column takes whatever its source can
+    // hold.
+    void copiesBetweenTablesFit_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("pairs"); // "source=target", or a name common to both
         QTest::newRow("template partners into foreign partners")
             << u"MacrocorsiPartnerEstero"_s << u"CorsiPartnerEstero"_s
-            << u"Denominazione CodStato Citta Indirizzo prefTel Telefono prefFax Fax Email PersonaRif DenomStato "
+            << u"Denominazione CodStato Citta Indirizzo prefTel Telefono prefFax Fax Email PersonaRif "
+               u"DenomStato "
                "CodStato2"_s.split(u' ');
         QTest::newRow("template partners into other subjects")
             << u"MacrocorsiPartnerEstero"_s << u"SoggettiInteressati"_s
-            << u"Denominazione CodStato=Cod_Stato Citta Indirizzo PersonaRif=AttivitaSvolta Email=EMail"_s.split(u' ');
-        const QStringList line = u"CodCentro CodSpesa DescrizioneSpesa EtiGG Giorni EtiORE Ore EtiTtutorDest Dest "
-                                 "EtiEuro UCS EtiTotale TotaleSpesa Calcolo posizione"_s.split(u' ');
-        QTest::newRow("expense templates into work lines") << u"CorsiPropSpeseModelli"_s << u"CorsiPropSpeseApp"_s << line;
+            << u"Denominazione CodStato=Cod_Stato Citta Indirizzo PersonaRif=AttivitaSvolta Email=EMail"_s
+                   .split(u' ');
+        const QStringList line =
+            u"CodCentro CodSpesa DescrizioneSpesa EtiGG Giorni EtiORE Ore EtiTtutorDest Dest "
+            "EtiEuro UCS EtiTotale TotaleSpesa Calcolo posizione"_s.split(u' ');
+        QTest::newRow("expense templates into work lines")
+            << u"CorsiPropSpeseModelli"_s << u"CorsiPropSpeseApp"_s << line;
         QTest::newRow("work lines into stored lines")
-            << u"CorsiPropSpeseApp"_s << u"CorsiPropSpese"_s << (QStringList{u"NumDoma"_s, u"PFA"_s, u"SedeInteressata"_s, u"Corso"_s} + line);
+            << u"CorsiPropSpeseApp"_s << u"CorsiPropSpese"_s
+            << (QStringList{u"NumDoma"_s, u"PFA"_s, u"SedeInteressata"_s, u"Corso"_s} + line);
         QTest::newRow("stored lines into work lines")
-            << u"CorsiPropSpese"_s << u"CorsiPropSpeseApp"_s << (QStringList{u"NumDoma"_s, u"PFA"_s, u"SedeInteressata"_s, u"Corso"_s} + line);
+            << u"CorsiPropSpese"_s << u"CorsiPropSpeseApp"_s
+            << (QStringList{u"NumDoma"_s, u"PFA"_s, u"SedeInteressata"_s, u"Corso"_s} + line);
         QTest::newRow("operator into the company registry")
-            << u"CorsiOper"_s << u"Operatori"_s << u"GrupOpe Operatore Denominazione TipoOper CodFisc"_s.split(u' ');
+            << u"CorsiOper"_s << u"Operatori"_s
+            << u"GrupOpe Operatore Denominazione TipoOper CodFisc"_s.split(u' ');
         QTest::newRow("sites into the grouping components")
             << u"CorsiCompo"_s << u"Componenti"_s
             << u"GrupOpe Operatore Componente Denominazione CodComune Indirizzo"_s.split(u' ');
@@ -343,8 +356,7 @@ private slots:
             << u"MacrocorsiProp"_s << u"CorsiProp"_s
             << u"NumProtocollo=NumProtPiano DenCorso CodAsse CodMisura CodAzione CodStato"_s.split(u' ');
     }
-    void copiesBetweenTablesFit()
-    {
+    void copiesBetweenTablesFit() {
         QFETCH(QString, source);
         QFETCH(QString, target);
         QFETCH(QStringList, pairs);
@@ -366,8 +378,7 @@ private slots:
         }
     }
 
-    void templatePartnersCopyAtFullWidth()
-    {
+    void templatePartnersCopyAtFullWidth() {
         TestDb tdb;
         const auto* t = findTable(u"MacrocorsiPartnerEstero");
         Row r{{u"IdAttivita"_s, 100001}};
@@ -384,21 +395,22 @@ private slots:
             set(u"Denominazione"_s, u"Partner "_s + kind);
             QVERIFY(tdb.insert(u"MacrocorsiPartnerEstero"_s, r));
         }
-        QVERIFY(tdb.exec(u"INSERT INTO CorsiPartnerEstero ( NumDoma, PFA, GrupOpe, Operatore, SedeInteressata, Corso, "
-                         "Denominazione, CodStato, Citta, Indirizzo, prefTel, Telefono, prefFax, Fax, Email, PersonaRif, "
-                         "DenomStato, CodStato2 ) SELECT 7, 1, 'A', 12, 1, '0001', Denominazione, CodStato, Citta, "
-                         "Indirizzo, prefTel, Telefono, prefFax, Fax, Email, PersonaRif, DenomStato, CodStato2 From "
-                         "MacrocorsiPartnerEstero WHERE TipoPartner='I' AND IdAttivita=100001"_s));
-        QVERIFY(tdb.exec(u"INSERT INTO SoggettiInteressati ( NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
-                         "Denominazione, Cod_Stato, Citta, Indirizzo, AttivitaSvolta, Email) SELECT 7, 'A', 12, 1, "
-                         "'0001', Denominazione, CodStato, Citta, Indirizzo, PersonaRif, Email From "
-                         "MacrocorsiPartnerEstero WHERE TipoPartner='A' AND IdAttivita=100001"_s));
+        QVERIFY(tdb.exec(
+            u"INSERT INTO CorsiPartnerEstero ( NumDoma, PFA, GrupOpe, Operatore, SedeInteressata, Corso, "
+            "Denominazione, CodStato, Citta, Indirizzo, prefTel, Telefono, prefFax, Fax, Email, PersonaRif, "
+            "DenomStato, CodStato2 ) SELECT 7, 1, 'A', 12, 1, '0001', Denominazione, CodStato, Citta, "
+            "Indirizzo, prefTel, Telefono, prefFax, Fax, Email, PersonaRif, DenomStato, CodStato2 From "
+            "MacrocorsiPartnerEstero WHERE TipoPartner='I' AND IdAttivita=100001"_s));
+        QVERIFY(tdb.exec(
+            u"INSERT INTO SoggettiInteressati ( NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
+            "Denominazione, Cod_Stato, Citta, Indirizzo, AttivitaSvolta, Email) SELECT 7, 'A', 12, 1, "
+            "'0001', Denominazione, CodStato, Citta, Indirizzo, PersonaRif, Email From "
+            "MacrocorsiPartnerEstero WHERE TipoPartner='A' AND IdAttivita=100001"_s));
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM CorsiPartnerEstero"_s), db::Value(1));
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM SoggettiInteressati"_s), db::Value(1));
     }
 
-    void duplicateKeysAreRefused_data()
-    {
+    void duplicateKeysAreRefused_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<Row>("first");
         QTest::addColumn<Row>("second");
@@ -409,38 +421,47 @@ private slots:
         QTest::newRow("edition") << u"CorsiProp"_s << ed << ed << true;
         QTest::newRow("edition code at another site")
             << u"CorsiProp"_s << ed
-            << Row{{u"NumDoma"_s, 7}, {u"PFA"_s, 1}, {u"SedeInteressata"_s, 2}, {u"Corso"_s, u"0001"_s}} << true;
+            << Row{{u"NumDoma"_s, 7}, {u"PFA"_s, 1}, {u"SedeInteressata"_s, 2}, {u"Corso"_s, u"0001"_s}}
+            << true;
         QTest::newRow("next edition code")
             << u"CorsiProp"_s << ed
-            << Row{{u"NumDoma"_s, 7}, {u"PFA"_s, 1}, {u"SedeInteressata"_s, 2}, {u"Corso"_s, u"0002"_s}} << false;
+            << Row{{u"NumDoma"_s, 7}, {u"PFA"_s, 1}, {u"SedeInteressata"_s, 2}, {u"Corso"_s, u"0002"_s}}
+            << false;
         const auto partner = [](const QString& name) {
-            return Row{{u"NumDoma"_s, 7}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s},
+            return Row{{u"NumDoma"_s, 7},
+                       {u"SedeInteressata"_s, 1},
+                       {u"Corso"_s, u"0001"_s},
                        {u"Denominazione"_s, name}};
         };
         QTest::newRow("foreign partner, other letter case")
             << u"CorsiPartnerEstero"_s << partner(u"Rossi Ltd"_s) << partner(u"ROSSI LTD"_s) << true;
         QTest::newRow("foreign partner, other name")
             << u"CorsiPartnerEstero"_s << partner(u"Rossi Ltd"_s) << partner(u"Bianchi Ltd"_s) << false;
-        QTest::newRow("other subject") << u"SoggettiInteressati"_s << partner(u"Ente"_s) << partner(u"ente"_s) << true;
-        QTest::newRow("earlier partner") << u"PartnerIntermediario"_s << partner(u"X"_s) << partner(u"X"_s) << true;
+        QTest::newRow("other subject")
+            << u"SoggettiInteressati"_s << partner(u"Ente"_s) << partner(u"ente"_s) << true;
+        QTest::newRow("earlier partner")
+            << u"PartnerIntermediario"_s << partner(u"X"_s) << partner(u"X"_s) << true;
         const Row party{{u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12}};
         QTest::newRow("party of an application") << u"SchedePromotoriSostenitori"_s << party << party << true;
-        const Row line{{u"NumDoma"_s, 7}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s},
-                       {u"CodCentro"_s, 42}, {u"CodSpesa"_s, 14}};
+        const Row line{{u"NumDoma"_s, 7},
+                       {u"SedeInteressata"_s, 1},
+                       {u"Corso"_s, u"0001"_s},
+                       {u"CodCentro"_s, 42},
+                       {u"CodSpesa"_s, 14}};
         QTest::newRow("expense line") << u"CorsiPropSpese"_s << line << line << true;
         const Row seat{{u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12}, {u"Componente"_s, 1}};
         QTest::newRow("site, other letter case")
-            << u"CorsiCompo"_s << seat << Row{{u"GrupOpe"_s, u"a"_s}, {u"Operatore"_s, 12}, {u"Componente"_s, 1}}
-            << true;
+            << u"CorsiCompo"_s << seat
+            << Row{{u"GrupOpe"_s, u"a"_s}, {u"Operatore"_s, 12}, {u"Componente"_s, 1}} << true;
         QTest::newRow("macrocourse partner")
             << u"MacrocorsiPartnerEstero"_s << Row{{u"IdAttivita"_s, 100001}, {u"Denominazione"_s, u"P"_s}}
             << Row{{u"IdAttivita"_s, 100001}, {u"Denominazione"_s, u"P"_s}} << true;
         // The same body may hold two seats in a grouping: no key there.
-        const Row member{{u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12}, {u"Componente"_s, 1}};
+        const Row member{
+            {u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12}, {u"Componente"_s, 1}};
         QTest::newRow("grouping member twice") << u"CorsiOperAtt"_s << member << member << false;
     }
-    void duplicateKeysAreRefused()
-    {
+    void duplicateKeysAreRefused() {
         QFETCH(QString, table);
         QFETCH(Row, first);
         QFETCH(Row, second);
@@ -453,8 +474,7 @@ private slots:
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM \"%1\""_s.arg(table)).toInt(), refused ? 1 : 2);
     }
 
-    void valuesAreCheckedLikeTheOriginalDatabase_data()
-    {
+    void valuesAreCheckedLikeTheOriginalDatabase_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<db::Value>("value");
@@ -490,8 +510,7 @@ private slots:
         row("impossible date", "MacrocorsiProp", "Data_Protocollo", u"2026-02-30"_s, false);
         row("date in another format", "MacrocorsiProp", "Data_Protocollo", u"28/02/2026"_s, false);
     }
-    void valuesAreCheckedLikeTheOriginalDatabase()
-    {
+    void valuesAreCheckedLikeTheOriginalDatabase() {
         QFETCH(QString, table);
         QFETCH(QString, column);
         QFETCH(db::Value, value);
@@ -516,8 +535,7 @@ private slots:
         }
     }
 
-    void missingKeyIsRefusedNotNumbered()
-    {
+    void missingKeyIsRefusedNotNumbered() {
         TestDb tdb;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"NOT NULL constraint failed"_s));
         QVERIFY(!tdb.insert(u"Domande"_s, {{u"Prov"_s, u"MI"_s}}));
@@ -525,32 +543,35 @@ private slots:
         QVERIFY(!tdb.insert(u"MacrocorsiProp"_s, {{u"TipoAttivita"_s, u"P"_s}}));
     }
 
-    void yesNoColumnsStartAsNo()
-    {
+    void yesNoColumnsStartAsNo() {
         TestDb tdb;
         QVERIFY(tdb.insert(u"Domande", {{u"NumDoma", 7}}));
         QCOMPARE(tdb.scalar(u"SELECT DomandaTrasmessa FROM Domande"_s), db::Value(0));
         QCOMPARE(tdb.scalar(u"SELECT Allega_6 FROM Domande"_s), db::Value(0));
         QVERIFY(tdb.scalar(u"SELECT DomandaStampata FROM Domande"_s).isNull());
-        QVERIFY(tdb.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 7}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s}}));
-        QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM CorsiProp WHERE chkPOC_3 = 0 AND chkB4_3 = 0 AND GI = 0"_s),
-                 db::Value(1));
+        QVERIFY(tdb.insert(u"CorsiProp"_s,
+                           {{u"NumDoma"_s, 7}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s}}));
+        QCOMPARE(
+            tdb.scalar(u"SELECT COUNT(*) FROM CorsiProp WHERE chkPOC_3 = 0 AND chkB4_3 = 0 AND GI = 0"_s),
+            db::Value(1));
     }
 
-    void textComparesWithoutLetterCase()
-    {
+    void textComparesWithoutLetterCase() {
         TestDb tdb;
-        QVERIFY(tdb.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12}, {u"Componente"_s, 1},
-                                             {u"TipoCompo"_s, u"SL"_s}, {u"Denominazione"_s, u"Sede Rossi"_s}}));
-        QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM QryCompo WHERE TipoCompo = 'sl' AND GrupOpe = 'a'"_s), db::Value(1));
+        QVERIFY(tdb.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s},
+                                             {u"Operatore"_s, 12},
+                                             {u"Componente"_s, 1},
+                                             {u"TipoCompo"_s, u"SL"_s},
+                                             {u"Denominazione"_s, u"Sede Rossi"_s}}));
+        QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM QryCompo WHERE TipoCompo = 'sl' AND GrupOpe = 'a'"_s),
+                 db::Value(1));
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM QryCompo WHERE CorsiCompo_Denominazione = 'SEDE ROSSI'"_s),
                  db::Value(1));
     }
 
     // Every view column that maps to a base column shows that column's value, so a write through
     // the view by that mapping lands where the view reads it.
-    void writableViewsMapToTheirBaseTable()
-    {
+    void writableViewsMapToTheirBaseTable() {
         TestDb tdb;
         int writable = 0;
         for (const auto& v : data::schema::views()) {
@@ -567,16 +588,31 @@ private slots:
                 const auto& c = base->columns.at(i);
                 db::Value x;
                 switch (c.type) {
-                case ColType::Boolean: x = true; break;
-                case ColType::TinyInt: x = 100 + i; break;
+                case ColType::Boolean:
+                    x = true;
+                    break;
+                case ColType::TinyInt:
+                    x = 100 + i;
+                    break;
                 case ColType::SmallInt:
-                case ColType::Integer: x = 1000 + i; break;
-                case ColType::Double: x = 0.5 + i; break;
-                case ColType::VarChar: x = QString::number(i).right(c.width); break;
-                case ColType::Memo: x = u"memo %1"_s.arg(i); break;
+                case ColType::Integer:
+                    x = 1000 + i;
+                    break;
+                case ColType::Double:
+                    x = 0.5 + i;
+                    break;
+                case ColType::VarChar:
+                    x = QString::number(i).right(c.width);
+                    break;
+                case ColType::Memo:
+                    x = u"memo %1"_s.arg(i);
+                    break;
                 case ColType::DateText:
-                case ColType::DateTime: x = QDate(2026, 1, 1).addDays(i); break;
-                case ColType::Blob: break;
+                case ColType::DateTime:
+                    x = QDate(2026, 1, 1).addDays(i);
+                    break;
+                case ColType::Blob:
+                    break;
                 }
                 r << std::pair{c.name, x};
                 values << x;
@@ -601,7 +637,8 @@ private slots:
             for (const QString& k : v.key)
                 QVERIFY2(mapped.contains(k.toLower()), qPrintable(v.name + u" lacks key "_s + k));
             for (const auto& [alias, column] : v.aliases)
-                QVERIFY2(rec.indexOf(alias) >= 0 && base->column(column), qPrintable(v.name + u" "_s + alias));
+                QVERIFY2(rec.indexOf(alias) >= 0 && base->column(column),
+                         qPrintable(v.name + u" "_s + alias));
         }
         QCOMPARE(writable, 4);
         QCOMPARE(findView(u"QryDomande")->baseColumn(u"Domande_CAP"), u"Cap"_s);
@@ -610,60 +647,80 @@ private slots:
         QVERIFY(findView(u"QryCorsi")->baseColumn(u"DesStato").isEmpty());
     }
 
-    void viewsKeepRowsWithoutDescriptions()
-    {
+    void viewsKeepRowsWithoutDescriptions() {
         TestDb tdb;
         // An application without plan, province, type or seat still appears.
-        QVERIFY(tdb.insert(u"Domande"_s, {{u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12},
-                                          {u"Prov"_s, u"XX"_s}, {u"TipoOper"_s, u"Z"_s}}));
+        QVERIFY(tdb.insert(u"Domande"_s, {{u"NumDoma"_s, 7},
+                                          {u"GrupOpe"_s, u"A"_s},
+                                          {u"Operatore"_s, 12},
+                                          {u"Prov"_s, u"XX"_s},
+                                          {u"TipoOper"_s, u"Z"_s}}));
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM QryDomande"_s), db::Value(1));
         // A party just added has no correspondence seat and must still be listed.
         QVERIFY(tdb.insert(u"SchedePromotoriSostenitori"_s,
                            {{u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"B"_s}, {u"Operatore"_s, 5}}));
-        QCOMPARE(tdb.scalar(u"SELECT SchedePromotoriSostenitori_Operatore FROM QrySchedePromotoriSostenitori"_s),
-                 db::Value(5));
+        QCOMPARE(
+            tdb.scalar(u"SELECT SchedePromotoriSostenitori_Operatore FROM QrySchedePromotoriSostenitori"_s),
+            db::Value(5));
         QCOMPARE(columnsOf(tdb.database(), u"QrySchedePromotoriSostenitori"_s).size(), 20);
         // An edition whose codes have no description.
-        QVERIFY(tdb.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 7}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s},
-                                            {u"CodAsse"_s, u"9"_s}, {u"CodStato"_s, u"UK"_s}}));
+        QVERIFY(tdb.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 7},
+                                            {u"SedeInteressata"_s, 1},
+                                            {u"Corso"_s, u"0001"_s},
+                                            {u"CodAsse"_s, u"9"_s},
+                                            {u"CodStato"_s, u"UK"_s}}));
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM QryCorsi WHERE DesAsse IS NULL"_s), db::Value(1));
         // The country's name comes from the travel table, else from the unit-cost table.
         QVERIFY(tdb.insert(u"dbVrelSostegniE1"_s, {{u"Paese"_s, u"UK"_s}, {u"Denom"_s, u"Regno Unito"_s}}));
         QCOMPARE(tdb.scalar(u"SELECT DesStato FROM QryCorsi"_s), db::Value(u"Regno Unito"_s));
-        QVERIFY(tdb.insert(u"SpeseViaggi"_s, {{u"CodStato"_s, u"UK"_s}, {u"DesStato"_s, u"Gran Bretagna"_s}}));
+        QVERIFY(
+            tdb.insert(u"SpeseViaggi"_s, {{u"CodStato"_s, u"UK"_s}, {u"DesStato"_s, u"Gran Bretagna"_s}}));
         QCOMPARE(tdb.scalar(u"SELECT DesStato FROM QryCorsi"_s), db::Value(u"Gran Bretagna"_s));
     }
 
-    void viewOrdersTheWindowsRelyOn()
-    {
+    void viewOrdersTheWindowsRelyOn() {
         TestDb tdb;
         // The lead body of a grouping comes first although -1 is the smaller number.
-        QVERIFY(tdb.insert(u"CorsiOperAtt"_s, {{u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 1},
-                                               {u"Capofila"_s, false}, {u"Componente"_s, 1}}));
-        QVERIFY(tdb.insert(u"CorsiOperAtt"_s, {{u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"B"_s}, {u"Operatore"_s, 9},
-                                               {u"Capofila"_s, true}, {u"Componente"_s, 1}}));
+        QVERIFY(tdb.insert(u"CorsiOperAtt"_s, {{u"NumDoma"_s, 7},
+                                               {u"GrupOpe"_s, u"A"_s},
+                                               {u"Operatore"_s, 1},
+                                               {u"Capofila"_s, false},
+                                               {u"Componente"_s, 1}}));
+        QVERIFY(tdb.insert(u"CorsiOperAtt"_s, {{u"NumDoma"_s, 7},
+                                               {u"GrupOpe"_s, u"B"_s},
+                                               {u"Operatore"_s, 9},
+                                               {u"Capofila"_s, true},
+                                               {u"Componente"_s, 1}}));
         QCOMPARE(tdb.scalar(u"SELECT Operatore FROM QryATSAtt"_s), db::Value(9));
         // The legal seat comes first among the sites with editions.
         for (int comp : {1, 2})
-            QVERIFY(tdb.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 1}, {u"Componente"_s, comp},
+            QVERIFY(tdb.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s},
+                                                 {u"Operatore"_s, 1},
+                                                 {u"Componente"_s, comp},
                                                  {u"TipoCompo"_s, comp == 2 ? u"SL"_s : u"UO"_s}}));
         for (int comp : {1, 2})
-            QVERIFY(tdb.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 1},
-                                                {u"SedeInteressata"_s, comp}, {u"Corso"_s, u"000%1"_s.arg(comp)}}));
+            QVERIFY(tdb.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 7},
+                                                {u"GrupOpe"_s, u"A"_s},
+                                                {u"Operatore"_s, 1},
+                                                {u"SedeInteressata"_s, comp},
+                                                {u"Corso"_s, u"000%1"_s.arg(comp)}}));
         QCOMPARE(tdb.scalar(u"SELECT Componente FROM QryCompoCorsi"_s), db::Value(2));
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM QryCompoCorsi"_s), db::Value(2));
         // Panel positions sort as numbers: 2 before 10.
         for (int pos : {10, 2})
-            QVERIFY(tdb.insert(u"AzioneCentroCostoSpesa"_s,
-                               {{u"CodAsse"_s, u"V"_s}, {u"CodMisura"_s, u"1"_s}, {u"CodAzione"_s, u"01"_s},
-                                {u"CodCentro"_s, 42}, {u"CodSpesa"_s, pos}, {u"Pos"_s, u"%1"_s.arg(pos)}}));
+            QVERIFY(tdb.insert(u"AzioneCentroCostoSpesa"_s, {{u"CodAsse"_s, u"V"_s},
+                                                             {u"CodMisura"_s, u"1"_s},
+                                                             {u"CodAzione"_s, u"01"_s},
+                                                             {u"CodCentro"_s, 42},
+                                                             {u"CodSpesa"_s, pos},
+                                                             {u"Pos"_s, u"%1"_s.arg(pos)}}));
         QCOMPARE(tdb.scalar(u"SELECT Pos FROM QryAzioneSpese"_s), db::Value(2));
-        QCOMPARE(tdb.scalar(u"SELECT CodSpesa FROM AzioneCentroCostoSpesa WHERE Pos = '10'"_s), db::Value(10));
+        QCOMPARE(tdb.scalar(u"SELECT CodSpesa FROM AzioneCentroCostoSpesa WHERE Pos = '10'"_s),
+                 db::Value(10));
     }
 
     // Emptying the work lines on one workstation leaves the other's alone.
-    void workTablesArePerConnection()
-    {
+    void workTablesArePerConnection() {
         TestDb tdb;
         QSqlDatabase a = tdb.database();
         const QString other = u"other_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -673,8 +730,9 @@ private slots:
             QVERIFY(b.open());
             QVERIFY2(data::schema::createTempWorkTables(a), "first connection");
             QVERIFY2(data::schema::createTempWorkTables(b), "second connection");
-            const QString insert = u"INSERT INTO CorsiPropSpeseApp (NumDoma, SedeInteressata, Corso, CodCentro, "
-                                   "CodSpesa) VALUES (%1, 1, '0001', 42, 14)"_s;
+            const QString insert =
+                u"INSERT INTO CorsiPropSpeseApp (NumDoma, SedeInteressata, Corso, CodCentro, "
+                "CodSpesa) VALUES (%1, 1, '0001', 42, 14)"_s;
             QSqlQuery qa(a), qb(b);
             QVERIFY(qa.exec(insert.arg(7)));
             QVERIFY(qb.exec(insert.arg(8)));
@@ -685,8 +743,9 @@ private slots:
             QVERIFY(qa.exec(u"SELECT COUNT(*) FROM main.CorsiPropSpeseApp"_s) && qa.next());
             QCOMPARE(qa.value(0).toInt(), 0);
             // The copy keeps the checks of the file's table, and a second call starts it afresh.
-            QVERIFY(!qa.exec(u"INSERT INTO CorsiPropSpeseApp (NumDoma, SedeInteressata, Corso, CodCentro, CodSpesa) "
-                             "VALUES (7, 1, '00001', 42, 15)"_s));
+            QVERIFY(!qa.exec(
+                u"INSERT INTO CorsiPropSpeseApp (NumDoma, SedeInteressata, Corso, CodCentro, CodSpesa) "
+                "VALUES (7, 1, '00001', 42, 15)"_s));
             QVERIFY(data::schema::createTempWorkTables(a));
             QVERIFY(qa.exec(u"SELECT COUNT(*) FROM CorsiPropSpeseApp"_s) && qa.next());
             QCOMPARE(qa.value(0).toInt(), 0);
@@ -695,8 +754,7 @@ private slots:
         QSqlDatabase::removeDatabase(other);
     }
 
-    void emptyDatabaseNeverOverwrites()
-    {
+    void emptyDatabaseNeverOverwrites() {
         TestDb tdb;
         QVERIFY(tdb.insert(u"Domande"_s, {{u"NumDoma"_s, 7}}));
         const auto r = data::schema::createEmptyDatabase(tdb.path());

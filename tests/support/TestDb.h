@@ -25,9 +25,9 @@ public:
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
 
-    QString folder() const { return m_dir.path(); }    // the temporary folder (no trailing "/")
-    QString path() const { return m_path; }            // folder()/QD58VREL.db
-    QSqlDatabase database() const;                     // the fixture's own connection
+    QString folder() const { return m_dir.path(); } // the temporary folder (no trailing "/")
+    QString path() const { return m_path; }         // folder()/QD58VREL.db
+    QSqlDatabase database() const;                  // the fixture's own connection
 
     // Inserts one row by column name with bound values; false (and QWARN) on failure.
     bool insert(QStringView table, Row values);

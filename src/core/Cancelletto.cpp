@@ -35,7 +35,7 @@ QByteArray trimSpaces(const QByteArray& s)
 bool safeFileName(const QString& name)
 {
     const QStringView t = trimSpaces(name);
-    return !t.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u"..") &&
+    return !t.isEmpty() && t != u"." && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u"..") &&
            !QDir::isAbsolutePath(name) && !name.contains(QChar(0));
 }
 

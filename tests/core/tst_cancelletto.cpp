@@ -144,6 +144,7 @@ private slots:
         QTest::newRow("subfolder") << u"sub/x.tx1"_s;
         QTest::newRow("backslash") << u"..\\x.tx1"_s;
         QTest::newRow("dot dot alone") << u".."_s;
+        QTest::newRow("dot alone") << u"."_s;
     }
     void refusesUnsafeNames()
     {

@@ -269,11 +269,18 @@ QString QtUi::helpFolder() const
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"help"_s);
 }
 
+void QtUi::setHelpFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    m_helpFolder = fi.absolutePath();
+    m_indexPage = fi.absoluteFilePath();
+}
+
 void QtUi::showHelp(int context)
 {
     if (!m_help)
         m_help = new HelpViewer;
-    m_help->showContext(helpFolder(), context);
+    m_help->showContext(helpFolder(), context, m_indexPage);
     m_help->show();
     m_help->raise();
     m_help->activateWindow();

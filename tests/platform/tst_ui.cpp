@@ -476,7 +476,7 @@ private slots:
         });
         QCOMPARE(qtUi.msgBox(text, buttons, icon, title), answer);
         QCOMPARE(seenTitle, title.isEmpty() ? ui::ProgramTitle : title);
-        QCOMPARE(seenText, text);
+        QCOMPARE(seenText, u"Riga uno\nRiga <due> è"_s);
         QCOMPARE(seenIcon, qtIcon);
         QCOMPARE(defaultCaption, captions.constFirst());
         seenCaptions.sort();
@@ -552,6 +552,15 @@ private slots:
             }
         });
         QCOMPARE(qtUi.saveFileName(u"Salva"_s, dir.path(), u"Archivi (*.zip)"_s), target);
+    }
+
+    void openDocumentRefusesWhatItCannotOpen()
+    {
+        ui::QtUi qtUi;
+        QVERIFY(!qtUi.openDocument(QString()));
+        QVERIFY(!qtUi.openDocument(u"   "_s));
+        QVERIFY(!qtUi.openDocument(u"/percorso/che/non/esiste/Modulo domanda.pdf"_s));
+        QVERIFY(!qtUi.openDocument(u"nome senza percorso.pdf"_s));
     }
 
     void showModalReturnsTheResult()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace core {
@@ -63,7 +64,7 @@ struct AppState {
     QString CodStatoScelto;
     QString DesStatoScelto;
     QString ComuneScelto;
-    QString DatiComuneScelto;
+    QStringList DatiComuneScelto; // name, province abbreviation, postal code
     QString EsitoDialogo; // "annulla", "aggiornamento", "aziende"
     bool EmailValida = false;
 

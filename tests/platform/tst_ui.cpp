@@ -40,12 +40,13 @@ namespace {
 // looking when it goes out of scope (declare it after what its action uses).
 class ModalActor final {
 public:
-    explicit ModalActor(std::function<void(QWidget*)> act) : m_act(std::move(act))
+    explicit ModalActor(std::function<void(QWidget*)> act, const char* className = nullptr)
+        : m_act(std::move(act))
     {
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, className] {
             QWidget* w = QApplication::activeModalWidget();
-            if (!w)
+            if (!w || (className && !w->inherits(className)))
                 return;
             m_timer.stop();
             m_act(w);
@@ -552,6 +553,55 @@ private slots:
             }
         });
         QCOMPARE(qtUi.saveFileName(u"Salva"_s, dir.path(), u"Archivi (*.zip)"_s), target);
+    }
+
+    void saveDialogProposesNameAndConfirmsOverwrite_data()
+    {
+        QTest::addColumn<QString>("reply"); // to the overwrite question; empty: no question expected
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("new file") << QString() << false << true;
+        QTest::newRow("existing, Sì") << u"Sì"_s << true << true;
+        QTest::newRow("existing, No") << u"No"_s << true << false;
+    }
+    void saveDialogProposesNameAndConfirmsOverwrite()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, existing);
+        QFETCH(bool, chosen);
+        QTemporaryDir dir;
+        const QString proposed = dir.filePath(u"QD58VREL.zip"_s);
+        if (existing)
+            QVERIFY(writeFile(proposed, "PK"));
+        ui::QtUi qtUi;
+        QString seenSelection, question, questionTitle;
+        std::optional<ModalActor> boxActor;
+        ModalActor actor([&](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            if (!dlg)
+                return;
+            seenSelection = dlg->selectedFiles().value(0);
+            boxActor.emplace(
+                [&](QWidget* b) {
+                    auto* box = qobject_cast<QMessageBox*>(b);
+                    question = box->text();
+                    questionTitle = box->windowTitle();
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == reply)
+                            button->click();
+                },
+                "QMessageBox");
+            static_cast<QDialog*>(dlg)->accept();
+        });
+        const QString result = qtUi.saveFileName(u"File di Archivio"_s, proposed, u"Archivi (*.zip)"_s);
+        QCOMPARE(seenSelection, proposed);
+        QCOMPARE(result, chosen ? proposed : QString());
+        if (existing) {
+            QCOMPARE(question, u"QD58VREL.zip esiste già.\nSostituirlo?"_s);
+            QCOMPARE(questionTitle, u"File di Archivio"_s);
+        } else {
+            QVERIFY(question.isEmpty());
+        }
     }
 
     void openDocumentRefusesWhatItCannotOpen()

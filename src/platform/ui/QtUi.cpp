@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 #include <memory>
 #include <vector>
@@ -105,18 +108,51 @@ bool looksLikeAddress(const QString& s)
         || s.startsWith(u"mailto:"_s, Qt::CaseInsensitive);
 }
 
+// The file dialog with Italian labels; saving over an existing file asks first.
+class FileDialog final : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& start,
+               const QString& filter)
+        : QFileDialog(parent, title, start, filter)
+    {
+        setObjectName(u"FileDialog"_s);
+        setAcceptMode(mode);
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
+        setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        setLabelText(QFileDialog::LookIn, u"Cerca in:"_s);
+        setLabelText(QFileDialog::FileName, u"Nome file:"_s);
+        setLabelText(QFileDialog::FileType, u"Tipo file:"_s);
+        setLabelText(QFileDialog::Accept, mode == QFileDialog::AcceptOpen ? u"Apri"_s : u"Salva"_s);
+        setLabelText(QFileDialog::Reject, u"Annulla"_s);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (acceptMode() == QFileDialog::AcceptSave && !files.isEmpty()) {
+            const QFileInfo fi(files.constFirst());
+            if (fi.isFile()) {
+                std::unique_ptr<QMessageBox> box(QtUi::buildBox(fi.fileName() + u" esiste già.\nSostituirlo?"_s,
+                                                                Buttons::YesNo, Icon::Exclamation,
+                                                                windowTitle(), this));
+                for (QAbstractButton* b : box->buttons())
+                    if (Answer(b->property("answer").toInt()) == Answer::No)
+                        box->setDefaultButton(qobject_cast<QPushButton*>(b));
+                box->exec();
+                const QAbstractButton* clicked = box->clickedButton();
+                if (!clicked || Answer(clicked->property("answer").toInt()) != Answer::Yes)
+                    return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QString& startDir,
                    const QString& filter)
 {
-    QFileDialog dlg(dialogParent(), title, startDir.isEmpty() ? QDir::homePath() : startDir, filter);
-    dlg.setAcceptMode(mode);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dlg.setLabelText(QFileDialog::LookIn, u"Cerca in:"_s);
-    dlg.setLabelText(QFileDialog::FileName, u"Nome file:"_s);
-    dlg.setLabelText(QFileDialog::FileType, u"Tipo file:"_s);
-    dlg.setLabelText(QFileDialog::Accept, mode == QFileDialog::AcceptOpen ? u"Apri"_s : u"Salva"_s);
-    dlg.setLabelText(QFileDialog::Reject, u"Annulla"_s);
+    FileDialog dlg(dialogParent(), mode, title, startDir.isEmpty() ? QDir::homePath() : startDir, filter);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
@@ -124,7 +160,22 @@ QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QSt
 
 } // namespace
 
-QtUi::QtUi() = default;
+QtUi::QtUi()
+{
+    // Qt's own texts (file dialog views, context menus, standard buttons) in Italian when
+    // the translations are installed; without them those few texts stay in English.
+    static QPointer<QTranslator> installed;
+    if (QCoreApplication::instance() && !installed) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLocale(QLocale::Italian, QLocale::Italy), u"qtbase"_s, u"_"_s,
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator);
+            installed = translator;
+        } else {
+            delete translator;
+        }
+    }
+}
 
 QtUi::~QtUi()
 {

@@ -31,6 +31,8 @@ public:
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                             const QString& defaultText = {}) = 0;
     // Empty text when the user cancels. filter uses Qt's syntax ("Database (*.db);;Tutti (*)").
+    // startDir may end with a file name, which the dialog then proposes; empty means the home
+    // folder. Saving over an existing file asks for confirmation.
     virtual QString openFileName(const QString& title, const QString& startDir, const QString& filter) = 0;
     virtual QString saveFileName(const QString& title, const QString& startDir, const QString& filter) = 0;
 

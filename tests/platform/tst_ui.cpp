@@ -41,8 +41,7 @@ namespace {
 class ModalActor final {
 public:
     explicit ModalActor(std::function<void(QWidget*)> act, const char* className = nullptr)
-        : m_act(std::move(act))
-    {
+        : m_act(std::move(act)) {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this, className] {
             QWidget* w = QApplication::activeModalWidget();
@@ -68,8 +67,7 @@ private:
     QTimer m_timer;
 };
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -78,8 +76,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 class ProbeDialog final : public QDialog {
 public:
     explicit ProbeDialog(ui::Ui* askThrough = nullptr, int closeOnShowWith = -1)
-        : m_ui(askThrough), m_closeOnShow(closeOnShowWith)
-    {
+        : m_ui(askThrough)
+        , m_closeOnShow(closeOnShowWith) {
         setObjectName(u"dlgProva"_s);
         edit = new QLineEdit(this);
         edit->setObjectName(u"txtNome"_s);
@@ -89,7 +87,8 @@ public:
         l->addWidget(edit);
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this] {
-            if (!m_ui || m_ui->msgBox(u"Confermi?"_s, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
+            if (!m_ui ||
+                m_ui->msgBox(u"Confermi?"_s, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
                 accept();
         });
     }
@@ -100,15 +99,13 @@ public:
     QPushButton* ok = nullptr;
 
 protected:
-    void showEvent(QShowEvent* e) override
-    {
+    void showEvent(QShowEvent* e) override {
         ++shows;
         QDialog::showEvent(e);
         if (m_closeOnShow >= 0)
             QTimer::singleShot(0, this, [this] { done(m_closeOnShow); });
     }
-    bool event(QEvent* e) override
-    {
+    bool event(QEvent* e) override {
         if (e->type() == QEvent::WindowActivate)
             ++activations;
         return QDialog::event(e);
@@ -125,8 +122,7 @@ private:
 class ScriptedUiTest final : public QObject {
     Q_OBJECT
 private slots:
-    void boxMatching_data()
-    {
+    void boxMatching_data() {
         QTest::addColumn<QString>("expText");
         QTest::addColumn<QString>("expTitle");
         QTest::addColumn<bool>("containing");
@@ -174,8 +170,7 @@ private slots:
             << u"A"_s << QString() << B::Ok << I::Information << false << A::Ok;
         // clang-format on
     }
-    void boxMatching()
-    {
+    void boxMatching() {
         QFETCH(QString, expText);
         QFETCH(QString, expTitle);
         QFETCH(bool, containing);
@@ -206,8 +201,7 @@ private slots:
         QCOMPARE(s.shownBoxes().constFirst().answer, answer);
     }
 
-    void unexpectedBoxGetsSafeAnswer_data()
-    {
+    void unexpectedBoxGetsSafeAnswer_data() {
         QTest::addColumn<ui::Buttons>("buttons");
         QTest::addColumn<ui::Answer>("answer");
         QTest::newRow("Ok") << ui::Buttons::Ok << ui::Answer::Ok;
@@ -217,8 +211,7 @@ private slots:
         QTest::newRow("YesNo") << ui::Buttons::YesNo << ui::Answer::No;
         QTest::newRow("RetryCancel") << ui::Buttons::RetryCancel << ui::Answer::Cancel;
     }
-    void unexpectedBoxGetsSafeAnswer()
-    {
+    void unexpectedBoxGetsSafeAnswer() {
         QFETCH(ui::Buttons, buttons);
         QFETCH(ui::Answer, answer);
         ScriptedUi s;
@@ -229,8 +222,7 @@ private slots:
         QVERIFY(s.failures().contains(u"Titolo"_s));
     }
 
-    void boxesAreTakenInOrder()
-    {
+    void boxesAreTakenInOrder() {
         ScriptedUi s;
         s.expectBox(u"Primo"_s, {}, ui::Answer::Yes).expectBox(u"Secondo"_s, {}, ui::Answer::No);
         QCOMPARE(s.msgBox(u"Primo"_s, ui::Buttons::YesNo), ui::Answer::Yes);
@@ -246,8 +238,7 @@ private slots:
         QCOMPARE(swapped.failures().count(u'\n'), 1);
     }
 
-    void expectationNeverMetFails()
-    {
+    void expectationNeverMetFails() {
         ScriptedUi s;
         s.expectBox(u"Mai visto"_s, {}, ui::Answer::Ok);
         QVERIFY(!s.allDone());
@@ -255,8 +246,7 @@ private slots:
         QVERIFY(s.failures().contains(u"Mai visto"_s));
     }
 
-    void otherKindLeavesExpectationInPlace()
-    {
+    void otherKindLeavesExpectationInPlace() {
         ScriptedUi s;
         s.expectInput(u"Numero?"_s, u"Domanda"_s, u"12"_s);
         QCOMPARE(s.msgBox(u"Errore"_s, ui::Buttons::RetryCancel), ui::Answer::Cancel);
@@ -266,8 +256,7 @@ private slots:
         QVERIFY(!s.failures().contains(u"never shown"_s));
     }
 
-    void inputAndFileDialogs()
-    {
+    void inputAndFileDialogs() {
         ScriptedUi s;
         s.expectInput(u"Codice:"_s, {}, u"ABC"_s)
             .expectInput(u"Codice:"_s, {}, std::nullopt)
@@ -282,14 +271,14 @@ private slots:
         ScriptedUi wrong;
         wrong.expectInput(u"Codice:"_s, {}, u"ABC"_s).expectOpenFile(u"Apri"_s, u"/tmp/a"_s);
         QCOMPARE(wrong.inputBox(u"Codice"_s), std::nullopt);
-        QCOMPARE(wrong.saveFileName(u"Apri"_s, {}, {}), QString()); // a save dialog where an open one was expected
+        QCOMPARE(wrong.saveFileName(u"Apri"_s, {}, {}),
+                 QString()); // a save dialog where an open one was expected
         QVERIFY(!wrong.allDone());
         QVERIFY(wrong.failures().contains(u"different input box"_s));
         QVERIFY(wrong.failures().contains(u"unexpected save-file dialog"_s));
     }
 
-    void modalIsShownActivatedAndActedOn()
-    {
+    void modalIsShownActivatedAndActedOn() {
         ScriptedUi s;
         ProbeDialog dlg;
         s.onModal(u"dlgProva"_s, [&](QDialog* d) {
@@ -308,8 +297,7 @@ private slots:
         QCOMPARE(s.modalsShown(), QStringList{u"dlgProva"_s});
     }
 
-    void modalAskingThroughUi()
-    {
+    void modalAskingThroughUi() {
         ScriptedUi s;
         ProbeDialog dlg(&s);
         auto clickOk = [](QDialog* d) {
@@ -327,8 +315,7 @@ private slots:
         QVERIFY2(s.allDone(), qPrintable(s.failures()));
     }
 
-    void modalResultFromAction()
-    {
+    void modalResultFromAction() {
         ScriptedUi s;
         QDialog dlg; // no object name: matched by its class name
         s.onModal(u"QDialog"_s, [](QDialog*) { return 5; });
@@ -338,8 +325,7 @@ private slots:
         QVERIFY2(s.allDone(), qPrintable(s.failures()));
     }
 
-    void modalDeletedOnClose()
-    {
+    void modalDeletedOnClose() {
         ScriptedUi s;
         QPointer<ProbeDialog> dlg = new ProbeDialog;
         dlg->setAttribute(Qt::WA_DeleteOnClose);
@@ -352,8 +338,7 @@ private slots:
         QVERIFY2(s.allDone(), qPrintable(s.failures()));
     }
 
-    void modalClosingItselfOnShow()
-    {
+    void modalClosingItselfOnShow() {
         ScriptedUi s;
         ProbeDialog dlg(nullptr, 7);
         bool acted = false;
@@ -367,8 +352,7 @@ private slots:
         QVERIFY2(s.allDone(), qPrintable(s.failures()));
     }
 
-    void unexpectedOrOtherModal()
-    {
+    void unexpectedOrOtherModal() {
         ScriptedUi s;
         ProbeDialog dlg;
         QCOMPARE(s.showModal(&dlg), int(QDialog::Rejected));
@@ -381,8 +365,7 @@ private slots:
         QVERIFY(other.failures().contains(u"expected «Corsi»"_s));
     }
 
-    void recordsTheRest()
-    {
+    void recordsTheRest() {
         QTemporaryDir dir;
         const QString log = dir.filePath(u"Scarico.log"_s);
         QVERIFY(writeFile(log, "riga\r\n"));
@@ -415,8 +398,7 @@ QD_TEST(ScriptedUiTest)
 class QtUiTest final : public QObject {
     Q_OBJECT
 private slots:
-    void messageBox_data()
-    {
+    void messageBox_data() {
         QTest::addColumn<ui::Buttons>("buttons");
         QTest::addColumn<ui::Icon>("icon");
         QTest::addColumn<QString>("title");
@@ -441,8 +423,7 @@ private slots:
         QTest::newRow("RetryCancel") << B::RetryCancel << I::Critical << QString() << QStringList{u"Riprova"_s, u"Annulla"_s} << u"Riprova"_s << A::Retry << int(QMessageBox::Critical);
         // clang-format on
     }
-    void messageBox()
-    {
+    void messageBox() {
         QFETCH(ui::Buttons, buttons);
         QFETCH(ui::Icon, icon);
         QFETCH(QString, title);
@@ -485,8 +466,7 @@ private slots:
         QCOMPARE(seenCaptions, captions);
     }
 
-    void inputBox()
-    {
+    void inputBox() {
         ui::QtUi qtUi;
         QString seenTitle, seenLabel, seenDefault;
         std::optional<ModalActor> actor;
@@ -513,8 +493,7 @@ private slots:
         QCOMPARE(qtUi.inputBox(u"Nome:"_s, u"Titolo"_s, u"Rossi"_s), std::nullopt);
     }
 
-    void fileDialogs()
-    {
+    void fileDialogs() {
         QTemporaryDir dir;
         const QString file = dir.filePath(u"archivio.zip"_s);
         QVERIFY(writeFile(file, "PK"));
@@ -555,8 +534,7 @@ private slots:
         QCOMPARE(qtUi.saveFileName(u"Salva"_s, dir.path(), u"Archivi (*.zip)"_s), target);
     }
 
-    void saveDialogProposesNameAndConfirmsOverwrite_data()
-    {
+    void saveDialogProposesNameAndConfirmsOverwrite_data() {
         QTest::addColumn<QString>("reply"); // to the overwrite question; empty: no question expected
         QTest::addColumn<bool>("existing");
         QTest::addColumn<bool>("chosen");
@@ -564,8 +542,7 @@ private slots:
         QTest::newRow("existing, Sì") << u"Sì"_s << true << true;
         QTest::newRow("existing, No") << u"No"_s << true << false;
     }
-    void saveDialogProposesNameAndConfirmsOverwrite()
-    {
+    void saveDialogProposesNameAndConfirmsOverwrite() {
         QFETCH(QString, reply);
         QFETCH(bool, existing);
         QFETCH(bool, chosen);
@@ -604,8 +581,7 @@ private slots:
         }
     }
 
-    void openDocumentRefusesWhatItCannotOpen()
-    {
+    void openDocumentRefusesWhatItCannotOpen() {
         ui::QtUi qtUi;
         QVERIFY(!qtUi.openDocument(QString()));
         QVERIFY(!qtUi.openDocument(u"   "_s));
@@ -613,8 +589,7 @@ private slots:
         QVERIFY(!qtUi.openDocument(u"nome senza percorso.pdf"_s));
     }
 
-    void showModalReturnsTheResult()
-    {
+    void showModalReturnsTheResult() {
         ui::QtUi qtUi;
         ProbeDialog dlg;
         ModalActor actor([](QWidget* w) {
@@ -625,8 +600,7 @@ private slots:
         QCOMPARE(dlg.shows, 1);
     }
 
-    void waitCursorNests()
-    {
+    void waitCursorNests() {
         ui::QtUi qtUi;
         QVERIFY(!QGuiApplication::overrideCursor());
         qtUi.setWaitCursor(true);
@@ -656,8 +630,7 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
-    void logViewerShowsWindows1252Text()
-    {
+    void logViewerShowsWindows1252Text() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Aggiorna DB.LOG"_s); // a blank in the name
         QVERIFY(writeFile(path, "Costo \x80 12\r\nL\x92unit\xE0 \x96 fine\r\n"));
@@ -685,27 +658,25 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    void windows1252Decoding_data()
-    {
+    void windows1252Decoding_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("ascii") << QByteArray("Abc 1#") << u"Abc 1#"_s;
         QTest::newRow("euro") << QByteArray("\x80") << u"€"_s;
         QTest::newRow("quotes and dashes") << QByteArray("\x91\x92\x93\x94\x96\x97") << u"‘’“”–—"_s;
         QTest::newRow("ellipsis, trade mark, Y diaeresis") << QByteArray("\x85\x99\x9F") << u"…™Ÿ"_s;
-        QTest::newRow("bytes without a character") << QByteArray("\x81\x8D\x8F\x90\x9D") << u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"_s;
+        QTest::newRow("bytes without a character")
+            << QByteArray("\x81\x8D\x8F\x90\x9D") << u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"_s;
         QTest::newRow("latin-1 range") << QByteArray("\xA0\xE8\xE9\xF2\xFF") << u"\u00A0èéòÿ"_s;
         QTest::newRow("zero byte kept") << QByteArray("a\0b", 3) << QString(u"a\0b"_s);
     }
-    void windows1252Decoding()
-    {
+    void windows1252Decoding() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(ui::decodeWindows1252(bytes), text);
     }
 
-    void helpPages()
-    {
+    void helpPages() {
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(u"20000.html"_s),
                           "<html><head><title>Finestra principale</title></head><body>"
@@ -746,8 +717,7 @@ QD_TEST(QtUiTest)
 class UiWidgetsTest final : public QObject {
     Q_OBJECT
 private slots:
-    void everyPictureIsDrawn()
-    {
+    void everyPictureIsDrawn() {
         for (const QString& name : ui::Immagini::names()) {
             const QPixmap p = ui::Immagini::picture(name);
             QVERIFY2(!p.isNull(), qPrintable(name));
@@ -760,24 +730,25 @@ private slots:
             if (!name.startsWith(u"imgSfondo"_s))
                 QCOMPARE(p.size(), QSize(32, 32));
         }
-        for (const char* n : {"imgConferma", "imgAnnulla", "imgHelp", "imgSalva", "imgExit", "imgNuovo", "imgElimina",
-                              "imgStampa", "imgCerca", "imgAvanti", "imgIndietro", "imgPrimo", "imgUltimo",
-                              "imgSfondoForm", "ImgMouse", "ImgATS", "imgAggiorna", "imgSend", "imgVai", "imgDuplica"})
+        for (const char* n : {"imgConferma", "imgAnnulla",  "imgHelp",   "imgSalva",      "imgExit",
+                              "imgNuovo",    "imgElimina",  "imgStampa", "imgCerca",      "imgAvanti",
+                              "imgIndietro", "imgPrimo",    "imgUltimo", "imgSfondoForm", "ImgMouse",
+                              "ImgATS",      "imgAggiorna", "imgSend",   "imgVai",        "imgDuplica"})
             QVERIFY2(ui::Immagini::contains(QString::fromLatin1(n)), n);
     }
 
-    void greyedFaces_data()
-    {
+    void greyedFaces_data() {
         QTest::addColumn<QString>("face");
-        for (const char* n : {"imgSalva", "imgNuovo", "imgCance", "imgStampa", "imgAvanti", "imgDietro", "imgPrimo",
-                              "imgUltimo", "imgVai", "imgDuplica", "imgAggiorna", "ImgATS", "imgSend"})
+        for (const char* n :
+             {"imgSalva", "imgNuovo", "imgCance", "imgStampa", "imgAvanti", "imgDietro", "imgPrimo",
+              "imgUltimo", "imgVai", "imgDuplica", "imgAggiorna", "ImgATS", "imgSend"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
-    void greyedFaces()
-    {
+    void greyedFaces() {
         QFETCH(QString, face);
         const QImage normal = ui::Immagini::picture(face).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage grey = ui::Immagini::picture(face + u'D').toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage grey =
+            ui::Immagini::picture(face + u'D').toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(grey.size(), normal.size());
         QVERIFY(grey != normal);
         for (int y = 0; y < grey.height(); ++y)
@@ -789,8 +760,7 @@ private slots:
             }
     }
 
-    void namesAndCache()
-    {
+    void namesAndCache() {
         QVERIFY(ui::Immagini::picture(u"imgNonEsiste"_s).isNull());
         QVERIFY(ui::Immagini::picture(u"imgSfondoFormD"_s).isNull());
         QVERIFY(ui::Immagini::picture(u"imgExitDD"_s).isNull());
@@ -800,8 +770,7 @@ private slots:
         QVERIFY(ui::Immagini::imgSend().cacheKey() != ui::Immagini::picture(u"imgSen"_s).cacheKey());
     }
 
-    void pictureButtonFollowsItsState()
-    {
+    void pictureButtonFollowsItsState() {
         ui::PictureButton b(u"Salva"_s, u"imgSalva"_s);
         b.setObjectName(u"cmdSalva"_s);
         QCOMPARE(b.shownPicture(), u"imgSalva"_s);
@@ -834,8 +803,7 @@ private slots:
         QCOMPARE(clicks, 1);
     }
 
-    void dateBoxTyping_data()
-    {
+    void dateBoxTyping_data() {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QDate>("date");
@@ -849,8 +817,7 @@ private slots:
         QTest::newRow("half typed") << u"0102"_s << u"01/02/____"_s << QDate() << false << false;
         QTest::newRow("letters refused") << u"1a2b/2020"_s << u"12/20/20__"_s << QDate() << false << false;
     }
-    void dateBoxTyping()
-    {
+    void dateBoxTyping() {
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         QFETCH(QDate, date);
@@ -865,8 +832,7 @@ private slots:
         QCOMPARE(box.isComplete(), complete);
     }
 
-    void dateBoxSetting()
-    {
+    void dateBoxSetting() {
         ui::MaskedDateEdit box;
         box.setDate(QDate(2019, 12, 5));
         QCOMPARE(box.maskedText(), u"05/12/2019"_s);
@@ -888,8 +854,7 @@ private slots:
         QVERIFY(box.isEmpty());
     }
 
-    void waitPanelOverItsWindow()
-    {
+    void waitPanelOverItsWindow() {
         QWidget window;
         window.resize(600, 400);
         ui::WaitPanel panel(&window, u"Controllo dati in corso. Attendere..."_s);

@@ -27,8 +27,7 @@ namespace ui {
 
 namespace {
 
-std::vector<Answer> answersOf(Buttons buttons)
-{
+std::vector<Answer> answersOf(Buttons buttons) {
     switch (buttons) {
     case Buttons::Ok:
         return {Answer::Ok};
@@ -46,8 +45,7 @@ std::vector<Answer> answersOf(Buttons buttons)
     return {Answer::Ok};
 }
 
-QMessageBox::ButtonRole roleOf(Answer a)
-{
+QMessageBox::ButtonRole roleOf(Answer a) {
     switch (a) {
     case Answer::Ok:
         return QMessageBox::AcceptRole;
@@ -65,8 +63,7 @@ QMessageBox::ButtonRole roleOf(Answer a)
     return QMessageBox::AcceptRole;
 }
 
-QMessageBox::Icon qtIcon(Icon icon)
-{
+QMessageBox::Icon qtIcon(Icon icon) {
     switch (icon) {
     case Icon::None:
         return QMessageBox::NoIcon;
@@ -82,30 +79,26 @@ QMessageBox::Icon qtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-QWidget* dialogParent()
-{
+QWidget* dialogParent() {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     return QApplication::activeWindow();
 }
 
-QString titleOrProgram(const QString& title)
-{
+QString titleOrProgram(const QString& title) {
     return title.isEmpty() ? ProgramTitle : title;
 }
 
 // Texts come with CR LF line breaks; a lone CR would show as a stray character.
-QString forDisplay(QString text)
-{
+QString forDisplay(QString text) {
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     return text;
 }
 
-bool looksLikeAddress(const QString& s)
-{
-    return s.contains(u"://"_s) || s.startsWith(u"www."_s, Qt::CaseInsensitive)
-        || s.startsWith(u"mailto:"_s, Qt::CaseInsensitive);
+bool looksLikeAddress(const QString& s) {
+    return s.contains(u"://"_s) || s.startsWith(u"www."_s, Qt::CaseInsensitive) ||
+           s.startsWith(u"mailto:"_s, Qt::CaseInsensitive);
 }
 
 // The file dialog with Italian labels; saving over an existing file asks first.
@@ -113,8 +106,7 @@ class FileDialog final : public QFileDialog {
 public:
     FileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& start,
                const QString& filter)
-        : QFileDialog(parent, title, start, filter)
-    {
+        : QFileDialog(parent, title, start, filter) {
         setObjectName(u"FileDialog"_s);
         setAcceptMode(mode);
         setOption(QFileDialog::DontUseNativeDialog);
@@ -127,15 +119,14 @@ public:
         setLabelText(QFileDialog::Reject, u"Annulla"_s);
     }
 
-    void accept() override
-    {
+    void accept() override {
         const QStringList files = selectedFiles();
         if (acceptMode() == QFileDialog::AcceptSave && !files.isEmpty()) {
             const QFileInfo fi(files.constFirst());
             if (fi.isFile()) {
-                std::unique_ptr<QMessageBox> box(QtUi::buildBox(fi.fileName() + u" esiste già.\nSostituirlo?"_s,
-                                                                Buttons::YesNo, Icon::Exclamation,
-                                                                windowTitle(), this));
+                std::unique_ptr<QMessageBox> box(
+                    QtUi::buildBox(fi.fileName() + u" esiste già.\nSostituirlo?"_s, Buttons::YesNo,
+                                   Icon::Exclamation, windowTitle(), this));
                 for (QAbstractButton* b : box->buttons())
                     if (Answer(b->property("answer").toInt()) == Answer::No)
                         box->setDefaultButton(qobject_cast<QPushButton*>(b));
@@ -150,8 +141,7 @@ public:
 };
 
 QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QString& startDir,
-                   const QString& filter)
-{
+                   const QString& filter) {
     FileDialog dlg(dialogParent(), mode, title, startDir.isEmpty() ? QDir::homePath() : startDir, filter);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
@@ -160,8 +150,7 @@ QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QSt
 
 } // namespace
 
-QtUi::QtUi()
-{
+QtUi::QtUi() {
     // Qt's own texts (file dialog views, context menus, standard buttons) in Italian when
     // the translations are installed; without them those few texts stay in English.
     static QPointer<QTranslator> installed;
@@ -177,15 +166,13 @@ QtUi::QtUi()
     }
 }
 
-QtUi::~QtUi()
-{
+QtUi::~QtUi() {
     delete m_help.data();
     while (m_waitDepth > 0)
         setWaitCursor(false);
 }
 
-QString QtUi::buttonText(Answer answer)
-{
+QString QtUi::buttonText(Answer answer) {
     switch (answer) {
     case Answer::Ok:
         return u"OK"_s;
@@ -205,8 +192,7 @@ QString QtUi::buttonText(Answer answer)
     return {};
 }
 
-Answer QtUi::escapeAnswer(Buttons buttons)
-{
+Answer QtUi::escapeAnswer(Buttons buttons) {
     switch (buttons) {
     case Buttons::Ok:
         return Answer::Ok;
@@ -223,8 +209,7 @@ Answer QtUi::escapeAnswer(Buttons buttons)
 }
 
 QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
-                            QWidget* parent)
-{
+                            QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setObjectName(u"MsgBox"_s);
     box->setWindowTitle(titleOrProgram(title));
@@ -245,8 +230,7 @@ QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, con
     return box;
 }
 
-Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
-{
+Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     std::unique_ptr<QMessageBox> box(buildBox(text, buttons, icon, title, dialogParent()));
     // A box must show the normal pointer even inside a wait.
     const bool waiting = m_waitDepth > 0;
@@ -260,8 +244,8 @@ Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QStri
     return escapeAnswer(buttons);
 }
 
-std::optional<QString> QtUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
-{
+std::optional<QString> QtUi::inputBox(const QString& prompt, const QString& title,
+                                      const QString& defaultText) {
     QInputDialog dlg(dialogParent());
     dlg.setObjectName(u"InputBox"_s);
     dlg.setWindowTitle(titleOrProgram(title));
@@ -274,25 +258,21 @@ std::optional<QString> QtUi::inputBox(const QString& prompt, const QString& titl
     return dlg.textValue();
 }
 
-QString QtUi::openFileName(const QString& title, const QString& startDir, const QString& filter)
-{
+QString QtUi::openFileName(const QString& title, const QString& startDir, const QString& filter) {
     return fileDialog(QFileDialog::AcceptOpen, title, startDir, filter);
 }
 
-QString QtUi::saveFileName(const QString& title, const QString& startDir, const QString& filter)
-{
+QString QtUi::saveFileName(const QString& title, const QString& startDir, const QString& filter) {
     return fileDialog(QFileDialog::AcceptSave, title, startDir, filter);
 }
 
-int QtUi::showModal(QDialog* dialog)
-{
+int QtUi::showModal(QDialog* dialog) {
     if (!dialog)
         return QDialog::Rejected;
     return dialog->exec();
 }
 
-void QtUi::setWaitCursor(bool on)
-{
+void QtUi::setWaitCursor(bool on) {
     if (on) {
         ++m_waitDepth;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -302,18 +282,15 @@ void QtUi::setWaitCursor(bool on)
     }
 }
 
-void QtUi::beep()
-{
+void QtUi::beep() {
     QApplication::beep();
 }
 
-void QtUi::processEvents()
-{
+void QtUi::processEvents() {
     QCoreApplication::processEvents();
 }
 
-bool QtUi::openDocument(const QString& pathOrUrl)
-{
+bool QtUi::openDocument(const QString& pathOrUrl) {
     if (pathOrUrl.trimmed().isEmpty())
         return false;
     const QFileInfo fi(pathOrUrl);
@@ -327,22 +304,19 @@ bool QtUi::openDocument(const QString& pathOrUrl)
     return QDesktopServices::openUrl(url);
 }
 
-QString QtUi::helpFolder() const
-{
+QString QtUi::helpFolder() const {
     if (!m_helpFolder.isEmpty())
         return m_helpFolder;
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"help"_s);
 }
 
-void QtUi::setHelpFile(const QString& path)
-{
+void QtUi::setHelpFile(const QString& path) {
     const QFileInfo fi(path);
     m_helpFolder = fi.absolutePath();
     m_indexPage = fi.absoluteFilePath();
 }
 
-void QtUi::showHelp(int context)
-{
+void QtUi::showHelp(int context) {
     if (!m_help)
         m_help = new HelpViewer;
     m_help->showContext(helpFolder(), context, m_indexPage);
@@ -351,8 +325,7 @@ void QtUi::showHelp(int context)
     m_help->activateWindow();
 }
 
-bool QtUi::showLog(const QString& path)
-{
+bool QtUi::showLog(const QString& path) {
     LogViewer viewer(dialogParent());
     if (!viewer.load(path))
         return false;

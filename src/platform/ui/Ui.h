@@ -57,7 +57,10 @@ public:
 // Sets the wait cursor for the lifetime of the object.
 class WaitCursor final {
 public:
-    explicit WaitCursor(Ui& ui) : m_ui(ui) { m_ui.setWaitCursor(true); }
+    explicit WaitCursor(Ui& ui)
+        : m_ui(ui) {
+        m_ui.setWaitCursor(true);
+    }
     ~WaitCursor() { m_ui.setWaitCursor(false); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;

@@ -310,6 +310,11 @@ QString QtUi::helpFolder() const {
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"help"_s);
 }
 
+HelpViewer* QtUi::helpViewer() const
+{
+    return m_help.data();
+}
+
 void QtUi::setHelpFile(const QString& path) {
     const QFileInfo fi(path);
     m_helpFolder = fi.absolutePath();

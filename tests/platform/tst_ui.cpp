@@ -693,6 +693,14 @@ private slots:
         QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), u"20000.html"_s);
         QVERIFY(viewer->windowTitle().contains(u"Finestra principale"_s));
 
+        // A link to another page of the folder opens it in the same viewer.
+        QVERIFY(writeFile(dir.filePath(u"altro.html"_s),
+                          "<html><head><title>Altro</title></head><body>Altro</body></html>"));
+        QTest::keyClick(viewer->browser(), Qt::Key_Tab);
+        QTest::keyClick(viewer->browser(), Qt::Key_Return);
+        QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), u"altro.html"_s);
+        QCOMPARE(viewer->browser()->toPlainText(), u"Altro"_s);
+
         qtUi.showHelp(900); // no page of its own: the index
         QCOMPARE(qtUi.helpViewer(), viewer);
         QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), u"indice.html"_s);

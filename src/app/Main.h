@@ -14,6 +14,9 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
+namespace db {
+struct Status;
+}
 namespace core {
 struct AppState;
 struct Services;
@@ -116,7 +119,9 @@ private:
     bool esisteSedeLegale();
     int contaEdizioni();
     int contaPromotori();
-    QString primoErroreControlli(); // empty when printing may go on
+    QString datiSediIncompleti(db::Status& st);
+    // The common box of unexpected failures: true to retry; false when the program ends.
+    bool erroreImprevisto(const db::Status& st, const QString& titolo);
     void chiudiConnessione();
 
     core::AppState& m_state;

@@ -1,5 +1,7 @@
 #include "app/ImmaginiMain.h"
 
+#include "platform/ui/Immagini.h"
+
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -152,16 +154,7 @@ void disegna(QPainter& p, QStringView nome)
 
 QPixmap immagineGrigia(const QPixmap& p)
 {
-    QImage img = p.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* riga = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int g = qGray(riga[x]);
-            const int chiaro = 128 + g / 2;
-            riga[x] = qRgba(chiaro, chiaro, chiaro, qAlpha(riga[x]));
-        }
-    }
-    return QPixmap::fromImage(img);
+    return ui::Immagini::greyed(p);
 }
 
 QPixmap immagineMain(QStringView nome)
@@ -170,8 +163,10 @@ QPixmap immagineMain(QStringView nome)
     const QString chiave = nome.toString();
     if (auto it = cache.constFind(chiave); it != cache.cend())
         return *it;
-    QPixmap px;
-    if (nome == u"imgAggiornaD") {
+    QPixmap px = ui::Immagini::picture(nome);
+    if (!px.isNull()) {
+        // The program's shared faces.
+    } else if (nome == u"imgAggiornaD") {
         px = immagineGrigia(immagineMain(u"imgAggiorna"));
     } else {
         px = QPixmap(Lato, Lato);
@@ -262,7 +257,7 @@ QPixmap bannerIntestazione(QSize size)
 
 QCursor cursoreComando()
 {
-    return QCursor(Qt::PointingHandCursor);
+    return ui::Immagini::cursoreMouse();
 }
 
 } // namespace app

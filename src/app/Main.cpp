@@ -2,6 +2,7 @@
 
 #include "app/CopiaDiRiserva.h"
 #include "app/ImmaginiMain.h"
+#include "app/Sfondo.h"
 #include "app/Versione.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
@@ -156,15 +157,7 @@ void Main::costruisci()
     m_centro->setObjectName(u"sfondoMain"_s);
     m_centro->setMouseTracking(true);
     m_centro->installEventFilter(this);
-    m_centro->setAutoFillBackground(true);
-    {
-        QPalette p = m_centro->palette();
-        QLinearGradient g(0, 0, 0, 700);
-        g.setColorAt(0, QColor(0xfb, 0xfc, 0xfe));
-        g.setColorAt(1, QColor(0xe3, 0xeb, 0xf5));
-        p.setBrush(QPalette::Window, g);
-        m_centro->setPalette(p);
-    }
+    impostaSfondo(m_centro);
     setCentralWidget(m_centro);
 
     auto* v = new QVBoxLayout(m_centro);
@@ -518,6 +511,7 @@ void Main::Form_Activate()
     if (m_terminato || m_inAttivazione)
         return;
     m_inAttivazione = true;
+    bool prima = false;
     repaint();
     m_s.ui->processEvents();
     if (m_primaAttivazione) {
@@ -548,9 +542,12 @@ void Main::Form_Activate()
         mostraAttesa(false);
         m_s.ui->setWaitCursor(false);
         m_primaAttivazione = false;
+        prima = true;
     }
     aggiornaEtichette();
     m_inAttivazione = false;
+    if (prima)
+        emit primaAttivazioneCompletata();
 }
 
 void Main::aggiornaEtichette()

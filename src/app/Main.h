@@ -89,6 +89,8 @@ public:
 signals:
     // The program ends with this exit code (the exit sequence has run).
     void programmaTerminato(int codice);
+    // The first activation has ended with an application current.
+    void primaAttivazioneCompletata();
     // The cancel button of the download wait panel was pressed.
     void annullaAggiornamento();
 

@@ -1,20 +1,12 @@
 #include "app/Sfondo.h"
 
-#include <QLinearGradient>
-#include <QPalette>
-#include <QWidget>
+#include "platform/ui/Immagini.h"
 
 namespace app {
 
 void impostaSfondo(QWidget* w)
 {
-    QPalette p = w->palette();
-    QLinearGradient g(0, 0, 0, 600);
-    g.setColorAt(0, QColor(0xfb, 0xfc, 0xfe));
-    g.setColorAt(1, QColor(0xdf, 0xe8, 0xf3));
-    p.setBrush(QPalette::Window, g);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
+    ui::Immagini::applyBackground(w);
 }
 
 } // namespace app

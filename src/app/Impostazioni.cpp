@@ -82,13 +82,16 @@ frmServerClient::frmServerClient(core::AppState& state, core::Services& services
     auto* linea = new QFrame(this);
     linea->setFrameShape(QFrame::HLine);
     v->addWidget(linea);
-    v->addWidget(etichetta(
+    auto* nota = etichetta(
         this, u"Label1"_s,
         u" L'installazione SERVER permette l'installazione della       base dati ed il relativo aggiornamento. Ad "
         u"un SERVER   si connetteranno tutte le altre postazioni chiamate      CLIENT. I CLIENT potranno elaborare "
         u"i dati del            database al pari del SERVER, con l'unica limitazione di    non poter effettuare "
         u"aggiornamenti della base dati.                                                                          "
-        u"       NOTA: Nel caso di installazione in locale, scegliere                   SERVER."_s));
+        u"       NOTA: Nel caso di installazione in locale, scegliere                   SERVER."_s);
+    nota->setMinimumHeight(150);
+    nota->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    v->addWidget(nota);
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);
     auto* ok = new QPushButton(u"OK"_s, this);
@@ -100,7 +103,7 @@ frmServerClient::frmServerClient(core::AppState& state, core::Services& services
     v->addLayout(pulsanti);
     connect(ok, &QPushButton::clicked, this, &frmServerClient::cmdOK_Click);
     connect(annulla, &QPushButton::clicked, this, &frmServerClient::cmdAnnulla_Click);
-    setFixedWidth(420);
+    setFixedWidth(440);
     // Load: no version until one is chosen.
     m_state.VersioneInstallazione.clear();
 }
@@ -180,7 +183,7 @@ Frm_Impostazioni::Frm_Impostazioni(core::AppState& state, core::Services& servic
     v->addLayout(riga);
     v->addSpacing(8);
     auto* pulsanti = new QHBoxLayout;
-    auto* salva = pulsanteFigura(this, u"Cmd_Ok"_s, u"Salva"_s, u"imgBackup"_s);
+    auto* salva = pulsanteFigura(this, u"Cmd_Ok"_s, u"Salva"_s, u"imgSalva"_s);
     auto* aiuto = pulsanteFigura(this, u"cmdHelp"_s, u"Help"_s, u"imgHelp"_s);
     auto* esci = pulsanteFigura(this, u"cmdEsci"_s, u"Esci dall'installazione"_s, u"imgExit"_s);
     pulsanti->addWidget(salva);

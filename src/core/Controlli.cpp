@@ -1,9 +1,9 @@
 #include "core/Controlli.h"
 
+#include "core/VbConv.h"
 #include "platform/ui/Ui.h"
 
 #include <array>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -99,21 +99,6 @@ bool numeroItaliano(const QString& testo, double& valore)
     return ok;
 }
 
-// "#,###,##0" and similar: whole numbers, rounded half away from zero, "." every three digits
-// when the format groups.
-QString formattaIntero(double valore, QStringView formato)
-{
-    const bool raggruppa = formato.contains(u',');
-    const bool negativo = valore < 0;
-    const qint64 n = qint64(std::abs(valore) + 0.5);
-    QString cifre = QString::number(n);
-    if (raggruppa) {
-        for (qsizetype i = cifre.size() - 3; i > 0; i -= 3)
-            cifre.insert(i, u'.');
-    }
-    return negativo && n != 0 ? u'-' + cifre : cifre;
-}
-
 } // namespace
 
 NumeroFormattato FormattaNumero(const QString& testo, int cursore, QStringView formato)
@@ -127,7 +112,7 @@ NumeroFormattato FormattaNumero(const QString& testo, int cursore, QStringView f
         if (testo.at(i) != u'.')
             ++davanti;
     NumeroFormattato r;
-    r.testo = formattaIntero(valore, formato);
+    r.testo = formatNumber(valore, formato);
     int pos = 0;
     while (pos < r.testo.size() && davanti > 0) {
         if (r.testo.at(pos) != u'.')

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,15 +154,18 @@ private slots:
         QTest::addColumn<QString>("ownServer"); // null: another option
         QTest::addColumn<QString>("database");  // relative to the folder; null: left alone
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("focus");
         QTest::newRow("placeholder address")
             << u"Indirizzo e-mail..."_s << QString() << u"nuovo.db"_s
-            << u"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente."_s << u"txtEmail"_s;
+            << u"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente."_s
+            << u"Indirizzo e-mail"_s << u"txtEmail"_s;
         QTest::newRow("own server empty") << u"mario@esempio.it"_s << u""_s << u"nuovo.db"_s
                                           << u"Indicare l'indirizzo del proprio server di posta."_s
-                                          << u"txtMioServ"_s;
+                                          << u"Salvataggio dati"_s << u"txtMioServ"_s;
         QTest::newRow("database missing") << u"mario@esempio.it"_s << QString() << u"manca.db"_s
-                                          << u"File base dati non presente."_s << u"txtDatabase"_s;
+                                          << u"File base dati non presente."_s << u"Salvataggio dati"_s
+                                          << u"txtDatabase"_s;
     }
     void refusedSaveWritesNothing()
     {
@@ -169,6 +173,7 @@ private slots:
         QFETCH(QString, ownServer);
         QFETCH(QString, database);
         QFETCH(QString, message);
+        QFETCH(QString, title);
         QFETCH(QString, focus);
         Fixture f;
         f.makeFile(u"nuovo.db"_s);
@@ -192,7 +197,7 @@ private slots:
         click(w, u"optMultiutenza");
         type(w, u"txtDatabase", f.dir.filePath(database));
         click(w, u"ckAumenta");
-        f.ui.expectBoxContaining(message, {}, ui::Answer::Ok);
+        f.ui.expectBoxContaining(message, title, ui::Answer::Ok);
         QVERIFY(!w.SalvaOpzioni());
         QVERIFY(w.isVisible());
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -269,9 +274,10 @@ private slots:
         click(w, u"cmdSfoglia");
         QCOMPARE(child<QLineEdit>(w, u"txtDatabase")->text(), db);
         QVERIFY(w.Modificato() && w.InstallazioneModificata());
+        f.ui.expectBox(u"Non è possibile inserire il carattere #."_s, u"Verifica cancelletto"_s, ui::Answer::Ok);
         QTest::keyClicks(child<QLineEdit>(w, u"txtDatabase"), u"#"_s);
         QCOMPARE(child<QLineEdit>(w, u"txtDatabase")->text(), db);
-        QCOMPARE(f.ui.shownTexts(), QStringList{u"Non è possibile inserire il carattere #."_s});
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
     }
 };
 QD_TEST(TestOpzioni)

@@ -1,9 +1,9 @@
+#include "ScriptedUi.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
 #include "core/CampiUi.h"
 #include "core/Controlli.h"
 #include "core/KeyFilters.h"
-#include "platform/ui/Ui.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,37 +12,9 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using testsupport::ScriptedUi;
 
 namespace {
-
-// Records the boxes shown and the help asked for; every box is answered with OK.
-class RecordingUi final : public ui::Ui {
-public:
-    struct Box {
-        QString text;
-        QString title;
-        ui::Icon icon;
-    };
-    QList<Box> boxes;
-    QList<int> helps;
-    int beeps = 0;
-
-    ui::Answer msgBox(const QString& text, ui::Buttons, ui::Icon icon, const QString& title) override
-    {
-        boxes.append({text, title, icon});
-        return ui::Answer::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    int showModal(QDialog*) override { return 0; }
-    void setWaitCursor(bool) override {}
-    void beep() override { ++beeps; }
-    void processEvents() override {}
-    bool openDocument(const QString&) override { return false; }
-    void showHelp(int context) override { helps.append(context); }
-    void showLog(const QString&) override {}
-};
 
 const QString MsgCancelletto = u"Non è possibile inserire il carattere #."_s;
 
@@ -88,29 +60,29 @@ private slots:
 
     void messagesAndTitles()
     {
-        RecordingUi ui;
+        ScriptedUi ui;
         QString titolo;
         QVERIFY(!core::ControllaEmail(ui, u"a b@c.it"_s, titolo));
         QCOMPARE(titolo, u"Indirizzo e-mail"_s);
-        QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].text, u"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente."_s);
-        QCOMPARE(ui.boxes[0].title, titolo);
-        QCOMPARE(ui.boxes[0].icon, ui::Icon::Information);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].text, u"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente."_s);
+        QCOMPARE(ui.shownBoxes()[0].title, titolo);
+        QCOMPARE(ui.shownBoxes()[0].icon, ui::Icon::Information);
 
         QString proprio = u"Sezione 1.1 - Soggetti Promotori"_s;
         QVERIFY(!core::ControllaEmail(ui, u"x@y"_s, proprio));
-        QCOMPARE(ui.boxes.last().title, u"Sezione 1.1 - Soggetti Promotori"_s);
-        QCOMPARE(ui.boxes.last().text,
+        QCOMPARE(ui.shownBoxes().last().title, u"Sezione 1.1 - Soggetti Promotori"_s);
+        QCOMPARE(ui.shownBoxes().last().text,
                  u"L'indirizzo di e-mail deve contenere almeno 1 '.' dopo il carattere '@', e non nella forma '@.'"_s);
         QVERIFY(core::ControllaEmail(ui, u"x@y.it"_s, proprio));
-        QCOMPARE(ui.boxes.size(), 2);
+        QCOMPARE(ui.shownBoxes().size(), 2);
         for (int r = 1; r <= 12; ++r)
             QVERIFY2(!core::messaggioRegolaEmail(r).isEmpty(), qPrintable(QString::number(r)));
     }
 
     void fieldCheckSetsFlagAndFocus()
     {
-        RecordingUi ui;
+        ScriptedUi ui;
         core::AppState st;
         QWidget w;
         auto* other = new QLineEdit(&w);
@@ -122,13 +94,13 @@ private slots:
         other->setFocus();
         core::ControllaEmailCampo(ui, st, box);
         QVERIFY(!st.EmailValida);
-        QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].title, u"Indirizzo e-mail"_s);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].title, u"Indirizzo e-mail"_s);
         QTRY_VERIFY(box->hasFocus());
         box->setText(u"mario@esempio.it"_s);
         core::ControllaEmailCampo(ui, st, box);
         QVERIFY(st.EmailValida);
-        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.shownBoxes().size(), 1);
     }
 };
 QD_TEST(TestEmail)
@@ -166,13 +138,13 @@ private slots:
         QFETCH(QChar, key);
         QFETCH(QChar, result);
         QFETCH(QString, message);
-        RecordingUi ui;
+        ScriptedUi ui;
         QCOMPARE(QChar(core::applicaFiltro(ui, core::FiltroTasti(filter), key.unicode())), result);
-        QCOMPARE(ui.boxes.size(), message.isEmpty() ? 0 : 1);
-        QCOMPARE(ui.beeps, message.isEmpty() ? 0 : 1);
+        QCOMPARE(ui.shownBoxes().size(), message.isEmpty() ? 0 : 1);
+        QCOMPARE(ui.beeps(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) {
-            QCOMPARE(ui.boxes[0].text, message);
-            QCOMPARE(ui.boxes[0].title,
+            QCOMPARE(ui.shownBoxes()[0].text, message);
+            QCOMPARE(ui.shownBoxes()[0].title,
                      filter == int(core::FiltroTasti::Numerico) ? u"Campo Numerico"_s : u"Verifica cancelletto"_s);
         }
     }
@@ -193,7 +165,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, text);
         QFETCH(int, messages);
-        RecordingUi ui;
+        ScriptedUi ui;
         QLineEdit box;
         core::collegaFiltro(&box, ui, core::FiltroTasti(filter));
         int changes = 0;
@@ -202,13 +174,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QTest::keyClicks(&box, typed);
         QCOMPARE(box.text(), text);
-        QCOMPARE(ui.boxes.size(), messages);
+        QCOMPARE(ui.shownBoxes().size(), messages);
         QCOMPARE(changes, text.size()); // a refused key never touches the box
     }
 
     void pastedText()
     {
-        RecordingUi ui;
+        ScriptedUi ui;
         QLineEdit box;
         core::collegaFiltro(&box, ui, core::FiltroTasti::Cancelletto);
         box.show();
@@ -219,19 +191,19 @@ private slots:
         QGuiApplication::clipboard()->setText(u"x#y"_s);
         QTest::keySequence(&box, QKeySequence::Paste);
         QCOMPARE(box.text(), u"ab"_s);
-        QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].text, MsgCancelletto);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].text, MsgCancelletto);
 
         QGuiApplication::clipboard()->setText(u"xy"_s);
         QTest::keySequence(&box, QKeySequence::Paste);
         QCOMPARE(box.text(), u"axyb"_s);
-        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.shownBoxes().size(), 1);
 
     }
 
     void pastedTextIsConverted()
     {
-        RecordingUi ui;
+        ScriptedUi ui;
         QLineEdit upper, number;
         core::collegaFiltro(&upper, ui, core::FiltroTasti::Maiuscolo);
         core::collegaFiltro(&number, ui, core::FiltroTasti::Numerico);
@@ -244,8 +216,8 @@ private slots:
         QGuiApplication::clipboard()->setText(u"-1"_s);
         QTest::keySequence(&number, QKeySequence::Paste);
         QCOMPARE(number.text(), u"1,5"_s);
-        QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].text, u"Carattere non numerico"_s);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].text, u"Carattere non numerico"_s);
 
         // Text set by the program is not the user's: it passes untouched.
         upper.setText(u"a#c"_s);
@@ -269,7 +241,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, filled);
-        RecordingUi ui;
+        ScriptedUi ui;
         QWidget w;
         auto* other = new QLineEdit(&w);
         auto* box = new QLineEdit(text, &w);
@@ -277,11 +249,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         other->setFocus();
         QCOMPARE(core::VerificaCampoVuoto(ui, box, u"Indicare la denominazione"_s), filled);
-        QCOMPARE(ui.boxes.size(), filled ? 0 : 1);
+        QCOMPARE(ui.shownBoxes().size(), filled ? 0 : 1);
         if (!filled) {
-            QCOMPARE(ui.boxes[0].text, u"Indicare la denominazione"_s);
-            QCOMPARE(ui.boxes[0].title, u"Verifica dati"_s);
-            QCOMPARE(ui.boxes[0].icon, ui::Icon::Critical);
+            QCOMPARE(ui.shownBoxes()[0].text, u"Indicare la denominazione"_s);
+            QCOMPARE(ui.shownBoxes()[0].title, u"Verifica dati"_s);
+            QCOMPARE(ui.shownBoxes()[0].icon, ui::Icon::Critical);
             QTRY_VERIFY(box->hasFocus());
         }
     }
@@ -318,20 +290,20 @@ private slots:
     void help()
     {
         QTemporaryDir dir;
-        RecordingUi ui;
+        ScriptedUi ui;
         core::AppState st;
         st.PercorsoAiuto = dir.filePath(u"indice.html"_s);
         core::MostraAiuto(ui, st, 1200);
-        QCOMPARE(ui.helps.size(), 0);
-        QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].text, u"File di Aiuto non presente"_s);
-        QCOMPARE(ui.boxes[0].title, u"Aiuto"_s);
+        QCOMPARE(ui.helpContexts().size(), 0);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].text, u"File di Aiuto non presente"_s);
+        QCOMPARE(ui.shownBoxes()[0].title, u"Aiuto"_s);
         QFile f(st.PercorsoAiuto);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         core::MostraAiuto(ui, st, 1200);
-        QCOMPARE(ui.helps, QList<int>{1200});
-        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.helpContexts(), QList<int>{1200});
+        QCOMPARE(ui.shownBoxes().size(), 1);
     }
 };
 QD_TEST(TestCampi)

@@ -151,8 +151,9 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
 
 // ---------------------------------------------------------------------------------------
 
-frmBackup::frmBackup(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent), m_state(state), m_services(services)
+frmBackup::frmBackup(core::AppState& state, core::Services& services, ConnessioneBackup connessione,
+                     QWidget* parent)
+    : QDialog(parent), m_state(state), m_services(services), m_connessione(std::move(connessione))
 {
     setObjectName(u"frmBackup"_s);
     setWindowTitle(u"Salvataggio/Recupero Dati"_s);
@@ -247,7 +248,9 @@ void frmBackup::costruisci()
 
 void frmBackup::carica()
 {
-    // TODO(connection): close CorsiDB here once the data layer's connection lands.
+    // The database file must not change under an open connection.
+    if (m_connessione.chiudi)
+        m_connessione.chiudi();
     const QString ultimo = m_services.FileINI->leggi(u"BaseDati"_s, u"FileBackup"_s);
     if (ultimo.isEmpty()) {
         m_cartella = QDir::homePath();
@@ -384,8 +387,10 @@ void frmBackup::chiusura()
     if (m_chiuso)
         return;
     m_chiuso = true;
-    // TODO(connection): reopen CorsiDB, rebind the commands and, after a restore, reload the
-    // current application once the data layer's connection lands.
+    if (m_connessione.riapri)
+        m_connessione.riapri();
+    if (m_recuperoEseguito && m_connessione.ricaricaContesto)
+        m_connessione.ricaricaContesto();
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -54,6 +55,14 @@ bool DatabaseValido(const QString& path, QString* dettaglio = nullptr);
 
 // --- The window.
 
+// What the window does to the connection: closed while it is open, reopened when it closes
+// and, after a restore, the current application loaded again. Empty functions do nothing.
+struct ConnessioneBackup {
+    std::function<void()> chiudi;
+    std::function<void()> riapri;
+    std::function<void()> ricaricaContesto;
+};
+
 // "Salvataggio/Recupero Dati": saves the database into a zip archive and puts it back. The
 // connection stays closed while the window is open; closing the window reopens it (on the
 // restored file) and reloads the current application.
@@ -62,7 +71,8 @@ class frmBackup final : public QDialog {
 public:
     static constexpr int ContestoAiuto = 900;
 
-    frmBackup(core::AppState& state, core::Services& services, QWidget* parent = nullptr);
+    frmBackup(core::AppState& state, core::Services& services, ConnessioneBackup connessione = {},
+              QWidget* parent = nullptr);
     ~frmBackup() override;
 
     void done(int result) override;
@@ -80,7 +90,7 @@ private:
 
     core::AppState& m_state;
     core::Services& m_services;
-    bool m_connessioneChiusa = false;
+    ConnessioneBackup m_connessione;
     bool m_recuperoEseguito = false;
     bool m_chiuso = false;
     QString m_cartella; // start folder of the file dialogs

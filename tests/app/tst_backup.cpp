@@ -153,7 +153,13 @@ private slots:
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 2}}));
         const QByteArray changed = contenuto(f.db.path());
 
-        app::frmBackup w(f.state, f.services);
+        // The connection is closed while the window is open, reopened when it closes, and the
+        // current application is loaded again after a restore.
+        QStringList chiamate;
+        app::ConnessioneBackup conn{[&] { chiamate << u"chiudi"_s; }, [&] { chiamate << u"riapri"_s; },
+                                    [&] { chiamate << u"contesto"_s; }};
+        app::frmBackup w(f.state, f.services, conn);
+        QCOMPARE(chiamate, QStringList{u"chiudi"_s});
         w.show();
         // The last backup fills both boxes; the restore tab selects "replace".
         QCOMPARE(child<QLineEdit>(w, u"txtFileBak")->text(), archivio);
@@ -165,6 +171,9 @@ private slots:
         f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         click(w, u"cmdConfermaZip");
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(chiamate, QStringList{u"chiudi"_s});
+        click(w, u"cmdEsci_1");
+        QCOMPARE(chiamate, (QStringList{u"chiudi"_s, u"riapri"_s, u"contesto"_s}));
 
         QCOMPARE(contaDomande(f.db.path()), 1);
         const QString copia = QDir(f.prog.path()).filePath(u"BackupDB/QD58VREL.db"_s);
@@ -257,7 +266,8 @@ private slots:
     void nothingChosen()
     {
         Fixture f;
-        app::frmBackup w(f.state, f.services);
+        int riaperture = 0, contesti = 0;
+        app::frmBackup w(f.state, f.services, {{}, [&] { ++riaperture; }, [&] { ++contesti; }});
         w.show();
         f.ui.expectBox(u"Selezionare prima un nome per l'Archivio di Backup."_s, u"Errore"_s, ui::Answer::Ok,
                        ui::Buttons::Ok, ui::Icon::Critical);
@@ -274,6 +284,8 @@ private slots:
         QVERIFY(child<QRadioButton>(w, u"optSost")->isChecked());
         click(w, u"cmdEsci_1");
         QVERIFY(!w.isVisible());
+        QCOMPARE(riaperture, 1);
+        QCOMPARE(contesti, 0);
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
     }
 };

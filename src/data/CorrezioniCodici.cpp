@@ -1,8 +1,8 @@
 #include "data/CorrezioniCodici.h"
 
-#include <QSqlQuery>
+#include "platform/db/Connection.h"
+
 #include <QStringList>
-#include <QVariant>
 
 using namespace Qt::StringLiterals;
 
@@ -10,28 +10,20 @@ namespace data {
 
 namespace {
 
-bool eseguiTutte(const QSqlDatabase& dbc, const QStringList& istruzioni)
+bool eseguiTutte(db::Connection& db, const QStringList& istruzioni)
 {
-    QSqlDatabase db = dbc;
-    if (!db.transaction())
+    db::Transaction tr(db);
+    if (!tr.isActive())
         return false;
-    for (const QString& sql : istruzioni) {
-        QSqlQuery q(db);
-        if (!q.exec(sql)) {
-            db.rollback();
+    for (const QString& sql : istruzioni)
+        if (!db.execute(sql))
             return false;
-        }
-    }
-    if (!db.commit()) {
-        db.rollback();
-        return false;
-    }
-    return true;
+    return tr.commit().ok();
 }
 
 } // namespace
 
-bool AggiornaAzioniVREL(const QSqlDatabase& db)
+bool AggiornaAzioniVREL(db::Connection& db)
 {
     return eseguiTutte(
         db, {u"UPDATE MacrocorsiProp SET CodAzione='04' WHERE CodAsse='3.10IV.12' AND CodMisura='03' AND CodAzione='03'"_s,
@@ -40,15 +32,15 @@ bool AggiornaAzioniVREL(const QSqlDatabase& db)
              "WHERE CodAsse='3.10IV.12' AND CodMisura='03' AND CodAzione='01'"_s});
 }
 
-bool ContaAzioniDaAggiornare(const QSqlDatabase& db)
+bool ContaAzioniDaAggiornare(db::Connection& db)
 {
-    QSqlQuery q(db);
-    return q.exec(u"SELECT COUNT(*) FROM MacrocorsiProp WHERE CodAsse='3.10IV.12' AND CodMisura='03' "
-                  "AND CodAzione IN ('01','02','03')"_s)
-        && q.next() && q.value(0).toLongLong() > 0;
+    return db.scalar(u"SELECT COUNT(*) FROM MacrocorsiProp WHERE CodAsse='3.10IV.12' AND CodMisura='03' "
+                     "AND CodAzione IN ('01','02','03')"_s)
+               .toInt()
+        > 0;
 }
 
-bool AggiornaDestinatari(const QSqlDatabase& db)
+bool AggiornaDestinatari(db::Connection& db)
 {
     return eseguiTutte(db, {u"UPDATE MacrocorsiProp SET CodDest=151 WHERE CodDest=147"_s,
                             u"UPDATE MacrocorsiProp SET CodDest=135 WHERE CodDest IN (148,149)"_s});

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QSqlDatabase>
+
+namespace db {
+class Connection;
+}
 
 namespace data {
 
@@ -10,10 +13,10 @@ namespace data {
 
 // Actions 01, 02, 03 of axis 3.10IV.12 measure 03: 02 and 03 become 04, 01 moves to
 // axis 1.8II.2, measure 04, action 12.
-bool AggiornaAzioniVREL(const QSqlDatabase& db);
+bool AggiornaAzioniVREL(db::Connection& db);
 // True when rows with the old action codes are still there.
-bool ContaAzioniDaAggiornare(const QSqlDatabase& db);
+bool ContaAzioniDaAggiornare(db::Connection& db);
 // Recipient types: 147 becomes 151; 148 and 149 become 135.
-bool AggiornaDestinatari(const QSqlDatabase& db);
+bool AggiornaDestinatari(db::Connection& db);
 
 } // namespace data

@@ -1,5 +1,6 @@
 #include "data/Lookups.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Value.h"
 #include "platform/ui/Ui.h"
 
@@ -22,10 +23,10 @@ struct Riga {
 };
 
 // The first row of a SELECT with bound values.
-Riga primaRiga(const QSqlDatabase& db, const QString& sql, const QList<db::Value>& params)
+Riga primaRiga(db::Connection& db, const QString& sql, const QList<db::Value>& params)
 {
     Riga r;
-    QSqlQuery q(db);
+    QSqlQuery q(db.database());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         r.errore = q.lastError();
@@ -53,7 +54,7 @@ void mostraErrore(ui::Ui& ui, const QString& servizio, const QSqlError& e)
               u"Errore"_s);
 }
 
-QString testoDaTabella(ui::Ui& ui, const QSqlDatabase& db, const QString& servizio, const QString& sql,
+QString testoDaTabella(ui::Ui& ui, db::Connection& db, const QString& servizio, const QString& sql,
                        const QString& chiave)
 {
     const Riga r = primaRiga(db, sql, {chiave});
@@ -71,10 +72,10 @@ qint64 arrotonda(double v)
 
 // Sums over the course editions of one application, row by row.
 template<typename F>
-auto sommaCorsi(const QSqlDatabase& db, qint32 numDoma, const QString& colonne, F perRiga)
+auto sommaCorsi(db::Connection& db, qint32 numDoma, const QString& colonne, F perRiga)
 {
     decltype(perRiga(QList<double>())) totale{};
-    QSqlQuery q(db);
+    QSqlQuery q(db.database());
     q.setForwardOnly(true);
     if (!q.prepare(u"SELECT "_s + colonne + u" FROM CorsiProp WHERE NumDoma=?"_s))
         return totale;
@@ -93,13 +94,13 @@ auto sommaCorsi(const QSqlDatabase& db, qint32 numDoma, const QString& colonne, 
 
 } // namespace
 
-QString RecuperaDesStato(ui::Ui& ui, const QSqlDatabase& db, const QString& codStato)
+QString RecuperaDesStato(ui::Ui& ui, db::Connection& db, const QString& codStato)
 {
     return testoDaTabella(ui, db, u"RecuperaDesStato"_s, u"SELECT DesStato FROM SpeseViaggi WHERE CodStato=?"_s,
                           codStato);
 }
 
-qint64 RecuperaSpesaViaggio(ui::Ui& ui, const QSqlDatabase& db, const QString& codStato, const QString& colonna)
+qint64 RecuperaSpesaViaggio(ui::Ui& ui, db::Connection& db, const QString& codStato, const QString& colonna)
 {
     static const QStringList ammesse = {u"ImpSett1"_s, u"ImpSett2"_s, u"ImpSettE"_s, u"ImpViaggio"_s};
     const qsizetype i = ammesse.indexOf(colonna, Qt::CaseInsensitive);
@@ -117,17 +118,17 @@ qint64 RecuperaSpesaViaggio(ui::Ui& ui, const QSqlDatabase& db, const QString& c
     return r.trovata ? arrotonda(r.valori.at(0).toDouble()) : 0;
 }
 
-QString RecuperaDesProv(ui::Ui& ui, const QSqlDatabase& db, const QString& prov)
+QString RecuperaDesProv(ui::Ui& ui, db::Connection& db, const QString& prov)
 {
     return testoDaTabella(ui, db, u"RecuperaDesProv"_s, u"SELECT DesProv FROM Province WHERE Prov=?"_s, prov);
 }
 
-QString RecuperaSigProv(ui::Ui& ui, const QSqlDatabase& db, const QString& prov)
+QString RecuperaSigProv(ui::Ui& ui, db::Connection& db, const QString& prov)
 {
     return testoDaTabella(ui, db, u"RecuperaSigProv"_s, u"SELECT SigProv FROM Province WHERE Prov=?"_s, prov);
 }
 
-std::optional<int> RecuperaFase(const QSqlDatabase& db, qint32 numDoma)
+std::optional<int> RecuperaFase(db::Connection& db, qint32 numDoma)
 {
     const Riga r = primaRiga(db, u"SELECT Fase FROM Domande WHERE NumDoma=?"_s, {numDoma});
     if (!r.trovata)
@@ -135,7 +136,7 @@ std::optional<int> RecuperaFase(const QSqlDatabase& db, qint32 numDoma)
     return int(r.valori.at(0).toInt());
 }
 
-std::optional<QString> RecuperaNumProtocollo(const QSqlDatabase& db, qint32 numDoma)
+std::optional<QString> RecuperaNumProtocollo(db::Connection& db, qint32 numDoma)
 {
     const Riga r = primaRiga(db, u"SELECT numProtocollo FROM QryDomande WHERE NumDoma=?"_s, {numDoma});
     if (!r.trovata)
@@ -143,7 +144,7 @@ std::optional<QString> RecuperaNumProtocollo(const QSqlDatabase& db, qint32 numD
     return r.valori.at(0).toString();
 }
 
-std::optional<QString> RecuperaProgrAttivita(const QSqlDatabase& db, qint32 idMacrocorso)
+std::optional<QString> RecuperaProgrAttivita(db::Connection& db, qint32 idMacrocorso)
 {
     const Riga r = primaRiga(db, u"SELECT ProgrAttivita, ProgrAccorp FROM MacrocorsiProp WHERE IdMacrocorso=?"_s,
                              {idMacrocorso});
@@ -152,53 +153,53 @@ std::optional<QString> RecuperaProgrAttivita(const QSqlDatabase& db, qint32 idMa
     return r.valori.at(0).toString() + u'-' + r.valori.at(1).toString();
 }
 
-double TotaleSpesaDomanda(const QSqlDatabase& db, qint32 numDoma)
+double TotaleSpesaDomanda(db::Connection& db, qint32 numDoma)
 {
     const Riga r = primaRiga(db, u"SELECT SUM(TotaleSpesa) FROM CorsiPropSpese WHERE NumDoma=?"_s, {numDoma});
     return r.trovata ? r.valori.at(0).toDouble() : 0.0;
 }
 
-qint64 ContaCorsi(const QSqlDatabase& db, qint32 numDoma)
+qint64 ContaCorsi(db::Connection& db, qint32 numDoma)
 {
     const Riga r = primaRiga(db, u"SELECT COUNT(*) FROM CorsiProp WHERE NumDoma=?"_s, {numDoma});
     return r.trovata ? r.valori.at(0).toInt() : 0;
 }
 
-qint64 TotaleAllievi(const QSqlDatabase& db, qint32 numDoma)
+qint64 TotaleAllievi(db::Connection& db, qint32 numDoma)
 {
     return sommaCorsi(db, numDoma, u"NumAll0"_s, [](const QList<double>& v) { return arrotonda(v[0]); });
 }
 
-double TotaleCostoCorsi(const QSqlDatabase& db, qint32 numDoma)
+double TotaleCostoCorsi(db::Connection& db, qint32 numDoma)
 {
     return sommaCorsi(db, numDoma, u"CostoTotale"_s, [](const QList<double>& v) { return v[0]; });
 }
 
-qint64 TotaleOreAllievi(const QSqlDatabase& db, qint32 numDoma)
+qint64 TotaleOreAllievi(db::Connection& db, qint32 numDoma)
 {
     return sommaCorsi(db, numDoma, u"DurataAnnOre, NumAll"_s,
                       [](const QList<double>& v) { return arrotonda(v[0] * v[1]); });
 }
 
-double TotaleParametriA11(const QSqlDatabase& db, qint32 numDoma)
+double TotaleParametriA11(db::Connection& db, qint32 numDoma)
 {
     return sommaCorsi(db, numDoma, u"a11_ParamA1, a11_Ore, a11_ParamC1"_s,
                       [](const QList<double>& v) { return v[0] * v[1] * v[2]; });
 }
 
-double TotaleParametriA21(const QSqlDatabase& db, qint32 numDoma)
+double TotaleParametriA21(db::Connection& db, qint32 numDoma)
 {
     return sommaCorsi(db, numDoma, u"a21_ParamA1, a21_Ore, a21_ParamC1"_s,
                       [](const QList<double>& v) { return v[0] * v[1] * v[2]; });
 }
 
-double TotaleParametriB1(const QSqlDatabase& db, qint32 numDoma)
+double TotaleParametriB1(db::Connection& db, qint32 numDoma)
 {
     return sommaCorsi(db, numDoma, u"b1_ParamB1, b1NumGiorni, b1NumAll"_s,
                       [](const QList<double>& v) { return v[0] * v[1] * v[2]; });
 }
 
-double TotaleParametri(const QSqlDatabase& db, qint32 numDoma)
+double TotaleParametri(db::Connection& db, qint32 numDoma)
 {
     return sommaCorsi(db, numDoma,
                       u"a11_ParamA1, a11_Ore, a11_ParamC1, a21_ParamA1, a21_Ore, a21_ParamC1, "

@@ -1,0 +1,151 @@
+#include "core/IniFile.h"
+
+#include "platform/files/TextFile.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace core {
+
+namespace {
+
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && (s[b] == u' ' || s[b] == u'\t'))
+        ++b;
+    while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t'))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The section a line opens, or nothing when the line does not open one.
+std::optional<QStringView> sectionOf(const QString& line)
+{
+    const QStringView t = trimBlanks(line);
+    if (!t.startsWith(u'['))
+        return std::nullopt;
+    qsizetype close = t.indexOf(u']');
+    if (close < 0)
+        close = t.size();
+    return trimBlanks(t.mid(1, close - 1));
+}
+
+bool isComment(QStringView t)
+{
+    return t.startsWith(u';') || t.startsWith(u'#');
+}
+
+// Where a key line keeps its key and value; nothing for other lines.
+bool splitKey(const QString& line, QStringView* key, QStringView* value)
+{
+    const QStringView t = trimBlanks(line);
+    if (t.isEmpty() || isComment(t))
+        return false;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0)
+        return false;
+    *key = trimBlanks(t.first(eq));
+    *value = trimBlanks(t.mid(eq + 1));
+    return true;
+}
+
+struct Location {
+    qsizetype section = -1; // line of the section header
+    qsizetype key = -1;     // line of the key
+    qsizetype lastEntry = -1; // last non-blank line of the section
+};
+
+Location locate(const QStringList& lines, QStringView sezione, QStringView chiave)
+{
+    Location loc;
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (const auto s = sectionOf(lines[i])) {
+            if (inSection)
+                break; // only the first section of that name counts
+            if (s->compare(sezione, Qt::CaseInsensitive) == 0) {
+                inSection = true;
+                loc.section = loc.lastEntry = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!trimBlanks(lines[i]).isEmpty())
+            loc.lastEntry = i;
+        QStringView k, v;
+        if (loc.key < 0 && splitKey(lines[i], &k, &v) && k.compare(chiave, Qt::CaseInsensitive) == 0)
+            loc.key = i;
+    }
+    return loc;
+}
+
+} // namespace
+
+IniFile::IniFile(QString programFolder)
+    : m_programFolder(std::move(programFolder))
+{
+}
+
+void IniFile::setNomeFile(const QString& valore)
+{
+    QString nome = valore;
+    if (!nome.contains(u'.'))
+        nome += QStringLiteral(".ini");
+    if (!nome.contains(u'/')) {
+        QString folder = m_programFolder;
+        while (folder.endsWith(u'/'))
+            folder.chop(1);
+        nome = folder + u'/' + nome;
+    }
+    m_nomeFile = nome;
+}
+
+QString IniFile::Leggi(const QString& chiave, const QString& predefinito) const
+{
+    return leggi(m_sezione, chiave, predefinito);
+}
+
+long IniFile::Scrivi(const QString& chiave, const QString& valore)
+{
+    return scrivi(m_sezione, chiave, valore) ? 1 : 0;
+}
+
+QString IniFile::leggi(const QString& sezione, const QString& chiave, const QString& predefinito) const
+{
+    if (m_nomeFile.isEmpty() || chiave.isEmpty())
+        return predefinito;
+    const auto lines = files::readLines(m_nomeFile);
+    if (!lines)
+        return predefinito;
+    const Location loc = locate(*lines, trimBlanks(sezione), trimBlanks(chiave));
+    if (loc.key < 0)
+        return predefinito;
+    QStringView k, v;
+    splitKey(lines->at(loc.key), &k, &v);
+    return v.toString();
+}
+
+bool IniFile::scrivi(const QString& sezione, const QString& chiave, const QString& valore)
+{
+    const QStringView nomeSezione = trimBlanks(sezione);
+    const QStringView nomeChiave = trimBlanks(chiave);
+    if (m_nomeFile.isEmpty() || nomeSezione.isEmpty() || nomeChiave.isEmpty())
+        return false;
+    QStringList lines = files::readLines(m_nomeFile).value_or(QStringList());
+    const QString entry = nomeChiave.toString() + u'=' + valore;
+    const Location loc = locate(lines, nomeSezione, nomeChiave);
+    if (loc.key >= 0) {
+        lines[loc.key] = entry;
+    } else if (loc.section >= 0) {
+        lines.insert(loc.lastEntry + 1, entry);
+    } else {
+        lines.append(u'[' + nomeSezione.toString() + u']');
+        lines.append(entry);
+    }
+    return files::writeLines(m_nomeFile, lines);
+}
+
+} // namespace core

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+
+// The program's settings file (QD58VREL.INI): a private-profile file in Windows-1252 with
+// CR LF. Sections and keys are matched whatever their case; lines the class does not touch
+// (comments, other keys, blank lines) are kept as they are. Every call reads or rewrites
+// the file, so two instances on the same file always agree.
+class IniFile final {
+public:
+    explicit IniFile(QString programFolder = {});
+
+    QString NomeFile() const { return m_nomeFile; }
+    // A name without "." gets ".ini"; a name without "/" gets the program folder in front.
+    void setNomeFile(const QString& valore);
+    QString Sezione() const { return m_sezione; }
+    void setSezione(const QString& valore) { m_sezione = valore; }
+
+    // The key's value in the current section; predefinito when the file, section or key is
+    // missing. A key written empty reads as the empty text.
+    QString Leggi(const QString& chiave, const QString& predefinito = {}) const;
+    // Writes the key in the current section, creating section and key when missing. An empty
+    // value leaves "key=" in the file. Non-zero on success.
+    long Scrivi(const QString& chiave, const QString& valore);
+
+    // The same on a given section, leaving Sezione() alone.
+    QString leggi(const QString& sezione, const QString& chiave, const QString& predefinito = {}) const;
+    bool scrivi(const QString& sezione, const QString& chiave, const QString& valore);
+
+private:
+    QString m_programFolder;
+    QString m_nomeFile;
+    QString m_sezione;
+};
+
+} // namespace core

@@ -1,0 +1,241 @@
+#include "platform/files/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <array>
+
+namespace files {
+
+namespace {
+
+// 0x80-0x9F: where Windows-1252 differs from Latin-1. The undefined bytes keep their number.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char encodeChar(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < int(kHigh.size()); ++i) {
+        if (kHigh[i] == c)
+            return char(0x80 + i);
+    }
+    return '?';
+}
+
+void stripLineEnd(QByteArray& line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+}
+
+} // namespace
+
+QByteArray toCp1252(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.append('?'); // one code point, one replacement
+            ++i;
+            continue;
+        }
+        out.append(encodeChar(c.unicode()));
+    }
+    return out;
+}
+
+QString fromCp1252(const char* data, qsizetype size)
+{
+    QString out(size, Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        dst[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(char16_t(b));
+    }
+    return out;
+}
+
+QString fromCp1252(const QByteArray& bytes)
+{
+    return fromCp1252(bytes.constData(), bytes.size());
+}
+
+std::optional<QStringList> readLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = all.indexOf('\n', start);
+        const qsizetype next = end < 0 ? all.size() : end + 1;
+        if (end < 0)
+            end = all.size();
+        qsizetype len = end - start;
+        if (len > 0 && all.at(start + len - 1) == '\r')
+            --len;
+        lines.append(fromCp1252(all.constData() + start, len));
+        start = next;
+    }
+    return lines;
+}
+
+bool writeLines(const QString& path, const QStringList& lines)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& line : lines) {
+        QByteArray bytes = toCp1252(line);
+        bytes.append("\r\n", 2);
+        if (f.write(bytes) != bytes.size()) {
+            f.cancelWriting();
+            return false;
+        }
+    }
+    return f.commit();
+}
+
+bool LineReader::open(const QString& path)
+{
+    m_file.close();
+    m_file.setFileName(path);
+    m_error = !m_file.open(QIODevice::ReadOnly);
+    return !m_error;
+}
+
+bool LineReader::readRawLine(QByteArray& line)
+{
+    line.clear();
+    if (!m_file.isOpen() || m_file.atEnd())
+        return false;
+    line = m_file.readLine();
+    if (line.isEmpty()) { // a line always holds at least its line end or one character
+        m_error = true;
+        return false;
+    }
+    stripLineEnd(line);
+    return true;
+}
+
+bool LineReader::readLine(QString& line)
+{
+    QByteArray raw;
+    if (!readRawLine(raw)) {
+        line.clear();
+        return false;
+    }
+    line = fromCp1252(raw);
+    return true;
+}
+
+bool LineWriter::open(const QString& path)
+{
+    close();
+    m_file.setFileName(path);
+    m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    return m_ok;
+}
+
+bool LineWriter::writeRawLine(const QByteArray& line)
+{
+    if (!m_file.isOpen())
+        return false;
+    if (m_file.write(line) != line.size() || m_file.write("\r\n", 2) != 2)
+        m_ok = false;
+    return m_ok;
+}
+
+bool LineWriter::writeLine(QStringView line)
+{
+    return writeRawLine(toCp1252(line));
+}
+
+bool LineWriter::close()
+{
+    if (!m_file.isOpen())
+        return m_ok;
+    if (!m_file.flush())
+        m_ok = false;
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        m_ok = false;
+    return m_ok;
+}
+
+QString findCaseInsensitive(const QString& dir, const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    QString current = dir;
+    const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const QString exact = QDir(current).filePath(part);
+        if (QFileInfo::exists(exact)) {
+            current = exact;
+            continue;
+        }
+        QString found;
+        const QStringList entries =
+            QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& e : entries) {
+            if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                found = e;
+                break;
+            }
+        }
+        if (found.isEmpty())
+            return {};
+        current = QDir(current).filePath(found);
+    }
+    return current;
+}
+
+bool removeFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink())
+        return true;
+    if (fi.isDir())
+        return false;
+    return QFile::remove(path);
+}
+
+bool copyFile(const QString& source, const QString& destination)
+{
+    if (!QFileInfo(source).isFile())
+        return false;
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath())
+        return true;
+    if (!removeFile(destination))
+        return false;
+    return QFile::copy(source, destination);
+}
+
+bool moveFile(const QString& source, const QString& destination)
+{
+    if (!QFileInfo(source).isFile())
+        return false;
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath())
+        return true;
+    if (!removeFile(destination))
+        return false;
+    if (QFile::rename(source, destination))
+        return true;
+    // Across file systems rename fails: copy, then drop the source.
+    return QFile::copy(source, destination) && QFile::remove(source);
+}
+
+} // namespace files

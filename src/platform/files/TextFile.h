@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+#include <optional>
+
+class QSaveFile;
+
+namespace files {
+
+// Windows-1252, the code page of every text file exchanged with the administration.
+// Characters outside it become "?". The five bytes the code page leaves undefined map to
+// the control characters of the same number, so every byte survives a round trip.
+QByteArray toCp1252(QStringView text);
+QString fromCp1252(const QByteArray& bytes);
+QString fromCp1252(const char* data, qsizetype size);
+
+// Whole-file helpers. Reading accepts CR LF and LF alone; a last line without its line end
+// still counts. Writing puts CR LF after every line and replaces the file atomically.
+std::optional<QStringList> readLines(const QString& path);
+bool writeLines(const QString& path, const QStringList& lines);
+
+// Reads a text file one line at a time, in constant memory.
+class LineReader final {
+public:
+    LineReader() = default;
+    explicit LineReader(const QString& path) { open(path); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    bool open(const QString& path);
+    bool isOpen() const { return m_file.isOpen(); }
+    // False at the end of the file or on a read error (see hasError).
+    bool readLine(QString& line);
+    // The same, without decoding: the line's bytes without the line end.
+    bool readRawLine(QByteArray& line);
+    bool hasError() const { return m_error; }
+    void close() { m_file.close(); }
+
+private:
+    QFile m_file;
+    bool m_error = false;
+};
+
+// Writes a text file one line at a time (Windows-1252, CR LF), creating or emptying it.
+class LineWriter final {
+public:
+    LineWriter() = default;
+    explicit LineWriter(const QString& path) { open(path); }
+    ~LineWriter() { close(); }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    bool open(const QString& path);
+    bool isOpen() const { return m_file.isOpen(); }
+    bool writeLine(QStringView line);
+    bool writeRawLine(const QByteArray& line);
+    // False when any write since open() failed.
+    bool close();
+
+private:
+    QFile m_file;
+    bool m_ok = false;
+};
+
+// The actual path of dir/name where the names differ only in case ("Oper.tx1" finds
+// "oper.tx1"); each part of a relative name is matched. Empty when nothing matches.
+QString findCaseInsensitive(const QString& dir, const QString& name);
+
+// Copy and move replace an existing destination. removeFile is true when no file is left
+// at the path (also when there was none).
+bool copyFile(const QString& source, const QString& destination);
+bool moveFile(const QString& source, const QString& destination);
+bool removeFile(const QString& path);
+
+} // namespace files

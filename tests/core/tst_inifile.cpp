@@ -1,0 +1,191 @@
+#include "TestRegistry.h"
+#include "core/IniFile.h"
+#include "core/UserSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+private slots:
+    void nomeFile_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare name") << u"/opt/qd"_s << u"QD58VREL"_s << u"/opt/qd/QD58VREL.ini"_s;
+        QTest::newRow("folder with trailing slash") << u"/opt/qd/"_s << u"QD58VREL"_s << u"/opt/qd/QD58VREL.ini"_s;
+        QTest::newRow("name with dot") << u"/opt/qd"_s << u"QD58VREL.INI"_s << u"/opt/qd/QD58VREL.INI"_s;
+        QTest::newRow("full path unchanged") << u"/opt/qd"_s << u"/etc/x/QD.INI"_s << u"/etc/x/QD.INI"_s;
+        QTest::newRow("path without dot gets .ini") << u"/opt/qd"_s << u"/etc/x/QD"_s << u"/etc/x/QD.ini"_s;
+    }
+    void nomeFile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        core::IniFile ini(folder);
+        ini.setNomeFile(value);
+        QCOMPARE(ini.NomeFile(), expected);
+    }
+
+    void roundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"QD58VREL.INI"_s);
+        writeBytes(path, "; installation\r\n"
+                         "[Installazione]\r\n"
+                         "Tipo=StandAlone\r\n"
+                         "PROVIDER = QSQLITE \r\n"
+                         "\r\n"
+                         "[BaseDati]\r\n"
+                         "Database=/data/QD58VREL.db\r\n"
+                         "Estraneo=tenuto\r\n"
+                         "\r\n");
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(u"QD58VREL.INI"_s);
+
+        ini.setSezione(u"installazione"_s);
+        QCOMPARE(ini.Leggi(u"tipo"_s), u"StandAlone"_s); // other case of section and key
+        QCOMPARE(ini.Leggi(u"PROVIDER"_s), u"QSQLITE"_s); // blanks round the value dropped
+        QCOMPARE(ini.Leggi(u"Versione"_s, u"def"_s), u"def"_s); // missing key
+        QCOMPARE(ini.leggi(u"Nessuna"_s, u"Tipo"_s, u"def"_s), u"def"_s); // missing section
+
+        // Empty write keeps "key=" and reads back as empty, not as the default.
+        QVERIFY(ini.Scrivi(u"Tipo"_s, QString()) != 0);
+        QCOMPARE(ini.Leggi(u"Tipo"_s, u"def"_s), QString());
+        // A new key goes at the end of its own section, before the blank line.
+        ini.setSezione(u"BaseDati"_s);
+        QVERIFY(ini.Scrivi(u"NumDoma"_s, u"12"_s) != 0);
+        // A new section goes at the end of the file.
+        QVERIFY(ini.scrivi(u"Help"_s, u"FILEHELP"_s, u"help/indice.html"_s));
+        // Values may be much longer than the old 255-character buffer.
+        const QString lungo(600, u'x');
+        QVERIFY(ini.scrivi(u"CONNESSIONE"_s, u"NREG"_s, lungo));
+        QCOMPARE(ini.Sezione(), u"BaseDati"_s); // the convenience form leaves the section alone
+
+        QCOMPARE(readBytes(path), QByteArray("; installation\r\n"
+                                             "[Installazione]\r\n"
+                                             "Tipo=\r\n"
+                                             "PROVIDER = QSQLITE \r\n"
+                                             "\r\n"
+                                             "[BaseDati]\r\n"
+                                             "Database=/data/QD58VREL.db\r\n"
+                                             "Estraneo=tenuto\r\n"
+                                             "NumDoma=12\r\n"
+                                             "\r\n"
+                                             "[Help]\r\n"
+                                             "FILEHELP=help/indice.html\r\n"
+                                             "[CONNESSIONE]\r\n"
+                                             "NREG=" + QByteArray(600, 'x') + "\r\n"));
+        QCOMPARE(ini.leggi(u"connessione"_s, u"nreg"_s), lungo);
+    }
+
+    void storesWindows1252()
+    {
+        QTemporaryDir dir;
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(u"QD58VREL.INI"_s); // the file does not exist yet
+        ini.setSezione(u"BaseDati"_s);
+        QCOMPARE(ini.Leggi(u"Database"_s, u"d"_s), u"d"_s);
+        QVERIFY(ini.Scrivi(u"Database"_s, u"/home/perché/QD58VREL.db"_s) != 0);
+        QCOMPARE(readBytes(dir.filePath(u"QD58VREL.INI"_s)),
+                 QByteArray("[BaseDati]\r\nDatabase=/home/perch\xE9/QD58VREL.db\r\n"));
+        QCOMPARE(ini.Leggi(u"DATABASE"_s), u"/home/perché/QD58VREL.db"_s);
+    }
+
+    void readsLfOnlyFilesAndFirstSectionOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"a.ini"_s);
+        writeBytes(path, "[S]\n;K=commented\nK=first\nK=second\n[s]\nK=other section\n");
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(path);
+        ini.setSezione(u"S"_s);
+        QCOMPARE(ini.Leggi(u"K"_s), u"first"_s);
+        QVERIFY(ini.Scrivi(u"k"_s, u"nuovo"_s) != 0);
+        QCOMPARE(readBytes(path), QByteArray("[S]\r\n;K=commented\r\nk=nuovo\r\nK=second\r\n[s]\r\nK=other section\r\n"));
+    }
+
+    void failedWriteReportsZero()
+    {
+        QTemporaryDir dir;
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(dir.filePath(u"missing/folder/x.ini"_s));
+        ini.setSezione(u"S"_s);
+        QCOMPARE(ini.Scrivi(u"K"_s, u"v"_s), 0L);
+        QCOMPARE(ini.Leggi(u"K"_s, u"def"_s), u"def"_s);
+    }
+};
+QD_TEST(TestIniFile)
+
+class TestUserSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void options_data()
+    {
+        QTest::addColumn<QString>("stored"); // "<none>": key missing
+        QTest::addColumn<bool>("sottolinea");
+        QTest::addColumn<bool>("cambia");
+        QTest::newRow("missing: defaults") << u"<none>"_s << false << true;
+        QTest::newRow("0") << u"0"_s << false << false;
+        QTest::newRow("1") << u"1"_s << true << true;
+        QTest::newRow("-1") << u"-1"_s << true << true;
+        QTest::newRow("True") << u"True"_s << true << true;
+        QTest::newRow("False") << u"False"_s << false << false;
+    }
+    void options()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, sottolinea);
+        QFETCH(bool, cambia);
+        QTemporaryDir dir;
+        core::UserSettings s(dir.filePath(u"user.ini"_s));
+        if (stored != u"<none>"_s) {
+            s.setValue(u"OptSottolinea"_s, stored);
+            s.setValue(u"OptCambia"_s, stored);
+        }
+        QCOMPARE(s.OptSottolinea(), sottolinea);
+        QCOMPARE(s.OptCambia(), cambia);
+        QCOMPARE(s.OptAumenta(), false);
+    }
+
+    void valuesPersistInTheirSection()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"user.ini"_s);
+        {
+            core::UserSettings s(file);
+            QCOMPARE(s.value(u"LastUpdate"_s, u"__/__/____"_s), u"__/__/____"_s);
+            s.setValue(u"E-Mail"_s, u"mario@example.org"_s);
+            s.setValue(u"LastUpdate"_s, u"01/02/2026"_s);
+        }
+        core::UserSettings again(file);
+        QCOMPARE(again.value(u"E-Mail"_s), u"mario@example.org"_s);
+        QCOMPARE(again.value(u"LastUpdate"_s), u"01/02/2026"_s);
+        QVERIFY(readBytes(file).contains("[QD58VREL]"));
+    }
+};
+QD_TEST(TestUserSettings)
+
+#include "tst_inifile.moc"

@@ -1,0 +1,211 @@
+#include "TestRegistry.h"
+#include "platform/files/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestCp1252 : public QObject {
+    Q_OBJECT
+private slots:
+    void knownCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QStringLiteral("Abc #1,2") << QByteArray("Abc #1,2");
+        QTest::newRow("latin-1 range") << QStringLiteral("è à ° ÿ") << QByteArray("\xE8 \xE0 \xB0 \xFF");
+        QTest::newRow("euro") << QStringLiteral("€") << QByteArray("\x80");
+        QTest::newRow("typographic quotes") << QStringLiteral("’“”") << QByteArray("\x92\x93\x94");
+        QTest::newRow("dashes, ellipsis") << QStringLiteral("–—…") << QByteArray("\x96\x97\x85");
+        QTest::newRow("S caron, Y diaeresis") << QStringLiteral("ŠŸ") << QByteArray("\x8A\x9F");
+    }
+    void knownCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(files::toCp1252(text), bytes);
+        QCOMPARE(files::fromCp1252(bytes), text);
+    }
+
+    void unmappableBecomesQuestionMark_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("greek") << QStringLiteral("aΩb") << QByteArray("a?b");
+        QTest::newRow("c1 control not in the page") << QString(QChar(0x0080)) << QByteArray("?");
+        QTest::newRow("astral: one code point, one mark") << QStringLiteral("x😀y") << QByteArray("x?y");
+    }
+    void unmappableBecomesQuestionMark()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(files::toCp1252(text), bytes);
+    }
+
+    void everyByteSurvivesRoundTrip()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString decoded = files::fromCp1252(all);
+        QCOMPARE(decoded.size(), 256);
+        QCOMPARE(files::toCp1252(decoded), all);
+    }
+};
+QD_TEST(TestCp1252)
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+private slots:
+    void readLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("mixed") << QByteArray("a\r\nb\nc\r\n") << QStringList{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("last line without end") << QByteArray("a\r\nb") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("one blank line") << QByteArray("\r\n") << QStringList{QString()};
+        QTest::newRow("blank lines kept") << QByteArray("a\r\n\r\n b \r\n")
+                                          << QStringList{u"a"_s, QString(), u" b "_s};
+        QTest::newRow("cp1252 decoded") << QByteArray("citt\xE0 \x80\r\n") << QStringList{u"città €"_s};
+    }
+    void readLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"t.txt"_s);
+        writeBytes(path, bytes);
+        const auto read = files::readLines(path);
+        QVERIFY(read.has_value());
+        QCOMPARE(*read, lines);
+
+        files::LineReader reader(path);
+        QVERIFY(reader.isOpen());
+        QStringList streamed;
+        QString line;
+        while (reader.readLine(line))
+            streamed << line;
+        QVERIFY(!reader.hasError());
+        QCOMPARE(streamed, lines);
+    }
+
+    void missingFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!files::readLines(dir.filePath(u"none.txt"_s)).has_value());
+        files::LineReader reader(dir.filePath(u"none.txt"_s));
+        QVERIFY(!reader.isOpen());
+        QVERIFY(reader.hasError());
+        QString line;
+        QVERIFY(!reader.readLine(line));
+    }
+
+    void writeLinesEndsEveryLineWithCrLf()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"w.txt"_s);
+        writeBytes(path, "old content that is longer than the new one\r\n");
+        QVERIFY(files::writeLines(path, {u"perché"_s, QString(), u"#A#,#1#"_s}));
+        QCOMPARE(readBytes(path), QByteArray("perch\xE9\r\n\r\n#A#,#1#\r\n"));
+        QVERIFY(!files::writeLines(dir.filePath(u"no/such/folder/x.txt"_s), {u"a"_s}));
+    }
+
+    void lineWriterStreams()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"s.txt"_s);
+        writeBytes(path, "previous\r\n");
+        files::LineWriter w;
+        QVERIFY(w.open(path));
+        QVERIFY(w.writeLine(u"€1"));
+        QVERIFY(w.writeRawLine("raw"));
+        QVERIFY(w.close());
+        QCOMPARE(readBytes(path), QByteArray("\x80" "1\r\nraw\r\n"));
+        QVERIFY(!w.open(dir.filePath(u"missing/dir.txt"_s)));
+        QVERIFY(!w.writeLine(u"x"));
+    }
+};
+QD_TEST(TestTextFile)
+
+class TestFileOps : public QObject {
+    Q_OBJECT
+private slots:
+    void findCaseInsensitive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found"); // relative to the folder, empty for none
+        QTest::newRow("exact") << u"oper.tx1"_s << u"oper.tx1"_s;
+        QTest::newRow("other case") << u"Oper.TX1"_s << u"oper.tx1"_s;
+        QTest::newRow("folder and file in other case") << u"car/COMPO.CAR"_s << u"CAR/compo.car"_s;
+        QTest::newRow("missing") << u"sedi.tx1"_s << QString();
+        QTest::newRow("missing inside folder") << u"CAR/oper.car"_s << QString();
+        QTest::newRow("empty name") << QString() << QString();
+    }
+    void findCaseInsensitive()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        writeBytes(dir.filePath(u"oper.tx1"_s), "x");
+        QVERIFY(QDir(dir.path()).mkdir(u"CAR"_s));
+        writeBytes(dir.filePath(u"CAR/compo.car"_s), "x");
+        const QString result = files::findCaseInsensitive(dir.path(), name);
+        QCOMPARE(result, found.isEmpty() ? QString() : dir.filePath(found));
+    }
+
+    void copyMoveRemove()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(u"a.txt"_s);
+        const QString b = dir.filePath(u"b.txt"_s);
+        const QString c = dir.filePath(u"c.txt"_s);
+        writeBytes(a, "AAA");
+        writeBytes(b, "old B");
+
+        QVERIFY(files::copyFile(a, b)); // replaces the destination
+        QCOMPARE(readBytes(b), QByteArray("AAA"));
+        QCOMPARE(readBytes(a), QByteArray("AAA"));
+        QVERIFY(files::copyFile(a, a)); // onto itself: nothing lost
+        QCOMPARE(readBytes(a), QByteArray("AAA"));
+
+        writeBytes(c, "old C");
+        QVERIFY(files::moveFile(b, c));
+        QVERIFY(!QFile::exists(b));
+        QCOMPARE(readBytes(c), QByteArray("AAA"));
+
+        QVERIFY(!files::copyFile(dir.filePath(u"none"_s), c));
+        QVERIFY(!files::moveFile(dir.filePath(u"none"_s), c));
+        QCOMPARE(readBytes(c), QByteArray("AAA")); // a failed copy leaves the destination
+
+        QVERIFY(files::removeFile(c));
+        QVERIFY(!QFile::exists(c));
+        QVERIFY(files::removeFile(c)); // already gone
+        QVERIFY(!files::removeFile(dir.path())); // a folder is not a file
+    }
+};
+QD_TEST(TestFileOps)
+
+#include "tst_files.moc"

@@ -1,4 +1,5 @@
 #include "platform/net/Transfer.h"
+#include "platform/files/TextFile.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -24,33 +25,12 @@ QByteArray encodeForm(const QList<FormField>& fields)
     return out;
 }
 
-namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80-0x9F.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString fromCp1252(const QByteArray& bytes)
-{
-    QString s;
-    s.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        s += (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b));
-    }
-    return s;
-}
-
-} // namespace
 
 QString Outcome::text() const
 {
     if (contentType.toLower().contains("charset=utf-8"))
         return QString::fromUtf8(body);
-    return fromCp1252(body);
+    return files::fromCp1252(body);
 }
 
 Transfer::Transfer(QNetworkAccessManager* nam, QObject* parent) : QObject(parent), m_nam(nam)

@@ -57,10 +57,6 @@ Conversazione::Conversazione(core::AppState& stato, core::Services& servizi, Fin
     : QObject(parent), m_stato(stato), m_servizi(servizi), m_finestra(finestra), m_inet(servizi.network)
 {
     m_inet.setTimeout(AttesaMassimaMs);
-    // The administration's authority ships beside the program; it is trusted besides the system's.
-    const QString ca = files::findCaseInsensitive(stato.PercorsoProgramma, NomeFileCertificato);
-    if (!ca.isEmpty())
-        m_inet.addCaCertificateFile(ca);
     connect(&m_inet, &net::Transfer::stateChanged, this, [this](net::State s) { emit statoCambiato(int(s)); });
 }
 
@@ -73,6 +69,12 @@ void Conversazione::EseguiRichiesta(const QString& indirizzo, const QByteArray& 
 {
     TestoRisposta.clear();
     CorpoRisposta.clear();
+    // The administration's authority ships beside the program and is trusted besides the system's;
+    // it is read at every request, so a file put back in place is used by the next attempt.
+    m_inet.setExtraCaCertificates({});
+    const QString ca = files::findCaseInsensitive(m_stato.PercorsoProgramma, NomeFileCertificato);
+    if (!ca.isEmpty())
+        m_inet.addCaCertificateFile(ca);
     const QByteArray tipo = intestazioni ? QByteArrayLiteral("application/x-www-form-urlencoded")
                                          : QByteArrayLiteral("text/plain");
     concludi(m_inet.post(QUrl(indirizzo), corpo, tipo));

@@ -107,6 +107,19 @@ private slots:
         QVERIFY(server.requests().isEmpty());
     }
 
+    void authorityAddedAfterAFailureIsUsed()
+    {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/s"), "ok");
+        Transfer t;
+        QCOMPARE(t.post(url(server, QStringLiteral("/s")), "a", "text/plain").failure, Failure::Certificate);
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        const Outcome o = t.post(url(server, QStringLiteral("/s")), "a", "text/plain");
+        QVERIFY2(o.complete(), qPrintable(o.info));
+        QCOMPARE(o.body, QByteArray("ok"));
+    }
+
     void missingCaFileIsReported()
     {
         Transfer t;

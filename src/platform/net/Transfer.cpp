@@ -100,6 +100,11 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Open connections keep the trust they were made with: a changed set of authorities needs new ones.
+    if (m_extraCas != m_casInUse || m_lastFailedOnCertificate) {
+        m_nam->clearConnectionCache();
+        m_casInUse = m_extraCas;
+    }
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     if (!m_extraCas.isEmpty())
         ssl.addCaCertificates(m_extraCas);
@@ -198,6 +203,7 @@ void Transfer::onFinished()
         }
     }
     m_outcome = o;
+    m_lastFailedOnCertificate = o.failure == Failure::Certificate;
     m_reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();

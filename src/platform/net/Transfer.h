@@ -109,6 +109,8 @@ private:
     bool m_ownNam = false;
     int m_timeoutMs = 0;
     QList<QSslCertificate> m_extraCas;
+    QList<QSslCertificate> m_casInUse;
+    bool m_lastFailedOnCertificate = false;
 
     QPointer<QNetworkReply> m_reply;
     QEventLoop* m_loop = nullptr;

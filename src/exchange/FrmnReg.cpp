@@ -7,6 +7,7 @@
 #include "exchange/NuovaDomanda.h"
 #include "exchange/frmMailAggInst.h"
 #include "platform/net/Transfer.h"
+#include "platform/ui/Immagini.h"
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
@@ -46,6 +47,7 @@ FrmnReg::FrmnReg(core::AppState& stato, core::Services& servizi, QWidget* parent
     setObjectName(QStringLiteral("FrmnReg"));
     setWindowTitle(QStringLiteral("Installazione Applicativo"));
     setProperty("helpContext", ContestoAiuto);
+    ui::Immagini::applyBackground(this);
 
     auto* label5 = new QLabel(QStringLiteral("La procedura si connetterà ora ad Internet"), this);
     label5->setObjectName(QStringLiteral("Label5"));

@@ -4,6 +4,8 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "exchange/VerificaEmail.h"
+#include "platform/ui/Immagini.h"
+#include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
 
 #include <QFocusEvent>
@@ -11,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace exchange {
@@ -22,6 +23,7 @@ frmMailAggInst::frmMailAggInst(core::AppState& stato, core::Services& servizi, Q
     setObjectName(QStringLiteral("frmMailAggInst"));
     setWindowTitle(QStringLiteral("E-Mail"));
     setProperty("helpContext", ContestoAiuto);
+    ui::Immagini::applyBackground(this);
 
     auto* label = new QLabel(QStringLiteral("Inserire l'indirizzo e-mail"), this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -31,18 +33,16 @@ frmMailAggInst::frmMailAggInst(core::AppState& stato, core::Services& servizi, Q
     m_txtEMail->installEventFilter(this);
 
     // Picture commands: they never take the focus from the address box.
-    auto* conferma = new QPushButton(QStringLiteral("Conferma"), this);
+    auto* conferma = new ui::PictureButton(QStringLiteral("Conferma"), QStringLiteral("imgConferma"), this);
     conferma->setObjectName(QStringLiteral("imgConferma"));
     conferma->setToolTip(QStringLiteral("Conferma"));
     conferma->setFocusPolicy(Qt::NoFocus);
-    conferma->setAutoDefault(false);
-    auto* annulla = new QPushButton(QStringLiteral("Annulla"), this);
+    auto* annulla = new ui::PictureButton(QStringLiteral("Annulla"), QStringLiteral("imgAnnulla"), this);
     annulla->setObjectName(QStringLiteral("imgAnnulla"));
     annulla->setToolTip(QStringLiteral("Annulla"));
     annulla->setFocusPolicy(Qt::NoFocus);
-    annulla->setAutoDefault(false);
-    connect(conferma, &QPushButton::clicked, this, &frmMailAggInst::imgConferma_Click);
-    connect(annulla, &QPushButton::clicked, this, &frmMailAggInst::imgAnnulla_Click);
+    connect(conferma, &ui::PictureButton::clicked, this, &frmMailAggInst::imgConferma_Click);
+    connect(annulla, &ui::PictureButton::clicked, this, &frmMailAggInst::imgAnnulla_Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

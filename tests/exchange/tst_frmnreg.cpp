@@ -1,4 +1,4 @@
-#include "ProvaUi.h"
+#include "ScriptedUi.h"
 #include "StandInServer.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +24,7 @@ const QString CrLf = QStringLiteral("\r\n");
 // A program folder with its settings file pointed at a stand-in server, and the context of a creation.
 struct Ambiente {
     QTemporaryDir dir;
-    prova::ProvaUi ui;
+    testsupport::ScriptedUi ui;
     core::IniFile ini;
     core::UserSettings utente;
     core::AppState stato;
@@ -55,8 +56,8 @@ struct Ambiente {
     {
         ui.onModal(QStringLiteral("frmMailAggInst"), [indirizzo](QDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("txtEMail"))->setText(indirizzo);
-            d->findChild<QPushButton*>(QStringLiteral("imgConferma"))->click();
-            return d->result();
+            d->findChild<QAbstractButton*>(QStringLiteral("imgConferma"))->click();
+            return testsupport::ScriptedUi::OwnResult;
         });
     }
     QString domandaRiprova() const
@@ -145,8 +146,8 @@ private slots:
         f.show();
         f.findChild<QLineEdit*>(QStringLiteral("txtEMail"))->setText(digitato);
         if (!messaggio.isEmpty())
-            a.ui.expectBox(messaggio, QStringLiteral("Indirizzo e-mail"));
-        f.findChild<QPushButton*>(QStringLiteral("imgConferma"))->click();
+            a.ui.expectBox(messaggio, QStringLiteral("Indirizzo e-mail"), ui::Answer::Ok);
+        f.findChild<QAbstractButton*>(QStringLiteral("imgConferma"))->click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.stato.EmailValida, messaggio.isEmpty());
         QCOMPARE(f.isVisible(), !messaggio.isEmpty());
@@ -161,7 +162,7 @@ private slots:
         exchange::frmMailAggInst f(a.stato, a.servizi);
         f.show();
         f.findChild<QLineEdit*>(QStringLiteral("txtEMail"))->setText(QStringLiteral("nuovo@ditta.it"));
-        f.findChild<QPushButton*>(QStringLiteral("imgAnnulla"))->click();
+        f.findChild<QAbstractButton*>(QStringLiteral("imgAnnulla"))->click();
         QVERIFY(!f.isVisible());
         QVERIFY(!a.stato.EmailValida);
         QCOMPARE(a.utente.value(QStringLiteral("E-Mail"), QStringLiteral("assente")), QStringLiteral("assente"));
@@ -191,7 +192,7 @@ private slots:
                            + QString::fromLatin1(risposta) + CrLf + CrLf
                            + QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
                                             "servizio di assistenza VRK riportando questo messaggio."),
-                       QStringLiteral("Errore restituito dal Server"));
+                       QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -223,7 +224,7 @@ private slots:
                            + QStringLiteral("), cliccando su OK il sistema cercherà di visualizzare ulteriori "
                                             "informazioni sull'errore. Contattare il servizio assistenza VRK riportando "
                                             "questo messaggio e le informazioni visualizzate"),
-                       QStringLiteral("ERRORE"));
+                       QStringLiteral("ERRORE"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -231,7 +232,7 @@ private slots:
         QFile scritta(percorso);
         QVERIFY(scritta.open(QIODevice::ReadOnly));
         QCOMPARE(scritta.readAll(), pagina);
-        QCOMPARE(a.ui.openedDocuments(), QStringList{percorso});
+        QCOMPARE(a.ui.documentsOpened(), QStringList{percorso});
         QVERIFY(!a.stato.NumeroAcquisito);
     }
 
@@ -240,19 +241,19 @@ private slots:
         Ambiente a;
         QVERIFY2(a.avvia(false), qPrintable(a.server.errorString())); // no CA_ROOT.DER beside the program
         a.email();
-        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045 : "), QStringLiteral("Errore"));
+        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045 : "), QStringLiteral("Errore"), ui::Answer::Ok);
         a.ui.expectBox(a.domandaRiprova(), QStringLiteral("ERRORE"), ui::Answer::Cancel);
         a.ui.expectBoxContaining(QStringLiteral("L'errore che si è verificato potrebbe essere causato dalla mancanza "
                                                 "di autorizzazione per accedere al server ")
                                      + a.stato.NomeServer,
-                                 QStringLiteral("ERRORE"));
+                                 QStringLiteral("ERRORE"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(!a.stato.NumeroAcquisito);
         QCOMPARE(f.result(), int(QDialog::Rejected));
-        QVERIFY(a.ui.shownBoxes().last().contains(QStringLiteral("CA_ROOT.DER")));
+        QVERIFY(a.ui.shownTexts().last().contains(QStringLiteral("CA_ROOT.DER")));
         QVERIFY(a.server.requests().isEmpty());
     }
 
@@ -261,16 +262,16 @@ private slots:
         Ambiente a;
         QVERIFY2(a.avvia(false), qPrintable(a.server.errorString()));
         a.email();
-        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045"), QStringLiteral("Errore"));
+        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045"), QStringLiteral("Errore"), ui::Answer::Ok);
         a.ui.expectBox(a.domandaRiprova(), QStringLiteral("ERRORE"), ui::Answer::Ok);
         // second round: the prompt again, then the authority is in place and the server refuses
         a.ui.onModal(QStringLiteral("frmMailAggInst"), [&a](QDialog* d) {
             testsupport::StandInServer::installCa(a.dir.path());
             a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "ERRORE");
-            d->findChild<QPushButton*>(QStringLiteral("imgConferma"))->click(); // stored address
-            return d->result();
+            d->findChild<QAbstractButton*>(QStringLiteral("imgConferma"))->click(); // stored address
+            return testsupport::ScriptedUi::OwnResult;
         });
-        a.ui.expectBoxContaining(QStringLiteral("Operazione non riuscita"), QStringLiteral("Errore restituito dal Server"));
+        a.ui.expectBoxContaining(QStringLiteral("Operazione non riuscita"), QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -284,7 +285,7 @@ private slots:
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setSilent(QStringLiteral("/servizi/nreg.asp"));
         a.email();
-        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12002 : "), QStringLiteral("Errore"));
+        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12002 : "), QStringLiteral("Errore"), ui::Answer::Ok);
         a.ui.expectBox(a.domandaRiprova(), QStringLiteral("ERRORE"), ui::Answer::Cancel);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.conversazione().setAttesaMassima(600);
@@ -323,14 +324,14 @@ private slots:
         Ambiente a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.ui.onModal(QStringLiteral("frmMailAggInst"), [](QDialog* d) {
-            d->findChild<QPushButton*>(QStringLiteral("imgAnnulla"))->click();
-            return d->result();
+            d->findChild<QAbstractButton*>(QStringLiteral("imgAnnulla"))->click();
+            return testsupport::ScriptedUi::OwnResult;
         });
         a.ui.expectBox(QStringLiteral("E' necessario specificare un indirizzo e-mail per procedere.") + CrLf
                            + QStringLiteral("Specificarlo ora?"),
                        QStringLiteral("E-Mail"), ui::Answer::No);
         a.ui.expectBox(QStringLiteral("E' impossibile continuare.") + CrLf + QStringLiteral("Trasmissione interrotta."),
-                       QStringLiteral("ERRORE"));
+                       QStringLiteral("ERRORE"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -346,7 +347,7 @@ private slots:
         a.stato.CredenzialiServizio = QStringLiteral("utente:segreto@");
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "ERRORE: autenticato");
         a.email();
-        a.ui.expectBoxContaining(QStringLiteral("ERRORE: autenticato"), QStringLiteral("Errore restituito dal Server"));
+        a.ui.expectBoxContaining(QStringLiteral("ERRORE: autenticato"), QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();

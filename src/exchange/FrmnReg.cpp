@@ -65,6 +65,7 @@ FrmnReg::FrmnReg(core::AppState& stato, core::Services& servizi, QWidget* parent
     m_pgrBar = new QProgressBar(this);
     m_pgrBar->setObjectName(QStringLiteral("PgrBar"));
     m_pgrBar->setRange(0, 100);
+    m_pgrBar->setValue(0);
     m_cmdnReg = new QPushButton(QStringLiteral("OK"), this);
     m_cmdnReg->setObjectName(QStringLiteral("CmdnReg"));
     m_command2 = new QPushButton(QStringLiteral("Annulla"), this);

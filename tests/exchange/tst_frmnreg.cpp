@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QAbstractButton>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -338,6 +339,24 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(a.server.requests().isEmpty());
         QVERIFY(!a.stato.NumeroAcquisito);
+    }
+
+    void progressBarFollowsTheTransfer()
+    {
+        Ambiente a;
+        exchange::FrmnReg f(a.stato, a.servizi);
+        auto* barra = f.findChild<QProgressBar*>(QStringLiteral("PgrBar"));
+        QCOMPARE(barra->value(), 0);
+        QList<int> valori;
+        for (int i = 1; i <= 10; ++i) {
+            emit f.conversazione().statoCambiato(i);
+            valori << barra->value();
+        }
+        QCOMPARE(valori, (QList<int>{8, 16, 24, 32, 40, 48, 56, 64, 72, 80}));
+        emit f.conversazione().statoCambiato(11);
+        QCOMPARE(barra->value(), 80);
+        emit f.conversazione().statoCambiato(12);
+        QCOMPARE(barra->value(), 89);
     }
 
     void credentialGoesIntoTheAddress()

@@ -35,8 +35,8 @@ QByteArray trimSpaces(const QByteArray& s)
 bool safeFileName(const QString& name)
 {
     const QStringView t = trimSpaces(name);
-    return !t.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u"..") &&
-           !QDir::isAbsolutePath(name) && !name.contains(QChar(0));
+    return !t.isEmpty() && t != u"." && !name.contains(u'/') && !name.contains(u'\\') &&
+           !name.contains(u"..") && !QDir::isAbsolutePath(name) && !name.contains(QChar(0));
 }
 
 QString joinPath(const QString& folder, const QString& name)

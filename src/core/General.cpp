@@ -118,7 +118,8 @@ void MsgDebug(ui::Ui& ui, const AppState& stato, const QString& messaggio)
 {
     if (!stato.Debug)
         return;
-    ui.msgBox(messaggio, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Messaggio visibile solo in debug"));
+    ui.msgBox(messaggio, ui::Buttons::Ok, ui::Icon::Information,
+              QStringLiteral("Messaggio visibile solo in debug"));
 }
 
 QString CifraXor(QString& testo, quint8 chiave)

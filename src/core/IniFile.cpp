@@ -135,7 +135,10 @@ bool IniFile::scrivi(const QString& sezione, const QString& chiave, const QStrin
     if (m_nomeFile.isEmpty() || nomeSezione.isEmpty() || nomeChiave.isEmpty())
         return false;
     QStringList lines = files::readLines(m_nomeFile).value_or(QStringList());
-    const QString entry = nomeChiave.toString() + u'=' + valore;
+    // A line break in the value would split the entry and spoil the file.
+    QString riga = valore;
+    riga.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString entry = nomeChiave.toString() + u'=' + riga;
     const Location loc = locate(lines, nomeSezione, nomeChiave);
     if (loc.key >= 0) {
         lines[loc.key] = entry;

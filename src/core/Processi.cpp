@@ -28,14 +28,14 @@ void VisLog(ui::Ui& ui, const QString& percorso)
         ui.showLog(percorso);
         return;
     }
-    const QString testo = QStringLiteral("VisLog - ") + QString::number(numero) + QStringLiteral(" - ") +
-                          descrizione + QStringLiteral("\r\n") +
-                          QStringLiteral("Impossibile visualizzare il file di log.") + QStringLiteral("\r\n\r\n") +
-                          QStringLiteral("Sarà possibile visualizzarlo in un secondo tempo ") +
-                          QStringLiteral("entrando in Gestione Risorse, cliccando con il tasto destro del mouse ") +
-                          QStringLiteral("sul file ") + percorso +
-                          QStringLiteral(", selezionando Apri con... e NotePad dall'elenco ") +
-                          QStringLiteral("che comparirà a video.");
+    const QString testo =
+        QStringLiteral("VisLog - ") + QString::number(numero) + QStringLiteral(" - ") + descrizione +
+        QStringLiteral("\r\nImpossibile visualizzare il file di log.\r\n\r\n") +
+        QStringLiteral("Sarà possibile visualizzarlo in un secondo tempo ") +
+        QStringLiteral("entrando in Gestione Risorse, cliccando con il tasto destro del mouse ") +
+        QStringLiteral("sul file ") + percorso +
+        QStringLiteral(", selezionando Apri con... e NotePad dall'elenco ") +
+        QStringLiteral("che comparirà a video.");
     ui.msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("QD58VREL"));
 }
 

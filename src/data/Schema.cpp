@@ -15,25 +15,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString quoted(const QString& name)
-{
+QString quoted(const QString& name) {
     return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
 }
 
-QString quotedList(const QStringList& names)
-{
+QString quotedList(const QStringList& names) {
     QStringList q;
     for (const QString& n : names)
         q << quoted(n);
     return q.join(u", "_s);
 }
 
-bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // The check that makes the database refuse a value of the wrong type or too long, as the
 // original database did; the loaders rely on that refusal.
-QString checkExpression(const Column& c)
-{
+QString checkExpression(const Column& c) {
     const QString n = quoted(c.name);
     switch (c.type) {
     case ColType::Boolean:
@@ -47,9 +46,9 @@ QString checkExpression(const Column& c)
     case ColType::VarChar:
         return u"typeof(%1) = 'text' AND length(%1) <= %2"_s.arg(n).arg(c.width);
     case ColType::DateText:
-        return u"date(%1) IS %1"_s.arg(n);
+        return u"date(julianday(%1)) IS %1"_s.arg(n);
     case ColType::DateTime:
-        return u"datetime(%1) IS %1 OR date(%1) IS %1"_s.arg(n);
+        return u"datetime(julianday(%1)) IS %1 OR date(julianday(%1)) IS %1"_s.arg(n);
     case ColType::Memo:
     case ColType::Blob:
         break;
@@ -57,8 +56,7 @@ QString checkExpression(const Column& c)
     return {};
 }
 
-QString columnDefinition(const Table& t, const Column& c, bool inKey)
-{
+QString columnDefinition(const Table& t, const Column& c, bool inKey) {
     QString d = quoted(c.name) + u' ' + c.sqlType();
     if (c.notNull || inKey)
         d += u" NOT NULL"_s;
@@ -69,13 +67,12 @@ QString columnDefinition(const Table& t, const Column& c, bool inKey)
         d += u" COLLATE NOCASE"_s;
     const QString check = checkExpression(c);
     if (!check.isEmpty())
-        d += u" CONSTRAINT "_s + quoted(t.name + u'.' + c.name) + u" CHECK ("_s + quoted(c.name) + u" IS NULL OR ("_s
-            + check + u"))"_s;
+        d += u" CONSTRAINT "_s + quoted(t.name + u'.' + c.name) + u" CHECK ("_s + quoted(c.name) +
+             u" IS NULL OR ("_s + check + u"))"_s;
     return d;
 }
 
-Result exec(QSqlDatabase& db, const QString& sql)
-{
+Result exec(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
         return Result::failure(q.lastError().text() + u"\n"_s + sql);
@@ -84,8 +81,7 @@ Result exec(QSqlDatabase& db, const QString& sql)
 
 } // namespace
 
-qint64 Column::minimum() const
-{
+qint64 Column::minimum() const {
     switch (type) {
     case ColType::Boolean:
         return -1;
@@ -100,8 +96,7 @@ qint64 Column::minimum() const
     }
 }
 
-qint64 Column::maximum() const
-{
+qint64 Column::maximum() const {
     switch (type) {
     case ColType::Boolean:
         return 0;
@@ -116,8 +111,7 @@ qint64 Column::maximum() const
     }
 }
 
-QString Column::sqlType() const
-{
+QString Column::sqlType() const {
     switch (type) {
     case ColType::Boolean:
         return QStringLiteral("BOOLEAN");
@@ -143,30 +137,26 @@ QString Column::sqlType() const
     return {};
 }
 
-int Table::columnIndex(QStringView name) const
-{
+int Table::columnIndex(QStringView name) const {
     for (int i = 0; i < columns.size(); ++i)
         if (sameName(columns[i].name, name))
             return i;
     return -1;
 }
 
-const Column* Table::column(QStringView name) const
-{
+const Column* Table::column(QStringView name) const {
     const int i = columnIndex(name);
     return i < 0 ? nullptr : &columns[i];
 }
 
-QStringList Table::columnNames() const
-{
+QStringList Table::columnNames() const {
     QStringList out;
     for (const Column& c : columns)
         out << c.name;
     return out;
 }
 
-QString View::baseColumn(QStringView viewColumn) const
-{
+QString View::baseColumn(QStringView viewColumn) const {
     if (!writable())
         return {};
     for (const auto& [alias, column] : aliases)
@@ -179,40 +169,35 @@ QString View::baseColumn(QStringView viewColumn) const
     return c ? c->name : QString();
 }
 
-const QList<Table>& tables()
-{
+const QList<Table>& tables() {
     static const QList<Table> all = build::declareTables();
     return all;
 }
 
-const QList<View>& views()
-{
+const QList<View>& views() {
     static const QList<View> all = build::declareViews();
     return all;
 }
 
-const Table* findTable(QStringView name)
-{
+const Table* findTable(QStringView name) {
     for (const Table& t : tables())
         if (sameName(t.name, name))
             return &t;
     return nullptr;
 }
 
-const View* findView(QStringView name)
-{
+const View* findView(QStringView name) {
     for (const View& v : views())
         if (sameName(v.name, name))
             return &v;
     return nullptr;
 }
 
-QStringList tableStatements(const Table& t, bool temp)
-{
+QStringList tableStatements(const Table& t, bool temp) {
     QStringList defs;
     // A lone INTEGER key would become the row id and number a missing key by itself: declare it INT.
-    const bool loneIntegerKey = t.primaryKey.size() == 1 && t.column(t.primaryKey.first())
-        && t.column(t.primaryKey.first())->type == ColType::Integer;
+    const bool loneIntegerKey = t.primaryKey.size() == 1 && t.column(t.primaryKey.first()) &&
+                                t.column(t.primaryKey.first())->type == ColType::Integer;
     for (const Column& c : t.columns) {
         const bool inKey = t.primaryKey.contains(c.name, Qt::CaseInsensitive);
         QString d = columnDefinition(t, c, inKey);
@@ -228,21 +213,19 @@ QStringList tableStatements(const Table& t, bool temp)
     const QString prefix = temp ? u"temp."_s : QString();
     QStringList out;
     out << u"CREATE %1TABLE %2 (\n  %3\n)"_s.arg(temp ? u"TEMP "_s : QString(), quoted(t.name),
-                                                   defs.join(u",\n  "_s));
+                                                 defs.join(u",\n  "_s));
     int n = 0;
     for (const QStringList& ix : t.indexes)
         out << u"CREATE INDEX %1%2 ON %3 (%4)"_s.arg(prefix, quoted(t.name + u"_ix"_s + QString::number(++n)),
-                                                    quoted(t.name), quotedList(ix));
+                                                     quoted(t.name), quotedList(ix));
     return out;
 }
 
-QString viewStatement(const View& v)
-{
+QString viewStatement(const View& v) {
     return u"CREATE VIEW %1 AS\n%2"_s.arg(quoted(v.name), v.select);
 }
 
-Result createSchema(QSqlDatabase& db)
-{
+Result createSchema(QSqlDatabase& db) {
     if (!db.isOpen())
         return Result::failure(QStringLiteral("database not open"));
     if (!db.transaction())
@@ -263,8 +246,7 @@ Result createSchema(QSqlDatabase& db)
     return {};
 }
 
-Result createTempWorkTables(QSqlDatabase& db)
-{
+Result createTempWorkTables(QSqlDatabase& db) {
     for (const Table& t : tables()) {
         if (!t.workTable)
             continue;
@@ -277,8 +259,7 @@ Result createTempWorkTables(QSqlDatabase& db)
     return {};
 }
 
-Result createEmptyDatabase(const QString& path)
-{
+Result createEmptyDatabase(const QString& path) {
     if (QFileInfo::exists(path))
         return Result::failure(u"the file already exists: "_s + path);
     // Build under a temporary name, so that a failure never leaves a half-made database behind.

@@ -28,15 +28,14 @@ enum class ColType {
 struct Column {
     QString name;
     ColType type = ColType::VarChar;
-    int width = 0;       // characters, VarChar only
+    int width = 0; // characters, VarChar only
     bool notNull = false;
-    QString defaultSql;  // SQL literal of the default, empty for none
+    QString defaultSql; // SQL literal of the default, empty for none
 
     bool isText() const { return type == ColType::VarChar || type == ColType::Memo; }
-    bool isInteger() const
-    {
-        return type == ColType::Boolean || type == ColType::TinyInt || type == ColType::SmallInt
-            || type == ColType::Integer;
+    bool isInteger() const {
+        return type == ColType::Boolean || type == ColType::TinyInt || type == ColType::SmallInt ||
+               type == ColType::Integer;
     }
     bool isNumeric() const { return isInteger() || type == ColType::Double; }
     bool isDate() const { return type == ColType::DateText || type == ColType::DateTime; }
@@ -49,22 +48,23 @@ struct Column {
 
 struct Table {
     QString name;
-    QList<Column> columns;       // physical order: loaders write "field k into column k"
-    QStringList primaryKey;      // empty: the table has only its row id
+    QList<Column> columns;  // physical order: loaders write "field k into column k"
+    QStringList primaryKey; // empty: the table has only its row id
     QList<QStringList> uniqueKeys;
-    QList<QStringList> indexes;  // plain look-up indexes
-    bool workTable = false;      // per-connection work copy (see createTempWorkTables)
+    QList<QStringList> indexes; // plain look-up indexes
+    bool workTable = false;     // per-connection work copy (see createTempWorkTables)
 
     int columnIndex(QStringView column) const; // case-insensitive; -1 when absent
+    bool isKeyColumn(QStringView column) const { return primaryKey.contains(column, Qt::CaseInsensitive); }
     const Column* column(QStringView column) const;
     QStringList columnNames() const;
 };
 
 struct View {
     QString name;
-    QString select;              // the SELECT the view is made of
-    QString baseTable;           // writable views only: the table written by key
-    QStringList key;             // key columns of the base table (same names in the view)
+    QString select;                             // the SELECT the view is made of
+    QString baseTable;                          // writable views only: the table written by key
+    QStringList key;                            // key columns of the base table (same names in the view)
     QList<std::pair<QString, QString>> aliases; // view column -> base column, where the names differ
 
     bool writable() const { return !baseTable.isEmpty(); }

@@ -170,7 +170,7 @@ QList<Table> declareTables()
                         txt(u"DenSottotitolo", 255),
                         txt(u"ProgrCodMacrocorso", 10),
                         txt(u"ProgrAccMacrocorso", 10),
-                        txt(u"NumProtPiano", 20),
+                        txt(u"NumProtPiano", 50),
                         txt(u"DataProtPiano", 10),
                         txt(u"CodAsse", 9),
                         txt(u"CodMisura", 2),
@@ -324,9 +324,9 @@ QList<Table> declareTables()
                {txt(u"GrupOpe", 1),        i32(u"Operatore"),      i32(u"IdAttivita"),     txt(u"TipoAttivita", 1),
                 i16(u"ProgrAttivita"),     i16(u"ProgrAccorp"),    i16(u"PFA"),            i32(u"IdCorsoPrincipale"),
                 i32(u"IdMacrocorso"),      txt(u"CodAsse", 9),     txt(u"CodMisura", 2),   txt(u"CodAzione", 2),
-                txt(u"DenCorso", 255),     txt(u"NumPratica", 20), i32(u"idConvenzione"),  i16(u"SedeInteressata"),
-                txt(u"CodStato", 2),       i16(u"CodCert"),        yn(u"GI"),              txt(u"NumProtocollo", 20),
-                date(u"Data_Protocollo"),  i8(u"Fase"),            txt(u"NumDetermina", 20), date(u"DataDetermina"),
+                txt(u"DenCorso", 255),     txt(u"NumPratica", 50), i32(u"idConvenzione"),  i16(u"SedeInteressata"),
+                txt(u"CodStato", 2),       i16(u"CodCert"),        yn(u"GI"),              txt(u"NumProtocollo", 50),
+                date(u"Data_Protocollo"),  i8(u"Fase"),            txt(u"NumDetermina", 50), date(u"DataDetermina"),
                 i16(u"CodDest")},
                keys({u"IdAttivita"}), {}, {keys({u"IdCorsoPrincipale"})});
 
@@ -439,9 +439,10 @@ QList<Table> declareTables()
 
     t << table(u"Settore", {i16(u"CodSetto"), txt(u"DesSetto", 100)}, keys({u"CodSetto"}));
 
+    // Indirizzo is wider than the dialog's box: the template copy brings partner addresses of up to 50.
     t << table(u"SoggettiInteressati",
                {i32(u"NumDoma"), txt(u"GrupOpe", 1), i32(u"Operatore"), i16(u"SedeInteressata"), txt(u"Corso", 4),
-                txt(u"Denominazione", 100), txt(u"Cod_Stato", 2), txt(u"Citta", 30), txt(u"Indirizzo", 30),
+                txt(u"Denominazione", 100), txt(u"Cod_Stato", 2), txt(u"Citta", 30), txt(u"Indirizzo", 50),
                 txt(u"EMail", 80), memo(u"AttivitaSvolta")},
                {}, {keys({u"NumDoma", u"SedeInteressata", u"Corso", u"Denominazione"})});
 

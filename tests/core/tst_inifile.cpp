@@ -112,6 +112,10 @@ private slots:
         QCOMPARE(readBytes(dir.filePath(u"QD58VREL.INI"_s)),
                  QByteArray("[BaseDati]\r\nDatabase=/home/perch\xE9/QD58VREL.db\r\n"));
         QCOMPARE(ini.Leggi(u"DATABASE"_s), u"/home/perché/QD58VREL.db"_s);
+        // A value with a line break stays on its own line.
+        QVERIFY(ini.Scrivi(u"Database"_s, u"a\r\n[Altra]"_s) != 0);
+        QCOMPARE(ini.Leggi(u"Database"_s), u"a  [Altra]"_s);
+        QCOMPARE(readBytes(dir.filePath(u"QD58VREL.INI"_s)), QByteArray("[BaseDati]\r\nDatabase=a  [Altra]\r\n"));
     }
 
     void readsLfOnlyFilesAndFirstSectionOnly()

@@ -14,7 +14,8 @@ namespace testsupport {
 // a test needs and to read a value back. It talks to SQLite directly, not through the data layer.
 class TestDb final {
 public:
-    using Row = std::initializer_list<std::pair<QString, db::Value>>;
+    // Column names as literals: insert(u"Domande", {{u"NumDoma", 7}, {u"Prov", u"MI"}}).
+    using Row = std::initializer_list<std::pair<QStringView, db::Value>>;
 
     TestDb();
     ~TestDb();
@@ -24,13 +25,13 @@ public:
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
 
-    QString folder() const { return m_dir.path(); }    // the temporary folder (no trailing "/")
-    QString path() const { return m_path; }            // folder()/QD58VREL.db
-    QSqlDatabase database() const;                     // the fixture's own connection
+    QString folder() const { return m_dir.path(); } // the temporary folder (no trailing "/")
+    QString path() const { return m_path; }         // folder()/QD58VREL.db
+    QSqlDatabase database() const;                  // the fixture's own connection
 
     // Inserts one row by column name with bound values; false (and QWARN) on failure.
-    bool insert(const QString& table, Row values);
-    bool insert(const QString& table, const QList<std::pair<QString, db::Value>>& values);
+    bool insert(QStringView table, Row values);
+    bool insert(QStringView table, const QList<std::pair<QString, db::Value>>& values);
     // Runs a statement with bound values; false (and QWARN) on failure.
     bool exec(const QString& sql, const QList<db::Value>& params = {});
     // The first column of the first row, or Null.

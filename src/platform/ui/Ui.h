@@ -37,7 +37,7 @@ public:
     // Shows a dialog modally and returns its result code.
     virtual int showModal(QDialog* dialog) = 0;
 
-    // Hourglass pointer for the whole screen; calls nest.
+    // Hourglass pointer for the whole screen; calls nest (an "off" without an "on" is ignored).
     virtual void setWaitCursor(bool on) = 0;
     virtual void beep() = 0;
     // Lets pending window events run (the classic "DoEvents").
@@ -45,10 +45,11 @@ public:
 
     // Opens a file with the desktop's program for it, or a web address; false on failure.
     virtual bool openDocument(const QString& pathOrUrl) = 0;
-    // Shows the help page of a help context number.
+    // Shows the help page of a help context number (modeless).
     virtual void showHelp(int context) = 0;
-    // Shows a log file in a modal read-only viewer and returns when it is closed.
-    virtual void showLog(const QString& path) = 0;
+    // Shows a log file in a modal read-only viewer and returns when it is closed;
+    // false (nothing shown) when the file cannot be read.
+    virtual bool showLog(const QString& path) = 0;
 };
 
 // Sets the wait cursor for the lifetime of the object.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QTextBrowser;
+
+namespace ui {
+
+// The help pages: one HTML page per help context number in the help folder
+// (<folder>/<context>.html), the index page (<folder>/index.html) when a context has none.
+// Modeless; links between pages work, web links open in the desktop's browser.
+class HelpViewer final : public QDialog {
+    Q_OBJECT
+public:
+    explicit HelpViewer(QWidget* parent = nullptr);
+
+    // The page a context number shows: its own page, else the index, else empty.
+    static QString pageFor(const QString& helpFolder, int context);
+
+    // Shows the page of a context; false when the folder has neither that page nor an index
+    // (the viewer then says that the page is missing).
+    bool showContext(const QString& helpFolder, int context);
+    QString currentPage() const;
+    QTextBrowser* browser() const { return m_browser; }
+
+private:
+    QTextBrowser* m_browser = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Ui.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+
+namespace ui {
+
+class HelpViewer;
+
+// The Ui of the running program: Qt dialogs with Italian buttons.
+class QtUi final : public Ui {
+public:
+    QtUi();
+    ~QtUi() override;
+
+    Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                  const QString& title = {}) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
+                                    const QString& defaultText = {}) override;
+    QString openFileName(const QString& title, const QString& startDir, const QString& filter) override;
+    QString saveFileName(const QString& title, const QString& startDir, const QString& filter) override;
+    int showModal(QDialog* dialog) override;
+    void setWaitCursor(bool on) override;
+    void beep() override;
+    void processEvents() override;
+    bool openDocument(const QString& pathOrUrl) override;
+    void showHelp(int context) override;
+    bool showLog(const QString& path) override;
+
+    // The folder that holds the help pages (<context>.html, index.html); by default the
+    // folder "help" beside the executable.
+    void setHelpFolder(const QString& path) { m_helpFolder = path; }
+    QString helpFolder() const;
+    HelpViewer* helpViewer() const { return m_help; }
+    int waitCursorDepth() const { return m_waitDepth; }
+
+    // The box msgBox shows, built but not run (its buttons carry their Answer in the
+    // property "answer"). The caller owns it.
+    static QMessageBox* buildBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                                 QWidget* parent = nullptr);
+    // The Italian caption of an answer's button.
+    static QString buttonText(Answer answer);
+    // The answer given when the box is closed without a button (Esc or the close box).
+    static Answer escapeAnswer(Buttons buttons);
+
+private:
+    QString m_helpFolder;
+    QPointer<HelpViewer> m_help;
+    int m_waitDepth = 0;
+};
+
+} // namespace ui

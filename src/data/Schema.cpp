@@ -2,6 +2,7 @@
 
 #include "data/SchemaBuild.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -15,24 +16,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString quoted(const QString& name) {
+QString quoted(const QString& name)
+{
     return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
 }
 
-QString quotedList(const QStringList& names) {
+QString quotedList(const QStringList& names)
+{
     QStringList q;
     for (const QString& n : names)
         q << quoted(n);
     return q.join(u", "_s);
 }
 
-bool sameName(QStringView a, QStringView b) {
+bool sameName(QStringView a, QStringView b)
+{
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The check that makes the database refuse a value of the wrong type or too long, as the
 // original database did; the loaders rely on that refusal.
-QString checkExpression(const Column& c) {
+QString checkExpression(const Column& c)
+{
     const QString n = quoted(c.name);
     switch (c.type) {
     case ColType::Boolean:
@@ -56,7 +61,8 @@ QString checkExpression(const Column& c) {
     return {};
 }
 
-QString columnDefinition(const Table& t, const Column& c, bool inKey) {
+QString columnDefinition(const Table& t, const Column& c, bool inKey)
+{
     QString d = quoted(c.name) + u' ' + c.sqlType();
     if (c.notNull || inKey)
         d += u" NOT NULL"_s;
@@ -72,7 +78,8 @@ QString columnDefinition(const Table& t, const Column& c, bool inKey) {
     return d;
 }
 
-Result exec(QSqlDatabase& db, const QString& sql) {
+Result exec(QSqlDatabase& db, const QString& sql)
+{
     QSqlQuery q(db);
     if (!q.exec(sql))
         return Result::failure(q.lastError().text() + u"\n"_s + sql);
@@ -81,7 +88,8 @@ Result exec(QSqlDatabase& db, const QString& sql) {
 
 } // namespace
 
-qint64 Column::minimum() const {
+qint64 Column::minimum() const
+{
     switch (type) {
     case ColType::Boolean:
         return -1;
@@ -96,7 +104,8 @@ qint64 Column::minimum() const {
     }
 }
 
-qint64 Column::maximum() const {
+qint64 Column::maximum() const
+{
     switch (type) {
     case ColType::Boolean:
         return 0;
@@ -111,7 +120,8 @@ qint64 Column::maximum() const {
     }
 }
 
-QString Column::sqlType() const {
+QString Column::sqlType() const
+{
     switch (type) {
     case ColType::Boolean:
         return QStringLiteral("BOOLEAN");
@@ -137,26 +147,30 @@ QString Column::sqlType() const {
     return {};
 }
 
-int Table::columnIndex(QStringView name) const {
+int Table::columnIndex(QStringView name) const
+{
     for (int i = 0; i < columns.size(); ++i)
         if (sameName(columns[i].name, name))
             return i;
     return -1;
 }
 
-const Column* Table::column(QStringView name) const {
+const Column* Table::column(QStringView name) const
+{
     const int i = columnIndex(name);
     return i < 0 ? nullptr : &columns[i];
 }
 
-QStringList Table::columnNames() const {
+QStringList Table::columnNames() const
+{
     QStringList out;
     for (const Column& c : columns)
         out << c.name;
     return out;
 }
 
-QString View::baseColumn(QStringView viewColumn) const {
+QString View::baseColumn(QStringView viewColumn) const
+{
     if (!writable())
         return {};
     for (const auto& [alias, column] : aliases)
@@ -169,31 +183,36 @@ QString View::baseColumn(QStringView viewColumn) const {
     return c ? c->name : QString();
 }
 
-const QList<Table>& tables() {
+const QList<Table>& tables()
+{
     static const QList<Table> all = build::declareTables();
     return all;
 }
 
-const QList<View>& views() {
+const QList<View>& views()
+{
     static const QList<View> all = build::declareViews();
     return all;
 }
 
-const Table* findTable(QStringView name) {
+const Table* findTable(QStringView name)
+{
     for (const Table& t : tables())
         if (sameName(t.name, name))
             return &t;
     return nullptr;
 }
 
-const View* findView(QStringView name) {
+const View* findView(QStringView name)
+{
     for (const View& v : views())
         if (sameName(v.name, name))
             return &v;
     return nullptr;
 }
 
-QStringList tableStatements(const Table& t, bool temp) {
+QStringList tableStatements(const Table& t, bool temp)
+{
     QStringList defs;
     // A lone INTEGER key would become the row id and number a missing key by itself: declare it INT.
     const bool loneIntegerKey = t.primaryKey.size() == 1 && t.column(t.primaryKey.first()) &&
@@ -221,11 +240,30 @@ QStringList tableStatements(const Table& t, bool temp) {
     return out;
 }
 
-QString viewStatement(const View& v) {
+QString viewStatement(const View& v)
+{
     return u"CREATE VIEW %1 AS\n%2"_s.arg(quoted(v.name), v.select);
 }
 
-Result createSchema(QSqlDatabase& db) {
+int schemaFingerprint()
+{
+    static const int fingerprint = [] {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const Table& t : tables())
+            for (const QString& sql : tableStatements(t))
+                hash.addData(sql.toUtf8());
+        for (const View& v : views())
+            hash.addData(viewStatement(v).toUtf8());
+        const QByteArray h = hash.result();
+        const quint32 n = quint32(quint8(h[0])) << 24 | quint32(quint8(h[1])) << 16 |
+                          quint32(quint8(h[2])) << 8 | quint32(quint8(h[3]));
+        return int(n & 0x7fffffff);
+    }();
+    return fingerprint;
+}
+
+Result createSchema(QSqlDatabase& db)
+{
     if (!db.isOpen())
         return Result::failure(QStringLiteral("database not open"));
     if (!db.transaction())
@@ -241,12 +279,15 @@ Result createSchema(QSqlDatabase& db) {
     for (const View& v : views())
         if (Result r = exec(db, viewStatement(v)); !r)
             return fail(r);
+    if (Result r = exec(db, u"PRAGMA user_version = %1"_s.arg(schemaFingerprint())); !r)
+        return fail(r);
     if (!db.commit())
         return fail(Result::failure(db.lastError().text()));
     return {};
 }
 
-Result createTempWorkTables(QSqlDatabase& db) {
+Result createTempWorkTables(QSqlDatabase& db)
+{
     for (const Table& t : tables()) {
         if (!t.workTable)
             continue;
@@ -259,7 +300,8 @@ Result createTempWorkTables(QSqlDatabase& db) {
     return {};
 }
 
-Result createEmptyDatabase(const QString& path) {
+Result createEmptyDatabase(const QString& path)
+{
     if (QFileInfo::exists(path))
         return Result::failure(u"the file already exists: "_s + path);
     // Build under a temporary name, so that a failure never leaves a half-made database behind.

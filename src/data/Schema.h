@@ -33,7 +33,8 @@ struct Column {
     QString defaultSql; // SQL literal of the default, empty for none
 
     bool isText() const { return type == ColType::VarChar || type == ColType::Memo; }
-    bool isInteger() const {
+    bool isInteger() const
+    {
         return type == ColType::Boolean || type == ColType::TinyInt || type == ColType::SmallInt ||
                type == ColType::Integer;
     }
@@ -90,6 +91,10 @@ const View* findView(QStringView name);
 // The statements that make one table (CREATE TABLE and its indexes); `temp` makes a TEMP copy.
 QStringList tableStatements(const Table& table, bool temp = false);
 QString viewStatement(const View& view);
+
+// A number that changes whenever the declaration changes; createSchema stores it as the file's
+// user_version, so that the build can tell an empty database of an older schema.
+int schemaFingerprint();
 
 // Creates every table and view in an empty database, in one transaction.
 Result createSchema(QSqlDatabase& db);

@@ -30,5 +30,9 @@ public:
     void processEvents() override {}
     bool openDocument(const QString&) override { return false; }
     void showHelp(int) override {}
-    void showLog(const QString& path) override { logs.append(path); }
+    bool showLog(const QString& path) override
+    {
+        logs.append(path);
+        return true;
+    }
 };

@@ -3,11 +3,13 @@
 #include "data/Schema.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -19,7 +21,8 @@ using testsupport::TestDb;
 
 namespace {
 
-QStringList objectNames(const QSqlDatabase& db, const QString& type) {
+QStringList objectNames(const QSqlDatabase& db, const QString& type)
+{
     QStringList out;
     QSqlQuery q(db);
     q.exec(u"SELECT name FROM sqlite_master WHERE type = '%1'"_s.arg(type));
@@ -28,7 +31,8 @@ QStringList objectNames(const QSqlDatabase& db, const QString& type) {
     return out;
 }
 
-QStringList columnsOf(const QSqlDatabase& db, const QString& object) {
+QStringList columnsOf(const QSqlDatabase& db, const QString& object)
+{
     QStringList out;
     QSqlQuery q(db);
     q.exec(u"SELECT * FROM \"%1\" LIMIT 0"_s.arg(object));
@@ -39,7 +43,8 @@ QStringList columnsOf(const QSqlDatabase& db, const QString& object) {
 }
 
 // The commands of the data designer, in its order.
-const QStringList& namedCommands() {
+const QStringList& namedCommands()
+{
     static const QStringList names =
         QStringLiteral(
             "Query Aree Asse AttEcono Azione AzioneDestin AzioneScolari CentroCosto CentroCostoSpesa Certif "
@@ -74,7 +79,8 @@ struct DecodingTable {
 
 // The reference-table set: key prefixes (a trailing apostrophe marks a text key) and the number of
 // leading columns the loader writes by position.
-const QList<DecodingTable>& decodingTables() {
+const QList<DecodingTable>& decodingTables()
+{
     static const QList<DecodingTable> all{
         {"Periodi", {u"PROV='"_s, u"Fase="_s, u"Sottofase="_s}, 4, true},
         {"Asse", {u"CodAsse='"_s}, 2, true},
@@ -122,7 +128,8 @@ using Row = QList<std::pair<QString, db::Value>>;
 class TestSchema : public QObject {
     Q_OBJECT
 private slots:
-    void everyObjectIsCreated() {
+    void everyObjectIsCreated()
+    {
         TestDb tdb;
         QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
         const QSqlDatabase db = tdb.database();
@@ -152,7 +159,8 @@ private slots:
         }
     }
 
-    void namedCommandsResolve() {
+    void namedCommandsResolve()
+    {
         QCOMPARE(namedCommands().size(), 84);
         TestDb tdb;
         QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
@@ -180,7 +188,8 @@ private slots:
                               u"TipoFormazioneParamAC"_s, u"U_SchedeSedi"_s}));
     }
 
-    void decodingTablesMatchTheLoader_data() {
+    void decodingTablesMatchTheLoader_data()
+    {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("prefixes");
         QTest::addColumn<int>("n");
@@ -188,7 +197,8 @@ private slots:
         for (const DecodingTable& d : decodingTables())
             QTest::newRow(d.table) << QString::fromLatin1(d.table) << d.prefixes << d.n << d.command;
     }
-    void decodingTablesMatchTheLoader() {
+    void decodingTablesMatchTheLoader()
+    {
         QFETCH(QString, table);
         QFETCH(QStringList, prefixes);
         QFETCH(int, n);
@@ -216,7 +226,8 @@ private slots:
             QVERIFY2(!t->columns.at(k).notNull, qPrintable(t->columns.at(k).name));
     }
 
-    void loadedLayoutsKeepTheirOrder_data() {
+    void loadedLayoutsKeepTheirOrder_data()
+    {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("leading");
         QTest::newRow("Operatori, 6 by position")
@@ -256,7 +267,8 @@ private slots:
                                                           u"Denominazione Cod_Stato Citta Indirizzo Telefono "
                                                           "Fax EMail PersonaRiferimento"_s.split(u' ');
     }
-    void loadedLayoutsKeepTheirOrder() {
+    void loadedLayoutsKeepTheirOrder()
+    {
         QFETCH(QString, table);
         QFETCH(QStringList, leading);
         const auto* t = findTable(table);
@@ -268,7 +280,8 @@ private slots:
     }
 
     // The register copies the operator and its legal seat into a new application by column position.
-    void positionalCopyIntoDomandeLinesUpTwins() {
+    void positionalCopyIntoDomandeLinesUpTwins()
+    {
         const auto* oper = findTable(u"CorsiOper");
         const auto* compo = findTable(u"CorsiCompo");
         const auto* dom = findTable(u"Domande");
@@ -319,7 +332,8 @@ private slots:
 
     // The copies the program runs as INSERT ... SELECT: every target column takes whatever its source can
     // hold.
-    void copiesBetweenTablesFit_data() {
+    void copiesBetweenTablesFit_data()
+    {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("pairs"); // "source=target", or a name common to both
@@ -356,7 +370,8 @@ private slots:
             << u"MacrocorsiProp"_s << u"CorsiProp"_s
             << u"NumProtocollo=NumProtPiano DenCorso CodAsse CodMisura CodAzione CodStato"_s.split(u' ');
     }
-    void copiesBetweenTablesFit() {
+    void copiesBetweenTablesFit()
+    {
         QFETCH(QString, source);
         QFETCH(QString, target);
         QFETCH(QStringList, pairs);
@@ -378,7 +393,8 @@ private slots:
         }
     }
 
-    void templatePartnersCopyAtFullWidth() {
+    void templatePartnersCopyAtFullWidth()
+    {
         TestDb tdb;
         const auto* t = findTable(u"MacrocorsiPartnerEstero");
         Row r{{u"IdAttivita"_s, 100001}};
@@ -410,7 +426,8 @@ private slots:
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM SoggettiInteressati"_s), db::Value(1));
     }
 
-    void duplicateKeysAreRefused_data() {
+    void duplicateKeysAreRefused_data()
+    {
         QTest::addColumn<QString>("table");
         QTest::addColumn<Row>("first");
         QTest::addColumn<Row>("second");
@@ -461,7 +478,8 @@ private slots:
             {u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12}, {u"Componente"_s, 1}};
         QTest::newRow("grouping member twice") << u"CorsiOperAtt"_s << member << member << false;
     }
-    void duplicateKeysAreRefused() {
+    void duplicateKeysAreRefused()
+    {
         QFETCH(QString, table);
         QFETCH(Row, first);
         QFETCH(Row, second);
@@ -474,7 +492,8 @@ private slots:
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM \"%1\""_s.arg(table)).toInt(), refused ? 1 : 2);
     }
 
-    void valuesAreCheckedLikeTheOriginalDatabase_data() {
+    void valuesAreCheckedLikeTheOriginalDatabase_data()
+    {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<db::Value>("value");
@@ -510,7 +529,8 @@ private slots:
         row("impossible date", "MacrocorsiProp", "Data_Protocollo", u"2026-02-30"_s, false);
         row("date in another format", "MacrocorsiProp", "Data_Protocollo", u"28/02/2026"_s, false);
     }
-    void valuesAreCheckedLikeTheOriginalDatabase() {
+    void valuesAreCheckedLikeTheOriginalDatabase()
+    {
         QFETCH(QString, table);
         QFETCH(QString, column);
         QFETCH(db::Value, value);
@@ -535,7 +555,8 @@ private slots:
         }
     }
 
-    void missingKeyIsRefusedNotNumbered() {
+    void missingKeyIsRefusedNotNumbered()
+    {
         TestDb tdb;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"NOT NULL constraint failed"_s));
         QVERIFY(!tdb.insert(u"Domande"_s, {{u"Prov"_s, u"MI"_s}}));
@@ -543,7 +564,8 @@ private slots:
         QVERIFY(!tdb.insert(u"MacrocorsiProp"_s, {{u"TipoAttivita"_s, u"P"_s}}));
     }
 
-    void yesNoColumnsStartAsNo() {
+    void yesNoColumnsStartAsNo()
+    {
         TestDb tdb;
         QVERIFY(tdb.insert(u"Domande", {{u"NumDoma", 7}}));
         QCOMPARE(tdb.scalar(u"SELECT DomandaTrasmessa FROM Domande"_s), db::Value(0));
@@ -556,7 +578,8 @@ private slots:
             db::Value(1));
     }
 
-    void textComparesWithoutLetterCase() {
+    void textComparesWithoutLetterCase()
+    {
         TestDb tdb;
         QVERIFY(tdb.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s},
                                              {u"Operatore"_s, 12},
@@ -571,7 +594,8 @@ private slots:
 
     // Every view column that maps to a base column shows that column's value, so a write through
     // the view by that mapping lands where the view reads it.
-    void writableViewsMapToTheirBaseTable() {
+    void writableViewsMapToTheirBaseTable()
+    {
         TestDb tdb;
         int writable = 0;
         for (const auto& v : data::schema::views()) {
@@ -647,7 +671,8 @@ private slots:
         QVERIFY(findView(u"QryCorsi")->baseColumn(u"DesStato").isEmpty());
     }
 
-    void viewsKeepRowsWithoutDescriptions() {
+    void viewsKeepRowsWithoutDescriptions()
+    {
         TestDb tdb;
         // An application without plan, province, type or seat still appears.
         QVERIFY(tdb.insert(u"Domande"_s, {{u"NumDoma"_s, 7},
@@ -678,7 +703,8 @@ private slots:
         QCOMPARE(tdb.scalar(u"SELECT DesStato FROM QryCorsi"_s), db::Value(u"Gran Bretagna"_s));
     }
 
-    void viewOrdersTheWindowsRelyOn() {
+    void viewOrdersTheWindowsRelyOn()
+    {
         TestDb tdb;
         // The lead body of a grouping comes first although -1 is the smaller number.
         QVERIFY(tdb.insert(u"CorsiOperAtt"_s, {{u"NumDoma"_s, 7},
@@ -720,7 +746,8 @@ private slots:
     }
 
     // Emptying the work lines on one workstation leaves the other's alone.
-    void workTablesArePerConnection() {
+    void workTablesArePerConnection()
+    {
         TestDb tdb;
         QSqlDatabase a = tdb.database();
         const QString other = u"other_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -754,7 +781,64 @@ private slots:
         QSqlDatabase::removeDatabase(other);
     }
 
-    void emptyDatabaseNeverOverwrites() {
+    // The build's tool replaces only an empty database of an older schema; anything else stays.
+    void buildToolNeverReplacesData_data()
+    {
+        QTest::addColumn<QByteArray>("setup"); // SQL run on a fresh database, or raw file content
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("current schema") << QByteArray() << false << false;
+        QTest::newRow("older schema, empty") << QByteArray("PRAGMA user_version = 5") << false << true;
+        QTest::newRow("older schema with rows")
+            << QByteArray("PRAGMA user_version = 5; INSERT INTO Aree (COD_AREA) VALUES (1)") << false
+            << false;
+        QTest::newRow("not a database") << QByteArray("x\n") << true << false;
+        QTest::newRow("empty file") << QByteArray() << true << false;
+    }
+    void buildToolNeverReplacesData()
+    {
+        QFETCH(QByteArray, setup);
+        QFETCH(bool, raw);
+        QFETCH(bool, replaced);
+        const QString binary = qEnvironmentVariable("QD_BINARY_DIR");
+        if (binary.isEmpty())
+            QSKIP("run through CTest");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"QD58VREL.db"_s);
+        if (raw) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(setup);
+        } else {
+            QVERIFY(data::schema::createEmptyDatabase(path));
+            const QString name = u"setup_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                for (const QByteArray& sql : setup.split(';')) {
+                    QSqlQuery q(db);
+                    QVERIFY(sql.trimmed().isEmpty() || q.exec(QString::fromUtf8(sql)));
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray content = before.readAll();
+        before.close();
+        QProcess mkdb;
+        mkdb.start(binary + u"/tools/mkdb/mkdb"_s, {path});
+        QVERIFY(mkdb.waitForFinished());
+        QCOMPARE(mkdb.exitCode(), 0);
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll() != content, replaced);
+    }
+
+    void emptyDatabaseNeverOverwrites()
+    {
         TestDb tdb;
         QVERIFY(tdb.insert(u"Domande"_s, {{u"NumDoma"_s, 7}}));
         const auto r = data::schema::createEmptyDatabase(tdb.path());

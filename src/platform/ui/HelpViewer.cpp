@@ -44,20 +44,24 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-QString HelpViewer::pageFor(const QString& helpFolder, int context)
+QString HelpViewer::pageFor(const QString& helpFolder, int context, const QString& indexPage)
 {
     const QDir dir(helpFolder);
-    for (const QString& name : {QString::number(context) + u".html"_s, u"index.html"_s}) {
-        const QFileInfo fi(dir.filePath(name));
+    QStringList candidates{dir.filePath(QString::number(context) + u".html"_s)};
+    if (!indexPage.isEmpty())
+        candidates << dir.filePath(indexPage); // an absolute path stays as it is
+    candidates << dir.filePath(u"indice.html"_s) << dir.filePath(u"index.html"_s);
+    for (const QString& path : candidates) {
+        const QFileInfo fi(path);
         if (fi.isFile())
             return fi.absoluteFilePath();
     }
     return {};
 }
 
-bool HelpViewer::showContext(const QString& helpFolder, int context)
+bool HelpViewer::showContext(const QString& helpFolder, int context, const QString& indexPage)
 {
-    const QString page = pageFor(helpFolder, context);
+    const QString page = pageFor(helpFolder, context, indexPage);
     if (page.isEmpty()) {
         m_browser->clearHistory();
         m_browser->setSource(QUrl());

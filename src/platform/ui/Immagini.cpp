@@ -423,7 +423,7 @@ QPixmap Immagini::greyed(const QPixmap& source)
             const QRgb c = line[x];
             // Light grey: the grey level pulled towards white so the face reads as unavailable.
             const int g = 128 + qGray(c) / 2;
-            line[x] = qRgba(g, g, g, qAlpha(c) * 3 / 4);
+            line[x] = qRgba(g, g, g, qAlpha(c) - qAlpha(c) / 4);
         }
     }
     return QPixmap::fromImage(img);

@@ -91,6 +91,20 @@ QString titleOrProgram(const QString& title)
     return title.isEmpty() ? ProgramTitle : title;
 }
 
+// Texts come with CR LF line breaks; a lone CR would show as a stray character.
+QString forDisplay(QString text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+bool looksLikeAddress(const QString& s)
+{
+    return s.contains(u"://"_s) || s.startsWith(u"www."_s, Qt::CaseInsensitive)
+        || s.startsWith(u"mailto:"_s, Qt::CaseInsensitive);
+}
+
 QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QString& startDir,
                    const QString& filter)
 {
@@ -163,7 +177,7 @@ QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, con
     auto* box = new QMessageBox(parent);
     box->setObjectName(u"MsgBox"_s);
     box->setWindowTitle(titleOrProgram(title));
-    box->setText(text);
+    box->setText(forDisplay(text));
     box->setTextFormat(Qt::PlainText);
     box->setIcon(qtIcon(icon));
     const Answer esc = escapeAnswer(buttons);
@@ -200,7 +214,7 @@ std::optional<QString> QtUi::inputBox(const QString& prompt, const QString& titl
     QInputDialog dlg(dialogParent());
     dlg.setObjectName(u"InputBox"_s);
     dlg.setWindowTitle(titleOrProgram(title));
-    dlg.setLabelText(prompt);
+    dlg.setLabelText(forDisplay(prompt));
     dlg.setTextValue(defaultText);
     dlg.setOkButtonText(u"OK"_s);
     dlg.setCancelButtonText(u"Annulla"_s);
@@ -255,8 +269,8 @@ bool QtUi::openDocument(const QString& pathOrUrl)
     QUrl url;
     if (fi.exists())
         url = QUrl::fromLocalFile(fi.absoluteFilePath());
-    else
-        url = QUrl::fromUserInput(pathOrUrl);
+    else if (looksLikeAddress(pathOrUrl))
+        url = QUrl::fromUserInput(pathOrUrl.trimmed());
     if (!url.isValid())
         return false;
     return QDesktopServices::openUrl(url);
@@ -269,11 +283,18 @@ QString QtUi::helpFolder() const
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"help"_s);
 }
 
+void QtUi::setHelpFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    m_helpFolder = fi.absolutePath();
+    m_indexPage = fi.absoluteFilePath();
+}
+
 void QtUi::showHelp(int context)
 {
     if (!m_help)
         m_help = new HelpViewer;
-    m_help->showContext(helpFolder(), context);
+    m_help->showContext(helpFolder(), context, m_indexPage);
     m_help->show();
     m_help->raise();
     m_help->activateWindow();

@@ -30,10 +30,12 @@ public:
     void showHelp(int context) override;
     bool showLog(const QString& path) override;
 
-    // The folder that holds the help pages (<context>.html, index.html); by default the
+    // The folder that holds the help pages (<context>.html and the index); by default the
     // folder "help" beside the executable.
     void setHelpFolder(const QString& path) { m_helpFolder = path; }
     QString helpFolder() const;
+    // The help file named in the settings: its page is the index, its folder the help folder.
+    void setHelpFile(const QString& path);
     HelpViewer* helpViewer() const { return m_help; }
     int waitCursorDepth() const { return m_waitDepth; }
 
@@ -48,6 +50,7 @@ public:
 
 private:
     QString m_helpFolder;
+    QString m_indexPage;
     QPointer<HelpViewer> m_help;
     int m_waitDepth = 0;
 };

@@ -1,0 +1,1121 @@
+#include "platform/db/Recordset.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+namespace db {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString quoteName(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
+}
+
+bool looksLikeStatement(const QString& source)
+{
+    static const QRegularExpression rx(u"^\\s*(SELECT|WITH|PRAGMA|VALUES)\\b"_s,
+                                       QRegularExpression::CaseInsensitiveOption);
+    return rx.match(source).hasMatch();
+}
+
+QString stripQuotes(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2
+        && ((name.front() == u'`' && name.back() == u'`') || (name.front() == u'[' && name.back() == u']')
+            || (name.front() == u'"' && name.back() == u'"')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+// The one table or view a plain "SELECT ... FROM x [WHERE ...] [ORDER BY ...]" reads.
+QString singleSource(const QString& sql)
+{
+    static const QRegularExpression rx(
+        u"^\\s*SELECT\\s+.+?\\s+FROM\\s+([`\\[\"]?[A-Za-z_][A-Za-z0-9_]*[`\\]\"]?)\\s*(?:(?:AS\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s*)?(?:(?:WHERE|ORDER\\s+BY)\\b.*)?;?\\s*$"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = rx.match(sql);
+    if (!m.hasMatch())
+        return {};
+    static const QRegularExpression joins(u"\\bJOIN\\b|\\bUNION\\b|\\bGROUP\\s+BY\\b|\\bDISTINCT\\b"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (joins.match(sql).hasMatch())
+        return {};
+    const QString alias = m.captured(0);
+    const QString name = stripQuotes(m.captured(1));
+    const QString upper = name.toUpper();
+    if (upper == u"WHERE" || upper == u"ORDER")
+        return {};
+    return name;
+}
+
+Value defaultValue(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    if (t.isEmpty() || t.compare(u"NULL", Qt::CaseInsensitive) == 0)
+        return {};
+    if (t.size() >= 2 && t.front() == u'\'' && t.back() == u'\'')
+        return Value(t.mid(1, t.size() - 2).replace(u"''"_s, u"'"_s));
+    QString n = t;
+    if (n.startsWith(u'(') && n.endsWith(u')'))
+        n = n.mid(1, n.size() - 2).trimmed();
+    bool ok = false;
+    const qint64 i = n.toLongLong(&ok);
+    if (ok)
+        return Value(i);
+    const double d = n.toDouble(&ok);
+    if (ok)
+        return Value(d);
+    return {};
+}
+
+Status notUpdatable()
+{
+    return Status::error(ErrorCode::Sql, 3251, u"Il recordset non consente l'aggiornamento."_s);
+}
+
+Status noCurrentRow()
+{
+    return Status::error(ErrorCode::NoCurrentRow,
+                         u"BOF o EOF è True oppure il record corrente è stato eliminato."_s);
+}
+
+} // namespace
+
+Recordset::Recordset() = default;
+
+Recordset::Recordset(Connection* connection, QString source) : m_source(std::move(source))
+{
+    setConnection(connection);
+}
+
+Recordset::~Recordset()
+{
+    if (m_conn)
+        m_conn->detach(this);
+}
+
+void Recordset::setConnection(Connection* connection)
+{
+    if (m_conn == connection)
+        return;
+    if (m_conn) {
+        close();
+        m_conn->detach(this);
+    }
+    m_conn = connection;
+    if (m_conn)
+        m_conn->attach(this);
+}
+
+void Recordset::setSource(const QString& source, const QList<Value>& params)
+{
+    m_source = source;
+    m_params = params;
+}
+
+Status Recordset::open(const QString& source, const QList<Value>& params)
+{
+    setSource(source, params);
+    return open();
+}
+
+Status Recordset::open()
+{
+    close();
+    if (!m_conn || !m_conn->isOpen())
+        return Status::error(ErrorCode::NotOpen, u"Connessione chiusa."_s);
+    if (m_source.trimmed().isEmpty())
+        return Status::error(ErrorCode::Sql, errnum::BadArgument, u"Testo del comando mancante."_s);
+    Status st = load();
+    if (!st.ok()) {
+        close();
+        return st;
+    }
+    m_open = true;
+    st = applyFilterAndSort(false);
+    if (!st.ok()) {
+        close();
+        return st;
+    }
+    return {};
+}
+
+Status Recordset::load()
+{
+    m_fields.clear();
+    m_fieldLookup.clear();
+    m_rows.clear();
+    m_view.clear();
+    m_keyFields.clear();
+    m_object.clear();
+    m_baseTable.clear();
+    m_base = nullptr;
+    m_isView = false;
+
+    QString sql;
+    if (looksLikeStatement(m_source)) {
+        sql = m_source;
+        m_object = singleSource(m_source);
+    } else {
+        m_object = stripQuotes(m_source);
+        sql = u"SELECT * FROM "_s + quoteName(m_object);
+    }
+
+    // What the source reads, and which table takes its writes.
+    const ViewWrite* vw = nullptr;
+    QString objectType;
+    if (!m_object.isEmpty()) {
+        Status typeSt;
+        objectType = m_conn->scalar(u"SELECT type FROM sqlite_temp_master WHERE name = ? COLLATE NOCASE "
+                                    u"UNION ALL SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s,
+                                    {m_object, m_object}, &typeSt)
+                         .toString();
+        vw = m_conn->viewWrite(m_object);
+        if (objectType == u"view") {
+            m_isView = true;
+            if (vw)
+                m_baseTable = vw->baseTable;
+        } else if (objectType == u"table") {
+            m_baseTable = m_object;
+        } else if (!looksLikeStatement(m_source)) {
+            return Status::error(ErrorCode::Sql, errnum::Generic,
+                                 u"Tabella o query \"%1\" inesistente."_s.arg(m_object));
+        }
+    }
+    Status st;
+    if (!m_baseTable.isEmpty()) {
+        m_base = m_conn->tableInfo(m_baseTable, &st);
+        if (!m_base)
+            m_baseTable.clear();
+    }
+    const TableInfo* shape = nullptr;
+    if (!m_object.isEmpty() && !objectType.isEmpty())
+        shape = m_conn->tableInfo(m_object, &st);
+
+    QSqlQuery* q = m_conn->prepared(sql, &st);
+    if (!q)
+        return st;
+    for (int i = 0; i < m_params.size(); ++i)
+        q->bindValue(i, m_params.at(i).toSql());
+    if (!q->exec()) {
+        st = Connection::statusFromError(q->lastError());
+        q->finish();
+        return st;
+    }
+    const QSqlRecord rec = q->record();
+    const int n = rec.count();
+    m_fields.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        Field& f = m_fields[size_t(i)];
+        f.name = rec.fieldName(i);
+        const QString lower = f.name.toLower();
+        if (!m_fieldLookup.contains(lower))
+            m_fieldLookup.insert(lower, i);
+        if (!m_fieldLookup.contains(f.name))
+            m_fieldLookup.insert(f.name, i);
+        int si = shape ? shape->indexOf(f.name) : -1;
+        if (si >= 0) {
+            f.kind = shape->columns[size_t(si)].kind;
+        } else if (m_base && m_base->indexOf(f.name) >= 0) {
+            f.kind = m_base->columns[size_t(m_base->indexOf(f.name))].kind;
+        } else if (rec.field(i).metaType().id() == QMetaType::Bool) {
+            f.kind = ColumnKind::Boolean;
+        }
+        if (m_base) {
+            QString baseName = f.name;
+            if (vw) {
+                auto it = vw->aliases.constFind(lower);
+                if (it != vw->aliases.constEnd())
+                    baseName = *it;
+            }
+            f.baseColumn = m_base->indexOf(baseName);
+        }
+    }
+    if (m_base) {
+        const QStringList key = (vw && !vw->key.isEmpty()) ? vw->key : m_base->key;
+        for (const QString& k : key) {
+            const int bc = m_base->indexOf(k);
+            int field = -1;
+            for (int i = 0; i < n && field < 0; ++i)
+                if (m_fields[size_t(i)].baseColumn == bc && bc >= 0)
+                    field = i;
+            if (field < 0) {
+                m_keyFields.clear();
+                break;
+            }
+            m_keyFields.push_back(field);
+        }
+    }
+
+    while (q->next()) {
+        Row r;
+        r.values.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            r.values.push_back(Value::fromVariant(q->value(i)));
+        r.id = m_nextId++;
+        m_rows.push_back(std::move(r));
+    }
+    q->finish();
+    return {};
+}
+
+void Recordset::close()
+{
+    m_open = false;
+    m_rows.clear();
+    m_view.clear();
+    m_posOfRow.clear();
+    m_pos = -1;
+    m_onDeleted = false;
+    m_edit = EditMode::None;
+    m_buffer.clear();
+    m_dirty.clear();
+}
+
+Status Recordset::checkOpen() const
+{
+    if (!m_open)
+        return Status::error(ErrorCode::NotOpen, u"Operazione non consentita se l'oggetto è chiuso."_s);
+    return {};
+}
+
+Status Recordset::requery()
+{
+    Status st = checkOpen();
+    if (!st.ok())
+        return st;
+    m_edit = EditMode::None;
+    // Bookmarks given out keep pointing at the rows with the same key.
+    QHash<QString, qint64> idByKey;
+    std::vector<qint64> idByIndex;
+    if (m_bookmarksGiven) {
+        for (const Row& r : m_rows) {
+            if (r.deleted)
+                continue;
+            if (!m_keyFields.empty())
+                idByKey.insert(rowKeyText(r.values), r.id);
+            idByIndex.push_back(r.id);
+        }
+    }
+    st = load();
+    if (!st.ok()) {
+        close();
+        return st;
+    }
+    if (m_bookmarksGiven) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            Row& r = m_rows[i];
+            if (!m_keyFields.empty()) {
+                auto it = idByKey.constFind(rowKeyText(r.values));
+                if (it != idByKey.constEnd())
+                    r.id = *it;
+            } else if (i < idByIndex.size()) {
+                r.id = idByIndex[i];
+            }
+        }
+    }
+    return applyFilterAndSort(false);
+}
+
+QString Recordset::rowKeyText(const std::vector<Value>& values) const
+{
+    QString key;
+    for (int f : m_keyFields) {
+        const Value& v = values[size_t(f)];
+        key += v.isNull() ? u"\x1fN"_s : (u"\x1f"_s + v.toString().toCaseFolded());
+    }
+    return key;
+}
+
+Status Recordset::setFilter(const QString& filter)
+{
+    if (m_open) {
+        Status st = ensureStored();
+        if (!st.ok())
+            return st;
+    }
+    const QString old = m_filterText;
+    m_filterText = filter;
+    if (!m_open)
+        return {};
+    Status st = applyFilterAndSort(false);
+    if (!st.ok()) {
+        m_filterText = old;
+        applyFilterAndSort(false);
+    }
+    return st;
+}
+
+Status Recordset::setSort(const QString& sort)
+{
+    if (m_open) {
+        Status st = ensureStored();
+        if (!st.ok())
+            return st;
+    }
+    const QString old = m_sortText;
+    m_sortText = sort;
+    if (!m_open)
+        return {};
+    Status st = applyFilterAndSort(true);
+    if (!st.ok()) {
+        m_sortText = old;
+        applyFilterAndSort(true);
+    }
+    return st;
+}
+
+Value Recordset::present(int field, const Value& raw) const
+{
+    const ColumnKind k = m_fields[size_t(field)].kind;
+    if ((k == ColumnKind::Date || k == ColumnKind::DateTime) && raw.isText()) {
+        const QString t = raw.toString();
+        if (k == ColumnKind::Date || t.size() == 10) {
+            const QDate d = QDate::fromString(t, Qt::ISODate);
+            if (d.isValid())
+                return Value(d);
+        }
+        QDateTime dt = QDateTime::fromString(t, u"yyyy-MM-dd HH:mm:ss"_s);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, Qt::ISODate);
+        if (dt.isValid())
+            return Value(dt);
+    }
+    return raw;
+}
+
+Status Recordset::applyFilterAndSort(bool keepCurrent)
+{
+    const qint64 currentId = (keepCurrent && currentValues()) ? m_rows[size_t(m_view[size_t(m_pos)])].id : 0;
+    const detail::FieldResolver resolve = [this](QStringView name) { return fieldIndex(name); };
+    Status st;
+    detail::Criteria filter = detail::Criteria::compile(m_filterText, resolve, &st);
+    if (!st.ok())
+        return st;
+    std::vector<detail::SortKey> keys = detail::parseSort(m_sortText, resolve, &st);
+    if (!st.ok())
+        return st;
+    m_filter = std::move(filter);
+    m_sortKeys = std::move(keys);
+
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& r = m_rows[i];
+        if (r.deleted)
+            continue;
+        if (!m_filter.isEmpty()
+            && !m_filter.matches([&](int f) { return present(f, r.values[size_t(f)]); }))
+            continue;
+        m_view.push_back(int(i));
+    }
+
+    if (!m_sortKeys.empty() && m_view.size() > 1) {
+        struct Key {
+            int cls = 0; // 0 Null, 1 number or date, 2 text
+            double num = 0;
+            QString text;
+        };
+        const size_t k = m_sortKeys.size();
+        const size_t n = m_view.size();
+        std::vector<Key> keyTable(n * k);
+        for (size_t p = 0; p < n; ++p) {
+            const Row& r = m_rows[size_t(m_view[p])];
+            for (size_t j = 0; j < k; ++j) {
+                const int f = m_sortKeys[j].field;
+                const Value v = present(f, r.values[size_t(f)]);
+                Key& key = keyTable[p * k + j];
+                if (v.isNull())
+                    continue;
+                if (m_fields[size_t(f)].kind == ColumnKind::Boolean) {
+                    // Stored -1 for true: a descending sort must list true first.
+                    key.cls = 1;
+                    key.num = v.toBool() ? 1 : 0;
+                } else if (v.type() == Value::Type::Date) {
+                    key.cls = 1;
+                    key.num = double(v.toDateTime().toMSecsSinceEpoch());
+                } else if (v.isNumber()) {
+                    key.cls = 1;
+                    key.num = v.toDouble();
+                } else {
+                    key.cls = 2;
+                    key.text = v.toString().toCaseFolded();
+                }
+            }
+        }
+        std::vector<int> perm(n);
+        for (size_t p = 0; p < n; ++p)
+            perm[p] = int(p);
+        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
+            for (size_t j = 0; j < k; ++j) {
+                const Key& x = keyTable[size_t(a) * k + j];
+                const Key& y = keyTable[size_t(b) * k + j];
+                int c = 0;
+                if (x.cls != y.cls)
+                    c = x.cls < y.cls ? -1 : 1;
+                else if (x.cls == 1)
+                    c = x.num < y.num ? -1 : x.num > y.num ? 1 : 0;
+                else if (x.cls == 2)
+                    c = x.text.compare(y.text);
+                if (c != 0)
+                    return m_sortKeys[j].descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+        std::vector<int> sorted(n);
+        for (size_t p = 0; p < n; ++p)
+            sorted[p] = m_view[size_t(perm[p])];
+        m_view.swap(sorted);
+    }
+    rebuildPositions();
+    m_onDeleted = false;
+    m_pos = 0;
+    if (currentId != 0) {
+        for (size_t p = 0; p < m_view.size(); ++p)
+            if (m_rows[size_t(m_view[p])].id == currentId)
+                m_pos = int(p);
+    }
+    return {};
+}
+
+void Recordset::rebuildPositions()
+{
+    m_posOfRow.assign(m_rows.size(), -1);
+    for (size_t p = 0; p < m_view.size(); ++p)
+        m_posOfRow[size_t(m_view[p])] = int(p);
+}
+
+int Recordset::recordCount() const
+{
+    return m_open ? int(m_view.size()) : -1;
+}
+
+bool Recordset::bof() const
+{
+    if (m_edit == EditMode::Add)
+        return false;
+    return m_view.empty() || m_pos < 0;
+}
+
+bool Recordset::eof() const
+{
+    if (m_edit == EditMode::Add)
+        return false;
+    return m_view.empty() || m_pos >= int(m_view.size());
+}
+
+int Recordset::absolutePosition() const
+{
+    return currentValues() ? m_pos + 1 : 0;
+}
+
+const std::vector<Value>* Recordset::currentValues() const
+{
+    if (!m_open || m_onDeleted || m_pos < 0 || m_pos >= int(m_view.size()))
+        return nullptr;
+    return &m_rows[size_t(m_view[size_t(m_pos)])].values;
+}
+
+void Recordset::setPosition(int pos)
+{
+    m_pos = pos;
+    m_onDeleted = false;
+}
+
+Status Recordset::ensureStored()
+{
+    if (m_edit == EditMode::None)
+        return {};
+    return update();
+}
+
+Status Recordset::moveFirst()
+{
+    Status st = checkOpen();
+    if (st.ok())
+        st = ensureStored();
+    if (st.ok())
+        setPosition(0);
+    return st;
+}
+
+Status Recordset::moveLast()
+{
+    Status st = checkOpen();
+    if (st.ok())
+        st = ensureStored();
+    if (st.ok())
+        setPosition(int(m_view.size()) - 1);
+    return st;
+}
+
+Status Recordset::moveNext()
+{
+    Status st = checkOpen();
+    if (st.ok())
+        st = ensureStored();
+    if (!st.ok())
+        return st;
+    if (m_onDeleted) {
+        setPosition(std::min(m_pos, int(m_view.size())));
+        return {};
+    }
+    if (eof())
+        return noCurrentRow();
+    setPosition(m_pos + 1);
+    return {};
+}
+
+Status Recordset::movePrevious()
+{
+    Status st = checkOpen();
+    if (st.ok())
+        st = ensureStored();
+    if (!st.ok())
+        return st;
+    if (m_onDeleted) {
+        setPosition(m_pos - 1);
+        return {};
+    }
+    if (bof())
+        return noCurrentRow();
+    setPosition(m_pos - 1);
+    return {};
+}
+
+Status Recordset::move(int rows)
+{
+    Status st = checkOpen();
+    if (st.ok())
+        st = ensureStored();
+    if (!st.ok())
+        return st;
+    if (rows == 0)
+        return {};
+    int target = m_pos + rows;
+    if (m_onDeleted && rows > 0)
+        target -= 1;
+    target = std::clamp(target, -1, int(m_view.size()));
+    setPosition(target);
+    return {};
+}
+
+QStringList Recordset::fieldNames() const
+{
+    QStringList names;
+    for (const Field& f : m_fields)
+        names << f.name;
+    return names;
+}
+
+int Recordset::fieldIndex(QStringView name) const
+{
+    QString n = name.trimmed().toString();
+    auto it = m_fieldLookup.constFind(n);
+    if (it != m_fieldLookup.constEnd())
+        return *it;
+    n.remove(u'[').remove(u']');
+    it = m_fieldLookup.constFind(n.toLower());
+    if (it != m_fieldLookup.constEnd())
+        return *it;
+    if (!n.contains(u'.'))
+        return -1;
+    // Dotted names: drop the source's own name when it leads, the rest joined by "_".
+    QStringList parts = n.split(u'.');
+    if (!m_object.isEmpty() && parts.size() > 1 && parts.first().compare(m_object, Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
+    it = m_fieldLookup.constFind(parts.join(u'_').toLower());
+    if (it != m_fieldLookup.constEnd())
+        return *it;
+    it = m_fieldLookup.constFind(parts.last().toLower());
+    if (it != m_fieldLookup.constEnd())
+        return *it;
+    return -1;
+}
+
+Value Recordset::value(QStringView name, Status* status) const
+{
+    if (!m_open) {
+        if (status)
+            *status = checkOpen();
+        return {};
+    }
+    const int f = fieldIndex(name);
+    if (f < 0) {
+        if (status)
+            *status = Status::error(ErrorCode::UnknownField,
+                                    u"Impossibile trovare l'elemento \"%1\" nell'insieme."_s.arg(name));
+        return {};
+    }
+    return value(f, status);
+}
+
+Value Recordset::value(int field, Status* status) const
+{
+    if (status)
+        *status = {};
+    if (!m_open) {
+        if (status)
+            *status = checkOpen();
+        return {};
+    }
+    if (field < 0 || field >= int(m_fields.size())) {
+        if (status)
+            *status = Status::error(ErrorCode::UnknownField, u"Indice di campo non valido."_s);
+        return {};
+    }
+    if (m_edit != EditMode::None)
+        return present(field, m_buffer[size_t(field)]);
+    const std::vector<Value>* row = currentValues();
+    if (!row) {
+        if (status)
+            *status = noCurrentRow();
+        return {};
+    }
+    return present(field, (*row)[size_t(field)]);
+}
+
+Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value* out) const
+{
+    const auto bad = [&](const QString& why) {
+        return Status::error(ErrorCode::BadValue, u"Valore non valido per il campo \"%1\": %2"_s.arg(col.name, why));
+    };
+    if (in.isNull()) {
+        *out = Value();
+        return {};
+    }
+    using T = Value::Type;
+    switch (col.kind) {
+    case ColumnKind::Boolean: {
+        if (in.isNumber()) {
+            *out = Value(qint64(in.toDouble() != 0.0 ? -1 : 0));
+            return {};
+        }
+        if (in.isText()) {
+            const QString t = in.toString().trimmed().toLower();
+            if (t == u"true" || t == u"vero" || t == u"yes" || t == u"sì" || t == u"si" || t == u"on") {
+                *out = Value(qint64(-1));
+                return {};
+            }
+            if (t == u"false" || t == u"falso" || t == u"no" || t == u"off") {
+                *out = Value(qint64(0));
+                return {};
+            }
+            double d = 0;
+            if (detail::parseNumber(t, &d)) {
+                *out = Value(qint64(d != 0.0 ? -1 : 0));
+                return {};
+            }
+        }
+        return bad(u"non è un valore Sì/No"_s);
+    }
+    case ColumnKind::Integer: {
+        double d = 0;
+        if (in.type() == T::Int) {
+            const qint64 i = in.toInt();
+            if (i < col.minimum || i > col.maximum)
+                return bad(u"fuori dell'intervallo consentito"_s);
+            *out = Value(i);
+            return {};
+        }
+        if (in.isNumber())
+            d = in.toDouble();
+        else if (!in.isText() || !detail::parseNumber(in.toString(), &d))
+            return bad(u"non è un numero"_s);
+        if (!std::isfinite(d))
+            return bad(u"non è un numero"_s);
+        d = std::nearbyint(d); // half to even
+        if (d < double(col.minimum) || d > double(col.maximum))
+            return bad(u"fuori dell'intervallo consentito"_s);
+        *out = Value(qint64(d));
+        return {};
+    }
+    case ColumnKind::Double: {
+        double d = 0;
+        if (in.isNumber())
+            d = in.toDouble();
+        else if (!in.isText() || !detail::parseNumber(in.toString(), &d))
+            return bad(u"non è un numero"_s);
+        if (!std::isfinite(d))
+            return bad(u"non è un numero"_s);
+        *out = Value(d);
+        return {};
+    }
+    case ColumnKind::Text: {
+        const QString t = in.toString();
+        if (col.width > 0 && t.size() > col.width)
+            return bad(u"testo più lungo di %1 caratteri"_s.arg(col.width));
+        *out = Value(t);
+        return {};
+    }
+    case ColumnKind::Date:
+    case ColumnKind::DateTime: {
+        QDateTime dt = in.toDateTime();
+        if (!dt.isValid() && in.isText()) {
+            const QDate d = QDate::fromString(in.toString().trimmed(), u"d/M/yyyy"_s);
+            if (d.isValid())
+                dt = d.startOfDay();
+        }
+        if (!dt.isValid())
+            return bad(u"non è una data"_s);
+        *out = col.kind == ColumnKind::Date ? Value(dt.date()) : Value(dt);
+        return {};
+    }
+    case ColumnKind::Other:
+        break;
+    }
+    *out = in;
+    return {};
+}
+
+Status Recordset::setValue(QStringView name, const Value& value)
+{
+    const int f = fieldIndex(name);
+    if (f < 0) {
+        Status st = checkOpen();
+        if (!st.ok())
+            return st;
+        return Status::error(ErrorCode::UnknownField,
+                             u"Impossibile trovare l'elemento \"%1\" nell'insieme."_s.arg(name));
+    }
+    return setValue(f, value);
+}
+
+Status Recordset::setValue(int field, const Value& value)
+{
+    Status st = checkOpen();
+    if (!st.ok())
+        return st;
+    if (field < 0 || field >= int(m_fields.size()))
+        return Status::error(ErrorCode::UnknownField, u"Indice di campo non valido."_s);
+    if (m_edit == EditMode::None && !currentValues())
+        return noCurrentRow();
+    const Field& f = m_fields[size_t(field)];
+    if (!m_base)
+        return notUpdatable();
+    if (f.baseColumn < 0)
+        return Status::error(ErrorCode::BadValue, u"Il campo \"%1\" non è aggiornabile."_s.arg(f.name));
+    Value stored;
+    st = convertForColumn(m_base->columns[size_t(f.baseColumn)], value, &stored);
+    if (!st.ok())
+        return st;
+    if (m_edit == EditMode::None) {
+        m_buffer = *currentValues();
+        m_dirty.assign(m_fields.size(), false);
+        m_edit = EditMode::Edit;
+    }
+    // Every field showing the same base column shows the new value.
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].baseColumn == f.baseColumn)
+            m_buffer[i] = stored;
+    m_dirty[size_t(field)] = true;
+    return {};
+}
+
+Recordset::Bookmark Recordset::bookmark() const
+{
+    const std::vector<Value>* row = currentValues();
+    if (!row)
+        return 0;
+    const_cast<Recordset*>(this)->m_bookmarksGiven = true;
+    return m_rows[size_t(m_view[size_t(m_pos)])].id;
+}
+
+Status Recordset::setBookmark(Bookmark bookmark)
+{
+    Status st = checkOpen();
+    if (st.ok())
+        st = ensureStored();
+    if (!st.ok())
+        return st;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].id == bookmark && !m_rows[i].deleted && m_posOfRow[i] >= 0) {
+            setPosition(m_posOfRow[i]);
+            return {};
+        }
+    }
+    return Status::error(ErrorCode::NoCurrentRow, errnum::BadArgument, u"Segnalibro non valido."_s);
+}
+
+Status Recordset::find(const QString& criteria)
+{
+    Status st = checkOpen();
+    if (st.ok())
+        st = ensureStored();
+    if (!st.ok())
+        return st;
+    const detail::Criteria c =
+        detail::Criteria::compile(criteria, [this](QStringView n) { return fieldIndex(n); }, &st);
+    if (!st.ok())
+        return st;
+    if (m_view.empty())
+        return {};
+    int p = std::max(m_pos, 0);
+    for (; p < int(m_view.size()); ++p) {
+        const Row& r = m_rows[size_t(m_view[size_t(p)])];
+        if (c.matches([&](int f) { return present(f, r.values[size_t(f)]); })) {
+            setPosition(p);
+            return {};
+        }
+    }
+    setPosition(int(m_view.size()));
+    return {};
+}
+
+Status Recordset::addNew()
+{
+    Status st = checkOpen();
+    if (st.ok())
+        st = ensureStored();
+    if (!st.ok())
+        return st;
+    if (!m_base)
+        return notUpdatable();
+    m_posBeforeAdd = m_pos;
+    m_buffer.assign(m_fields.size(), Value());
+    m_dirty.assign(m_fields.size(), false);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const int bc = m_fields[i].baseColumn;
+        if (bc >= 0)
+            m_buffer[i] = defaultValue(m_base->columns[size_t(bc)].defaultSql);
+    }
+    m_edit = EditMode::Add;
+    return {};
+}
+
+void Recordset::cancelUpdate()
+{
+    if (m_edit == EditMode::Add)
+        m_pos = m_posBeforeAdd;
+    m_edit = EditMode::None;
+    m_buffer.clear();
+    m_dirty.clear();
+}
+
+Status Recordset::update()
+{
+    Status st = checkOpen();
+    if (!st.ok())
+        return st;
+    if (m_edit == EditMode::None)
+        return {};
+    if (m_edit == EditMode::Add) {
+        st = insertRow();
+        if (!st.ok())
+            return st;
+        Row r;
+        r.values = std::move(m_buffer);
+        r.id = m_nextId++;
+        m_rows.push_back(std::move(r));
+        m_view.push_back(int(m_rows.size()) - 1);
+        m_posOfRow.push_back(int(m_view.size()) - 1);
+        setPosition(int(m_view.size()) - 1);
+    } else {
+        st = updateRow();
+        if (!st.ok())
+            return st;
+        m_rows[size_t(m_view[size_t(m_pos)])].values = std::move(m_buffer);
+    }
+    m_edit = EditMode::None;
+    m_buffer.clear();
+    m_dirty.clear();
+    return {};
+}
+
+Status Recordset::insertRow()
+{
+    QString cols;
+    QString marks;
+    QList<Value> params;
+    std::vector<bool> used(m_base->columns.size(), false);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const int bc = m_fields[i].baseColumn;
+        if (!m_dirty[i] || bc < 0 || used[size_t(bc)])
+            continue;
+        used[size_t(bc)] = true;
+        if (!params.isEmpty()) {
+            cols += u", "_s;
+            marks += u", "_s;
+        }
+        cols += quoteName(m_base->columns[size_t(bc)].name);
+        marks += u'?';
+        params.append(m_buffer[i]);
+    }
+    const QString sql = params.isEmpty()
+        ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoteName(m_baseTable))
+        : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteName(m_baseTable), cols, marks);
+    Status st;
+    QSqlQuery* q = m_conn->prepared(sql, &st);
+    if (!q)
+        return st;
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params.at(i).toSql());
+    if (!q->exec()) {
+        st = Connection::statusFromError(q->lastError());
+        q->finish();
+        return st;
+    }
+    const QVariant rowId = q->lastInsertId();
+    q->finish();
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const int bc = m_fields[i].baseColumn;
+        if (bc >= 0 && m_base->columns[size_t(bc)].rowIdAlias && m_buffer[i].isNull() && rowId.isValid())
+            m_buffer[i] = Value(rowId.toLongLong());
+    }
+    if (m_isView)
+        rereadRow(m_buffer);
+    return {};
+}
+
+QString Recordset::whereClause(const std::vector<Value>& original, const std::vector<int>& changed, bool keyOnly,
+                               QList<Value>& params, Status* status) const
+{
+    QStringList terms;
+    std::vector<bool> used(m_base->columns.size(), false);
+    const auto add = [&](int field, bool nullSafe) {
+        const int bc = m_fields[size_t(field)].baseColumn;
+        if (bc < 0 || used[size_t(bc)])
+            return;
+        used[size_t(bc)] = true;
+        const QString col = quoteName(m_base->columns[size_t(bc)].name);
+        const Value& v = original[size_t(field)];
+        if (v.isNull()) {
+            terms << col + u" IS NULL"_s;
+        } else {
+            terms << col + (nullSafe ? u" IS ?"_s : u" = ?"_s);
+            params << v;
+        }
+    };
+    if (m_keyFields.empty()) {
+        // No key: the row is the one holding every value read.
+        for (size_t i = 0; i < m_fields.size(); ++i)
+            add(int(i), true);
+    } else {
+        for (int f : m_keyFields)
+            add(f, false);
+        if (!keyOnly)
+            for (int f : changed)
+                add(f, true);
+    }
+    if (terms.isEmpty()) {
+        *status = notUpdatable();
+        return {};
+    }
+    return terms.join(u" AND "_s);
+}
+
+Status Recordset::updateRow()
+{
+    const std::vector<Value>& original = m_rows[size_t(m_view[size_t(m_pos)])].values;
+    std::vector<int> changed;
+    std::vector<bool> used(m_base->columns.size(), false);
+    QString set;
+    QList<Value> params;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const int bc = m_fields[i].baseColumn;
+        if (!m_dirty[i] || bc < 0 || used[size_t(bc)])
+            continue;
+        used[size_t(bc)] = true;
+        changed.push_back(int(i));
+        if (!params.isEmpty())
+            set += u", "_s;
+        set += quoteName(m_base->columns[size_t(bc)].name) + u" = ?"_s;
+        params << m_buffer[i];
+    }
+    if (changed.empty())
+        return {};
+    Status st;
+    const QString where =
+        whereClause(original, changed, m_criteria == UpdateCriteria::KeyOnly, params, &st);
+    if (!st.ok())
+        return st;
+    const QString sql = u"UPDATE %1 SET %2 WHERE %3"_s.arg(quoteName(m_baseTable), set, where);
+    qint64 affected = 0;
+    st = m_conn->execute(sql, params, &affected);
+    if (!st.ok())
+        return st;
+    if (affected == 0)
+        return Status::error(ErrorCode::RowDeletedElsewhere, errnum::RowDeletedElsewhere,
+                             u"Impossibile trovare la riga per l'aggiornamento. Alcuni valori potrebbero essere "
+                             u"stati modificati dall'ultima lettura."_s);
+    if (m_isView)
+        rereadRow(m_buffer);
+    return {};
+}
+
+Status Recordset::rereadRow(std::vector<Value>& values)
+{
+    if (m_keyFields.empty() || m_object.isEmpty() || looksLikeStatement(m_source))
+        return {};
+    QStringList terms;
+    QList<Value> params;
+    for (int f : m_keyFields) {
+        const Value& v = values[size_t(f)];
+        if (v.isNull()) {
+            terms << quoteName(m_fields[size_t(f)].name) + u" IS NULL"_s;
+        } else {
+            terms << quoteName(m_fields[size_t(f)].name) + u" = ?"_s;
+            params << v;
+        }
+    }
+    const QString sql =
+        u"SELECT * FROM %1 WHERE %2"_s.arg(quoteName(m_object), terms.join(u" AND "_s));
+    Status st;
+    QSqlQuery* q = m_conn->prepared(sql, &st);
+    if (!q)
+        return st;
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params.at(i).toSql());
+    if (!q->exec()) {
+        st = Connection::statusFromError(q->lastError());
+        q->finish();
+        return st;
+    }
+    if (q->next() && q->record().count() == int(values.size()))
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = Value::fromVariant(q->value(int(i)));
+    q->finish();
+    return {};
+}
+
+Status Recordset::remove()
+{
+    Status st = checkOpen();
+    if (!st.ok())
+        return st;
+    if (m_edit != EditMode::None)
+        cancelUpdate();
+    const std::vector<Value>* row = currentValues();
+    if (!row)
+        return noCurrentRow();
+    if (!m_base)
+        return notUpdatable();
+    QList<Value> params;
+    const QString where = whereClause(*row, {}, true, params, &st);
+    if (!st.ok())
+        return st;
+    qint64 affected = 0;
+    st = m_conn->execute(u"DELETE FROM %1 WHERE %2"_s.arg(quoteName(m_baseTable), where), params, &affected);
+    if (!st.ok())
+        return st;
+    if (affected == 0)
+        return Status::error(ErrorCode::RowDeletedElsewhere, errnum::RowDeletedElsewhere,
+                             u"Impossibile trovare la riga da eliminare: è stata eliminata da un altro utente."_s);
+    const int rowIndex = m_view[size_t(m_pos)];
+    m_rows[size_t(rowIndex)].deleted = true;
+    m_view.erase(m_view.begin() + m_pos);
+    rebuildPositions();
+    m_onDeleted = true;
+    return {};
+}
+
+} // namespace db

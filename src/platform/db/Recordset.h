@@ -1,0 +1,162 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/Criteria.h"
+#include "platform/db/Status.h"
+#include "platform/db/Value.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+
+// A client-side cursor: open() reads the rows of a table, a view or a SELECT into memory;
+// filter, sort, find and moves work on those rows; writes go to the base table with bound
+// parameters, row by row. Filter and sort texts are properties: they stay set across close
+// and open until changed.
+class Recordset final {
+public:
+    // KeyOnly locates a row by its key alone ("Update Criteria" 0); KeyAndRead by its key and
+    // the values read of the columns being written (the default).
+    enum class UpdateCriteria { KeyOnly, KeyAndRead };
+    enum class EditMode { None, Edit, Add };
+    using Bookmark = qint64;
+
+    Recordset();
+    explicit Recordset(Connection* connection, QString source = {});
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    void setConnection(Connection* connection);
+    Connection* connection() const { return m_conn; }
+
+    // A table or view name (grave accents, brackets or quotes allowed) or a SELECT with '?' marks.
+    void setSource(const QString& source, const QList<Value>& params = {});
+    QString source() const { return m_source; }
+
+    Status open();
+    Status open(const QString& source, const QList<Value>& params = {});
+    void close();
+    bool isOpen() const { return m_open; }
+    // Reads the rows again under the filter and sort in force; the first row becomes current.
+    Status requery();
+
+    // An empty text removes the filter. On an open recordset the first matching row becomes current.
+    Status setFilter(const QString& filter);
+    QString filter() const { return m_filterText; }
+    // "Campo [ASC|DESC], ..."; yes/no columns sort true first when descending.
+    Status setSort(const QString& sort);
+    QString sort() const { return m_sortText; }
+
+    void setUpdateCriteria(UpdateCriteria c) { m_criteria = c; }
+    UpdateCriteria updateCriteria() const { return m_criteria; }
+
+    int recordCount() const;
+    bool bof() const;
+    bool eof() const;
+    // 1-based position of the current row; 0 when there is none.
+    int absolutePosition() const;
+
+    // Moves leave a pending edit only after storing it; its failure stops the move.
+    Status moveFirst();
+    Status moveLast();
+    Status moveNext();
+    Status movePrevious();
+    Status move(int rows);
+
+    int fieldCount() const { return int(m_fields.size()); }
+    QStringList fieldNames() const;
+    // Case-insensitive; dotted names follow the alias rule ("Tabella.Campo" -> "Tabella_Campo").
+    int fieldIndex(QStringView name) const;
+    bool hasField(QStringView name) const { return fieldIndex(name) >= 0; }
+
+    // Reading without a current row gives Null and NoCurrentRow in *status.
+    Value value(QStringView name, Status* status = nullptr) const;
+    Value value(int field, Status* status = nullptr) const;
+    // Checks and converts the value for its column (width, type); starts editing the current row.
+    Status setValue(QStringView name, const Value& value);
+    Status setValue(int field, const Value& value);
+
+    Bookmark bookmark() const;
+    // Returns to a row; stays valid across requery for rows that keep their key.
+    Status setBookmark(Bookmark bookmark);
+
+    // Looks forward from the current row (itself included); when nothing matches the recordset
+    // stands past its last row (EOF).
+    Status find(const QString& criteria);
+
+    Status addNew();
+    Status update();
+    // Discards pending changes; after addNew the row current before it becomes current again.
+    void cancelUpdate();
+    // Deletes the current row from the base table.
+    Status remove();
+    EditMode editMode() const { return m_edit; }
+
+private:
+    friend class Connection;
+
+    struct Row {
+        std::vector<Value> values;
+        qint64 id = 0;
+        bool deleted = false;
+    };
+    struct Field {
+        QString name;
+        ColumnKind kind = ColumnKind::Other;
+        int baseColumn = -1; // index in the base table's columns; -1: not writable
+    };
+
+    Status load();
+    Status applyFilterAndSort(bool keepCurrent);
+    void rebuildPositions();
+    Value present(int field, const Value& raw) const;
+    const std::vector<Value>* currentValues() const;
+    Status ensureStored();
+    Status checkOpen() const;
+    Status convertForColumn(const ColumnInfo& col, const Value& in, Value* out) const;
+    Status insertRow();
+    Status updateRow();
+    Status rereadRow(std::vector<Value>& values);
+    QString whereClause(const std::vector<Value>& original, const std::vector<int>& changed,
+                        bool keyOnly, QList<Value>& params, Status* status) const;
+    QString rowKeyText(const std::vector<Value>& values) const;
+    void setPosition(int pos);
+
+    Connection* m_conn = nullptr;
+    QString m_source;
+    QList<Value> m_params;
+    QString m_object;      // the table or view read, when the source names one
+    QString m_baseTable;   // the table written, empty when read-only
+    const TableInfo* m_base = nullptr;
+    std::vector<int> m_keyFields; // fields holding the base key, in key order
+    bool m_isView = false;
+
+    bool m_open = false;
+    std::vector<Field> m_fields;
+    QHash<QString, int> m_fieldLookup; // lower-case name -> field
+    std::vector<Row> m_rows;           // every row read or added (deleted rows stay, unlisted)
+    std::vector<int> m_view;           // rows shown, in order
+    std::vector<int> m_posOfRow;       // row -> position in m_view, -1 when hidden
+    int m_pos = -1;                    // -1: BOF; m_view.size(): EOF
+    bool m_onDeleted = false;          // current row was just deleted
+    qint64 m_nextId = 1;
+    bool m_bookmarksGiven = false;
+
+    QString m_filterText;
+    QString m_sortText;
+    detail::Criteria m_filter;
+    std::vector<detail::SortKey> m_sortKeys;
+    UpdateCriteria m_criteria = UpdateCriteria::KeyAndRead;
+
+    EditMode m_edit = EditMode::None;
+    std::vector<Value> m_buffer;
+    std::vector<bool> m_dirty;
+    int m_posBeforeAdd = -1;
+};
+
+} // namespace db

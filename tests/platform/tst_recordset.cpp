@@ -1,0 +1,534 @@
+#include "TestRegistry.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using db::Connection;
+using db::ErrorCode;
+using db::Recordset;
+using db::Status;
+using db::Value;
+
+namespace {
+
+// A small database of our own: a table with a two-column key, a table with an autoincrement id,
+// and a view written through its base table.
+class Fixture {
+public:
+    Fixture()
+    {
+        path = dir.filePath(u"prova.db"_s);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        conn.setBusyTimeout(200);
+        status = conn.open(path, Connection::Mode::Shared);
+        db::Transaction tr(conn);
+        const QStringList ddl = {
+            u"CREATE TABLE Operatori (GrupOpe VARCHAR(1) NOT NULL COLLATE NOCASE, Operatore INTEGER NOT NULL, "
+            u"Denominazione VARCHAR(20) COLLATE NOCASE, Capofila BOOLEAN NOT NULL DEFAULT 0, Importo DOUBLE, "
+            u"Nascita DATETEXT, Classe SMALLINT, PRIMARY KEY (GrupOpe, Operatore))"_s,
+            u"CREATE TABLE Note (Id INTEGER PRIMARY KEY, Testo VARCHAR(10))"_s,
+            u"CREATE TABLE Sedi (NumDoma INTEGER PRIMARY KEY, Prov VARCHAR(3), Cap VARCHAR(5))"_s,
+            u"CREATE TABLE Province (Prov VARCHAR(3) PRIMARY KEY, DesProv VARCHAR(30))"_s,
+            u"CREATE VIEW QrySedi AS SELECT S.*, S.Cap AS Sedi_CAP, P.DesProv AS DESPROV FROM Sedi S "
+            u"LEFT JOIN Province P ON P.Prov = S.Prov ORDER BY S.NumDoma"_s,
+        };
+        for (const QString& s : ddl)
+            if (status.ok())
+                status = conn.execute(s);
+        const QList<QList<Value>> rows = {
+            {u"A"_s, 1, u"ROSSI MARIO"_s, -1, 100.5, u"2020-01-15"_s},
+            {u"A"_s, 2, u"Bianchi"_s, 0, Value(), u"2021-06-01"_s},
+            {u"B"_s, 3, u"rossini"_s, 0, 50, Value()},
+            {u"B"_s, 12, u"Verdi"_s, -1, 7, u"2019-12-31"_s},
+            {u"C"_s, 5, Value(), 0, 0, u"2020-01-15"_s},
+        };
+        for (const auto& r : rows)
+            if (status.ok())
+                status = conn.execute(u"INSERT INTO Operatori (GrupOpe, Operatore, Denominazione, Capofila, "
+                                      u"Importo, Nascita) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                                      r);
+        if (status.ok())
+            status = conn.execute(u"INSERT INTO Province VALUES ('RM', 'Roma'), ('MI', 'Milano')"_s);
+        if (status.ok())
+            status = conn.execute(u"INSERT INTO Sedi VALUES (7, 'MI', '20100')"_s);
+        if (status.ok())
+            status = tr.commit();
+        conn.registerView(u"QrySedi"_s, {u"Sedi"_s, {u"NumDoma"_s}, {{u"Sedi_CAP"_s, u"Cap"_s}}});
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Connection conn;
+    Status status;
+};
+
+// "A1,B12" for the rows of the recordset, in order.
+QString keys(Recordset& rs)
+{
+    QStringList out;
+    if (rs.recordCount() > 0)
+        rs.moveFirst();
+    while (!rs.eof()) {
+        out << rs.value(u"GrupOpe").toString() + rs.value(u"Operatore").toString();
+        rs.moveNext();
+    }
+    return out.join(u',');
+}
+
+} // namespace
+
+class TestRecordset : public QObject {
+    Q_OBJECT
+private slots:
+    void filterAndSort_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("and, number") << u"GrupOpe='A' AND Operatore=2"_s << QString() << u"A2"_s;
+        QTest::newRow("blanks around =") << u"Operatore = 12"_s << QString() << u"B12"_s;
+        QTest::newRow("text ignores case") << u"GrupOpe='a'"_s << u"Operatore"_s << u"A1,A2"_s;
+        QTest::newRow("like both sides") << u"Denominazione LIKE '*ROSS*'"_s << u"Operatore"_s << u"A1,B3"_s;
+        QTest::newRow("like prefix") << u"Denominazione LIKE 'rossi *'"_s << QString() << u"A1"_s;
+        QTest::newRow("like percent") << u"Denominazione like '%i'"_s << u"Operatore"_s << u"A2,B3,B12"_s;
+        QTest::newRow("range") << u"Operatore > 2 AND Operatore <= 12"_s << u"Operatore"_s << u"B3,C5,B12"_s;
+        QTest::newRow("or with parentheses")
+            << u"GrupOpe='A' OR (GrupOpe='B' AND Operatore<>3)"_s << QString() << u"A1,A2,B12"_s;
+        QTest::newRow("= Null") << u"Denominazione = Null"_s << QString() << u"C5"_s;
+        QTest::newRow("is not null and >=") << u"Denominazione IS NOT NULL AND Importo >= 50"_s << QString()
+                                            << u"A1,B3"_s;
+        QTest::newRow("<> skips Null") << u"Denominazione <> 'Verdi'"_s << QString() << u"A1,A2,B3"_s;
+        QTest::newRow("date literal") << u"Nascita = #01/15/2020#"_s << QString() << u"A1,C5"_s;
+        QTest::newRow("quoted Italian date") << u"Nascita > '31/12/2019'"_s << QString() << u"A1,A2,C5"_s;
+        QTest::newRow("boolean true") << u"Capofila = True"_s << QString() << u"A1,B12"_s;
+        QTest::newRow("boolean -1") << u"Capofila=-1"_s << QString() << u"A1,B12"_s;
+        QTest::newRow("not") << u"NOT GrupOpe = 'A'"_s << QString() << u"B3,B12,C5"_s;
+        QTest::newRow("dotted own name") << u"Operatori.GrupOpe = 'B'"_s << QString() << u"B3,B12"_s;
+        QTest::newRow("bracketed name") << u"[GrupOpe] = 'C'"_s << QString() << u"C5"_s;
+        QTest::newRow("quote in text") << u"Denominazione = 'D''Amico'"_s << QString() << QString();
+        QTest::newRow("lead body first") << QString() << u"Capofila desc, GrupOpe, Operatore"_s
+                                         << u"A1,B12,A2,B3,C5"_s;
+        QTest::newRow("numbers, Null first") << QString() << u"Importo"_s << u"A2,C5,B12,B3,A1"_s;
+        QTest::newRow("text desc, Null last") << QString() << u"Denominazione DESC"_s << u"B12,B3,A1,A2,C5"_s;
+        QTest::newRow("two keys asc/desc") << QString() << u"GrupOpe ASC, Operatore DESC"_s
+                                           << u"A2,A1,B12,B3,C5"_s;
+        QTest::newRow("dates") << u"Nascita <> Null"_s << u"Nascita, Operatore"_s << u"B12,A1,C5,A2"_s;
+    }
+    void filterAndSort()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, sort);
+        QFETCH(QString, expected);
+        Fixture fx;
+        QVERIFY2(fx.status.ok(), qPrintable(fx.status.text));
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        const Status fs = rs.setFilter(filter);
+        QVERIFY2(fs.ok(), qPrintable(fs.text));
+        const Status ss = rs.setSort(sort);
+        QVERIFY2(ss.ok(), qPrintable(ss.text));
+        QCOMPARE(keys(rs), expected);
+        QCOMPARE(rs.recordCount(), expected.isEmpty() ? 0 : int(expected.count(u',')) + 1);
+    }
+
+    void filterAndSortPersistAcrossReopen()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"`Operatori`"_s);
+        QVERIFY(rs.setFilter(u"GrupOpe='B'"_s).ok()); // set while closed: applied at open
+        QVERIFY(rs.setSort(u"Operatore desc"_s).ok());
+        QVERIFY(rs.open().ok());
+        QCOMPARE(keys(rs), u"B12,B3"_s);
+        rs.close();
+        QVERIFY(rs.open().ok());
+        QCOMPARE(keys(rs), u"B12,B3"_s);
+        QVERIFY(rs.setFilter(QString()).ok());
+        QCOMPARE(rs.recordCount(), 5);
+    }
+
+    void badFilterKeepsTheOldOne_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("code");
+        QTest::newRow("unknown field") << u"Nessuno = 1"_s << int(ErrorCode::UnknownField);
+        QTest::newRow("missing value") << u"GrupOpe ="_s << int(ErrorCode::Sql);
+        QTest::newRow("open quote") << u"GrupOpe = 'A"_s << int(ErrorCode::Sql);
+        QTest::newRow("open parenthesis") << u"(GrupOpe = 'A'"_s << int(ErrorCode::Sql);
+        QTest::newRow("trailing word") << u"GrupOpe = 'A' Operatore"_s << int(ErrorCode::Sql);
+    }
+    void badFilterKeepsTheOldOne()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, code);
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setFilter(u"GrupOpe='A'"_s).ok());
+        const Status st = rs.setFilter(filter);
+        QCOMPARE(int(st.code), code);
+        QCOMPARE(rs.filter(), u"GrupOpe='A'"_s);
+        QCOMPARE(rs.recordCount(), 2);
+    }
+
+    void findForwardFromBookmark()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setSort(u"Operatore"_s).ok());
+        QVERIFY(rs.find(u"Denominazione LIKE '*ross*'"_s).ok());
+        QCOMPARE(rs.value(u"Operatore").toInt(), 1);
+        const Recordset::Bookmark first = rs.bookmark();
+        QVERIFY(rs.moveNext().ok());
+        QVERIFY(rs.find(u"Denominazione LIKE '*ross*'"_s).ok());
+        QCOMPARE(rs.value(u"Operatore").toInt(), 3);
+        // The current row itself is looked at first.
+        QVERIFY(rs.find(u"Denominazione LIKE '*ross*'"_s).ok());
+        QCOMPARE(rs.value(u"Operatore").toInt(), 3);
+        QVERIFY(rs.moveNext().ok());
+        QVERIFY(rs.find(u"Denominazione LIKE '*ross*'"_s).ok());
+        QVERIFY(rs.eof());
+        Status st;
+        QVERIFY(rs.value(u"Operatore", &st).isNull());
+        QCOMPARE(st.code, ErrorCode::NoCurrentRow);
+        QVERIFY(rs.setBookmark(first).ok());
+        QCOMPARE(rs.value(u"Denominazione").toString(), u"ROSSI MARIO"_s);
+        // A bookmark survives a requery for a row that keeps its key.
+        QVERIFY(rs.moveLast().ok());
+        const Recordset::Bookmark last = rs.bookmark();
+        QVERIFY(rs.requery().ok());
+        QVERIFY(rs.setBookmark(last).ok());
+        QCOMPARE(rs.value(u"Operatore").toInt(), 12);
+    }
+
+    void movesAndEdges()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        Status st;
+        rs.value(u"GrupOpe", &st);
+        QCOMPARE(st.code, ErrorCode::NotOpen);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setFilter(u"GrupOpe='Z'"_s).ok());
+        QVERIFY(rs.bof() && rs.eof());
+        QCOMPARE(rs.recordCount(), 0);
+        QCOMPARE(rs.moveNext().code, ErrorCode::NoCurrentRow);
+        QCOMPARE(rs.setValue(u"Denominazione", u"x"_s).code, ErrorCode::NoCurrentRow);
+        QVERIFY(rs.setFilter(QString()).ok());
+        QVERIFY(rs.setSort(u"Operatore"_s).ok());
+        QVERIFY(!rs.bof());
+        QVERIFY(rs.movePrevious().ok());
+        QVERIFY(rs.bof() && !rs.eof());
+        QVERIFY(rs.move(3).ok());
+        QCOMPARE(rs.value(u"Operatore").toInt(), 3); // from BOF, three rows on: the third
+        QCOMPARE(rs.absolutePosition(), 3);
+        QVERIFY(rs.move(10).ok());
+        QVERIFY(rs.eof());
+        QCOMPARE(rs.value(u"operatore", &st), Value());
+        QCOMPARE(rs.value(u"NonCe", &st), Value());
+        QCOMPARE(st.code, ErrorCode::UnknownField);
+    }
+
+    void addUpdateDeleteRequery()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.addNew().ok());
+        QCOMPARE(rs.value(u"Capofila").toInt(), 0); // the column's default shows at once
+        QVERIFY(rs.setValue(u"GrupOpe", u"D"_s).ok());
+        QVERIFY(rs.setValue(u"Operatore", 40).ok());
+        QVERIFY(rs.setValue(u"Denominazione", u"Neri"_s).ok());
+        QVERIFY(rs.setValue(u"Capofila", true).ok());
+        QVERIFY(rs.setValue(u"Importo", u"1.234,5"_s).ok());
+        QVERIFY(rs.setValue(u"Nascita", QDate(2001, 2, 3)).ok());
+        const Status up = rs.update();
+        QVERIFY2(up.ok(), qPrintable(up.text));
+        QCOMPARE(rs.value(u"Denominazione").toString(), u"Neri"_s); // the new row stays current
+        QCOMPARE(rs.recordCount(), 6);
+        QCOMPARE(fx.conn.scalar(u"SELECT Capofila FROM Operatori WHERE Operatore = 40"_s), Value(-1));
+        QCOMPARE(fx.conn.scalar(u"SELECT Importo FROM Operatori WHERE Operatore = 40"_s), Value(1234.5));
+        QCOMPARE(fx.conn.scalar(u"SELECT Nascita FROM Operatori WHERE Operatore = 40"_s),
+                 Value(u"2001-02-03"_s));
+        QCOMPARE(rs.value(u"Nascita").toString(), u"03/02/2001"_s);
+
+        // Update of an existing row.
+        QVERIFY(rs.setFilter(u"Operatore = 2"_s).ok());
+        QVERIFY(rs.setValue(u"Denominazione", u"Bianchi Srl"_s).ok());
+        QCOMPARE(rs.editMode(), Recordset::EditMode::Edit);
+        QVERIFY(rs.update().ok());
+        QCOMPARE(fx.conn.scalar(u"SELECT Denominazione FROM Operatori WHERE Operatore = 2"_s),
+                 Value(u"Bianchi Srl"_s));
+
+        // Cancel discards; a move stores a pending change first.
+        QVERIFY(rs.setValue(u"Denominazione", u"Annullato"_s).ok());
+        rs.cancelUpdate();
+        QCOMPARE(rs.value(u"Denominazione").toString(), u"Bianchi Srl"_s);
+        QVERIFY(rs.setValue(u"Importo", 9).ok());
+        QVERIFY(rs.moveNext().ok());
+        QCOMPARE(fx.conn.scalar(u"SELECT Importo FROM Operatori WHERE Operatore = 2"_s), Value(9));
+
+        // AddNew then cancel returns to the row current before.
+        QVERIFY(rs.setFilter(u"GrupOpe = 'B'"_s).ok());
+        QVERIFY(rs.setSort(u"Operatore"_s).ok());
+        QVERIFY(rs.moveLast().ok());
+        QVERIFY(rs.addNew().ok());
+        rs.cancelUpdate();
+        QCOMPARE(rs.value(u"Operatore").toInt(), 12);
+
+        // Delete: the next MoveNext reaches the row after the deleted one.
+        QVERIFY(rs.moveFirst().ok());
+        QVERIFY(rs.remove().ok());
+        QCOMPARE(rs.recordCount(), 1);
+        Status st;
+        rs.value(u"Operatore", &st);
+        QCOMPARE(st.code, ErrorCode::NoCurrentRow);
+        QVERIFY(rs.moveNext().ok());
+        QCOMPARE(rs.value(u"Operatore").toInt(), 12);
+        QCOMPARE(fx.conn.scalar(u"SELECT count(*) FROM Operatori"_s), Value(5));
+
+        // Requery reads what another statement wrote.
+        QVERIFY(fx.conn.execute(u"INSERT INTO Operatori (GrupOpe, Operatore) VALUES ('B', 99)"_s).ok());
+        QCOMPARE(rs.recordCount(), 1);
+        QVERIFY(rs.requery().ok());
+        QCOMPARE(keys(rs), u"B12,B99"_s);
+    }
+
+    void autoincrementIdStaysOnTheNewRow()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Note"_s);
+        QVERIFY(rs.open().ok());
+        for (const QString& t : {u"uno"_s, u"due"_s}) {
+            QVERIFY(rs.addNew().ok());
+            QVERIFY(rs.setValue(u"Testo", t).ok());
+            QVERIFY(rs.update().ok());
+        }
+        QCOMPARE(rs.value(u"Testo").toString(), u"due"_s);
+        QCOMPARE(rs.value(u"Id"), fx.conn.scalar(u"SELECT Id FROM Note WHERE Testo = 'due'"_s));
+        QVERIFY(!rs.value(u"Id").isNull());
+    }
+
+    void badValuesAreRefusedBeforeWriting_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Value>("value");
+        QTest::newRow("text too long") << u"Denominazione"_s << Value(u"123456789012345678901"_s);
+        QTest::newRow("key text too long") << u"GrupOpe"_s << Value(u"AB"_s);
+        QTest::newRow("not a number") << u"Operatore"_s << Value(u"abc"_s);
+        QTest::newRow("empty text for a number") << u"Importo"_s << Value(u""_s);
+        QTest::newRow("smallint overflow") << u"Classe"_s << Value(40000);
+        QTest::newRow("integer overflow") << u"Operatore"_s << Value(qint64(1) << 40);
+        QTest::newRow("not a date") << u"Nascita"_s << Value(u"31/02/2020"_s);
+        QTest::newRow("not yes/no") << u"Capofila"_s << Value(u"forse"_s);
+    }
+    void badValuesAreRefusedBeforeWriting()
+    {
+        QFETCH(QString, field);
+        QFETCH(Value, value);
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setFilter(u"Operatore = 1"_s).ok());
+        const Value before = rs.value(field);
+        const Status st = rs.setValue(field, value);
+        QCOMPARE(st.code, ErrorCode::BadValue);
+        QCOMPARE(st.number, db::errnum::BadValue);
+        QCOMPARE(rs.editMode(), Recordset::EditMode::None);
+        QCOMPARE(rs.value(field), before);
+        QVERIFY(rs.update().ok());
+        QVERIFY(rs.requery().ok());
+        QVERIFY(rs.setFilter(u"Operatore = 1"_s).ok());
+        QCOMPARE(rs.value(field), before);
+    }
+
+    void valueConversions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<Value>("stored");
+        QTest::newRow("Italian thousands") << u"Importo"_s << Value(u"1.234"_s) << Value(1234.0);
+        QTest::newRow("Italian decimals") << u"Importo"_s << Value(u"14,5"_s) << Value(14.5);
+        QTest::newRow("integer half to even") << u"Classe"_s << Value(2.5) << Value(2);
+        QTest::newRow("integer from text") << u"Classe"_s << Value(u"12"_s) << Value(12);
+        QTest::newRow("yes/no from true") << u"Capofila"_s << Value(true) << Value(-1);
+        QTest::newRow("yes/no from 1") << u"Capofila"_s << Value(1) << Value(-1);
+        QTest::newRow("yes/no from false") << u"Capofila"_s << Value(false) << Value(0);
+        QTest::newRow("date from Italian text") << u"Nascita"_s << Value(u"05/04/2022"_s)
+                                                << Value(u"2022-04-05"_s);
+        QTest::newRow("number into text") << u"Denominazione"_s << Value(42) << Value(u"42"_s);
+        QTest::newRow("Null") << u"Denominazione"_s << Value() << Value();
+    }
+    void valueConversions()
+    {
+        QFETCH(QString, field);
+        QFETCH(Value, value);
+        QFETCH(Value, stored);
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setFilter(u"Operatore = 3"_s).ok());
+        const Status st = rs.setValue(field, value);
+        QVERIFY2(st.ok(), qPrintable(st.text));
+        QVERIFY(rs.update().ok());
+        const Value got = fx.conn.scalar(u"SELECT \"%1\" FROM Operatori WHERE Operatore = 3"_s.arg(field));
+        QCOMPARE(got, stored);
+        QCOMPARE(got.type(), stored.type());
+    }
+
+    void duplicateKeyIsReported()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"GrupOpe", u"a"_s).ok()); // keys compare without case
+        QVERIFY(rs.setValue(u"Operatore", 1).ok());
+        const Status st = rs.update();
+        QCOMPARE(st.code, ErrorCode::DuplicateKey);
+        QCOMPARE(st.number, -2147467259);
+        QCOMPARE(rs.editMode(), Recordset::EditMode::Add); // the pending row is kept for a retry
+        QVERIFY(rs.setValue(u"Operatore", 77).ok());
+        QVERIFY(rs.update().ok());
+        QCOMPARE(fx.conn.scalar(u"SELECT count(*) FROM Operatori"_s), Value(6));
+    }
+
+    void rowDeletedElsewhereThenReinserted()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        rs.setUpdateCriteria(Recordset::UpdateCriteria::KeyOnly);
+        QVERIFY(rs.setFilter(u"GrupOpe='A' AND Operatore=2"_s).ok());
+
+        Connection other;
+        QVERIFY(other.open(fx.path, Connection::Mode::Shared).ok());
+        qint64 n = 0;
+        QVERIFY(other.execute(u"DELETE FROM Operatori WHERE Operatore = 2"_s, {}, &n).ok());
+        QCOMPARE(n, 1);
+        other.close();
+
+        QVERIFY(rs.setValue(u"Denominazione", u"Nuovo"_s).ok());
+        const Status st = rs.update();
+        QCOMPARE(st.code, ErrorCode::RowDeletedElsewhere);
+        QCOMPARE(st.number, -2147217864);
+        // The re-insert: a new row with the same key and the sheet's values.
+        rs.cancelUpdate();
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"GrupOpe", u"A"_s).ok());
+        QVERIFY(rs.setValue(u"Operatore", 2).ok());
+        QVERIFY(rs.setValue(u"Denominazione", u"Nuovo"_s).ok());
+        QVERIFY(rs.update().ok());
+        QCOMPARE(fx.conn.scalar(u"SELECT Denominazione FROM Operatori WHERE Operatore = 2"_s), Value(u"Nuovo"_s));
+
+        // Deleting a row that is already gone is reported the same way.
+        QVERIFY(rs.setFilter(u"Operatore = 3"_s).ok());
+        QVERIFY(fx.conn.execute(u"DELETE FROM Operatori WHERE Operatore = 3"_s).ok());
+        QCOMPARE(rs.remove().code, ErrorCode::RowDeletedElsewhere);
+    }
+
+    void updateCriteria_data()
+    {
+        QTest::addColumn<bool>("keyOnly");
+        QTest::addColumn<bool>("changeWrittenColumn");
+        QTest::addColumn<int>("code");
+        QTest::newRow("key and read, written column changed")
+            << false << true << int(ErrorCode::RowDeletedElsewhere);
+        QTest::newRow("key and read, other column changed") << false << false << int(ErrorCode::None);
+        QTest::newRow("key only, written column changed") << true << true << int(ErrorCode::None);
+    }
+    void updateCriteria()
+    {
+        QFETCH(bool, keyOnly);
+        QFETCH(bool, changeWrittenColumn);
+        QFETCH(int, code);
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        if (keyOnly)
+            rs.setUpdateCriteria(Recordset::UpdateCriteria::KeyOnly);
+        QVERIFY(rs.setFilter(u"Operatore = 1"_s).ok());
+        QVERIFY(fx.conn
+                    .execute(changeWrittenColumn ? u"UPDATE Operatori SET Denominazione = 'Altro' WHERE Operatore = 1"_s
+                                                 : u"UPDATE Operatori SET Importo = 1 WHERE Operatore = 1"_s)
+                    .ok());
+        QVERIFY(rs.setValue(u"Denominazione", u"Mio"_s).ok());
+        QCOMPARE(int(rs.update().code), code);
+    }
+
+    void writeThroughViewReachesBaseTable()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"QrySedi"_s);
+        QVERIFY(rs.open().ok());
+        QCOMPARE(rs.value(u"DESPROV").toString(), u"Milano"_s);
+        QVERIFY(rs.setValue(u"Sedi_CAP", u"00100"_s).ok());
+        QVERIFY(rs.setValue(u"Prov", u"RM"_s).ok());
+        QCOMPARE(rs.value(u"Cap").toString(), u"00100"_s); // both names show the one column
+        const Status st = rs.update();
+        QVERIFY2(st.ok(), qPrintable(st.text));
+        QCOMPARE(fx.conn.scalar(u"SELECT Cap FROM Sedi WHERE NumDoma = 7"_s), Value(u"00100"_s));
+        QCOMPARE(rs.value(u"DESPROV").toString(), u"Roma"_s); // the view row is read again
+        QCOMPARE(rs.setValue(u"DESPROV", u"x"_s).code, ErrorCode::BadValue);
+        QCOMPARE(rs.setValue(u"Sedi_CAP", u"123456"_s).code, ErrorCode::BadValue);
+
+        // Re-insert through the view.
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"NumDoma", 8).ok());
+        QVERIFY(rs.setValue(u"Prov", u"MI"_s).ok());
+        QVERIFY(rs.update().ok());
+        QCOMPARE(rs.value(u"DESPROV").toString(), u"Milano"_s);
+        QCOMPARE(fx.conn.scalar(u"SELECT count(*) FROM Sedi"_s), Value(2));
+
+        // A view nobody registered is read-only.
+        QVERIFY(fx.conn.execute(u"CREATE VIEW QrySolaLettura AS SELECT * FROM Sedi"_s).ok());
+        Recordset ro(&fx.conn, u"QrySolaLettura"_s);
+        QVERIFY(ro.open().ok());
+        QCOMPARE(ro.setValue(u"Cap", u"1"_s).code, ErrorCode::Sql);
+        QCOMPARE(ro.addNew().code, ErrorCode::Sql);
+    }
+
+    void selectSourceWithParameters()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn);
+        QVERIFY(rs.open(u"SELECT * FROM Operatori WHERE GrupOpe = ? ORDER BY Operatore"_s, {u"B"_s}).ok());
+        QCOMPARE(keys(rs), u"B3,B12"_s);
+        // A plain one-table SELECT writes its table.
+        QVERIFY(rs.moveFirst().ok());
+        QVERIFY(rs.setValue(u"Denominazione", u"Rossini Spa"_s).ok());
+        QVERIFY(rs.update().ok());
+        QCOMPARE(fx.conn.scalar(u"SELECT Denominazione FROM Operatori WHERE Operatore = 3"_s),
+                 Value(u"Rossini Spa"_s));
+        // A computed column reads fine and cannot be written.
+        QVERIFY(rs.open(u"SELECT count(*) AS NumRec FROM Operatori WHERE Capofila <> 0"_s).ok());
+        QCOMPARE(rs.value(u"NumRec").toInt(), 2);
+        QVERIFY(!rs.setValue(u"NumRec", 1).ok());
+        // The text of a value never becomes SQL.
+        QVERIFY(rs.open(u"SELECT * FROM Operatori WHERE Denominazione = ?"_s, {u"x' OR '1'='1"_s}).ok());
+        QCOMPARE(rs.recordCount(), 0);
+    }
+
+    void closingTheConnectionClosesItsRecordsets()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setFilter(u"GrupOpe='A'"_s).ok());
+        fx.conn.close();
+        QVERIFY(!rs.isOpen());
+        QCOMPARE(rs.open().code, ErrorCode::NotOpen);
+        QVERIFY(fx.conn.reopen().ok());
+        QVERIFY(rs.open().ok());
+        QCOMPARE(rs.recordCount(), 2); // the filter stayed
+    }
+};
+
+QD_TEST(TestRecordset)
+#include "tst_recordset.moc"

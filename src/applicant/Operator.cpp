@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/CampiUi.h"
 #include "core/General.h"
+#include "core/VbConv.h"
 #include "core/Services.h"
 #include "data/DE.h"
 #include "data/Lookups.h"
@@ -599,7 +600,7 @@ void Operator::txtcomleg_LostFocus()
         u"SELECT IFNULL(Prov, '') FROM Comuni WHERE Denominazione = ? COLLATE NOCASE ORDER BY CodComune"_s, {nome});
     if (!prov.isNull()) {
         RicontrollaLuogoNascita = false;
-        m_txtProvLeg->setText(data::RecuperaSigProv(*m_services.ui, conn.database(), prov.toString()));
+        m_txtProvLeg->setText(data::RecuperaSigProv(*m_services.ui, conn, prov.toString()));
         if (!m_state.DomandaBloccata)
             m_txtProvLeg->setEnabled(true);
         return;

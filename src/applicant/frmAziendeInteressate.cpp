@@ -266,7 +266,7 @@ bool frmAziendeInteressate::CaricaRiepilogo()
     const db::Value addetti = rs.value(u"NumAddetti");
     m_txNumAddetti->setText(QString::number(addetti.isNull() ? 0 : addetti.toInt()));
 
-    const QSqlDatabase db = m_services.de->CorsiDB().database();
+    db::Connection& db = m_services.de->CorsiDB();
     const qint32 n = m_state.NumDomaCorrente;
     m_txtTotCorsi->setText(QString::number(data::ContaCorsi(db, n)));
     m_txtTotAllievi->setText(QString::number(data::TotaleAllievi(db, n)));

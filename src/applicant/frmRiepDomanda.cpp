@@ -124,7 +124,7 @@ frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, 
     connect(m_cmdConferma, &QToolButton::clicked, this, [this] { accept(); });
 
     findChild<QLabel*>(u"lblProv"_s)
-        ->setText(data::RecuperaSigProv(*m_services.ui, m_services.de->CorsiDB().database(), m_state.ProvCorrente));
+        ->setText(data::RecuperaSigProv(*m_services.ui, m_services.de->CorsiDB(), m_state.ProvCorrente));
     if (!carica()) {
         m_terminaAllAttivazione = true;
         return;
@@ -168,7 +168,7 @@ bool frmRiepDomanda::carica()
 
 void frmRiepDomanda::CaricaTotali()
 {
-    const QSqlDatabase db = m_services.de->CorsiDB().database();
+    db::Connection& db = m_services.de->CorsiDB();
     const qint32 n = m_state.NumDomaCorrente;
     m_txtTotCorsi->setText(QString::number(data::ContaCorsi(db, n)));
     m_txtTotAllievi->setText(QString::number(data::TotaleAllievi(db, n)));

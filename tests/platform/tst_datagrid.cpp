@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,7 +55,8 @@ QStringList columnTexts(const ui::RecordsetModel& m, int column)
 class TestDataGrid : public QObject {
     Q_OBJECT
 private slots:
-    void modelPassesTesterAcrossChanges()
+    // The model follows the recordset by itself: filter, sort, writes, added and removed rows.
+    void modelFollowsRecordsetChanges()
     {
         StatiDb d;
         QVERIFY(d.ok);
@@ -66,18 +68,37 @@ private slots:
         QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), u"DenomStato"_s);
 
         QVERIFY(d.rs.setFilter(u"Importo > 1"_s).ok());
-        m.refresh();
         QCOMPARE(columnTexts(m, 0), (QStringList{u"F"_s, u"D"_s}));
 
         QVERIFY(d.rs.setFilter({}).ok());
         QVERIFY(d.rs.setSort(u"DenomStato DESC"_s).ok());
-        m.refresh();
         QCOMPARE(columnTexts(m, 1), (QStringList{u"GERMANIA"_s, u"FRANCIA"_s, u"BELGIO"_s, u"AUSTRIA"_s}));
 
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        QVERIFY(d.rs.moveFirst().ok());
+        QVERIFY(d.rs.setValue(u"DenomStato", u"GERMANIA FED."_s).ok());
+        QVERIFY(d.rs.update().ok());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(m.text(0, 1), u"GERMANIA FED."_s);
+
+        QVERIFY(d.rs.addNew().ok());
+        QVERIFY(d.rs.setValue(u"CodStato", u"I"_s).ok());
+        QVERIFY(d.rs.setValue(u"DenomStato", u"ITALIA"_s).ok());
+        QVERIFY(d.rs.update().ok());
+        QCOMPARE(m.rowCount(), 5);
+        QVERIFY(columnTexts(m, 1).contains(u"ITALIA"_s));
+
+        QVERIFY(d.rs.moveFirst().ok());
+        QVERIFY(d.rs.remove().ok());
+        QCOMPARE(m.rowCount(), 4);
+        QVERIFY(!columnTexts(m, 1).contains(u"GERMANIA FED."_s));
+
         d.rs.close();
-        m.refresh();
         QCOMPARE(m.rowCount(), 0);
+        QVERIFY(d.rs.open().ok());
+        QCOMPARE(m.rowCount(), 4);
         m.setRecordset(nullptr);
+        QCOMPARE(m.rowCount(), 0);
         QCOMPARE(m.columnCount(), 0);
     }
 
@@ -102,25 +123,6 @@ private slots:
         QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsEditable));
     }
 
-    // Reading the rows must leave the recordset where it stood, EOF included.
-    void refreshKeepsRecordsetPosition()
-    {
-        StatiDb d;
-        QVERIFY(d.ok);
-        ui::RecordsetModel m;
-        QVERIFY(d.rs.find(u"CodStato='D'"_s).ok());
-        m.setRecordset(&d.rs);
-        QCOMPARE(d.rs.value(u"CodStato").toString(), u"D"_s);
-        QCOMPARE(m.currentRow(), 2);
-
-        QVERIFY(d.rs.moveLast().ok());
-        QVERIFY(d.rs.moveNext().ok());
-        QVERIFY(d.rs.eof());
-        m.refresh();
-        QVERIFY(d.rs.eof());
-        QCOMPARE(m.currentRow(), -1);
-    }
-
     void gridAndRecordsetFollowEachOther()
     {
         StatiDb d;
@@ -139,19 +141,22 @@ private slots:
         QCOMPARE(d.rs.value(u"CodStato").toString(), u"B"_s);
         QCOMPARE(g.columnText(0), u"B"_s);
 
-        // The recordset moves: the grid follows.
+        // The recordset moves: the grid follows by itself.
         QVERIFY(d.rs.moveFirst().ok());
         QVERIFY(d.rs.find(u"DenomStato LIKE 'GER*'"_s).ok());
-        g.follow();
         QCOMPARE(g.view()->currentIndex().row(), 2);
         QCOMPARE(g.columnText(1), u"GERMANIA"_s);
 
         // Past the last row nothing is current and the column texts are empty.
         QVERIFY(d.rs.find(u"DenomStato LIKE 'ZZZ*'"_s).ok());
-        g.follow();
         QCOMPARE(g.row(), -1);
         QCOMPARE(g.columnText(0), QString());
         QVERIFY(!g.view()->selectionModel()->hasSelection());
+
+        // A requery keeps the table on the recordset's current row.
+        QVERIFY(d.rs.moveLast().ok());
+        QVERIFY(d.rs.requery().ok());
+        QCOMPARE(g.view()->currentIndex().row(), d.rs.absolutePosition() - 1);
     }
 };
 QD_TEST(TestDataGrid)

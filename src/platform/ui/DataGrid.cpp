@@ -38,6 +38,11 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onCurrentChanged(current); });
+    // The recordset moved (a search, a requery): the table follows.
+    connect(m_model, &RecordsetModel::currentRowChanged, this, [this] {
+        if (!m_following)
+            follow();
+    });
 }
 
 void DataGrid::setCaption(const QString& caption)
@@ -99,7 +104,10 @@ void DataGrid::onCurrentChanged(const QModelIndex& current)
 {
     if (m_following || !current.isValid())
         return;
-    if (m_model->setCurrentRow(current.row()))
+    m_following = true;
+    const bool moved = m_model->setCurrentRow(current.row());
+    m_following = false;
+    if (moved)
         emit rowChosen(current.row());
 }
 

@@ -10,8 +10,8 @@ class QTableView;
 namespace ui {
 
 // A grid bound to a recordset: a caption above a read-only table whose current row is the
-// recordset's current row, both ways. Choosing a row in the table moves the recordset;
-// after the recordset moved (a search, a requery) follow() brings the table along.
+// recordset's current row, both ways: choosing a row in the table moves the recordset, and a
+// move of the recordset (a search, a requery) moves the table.
 class DataGrid final : public QFrame {
     Q_OBJECT
 public:

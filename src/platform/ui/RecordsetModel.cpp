@@ -6,62 +6,73 @@ namespace ui {
 
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+RecordsetModel::~RecordsetModel()
+{
+    unbind();
+}
+
+void RecordsetModel::unbind()
+{
+    if (m_rs && m_listener)
+        m_rs->removeListener(m_listener);
+    m_listener = 0;
+    m_rs = nullptr;
+}
+
 void RecordsetModel::setRecordset(db::Recordset* recordset, QList<GridColumn> columns)
 {
     beginResetModel();
+    unbind();
     m_rs = recordset;
     m_allFields = columns.isEmpty();
     m_columns = std::move(columns);
-    m_rows.clear();
-    m_bookmarks.clear();
+    if (m_rs) {
+        m_listener = m_rs->addListener([this](db::Recordset::Change change, int position) {
+            switch (change) {
+            case db::Recordset::Change::RowChanged:
+                if (position >= 0 && position < rowCount() && columnCount() > 0)
+                    emit dataChanged(index(position, 0), index(position, columnCount() - 1));
+                break;
+            case db::Recordset::Change::CurrentChanged:
+                emit currentRowChanged(currentRow());
+                break;
+            default:
+                // Rows came or went: the recordset has already changed, so start again.
+                refresh();
+                break;
+            }
+        });
+    }
+    resolveFields();
     endResetModel();
-    refresh();
+}
+
+void RecordsetModel::resolveFields()
+{
+    if (m_allFields) {
+        m_columns.clear();
+        if (m_rs && m_rs->isOpen())
+            for (const QString& f : m_rs->fieldNames())
+                m_columns.append(GridColumn{f, f, 0, {}});
+    }
+    m_fields.clear();
+    for (const GridColumn& c : std::as_const(m_columns))
+        m_fields.push_back(m_rs && m_rs->isOpen() ? m_rs->fieldIndex(c.field) : -1);
 }
 
 void RecordsetModel::refresh()
 {
     beginResetModel();
-    m_rows.clear();
-    m_bookmarks.clear();
-    m_rowOfBookmark.clear();
-    if (m_rs && m_rs->isOpen()) {
-        if (m_allFields) {
-            m_columns.clear();
-            for (const QString& f : m_rs->fieldNames())
-                m_columns.append(GridColumn{f, f, 0, {}});
-        }
-        std::vector<int> fields;
-        fields.reserve(size_t(m_columns.size()));
-        for (const GridColumn& c : m_columns)
-            fields.push_back(m_rs->fieldIndex(c.field));
-
-        // Walk the rows and come back to where the recordset stood.
-        const bool atEof = m_rs->eof() && m_rs->recordCount() > 0;
-        const qint64 here = m_rs->bookmark();
-        m_rs->moveFirst();
-        m_rows.reserve(size_t(qMax(0, m_rs->recordCount())));
-        while (!m_rs->eof()) {
-            std::vector<db::Value> row;
-            row.reserve(fields.size());
-            for (int f : fields)
-                row.push_back(f >= 0 ? m_rs->value(f) : db::Value());
-            m_rows.push_back(std::move(row));
-            m_rowOfBookmark.insert(m_rs->bookmark(), int(m_bookmarks.size()));
-            m_bookmarks.push_back(m_rs->bookmark());
-            if (!m_rs->moveNext().ok())
-                break;
-        }
-        if (here != 0)
-            m_rs->setBookmark(here);
-        else if (!atEof)
-            m_rs->moveFirst();
-    }
+    resolveFields();
     endResetModel();
+    emit currentRowChanged(currentRow());
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid() || !m_rs || !m_rs->isOpen())
+        return 0;
+    return m_rs->recordCount();
 }
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const
@@ -71,16 +82,16 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const
 
 db::Value RecordsetModel::value(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size()))
+    if (!m_rs || column < 0 || column >= int(m_fields.size()))
         return {};
-    return m_rows[size_t(row)][size_t(column)];
+    return m_rs->valueAt(row, m_fields[size_t(column)]);
 }
 
 QString RecordsetModel::text(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size()))
+    if (column < 0 || column >= m_columns.size())
         return {};
-    const db::Value& v = m_rows[size_t(row)][size_t(column)];
+    const db::Value v = value(row, column);
     const GridColumn& c = m_columns[column];
     return c.format ? c.format(v) : v.toString();
 }
@@ -106,7 +117,7 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < m_columns.size() ? QVariant(m_columns[section].caption) : QVariant();
-    return section >= 0 && section < int(m_rows.size()) ? QVariant(section + 1) : QVariant();
+    return section >= 0 && section < rowCount() ? QVariant(section + 1) : QVariant();
 }
 
 Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
@@ -118,16 +129,16 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
 
 int RecordsetModel::currentRow() const
 {
-    if (!m_rs || !m_rs->isOpen() || m_rs->bof() || m_rs->eof())
+    if (!m_rs || !m_rs->isOpen())
         return -1;
-    return m_rowOfBookmark.value(m_rs->bookmark(), -1);
+    return m_rs->absolutePosition() - 1;
 }
 
 bool RecordsetModel::setCurrentRow(int row)
 {
-    if (!m_rs || row < 0 || row >= int(m_bookmarks.size()))
+    if (!m_rs || row < 0 || row >= rowCount())
         return false;
-    return m_rs->setBookmark(m_bookmarks[size_t(row)]).ok();
+    return m_rs->setAbsolutePosition(row + 1).ok();
 }
 
 } // namespace ui

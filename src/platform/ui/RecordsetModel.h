@@ -3,7 +3,6 @@
 #include "platform/db/Value.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -26,19 +25,21 @@ struct GridColumn {
 };
 
 // A read-only table model over the rows of a recordset, in the recordset's order under its
-// filter and sort. The rows are read when the model is refreshed (the recordset itself has
-// no change signals); the recordset's current row is left where it was.
+// filter and sort. It listens to the recordset: opening, closing, requery, filter and sort
+// reset it, a stored row refreshes that row, and a move of the current row is told by
+// currentRowChanged. The recordset must outlive the binding (or be unbound first).
 class RecordsetModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit RecordsetModel(QObject* parent = nullptr);
+    ~RecordsetModel() override;
 
     // Binds the model; no columns means every field of the recordset, captioned by name.
     void setRecordset(db::Recordset* recordset, QList<GridColumn> columns = {});
     db::Recordset* recordset() const { return m_rs; }
     const QList<GridColumn>& columns() const { return m_columns; }
 
-    // Reads the rows again (after open, requery, filter or sort changes).
+    // Reads the rows and fields again.
     void refresh();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -52,16 +53,21 @@ public:
 
     // The model row of the recordset's current row; -1 at BOF, EOF or when unbound.
     int currentRow() const;
-    // Makes a model row the recordset's current row; false when it no longer exists there.
+    // Makes a model row the recordset's current row; false when it cannot.
     bool setCurrentRow(int row);
 
+signals:
+    void currentRowChanged(int row);
+
 private:
+    void resolveFields();
+    void unbind();
+
     db::Recordset* m_rs = nullptr;
+    int m_listener = 0;
     QList<GridColumn> m_columns;
     bool m_allFields = false;
-    std::vector<std::vector<db::Value>> m_rows;
-    std::vector<qint64> m_bookmarks;
-    QHash<qint64, int> m_rowOfBookmark;
+    std::vector<int> m_fields; // recordset field of each column, -1 when unknown
 };
 
 } // namespace ui

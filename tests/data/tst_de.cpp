@@ -149,6 +149,54 @@ private slots:
         QCOMPARE(rs.setValue(u"DESPROV", u"x"_s).code, db::ErrorCode::BadValue);
     }
 
+    void everyWritableViewShowsItsKey()
+    {
+        testsupport::TestDb t;
+        DE de;
+        QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
+        int writable = 0;
+        for (const data::schema::View& v : data::schema::views()) {
+            if (!v.writable())
+                continue;
+            ++writable;
+            QVERIFY2(de.CorsiDB().viewWrite(v.name), qPrintable(v.name));
+            db::Recordset rs(&de.CorsiDB(), v.name);
+            QVERIFY2(rs.open().ok(), qPrintable(v.name));
+            for (const QString& k : v.key)
+                QVERIFY2(rs.hasField(k), qPrintable(v.name + u'.' + k));
+            QVERIFY2(rs.addNew().ok(), qPrintable(v.name));
+            rs.cancelUpdate();
+        }
+        QVERIFY(writable >= 4);
+    }
+
+    void insertThroughQryAttEcoPFA()
+    {
+        testsupport::TestDb t;
+        QVERIFY(t.insert(u"DB_T_ATECO_2002"_s,
+                         {{u"ID_ATECO"_s, 55}, {u"COD_GRUPPO"_s, u"85.3"_s}, {u"DESCR_GRUPPO"_s, u"Formazione"_s}}));
+        DE de;
+        QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
+        db::Recordset& rs = de.rs(u"QryAttEcoPFA");
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"NumDoma", 7).ok());
+        QVERIFY(rs.setValue(u"PFA", u"0001"_s).ok());
+        QVERIFY(rs.setValue(u"ID_ATECO", 55).ok());
+        QCOMPARE(rs.setValue(u"DESCR_GRUPPO", u"x"_s).code, db::ErrorCode::BadValue);
+        const db::Status st = rs.update();
+        QVERIFY2(st.ok(), qPrintable(st.text));
+        QCOMPARE(t.scalar(u"SELECT PFA FROM SchedePFA_ATECO WHERE NumDoma = 7 AND ID_ATECO = 55"_s),
+                 Value(u"0001"_s));
+        QCOMPARE(rs.value(u"DESCR_GRUPPO").toString(), u"Formazione"_s); // the view row read back
+        QCOMPARE(rs.recordCount(), 1);
+        // The same pair again is refused by the table's key.
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"NumDoma", 7).ok());
+        QVERIFY(rs.setValue(u"ID_ATECO", 55).ok());
+        QCOMPARE(rs.update().code, db::ErrorCode::DuplicateKey);
+    }
+
     void workTablesBelongToTheirConnection()
     {
         testsupport::TestDb t;

@@ -197,6 +197,44 @@ private slots:
         QCOMPARE(rs.update().code, db::ErrorCode::DuplicateKey);
     }
 
+    void leadBodyFirstAndRowsWithoutKeyLocatedByTheirValues()
+    {
+        testsupport::TestDb t;
+        const QList<QList<Value>> rows = {{1, u"B"_s, 20, 0, 3}, {1, u"A"_s, 30, 0, 1}, {1, u"C"_s, 10, -1, 2},
+                                          {2, u"A"_s, 30, -1, 1}};
+        for (const auto& r : rows)
+            QVERIFY(t.exec(u"INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) "
+                           u"VALUES (?, ?, ?, ?, ?)"_s,
+                           r));
+        DE de;
+        QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
+        for (const QString& command : {u"CorsiOperAtt"_s, u"QryATSAtt"_s}) {
+            db::Recordset& rs = de.rs(command);
+            QVERIFY(rs.setFilter(u"NumDoma=1"_s).ok());
+            QVERIFY(rs.setSort(u"Capofila desc, GrupOpe, Operatore, Componente"_s).ok());
+            QVERIFY(rs.open().ok());
+            QStringList order;
+            for (; !rs.eof(); rs.moveNext())
+                order << rs.value(u"GrupOpe").toString();
+            QCOMPARE(order.join(u','), u"C,A,B"_s);
+        }
+        // The table has no key: the values read locate the row.
+        db::Recordset& rs = de.rs(u"CorsiOperAtt");
+        rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
+        QVERIFY(rs.moveLast().ok());
+        QVERIFY(rs.setValue(u"Componente", Value()).ok()); // Null: the site was removed
+        QVERIFY(rs.update().ok());
+        QCOMPARE(t.scalar(u"SELECT count(*) FROM CorsiOperAtt WHERE Componente IS NULL"_s), Value(1));
+        QCOMPARE(t.scalar(u"SELECT Componente IS NULL FROM CorsiOperAtt WHERE NumDoma = 1 AND GrupOpe = 'B'"_s),
+                 Value(1));
+        QVERIFY(t.exec(u"UPDATE CorsiOperAtt SET Capofila = -1 WHERE NumDoma = 1 AND GrupOpe = 'A'"_s));
+        QVERIFY(rs.moveFirst().ok());
+        QVERIFY(rs.moveNext().ok());
+        QCOMPARE(rs.value(u"GrupOpe").toString(), u"A"_s);
+        QVERIFY(rs.setValue(u"Componente", 9).ok());
+        QCOMPARE(rs.update().code, db::ErrorCode::RowDeletedElsewhere); // changed meanwhile
+    }
+
     void workTablesBelongToTheirConnection()
     {
         testsupport::TestDb t;

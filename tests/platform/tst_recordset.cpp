@@ -471,6 +471,8 @@ private slots:
         QVERIFY(rs.setValue(u"Sedi_CAP", u"00100"_s).ok());
         QVERIFY(rs.setValue(u"Prov", u"RM"_s).ok());
         QCOMPARE(rs.value(u"Cap").toString(), u"00100"_s); // both names show the one column
+        QCOMPARE(rs.value(u"Sedi.CAP").toString(), u"00100"_s); // dotted: "Sedi.CAP" is Sedi_CAP
+        QCOMPARE(rs.value(u"QrySedi.Prov").toString(), u"RM"_s); // the view's own name is dropped
         const Status st = rs.update();
         QVERIFY2(st.ok(), qPrintable(st.text));
         QCOMPARE(fx.conn.scalar(u"SELECT Cap FROM Sedi WHERE NumDoma = 7"_s), Value(u"00100"_s));

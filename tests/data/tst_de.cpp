@@ -310,7 +310,7 @@ private slots:
         QTest::newRow("database path only blanks") << u"BaseDati"_s << u"Database"_s << u"   "_s
                                                    << u"Non è possibile utilizzare il programma."_s
                                                    << u"Imposta base dati"_s << int(ui::Answer::Yes) << true;
-        QTest::newRow("wrong provider") << u"Installazione"_s << u"PROVIDER"_s << u"Microsoft.Jet.OLEDB.4.0"_s
+        QTest::newRow("wrong provider") << u"Installazione"_s << u"PROVIDER"_s << u"QNOSUCHDRIVER"_s
                                         << u"Errore 3706\n"_s << u"Errore di inizializzazione"_s << int(ui::Answer::Ok)
                                         << true;
         QTest::newRow("server address empty") << u"CONNESSIONE"_s << u"NREG"_s << QString() << u"Errore 5\n"_s

@@ -153,6 +153,30 @@ private slots:
         QCOMPARE(c.scalar(u"SELECT group_concat(K) FROM (SELECT K FROM T ORDER BY K)"_s), Value(u"1,2,4"_s));
     }
 
+    void aGuardNeverReachesALaterConnection()
+    {
+        QTemporaryDir dir;
+        const QString path = makeDatabase(dir);
+        Connection c;
+        QVERIFY(c.open(path, Connection::Mode::Shared).ok());
+        {
+            db::Transaction stale(c);
+            QVERIFY(c.execute(u"INSERT INTO T VALUES (2, 'due')"_s).ok());
+            QVERIFY(c.reopen().ok()); // closing rolled the open work back
+            {
+                db::Transaction fresh(c);
+                QVERIFY(fresh.status().ok());
+                QVERIFY(c.execute(u"INSERT INTO T VALUES (3, 'tre')"_s).ok());
+                QVERIFY(fresh.commit().ok());
+            }
+            QVERIFY(!stale.commit().ok());
+        }
+        db::Transaction next(c);
+        QVERIFY(next.status().ok());
+        QVERIFY(next.commit().ok());
+        QCOMPARE(c.scalar(u"SELECT group_concat(K) FROM (SELECT K FROM T ORDER BY K)"_s), Value(u"1,3"_s));
+    }
+
     void errorsAreTold_data()
     {
         QTest::addColumn<QString>("sql");

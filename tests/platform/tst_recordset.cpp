@@ -515,6 +515,36 @@ private slots:
         QCOMPARE(rs.recordCount(), 0);
     }
 
+    void gridReadsRowsAndHearsOfChanges()
+    {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QStringList heard;
+        const int id = rs.addListener([&](Recordset::Change c, int pos) {
+            static const char* const names[] = {"reset", "changed", "added", "removed", "current"};
+            heard << QString::fromLatin1(names[int(c)]) + QString::number(pos);
+        });
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setSort(u"Operatore"_s).ok());
+        QCOMPARE(rs.valueAt(4, rs.fieldIndex(u"Operatore")).toInt(), 12);
+        QCOMPARE(rs.absolutePosition(), 1); // reading a row does not move
+        QVERIFY(rs.setAbsolutePosition(2).ok());
+        QCOMPARE(rs.value(u"Operatore").toInt(), 2);
+        QVERIFY(!rs.setAbsolutePosition(6).ok());
+        QVERIFY(rs.setValue(u"Denominazione", u"Nuovo"_s).ok());
+        QCOMPARE(rs.valueAt(1, rs.fieldIndex(u"Denominazione")).toString(), u"Nuovo"_s); // the pending edit
+        QVERIFY(rs.update().ok());
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"GrupOpe", u"E"_s).ok());
+        QVERIFY(rs.setValue(u"Operatore", 50).ok());
+        QVERIFY(rs.update().ok());
+        QVERIFY(rs.moveFirst().ok());
+        QVERIFY(rs.remove().ok());
+        rs.removeListener(id);
+        rs.close();
+        QCOMPARE(heard.join(u' '), u"reset-1 reset-1 current1 changed1 added5 current5 current0 removed0"_s);
+    }
+
     void closingTheConnectionClosesItsRecordsets()
     {
         Fixture fx;

@@ -138,6 +138,7 @@ Status Connection::open(const QString& path, Mode mode, const QString& driver)
         }
     }
     m_open = true;
+    ++m_generation;
     const Status st = lockAndCheck();
     if (!st.ok()) {
         close();
@@ -390,6 +391,7 @@ Status Connection::statusFromError(const QSqlError& error)
 Transaction::Transaction(Connection& connection) : m_conn(connection)
 {
     m_level = m_conn.m_transactionDepth;
+    m_generation = m_conn.m_generation;
     const QString sql = m_level == 0 ? u"BEGIN IMMEDIATE"_s : u"SAVEPOINT qd_sp%1"_s.arg(m_level);
     m_status = m_conn.execute(sql);
     if (m_status.ok()) {
@@ -406,7 +408,7 @@ Transaction::~Transaction()
 
 Status Transaction::commit()
 {
-    if (!m_active)
+    if (!m_active || m_generation != m_conn.m_generation || !m_conn.isOpen())
         return Status::error(ErrorCode::Sql, u"Nessuna transazione attiva."_s);
     const QString sql = m_level == 0 ? u"COMMIT"_s : u"RELEASE qd_sp%1"_s.arg(m_level);
     Status st = m_conn.execute(sql);
@@ -422,7 +424,7 @@ void Transaction::rollback()
     if (!m_active)
         return;
     m_active = false;
-    if (!m_conn.isOpen())
+    if (!m_conn.isOpen() || m_generation != m_conn.m_generation)
         return;
     if (m_level == 0) {
         m_conn.execute(u"ROLLBACK"_s);

@@ -117,6 +117,7 @@ private:
     Mode m_mode = Mode::Shared;
     int m_busyTimeout = 5000;
     bool m_open = false;
+    int m_generation = 0; // counts opens, so a guard never touches a later connection
     int m_transactionDepth = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QHash<QString, std::shared_ptr<TableInfo>> m_tables; // lower-case name
@@ -143,6 +144,7 @@ private:
     Status m_status;
     bool m_active = false;
     int m_level = 0;
+    int m_generation = 0;
 };
 
 } // namespace db

@@ -270,6 +270,7 @@ Status Recordset::load()
 
 void Recordset::close()
 {
+    const bool wasOpen = m_open;
     m_open = false;
     m_rows.clear();
     m_view.clear();
@@ -279,6 +280,8 @@ void Recordset::close()
     m_edit = EditMode::None;
     m_buffer.clear();
     m_dirty.clear();
+    if (wasOpen)
+        notify(Change::Reset);
 }
 
 Status Recordset::checkOpen() const
@@ -484,6 +487,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent)
             if (m_rows[size_t(m_view[p])].id == currentId)
                 m_pos = int(p);
     }
+    notify(Change::Reset);
     return {};
 }
 
@@ -527,8 +531,53 @@ const std::vector<Value>* Recordset::currentValues() const
 
 void Recordset::setPosition(int pos)
 {
+    const bool moved = pos != m_pos || m_onDeleted;
     m_pos = pos;
     m_onDeleted = false;
+    if (moved)
+        notify(Change::CurrentChanged, pos);
+}
+
+int Recordset::addListener(Listener listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void Recordset::removeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+}
+
+void Recordset::notify(Change change, int position)
+{
+    if (m_listeners.empty())
+        return;
+    const auto listeners = m_listeners; // a listener may remove itself
+    for (const auto& l : listeners)
+        l.second(change, position);
+}
+
+Status Recordset::setAbsolutePosition(int position)
+{
+    Status st = checkOpen();
+    if (st.ok())
+        st = ensureStored();
+    if (!st.ok())
+        return st;
+    if (position < 1 || position > int(m_view.size()))
+        return Status::error(ErrorCode::NoCurrentRow, errnum::BadArgument, u"Posizione non valida."_s);
+    setPosition(position - 1);
+    return {};
+}
+
+Value Recordset::valueAt(int position, int field) const
+{
+    if (!m_open || position < 0 || position >= int(m_view.size()) || field < 0 || field >= int(m_fields.size()))
+        return {};
+    if (m_edit == EditMode::Edit && position == m_pos)
+        return present(field, m_buffer[size_t(field)]);
+    return present(field, m_rows[size_t(m_view[size_t(position)])].values[size_t(field)]);
 }
 
 Status Recordset::ensureStored()
@@ -918,16 +967,21 @@ Status Recordset::update()
         m_rows.push_back(std::move(r));
         m_view.push_back(int(m_rows.size()) - 1);
         m_posOfRow.push_back(int(m_view.size()) - 1);
+        m_edit = EditMode::None;
+        m_buffer.clear();
+        m_dirty.clear();
+        notify(Change::RowAdded, int(m_view.size()) - 1);
         setPosition(int(m_view.size()) - 1);
-    } else {
-        st = updateRow();
-        if (!st.ok())
-            return st;
-        m_rows[size_t(m_view[size_t(m_pos)])].values = std::move(m_buffer);
+        return {};
     }
+    st = updateRow();
+    if (!st.ok())
+        return st;
+    m_rows[size_t(m_view[size_t(m_pos)])].values = std::move(m_buffer);
     m_edit = EditMode::None;
     m_buffer.clear();
     m_dirty.clear();
+    notify(Change::RowChanged, m_pos);
     return {};
 }
 
@@ -1115,6 +1169,7 @@ Status Recordset::remove()
     m_view.erase(m_view.begin() + m_pos);
     rebuildPositions();
     m_onDeleted = true;
+    notify(Change::RowRemoved, m_pos);
     return {};
 }
 

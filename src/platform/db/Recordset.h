@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -67,6 +68,8 @@ public:
     Status moveNext();
     Status movePrevious();
     Status move(int rows);
+    // Makes the row at a 1-based position current.
+    Status setAbsolutePosition(int position);
 
     int fieldCount() const { return int(m_fields.size()); }
     QStringList fieldNames() const;
@@ -80,6 +83,8 @@ public:
     // Checks and converts the value for its column (width, type); starts editing the current row.
     Status setValue(QStringView name, const Value& value);
     Status setValue(int field, const Value& value);
+    // The value at a 0-based position among the rows shown, without moving (for grids).
+    Value valueAt(int position, int field) const;
 
     Bookmark bookmark() const;
     // Returns to a row; stays valid across requery for rows that keep their key.
@@ -96,6 +101,13 @@ public:
     // Deletes the current row from the base table.
     Status remove();
     EditMode editMode() const { return m_edit; }
+
+    // Told after every change a grid shows: the rows as a whole (open, close, requery, filter,
+    // sort), one row stored, added or removed (its 0-based position), or the current row.
+    enum class Change { Reset, RowChanged, RowAdded, RowRemoved, CurrentChanged };
+    using Listener = std::function<void(Change change, int position)>;
+    int addListener(Listener listener);
+    void removeListener(int id);
 
 private:
     friend class Connection;
@@ -126,6 +138,7 @@ private:
                         bool keyOnly, QList<Value>& params, Status* status) const;
     QString rowKeyText(const std::vector<Value>& values) const;
     void setPosition(int pos);
+    void notify(Change change, int position = -1);
 
     Connection* m_conn = nullptr;
     QString m_source;
@@ -157,6 +170,9 @@ private:
     std::vector<Value> m_buffer;
     std::vector<bool> m_dirty;
     int m_posBeforeAdd = -1;
+
+    std::vector<std::pair<int, Listener>> m_listeners;
+    int m_nextListener = 1;
 };
 
 } // namespace db

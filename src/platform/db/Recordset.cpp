@@ -49,7 +49,6 @@ QString singleSource(const QString& sql)
                                           QRegularExpression::CaseInsensitiveOption);
     if (joins.match(sql).hasMatch())
         return {};
-    const QString alias = m.captured(0);
     const QString name = stripQuotes(m.captured(1));
     const QString upper = name.toUpper();
     if (upper == u"WHERE" || upper == u"ORDER")
@@ -875,7 +874,7 @@ Recordset::Bookmark Recordset::bookmark() const
     const std::vector<Value>* row = currentValues();
     if (!row)
         return 0;
-    const_cast<Recordset*>(this)->m_bookmarksGiven = true;
+    m_bookmarksGiven = true;
     return m_rows[size_t(m_view[size_t(m_pos)])].id;
 }
 

@@ -158,7 +158,7 @@ private:
     int m_pos = -1;                    // -1: BOF; m_view.size(): EOF
     bool m_onDeleted = false;          // current row was just deleted
     qint64 m_nextId = 1;
-    bool m_bookmarksGiven = false;
+    mutable bool m_bookmarksGiven = false; // rows keep their bookmarks across requery
 
     QString m_filterText;
     QString m_sortText;

@@ -544,13 +544,18 @@ void Operator::showEvent(QShowEvent* event)
 
 void Operator::chiudi()
 {
+    done(QDialog::Accepted);
+}
+
+void Operator::done(int result)
+{
     if (!m_chiuso) {
         m_chiuso = true;
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
         rs.close();
         rs.setFilter({});
     }
-    QDialog::done(QDialog::Accepted);
+    QDialog::done(result);
 }
 
 void Operator::reject()
@@ -597,7 +602,7 @@ void Operator::txtcomleg_LostFocus()
 
     // The typed name is bound as a value, so apostrophes need no care.
     const db::Value prov = conn.scalar(
-        u"SELECT IFNULL(Prov, '') FROM Comuni WHERE Denominazione = ? COLLATE NOCASE ORDER BY CodComune"_s, {nome});
+        u"SELECT IFNULL(Prov, '') FROM Comuni WHERE Denominazione = ? COLLATE NOCASE ORDER BY rowid"_s, {nome});
     if (!prov.isNull()) {
         RicontrollaLuogoNascita = false;
         m_txtProvLeg->setText(data::RecuperaSigProv(*m_services.ui, conn, prov.toString()));
@@ -914,28 +919,30 @@ db::Status Operator::scriviRighe(bool reinserisci, bool* latoDomande)
     const bool piva = m_lblCodFiscPIva->text() == u"Partita IVA"_s;
     const QString aEco = testoCombo(m_cmbAEco);
     // Steps 1..22 go to both rows; the name's column differs, ATIATS only to the application.
+    // An empty box is written as an empty text, never as Null.
+    const auto testo = [](const QString& t) { return t.isNull() ? u""_s : t; };
     QList<std::pair<QString, db::Value>> valori = {
-        {u"GrupOpe"_s, m_lblGrOpe->text()},
+        {u"GrupOpe"_s, testo(m_lblGrOpe->text())},
         {u"Operatore"_s, db::Value(qint64(core::CLng(core::Val(m_lblOpe->text()))))},
-        {u"DenominazioneOp"_s, m_txtDenomi->text()},
-        {u"TipoOper"_s, codiceVoce(testoCombo(m_cmbTOper))},
-        {piva ? u"PIVA"_s : u"CodFisc"_s, m_lblCodFisc->text()},
+        {u"DenominazioneOp"_s, testo(m_txtDenomi->text())},
+        {u"TipoOper"_s, testo(codiceVoce(testoCombo(m_cmbTOper)))},
+        {piva ? u"PIVA"_s : u"CodFisc"_s, testo(m_lblCodFisc->text())},
         {u"Corrispondenza"_s, db::Value(qint64(core::CInt(core::Val(codiceVoce(testoCombo(m_cmbCorrispondenza))))))},
-        {u"LegNome"_s, m_txtLegNome->text()},
-        {u"LegComNasc"_s, m_txtcomleg->text()},
-        {u"LegProvNasc"_s, m_txtProvLeg->text()},
-        {u"LegGGNasc"_s, m_txtGGLeg->text()},
-        {u"LegMMNasc"_s, m_txtMMLeg->text()},
-        {u"LegAAAANasc"_s, m_txtAAAALeg->text()},
-        {u"ContIBAN"_s, m_txtIBAN->text()},
-        {u"ContDesBanca"_s, m_txtDesBanca->text()},
-        {u"ContAge"_s, m_txtContAge->text()},
-        {u"ContIndirAge"_s, m_txtIndirAge->text()},
-        {u"ContNumCC"_s, m_txtNumCC->text()},
-        {u"ContIntCC"_s, m_txtIntCC->text()},
-        {u"ProvCCIAA"_s, m_txtProvCC->text()},
-        {u"CodCCIAA"_s, m_txtCodCC->text()},
-        {u"AnnoCCIAA"_s, m_txtAnnCC->text()},
+        {u"LegNome"_s, testo(m_txtLegNome->text())},
+        {u"LegComNasc"_s, testo(m_txtcomleg->text())},
+        {u"LegProvNasc"_s, testo(m_txtProvLeg->text())},
+        {u"LegGGNasc"_s, testo(m_txtGGLeg->text())},
+        {u"LegMMNasc"_s, testo(m_txtMMLeg->text())},
+        {u"LegAAAANasc"_s, testo(m_txtAAAALeg->text())},
+        {u"ContIBAN"_s, testo(m_txtIBAN->text())},
+        {u"ContDesBanca"_s, testo(m_txtDesBanca->text())},
+        {u"ContAge"_s, testo(m_txtContAge->text())},
+        {u"ContIndirAge"_s, testo(m_txtIndirAge->text())},
+        {u"ContNumCC"_s, testo(m_txtNumCC->text())},
+        {u"ContIntCC"_s, testo(m_txtIntCC->text())},
+        {u"ProvCCIAA"_s, testo(m_txtProvCC->text())},
+        {u"CodCCIAA"_s, testo(m_txtCodCC->text())},
+        {u"AnnoCCIAA"_s, testo(m_txtAnnCC->text())},
         {u"AttEcono"_s, db::Value(qint64(aEco.isEmpty() ? 0 : core::CInt(core::Val(codiceVoce(aEco)))))},
     };
 

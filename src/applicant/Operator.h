@@ -81,6 +81,8 @@ public:
 
     // Esc and the close box leave through "Esci".
     void reject() override;
+    // Every way out closes the shared recordset and clears its filter.
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -226,6 +226,9 @@ QSqlQuery* Connection::prepared(const QString& sql, Status* status)
     auto it = m_statements.constFind(sql);
     if (it != m_statements.constEnd())
         return it->get();
+    // Statements built with values in their text would grow the cache without end.
+    if (m_statements.size() >= 256)
+        m_statements.clear();
     auto q = std::make_shared<QSqlQuery>(database());
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {

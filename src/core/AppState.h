@@ -18,6 +18,8 @@ struct AppState {
     QString InstallazioneKind;     // "SERVER" or "CLIENT", as read at start; never overwritten
     QString CredenzialiServizio;   // never shown, logged or written
     QString NomeServer;            // scheme and host of the server
+    QString UrlServizio;           // address of the service being called (credential included)
+    QString NomeServizio;          // names that service in messages
     bool Debug = false;            // command line "DEBUG"
     bool StampaSuFile = false;     // command line "STAMPA_SU_FILE"
 

@@ -40,12 +40,12 @@ namespace {
 // looking when it goes out of scope (declare it after what its action uses).
 class ModalActor final {
 public:
-    explicit ModalActor(std::function<void(QWidget*)> act) : m_act(std::move(act))
-    {
+    explicit ModalActor(std::function<void(QWidget*)> act, const char* className = nullptr)
+        : m_act(std::move(act)) {
         m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, className] {
             QWidget* w = QApplication::activeModalWidget();
-            if (!w)
+            if (!w || (className && !w->inherits(className)))
                 return;
             m_timer.stop();
             m_act(w);
@@ -67,8 +67,7 @@ private:
     QTimer m_timer;
 };
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
+bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -77,8 +76,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 class ProbeDialog final : public QDialog {
 public:
     explicit ProbeDialog(ui::Ui* askThrough = nullptr, int closeOnShowWith = -1)
-        : m_ui(askThrough), m_closeOnShow(closeOnShowWith)
-    {
+        : m_ui(askThrough)
+        , m_closeOnShow(closeOnShowWith) {
         setObjectName(u"dlgProva"_s);
         edit = new QLineEdit(this);
         edit->setObjectName(u"txtNome"_s);
@@ -88,7 +87,8 @@ public:
         l->addWidget(edit);
         l->addWidget(ok);
         connect(ok, &QPushButton::clicked, this, [this] {
-            if (!m_ui || m_ui->msgBox(u"Confermi?"_s, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
+            if (!m_ui ||
+                m_ui->msgBox(u"Confermi?"_s, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes)
                 accept();
         });
     }
@@ -99,15 +99,13 @@ public:
     QPushButton* ok = nullptr;
 
 protected:
-    void showEvent(QShowEvent* e) override
-    {
+    void showEvent(QShowEvent* e) override {
         ++shows;
         QDialog::showEvent(e);
         if (m_closeOnShow >= 0)
             QTimer::singleShot(0, this, [this] { done(m_closeOnShow); });
     }
-    bool event(QEvent* e) override
-    {
+    bool event(QEvent* e) override {
         if (e->type() == QEvent::WindowActivate)
             ++activations;
         return QDialog::event(e);
@@ -124,8 +122,7 @@ private:
 class ScriptedUiTest final : public QObject {
     Q_OBJECT
 private slots:
-    void boxMatching_data()
-    {
+    void boxMatching_data() {
         QTest::addColumn<QString>("expText");
         QTest::addColumn<QString>("expTitle");
         QTest::addColumn<bool>("containing");
@@ -173,8 +170,7 @@ private slots:
             << u"A"_s << QString() << B::Ok << I::Information << false << A::Ok;
         // clang-format on
     }
-    void boxMatching()
-    {
+    void boxMatching() {
         QFETCH(QString, expText);
         QFETCH(QString, expTitle);
         QFETCH(bool, containing);
@@ -205,8 +201,7 @@ private slots:
         QCOMPARE(s.shownBoxes().constFirst().answer, answer);
     }
 
-    void unexpectedBoxGetsSafeAnswer_data()
-    {
+    void unexpectedBoxGetsSafeAnswer_data() {
         QTest::addColumn<ui::Buttons>("buttons");
         QTest::addColumn<ui::Answer>("answer");
         QTest::newRow("Ok") << ui::Buttons::Ok << ui::Answer::Ok;
@@ -216,8 +211,7 @@ private slots:
         QTest::newRow("YesNo") << ui::Buttons::YesNo << ui::Answer::No;
         QTest::newRow("RetryCancel") << ui::Buttons::RetryCancel << ui::Answer::Cancel;
     }
-    void unexpectedBoxGetsSafeAnswer()
-    {
+    void unexpectedBoxGetsSafeAnswer() {
         QFETCH(ui::Buttons, buttons);
         QFETCH(ui::Answer, answer);
         ScriptedUi s;
@@ -228,8 +222,7 @@ private slots:
         QVERIFY(s.failures().contains(u"Titolo"_s));
     }
 
-    void boxesAreTakenInOrder()
-    {
+    void boxesAreTakenInOrder() {
         ScriptedUi s;
         s.expectBox(u"Primo"_s, {}, ui::Answer::Yes).expectBox(u"Secondo"_s, {}, ui::Answer::No);
         QCOMPARE(s.msgBox(u"Primo"_s, ui::Buttons::YesNo), ui::Answer::Yes);
@@ -245,8 +238,7 @@ private slots:
         QCOMPARE(swapped.failures().count(u'\n'), 1);
     }
 
-    void expectationNeverMetFails()
-    {
+    void expectationNeverMetFails() {
         ScriptedUi s;
         s.expectBox(u"Mai visto"_s, {}, ui::Answer::Ok);
         QVERIFY(!s.allDone());
@@ -254,8 +246,7 @@ private slots:
         QVERIFY(s.failures().contains(u"Mai visto"_s));
     }
 
-    void otherKindLeavesExpectationInPlace()
-    {
+    void otherKindLeavesExpectationInPlace() {
         ScriptedUi s;
         s.expectInput(u"Numero?"_s, u"Domanda"_s, u"12"_s);
         QCOMPARE(s.msgBox(u"Errore"_s, ui::Buttons::RetryCancel), ui::Answer::Cancel);
@@ -265,8 +256,7 @@ private slots:
         QVERIFY(!s.failures().contains(u"never shown"_s));
     }
 
-    void inputAndFileDialogs()
-    {
+    void inputAndFileDialogs() {
         ScriptedUi s;
         s.expectInput(u"Codice:"_s, {}, u"ABC"_s)
             .expectInput(u"Codice:"_s, {}, std::nullopt)
@@ -281,14 +271,14 @@ private slots:
         ScriptedUi wrong;
         wrong.expectInput(u"Codice:"_s, {}, u"ABC"_s).expectOpenFile(u"Apri"_s, u"/tmp/a"_s);
         QCOMPARE(wrong.inputBox(u"Codice"_s), std::nullopt);
-        QCOMPARE(wrong.saveFileName(u"Apri"_s, {}, {}), QString()); // a save dialog where an open one was expected
+        QCOMPARE(wrong.saveFileName(u"Apri"_s, {}, {}),
+                 QString()); // a save dialog where an open one was expected
         QVERIFY(!wrong.allDone());
         QVERIFY(wrong.failures().contains(u"different input box"_s));
         QVERIFY(wrong.failures().contains(u"unexpected save-file dialog"_s));
     }
 
-    void modalIsShownActivatedAndActedOn()
-    {
+    void modalIsShownActivatedAndActedOn() {
         ScriptedUi s;
         ProbeDialog dlg;
         s.onModal(u"dlgProva"_s, [&](QDialog* d) {
@@ -307,8 +297,7 @@ private slots:
         QCOMPARE(s.modalsShown(), QStringList{u"dlgProva"_s});
     }
 
-    void modalAskingThroughUi()
-    {
+    void modalAskingThroughUi() {
         ScriptedUi s;
         ProbeDialog dlg(&s);
         auto clickOk = [](QDialog* d) {
@@ -326,8 +315,7 @@ private slots:
         QVERIFY2(s.allDone(), qPrintable(s.failures()));
     }
 
-    void modalResultFromAction()
-    {
+    void modalResultFromAction() {
         ScriptedUi s;
         QDialog dlg; // no object name: matched by its class name
         s.onModal(u"QDialog"_s, [](QDialog*) { return 5; });
@@ -337,8 +325,7 @@ private slots:
         QVERIFY2(s.allDone(), qPrintable(s.failures()));
     }
 
-    void modalDeletedOnClose()
-    {
+    void modalDeletedOnClose() {
         ScriptedUi s;
         QPointer<ProbeDialog> dlg = new ProbeDialog;
         dlg->setAttribute(Qt::WA_DeleteOnClose);
@@ -351,8 +338,7 @@ private slots:
         QVERIFY2(s.allDone(), qPrintable(s.failures()));
     }
 
-    void modalClosingItselfOnShow()
-    {
+    void modalClosingItselfOnShow() {
         ScriptedUi s;
         ProbeDialog dlg(nullptr, 7);
         bool acted = false;
@@ -366,8 +352,7 @@ private slots:
         QVERIFY2(s.allDone(), qPrintable(s.failures()));
     }
 
-    void unexpectedOrOtherModal()
-    {
+    void unexpectedOrOtherModal() {
         ScriptedUi s;
         ProbeDialog dlg;
         QCOMPARE(s.showModal(&dlg), int(QDialog::Rejected));
@@ -380,8 +365,7 @@ private slots:
         QVERIFY(other.failures().contains(u"expected «Corsi»"_s));
     }
 
-    void recordsTheRest()
-    {
+    void recordsTheRest() {
         QTemporaryDir dir;
         const QString log = dir.filePath(u"Scarico.log"_s);
         QVERIFY(writeFile(log, "riga\r\n"));
@@ -414,8 +398,7 @@ QD_TEST(ScriptedUiTest)
 class QtUiTest final : public QObject {
     Q_OBJECT
 private slots:
-    void messageBox_data()
-    {
+    void messageBox_data() {
         QTest::addColumn<ui::Buttons>("buttons");
         QTest::addColumn<ui::Icon>("icon");
         QTest::addColumn<QString>("title");
@@ -440,8 +423,7 @@ private slots:
         QTest::newRow("RetryCancel") << B::RetryCancel << I::Critical << QString() << QStringList{u"Riprova"_s, u"Annulla"_s} << u"Riprova"_s << A::Retry << int(QMessageBox::Critical);
         // clang-format on
     }
-    void messageBox()
-    {
+    void messageBox() {
         QFETCH(ui::Buttons, buttons);
         QFETCH(ui::Icon, icon);
         QFETCH(QString, title);
@@ -484,8 +466,7 @@ private slots:
         QCOMPARE(seenCaptions, captions);
     }
 
-    void inputBox()
-    {
+    void inputBox() {
         ui::QtUi qtUi;
         QString seenTitle, seenLabel, seenDefault;
         std::optional<ModalActor> actor;
@@ -512,8 +493,7 @@ private slots:
         QCOMPARE(qtUi.inputBox(u"Nome:"_s, u"Titolo"_s, u"Rossi"_s), std::nullopt);
     }
 
-    void fileDialogs()
-    {
+    void fileDialogs() {
         QTemporaryDir dir;
         const QString file = dir.filePath(u"archivio.zip"_s);
         QVERIFY(writeFile(file, "PK"));
@@ -554,8 +534,54 @@ private slots:
         QCOMPARE(qtUi.saveFileName(u"Salva"_s, dir.path(), u"Archivi (*.zip)"_s), target);
     }
 
-    void openDocumentRefusesWhatItCannotOpen()
-    {
+    void saveDialogProposesNameAndConfirmsOverwrite_data() {
+        QTest::addColumn<QString>("reply"); // to the overwrite question; empty: no question expected
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("new file") << QString() << false << true;
+        QTest::newRow("existing, Sì") << u"Sì"_s << true << true;
+        QTest::newRow("existing, No") << u"No"_s << true << false;
+    }
+    void saveDialogProposesNameAndConfirmsOverwrite() {
+        QFETCH(QString, reply);
+        QFETCH(bool, existing);
+        QFETCH(bool, chosen);
+        QTemporaryDir dir;
+        const QString proposed = dir.filePath(u"QD58VREL.zip"_s);
+        if (existing)
+            QVERIFY(writeFile(proposed, "PK"));
+        ui::QtUi qtUi;
+        QString seenSelection, question, questionTitle;
+        std::optional<ModalActor> boxActor;
+        ModalActor actor([&](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            if (!dlg)
+                return;
+            seenSelection = dlg->selectedFiles().value(0);
+            boxActor.emplace(
+                [&](QWidget* b) {
+                    auto* box = qobject_cast<QMessageBox*>(b);
+                    question = box->text();
+                    questionTitle = box->windowTitle();
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == reply)
+                            button->click();
+                },
+                "QMessageBox");
+            static_cast<QDialog*>(dlg)->accept();
+        });
+        const QString result = qtUi.saveFileName(u"File di Archivio"_s, proposed, u"Archivi (*.zip)"_s);
+        QCOMPARE(seenSelection, proposed);
+        QCOMPARE(result, chosen ? proposed : QString());
+        if (existing) {
+            QCOMPARE(question, u"QD58VREL.zip esiste già.\nSostituirlo?"_s);
+            QCOMPARE(questionTitle, u"File di Archivio"_s);
+        } else {
+            QVERIFY(question.isEmpty());
+        }
+    }
+
+    void openDocumentRefusesWhatItCannotOpen() {
         ui::QtUi qtUi;
         QVERIFY(!qtUi.openDocument(QString()));
         QVERIFY(!qtUi.openDocument(u"   "_s));
@@ -563,8 +589,7 @@ private slots:
         QVERIFY(!qtUi.openDocument(u"nome senza percorso.pdf"_s));
     }
 
-    void showModalReturnsTheResult()
-    {
+    void showModalReturnsTheResult() {
         ui::QtUi qtUi;
         ProbeDialog dlg;
         ModalActor actor([](QWidget* w) {
@@ -575,8 +600,7 @@ private slots:
         QCOMPARE(dlg.shows, 1);
     }
 
-    void waitCursorNests()
-    {
+    void waitCursorNests() {
         ui::QtUi qtUi;
         QVERIFY(!QGuiApplication::overrideCursor());
         qtUi.setWaitCursor(true);
@@ -606,8 +630,7 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
-    void logViewerShowsWindows1252Text()
-    {
+    void logViewerShowsWindows1252Text() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Aggiorna DB.LOG"_s); // a blank in the name
         QVERIFY(writeFile(path, "Costo \x80 12\r\nL\x92unit\xE0 \x96 fine\r\n"));
@@ -635,27 +658,25 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    void windows1252Decoding_data()
-    {
+    void windows1252Decoding_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("ascii") << QByteArray("Abc 1#") << u"Abc 1#"_s;
         QTest::newRow("euro") << QByteArray("\x80") << u"€"_s;
         QTest::newRow("quotes and dashes") << QByteArray("\x91\x92\x93\x94\x96\x97") << u"‘’“”–—"_s;
         QTest::newRow("ellipsis, trade mark, Y diaeresis") << QByteArray("\x85\x99\x9F") << u"…™Ÿ"_s;
-        QTest::newRow("bytes without a character") << QByteArray("\x81\x8D\x8F\x90\x9D") << u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"_s;
+        QTest::newRow("bytes without a character")
+            << QByteArray("\x81\x8D\x8F\x90\x9D") << u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"_s;
         QTest::newRow("latin-1 range") << QByteArray("\xA0\xE8\xE9\xF2\xFF") << u"\u00A0èéòÿ"_s;
         QTest::newRow("zero byte kept") << QByteArray("a\0b", 3) << QString(u"a\0b"_s);
     }
-    void windows1252Decoding()
-    {
+    void windows1252Decoding() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(ui::decodeWindows1252(bytes), text);
     }
 
-    void helpPages()
-    {
+    void helpPages() {
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath(u"20000.html"_s),
                           "<html><head><title>Finestra principale</title></head><body>"
@@ -671,6 +692,14 @@ private slots:
         QVERIFY(!viewer->isModal());
         QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), u"20000.html"_s);
         QVERIFY(viewer->windowTitle().contains(u"Finestra principale"_s));
+
+        // A link to another page of the folder opens it in the same viewer.
+        QVERIFY(writeFile(dir.filePath(u"altro.html"_s),
+                          "<html><head><title>Altro</title></head><body>Altro</body></html>"));
+        QTest::keyClick(viewer->browser(), Qt::Key_Tab);
+        QTest::keyClick(viewer->browser(), Qt::Key_Return);
+        QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), u"altro.html"_s);
+        QCOMPARE(viewer->browser()->toPlainText(), u"Altro"_s);
 
         qtUi.showHelp(900); // no page of its own: the index
         QCOMPARE(qtUi.helpViewer(), viewer);
@@ -696,8 +725,7 @@ QD_TEST(QtUiTest)
 class UiWidgetsTest final : public QObject {
     Q_OBJECT
 private slots:
-    void everyPictureIsDrawn()
-    {
+    void everyPictureIsDrawn() {
         for (const QString& name : ui::Immagini::names()) {
             const QPixmap p = ui::Immagini::picture(name);
             QVERIFY2(!p.isNull(), qPrintable(name));
@@ -710,24 +738,25 @@ private slots:
             if (!name.startsWith(u"imgSfondo"_s))
                 QCOMPARE(p.size(), QSize(32, 32));
         }
-        for (const char* n : {"imgConferma", "imgAnnulla", "imgHelp", "imgSalva", "imgExit", "imgNuovo", "imgElimina",
-                              "imgStampa", "imgCerca", "imgAvanti", "imgIndietro", "imgPrimo", "imgUltimo",
-                              "imgSfondoForm", "ImgMouse", "ImgATS", "imgAggiorna", "imgSend", "imgVai", "imgDuplica"})
+        for (const char* n : {"imgConferma", "imgAnnulla",  "imgHelp",   "imgSalva",      "imgExit",
+                              "imgNuovo",    "imgElimina",  "imgStampa", "imgCerca",      "imgAvanti",
+                              "imgIndietro", "imgPrimo",    "imgUltimo", "imgSfondoForm", "ImgMouse",
+                              "ImgATS",      "imgAggiorna", "imgSend",   "imgVai",        "imgDuplica"})
             QVERIFY2(ui::Immagini::contains(QString::fromLatin1(n)), n);
     }
 
-    void greyedFaces_data()
-    {
+    void greyedFaces_data() {
         QTest::addColumn<QString>("face");
-        for (const char* n : {"imgSalva", "imgNuovo", "imgCance", "imgStampa", "imgAvanti", "imgDietro", "imgPrimo",
-                              "imgUltimo", "imgVai", "imgDuplica", "imgAggiorna", "ImgATS", "imgSend"})
+        for (const char* n :
+             {"imgSalva", "imgNuovo", "imgCance", "imgStampa", "imgAvanti", "imgDietro", "imgPrimo",
+              "imgUltimo", "imgVai", "imgDuplica", "imgAggiorna", "ImgATS", "imgSend"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
-    void greyedFaces()
-    {
+    void greyedFaces() {
         QFETCH(QString, face);
         const QImage normal = ui::Immagini::picture(face).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage grey = ui::Immagini::picture(face + u'D').toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage grey =
+            ui::Immagini::picture(face + u'D').toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(grey.size(), normal.size());
         QVERIFY(grey != normal);
         for (int y = 0; y < grey.height(); ++y)
@@ -739,8 +768,7 @@ private slots:
             }
     }
 
-    void namesAndCache()
-    {
+    void namesAndCache() {
         QVERIFY(ui::Immagini::picture(u"imgNonEsiste"_s).isNull());
         QVERIFY(ui::Immagini::picture(u"imgSfondoFormD"_s).isNull());
         QVERIFY(ui::Immagini::picture(u"imgExitDD"_s).isNull());
@@ -750,8 +778,7 @@ private slots:
         QVERIFY(ui::Immagini::imgSend().cacheKey() != ui::Immagini::picture(u"imgSen"_s).cacheKey());
     }
 
-    void pictureButtonFollowsItsState()
-    {
+    void pictureButtonFollowsItsState() {
         ui::PictureButton b(u"Salva"_s, u"imgSalva"_s);
         b.setObjectName(u"cmdSalva"_s);
         QCOMPARE(b.shownPicture(), u"imgSalva"_s);
@@ -784,8 +811,7 @@ private slots:
         QCOMPARE(clicks, 1);
     }
 
-    void dateBoxTyping_data()
-    {
+    void dateBoxTyping_data() {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QDate>("date");
@@ -799,8 +825,7 @@ private slots:
         QTest::newRow("half typed") << u"0102"_s << u"01/02/____"_s << QDate() << false << false;
         QTest::newRow("letters refused") << u"1a2b/2020"_s << u"12/20/20__"_s << QDate() << false << false;
     }
-    void dateBoxTyping()
-    {
+    void dateBoxTyping() {
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         QFETCH(QDate, date);
@@ -815,8 +840,7 @@ private slots:
         QCOMPARE(box.isComplete(), complete);
     }
 
-    void dateBoxSetting()
-    {
+    void dateBoxSetting() {
         ui::MaskedDateEdit box;
         box.setDate(QDate(2019, 12, 5));
         QCOMPARE(box.maskedText(), u"05/12/2019"_s);
@@ -838,8 +862,7 @@ private slots:
         QVERIFY(box.isEmpty());
     }
 
-    void waitPanelOverItsWindow()
-    {
+    void waitPanelOverItsWindow() {
         QWidget window;
         window.resize(600, 400);
         ui::WaitPanel panel(&window, u"Controllo dati in corso. Attendere..."_s);

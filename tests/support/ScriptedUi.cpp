@@ -15,18 +15,15 @@ namespace testsupport {
 
 namespace {
 
-QString orProgramTitle(const QString& title)
-{
+QString orProgramTitle(const QString& title) {
     return title.isEmpty() ? ui::ProgramTitle : title;
 }
 
-QString quoted(const QString& s)
-{
+QString quoted(const QString& s) {
     return u"«"_s + s + u"»"_s;
 }
 
-bool offers(ui::Buttons buttons, ui::Answer a)
-{
+bool offers(ui::Buttons buttons, ui::Answer a) {
     using ui::Answer;
     switch (buttons) {
     case ui::Buttons::Ok:
@@ -46,9 +43,7 @@ bool offers(ui::Buttons buttons, ui::Answer a)
 }
 
 // Runs events until the condition holds or the time is up.
-template <typename Pred>
-void runEventsUntil(Pred done, int ms)
-{
+template <typename Pred> void runEventsUntil(Pred done, int ms) {
     QDeadlineTimer deadline(ms);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     while (!done() && !deadline.hasExpired()) {
@@ -57,8 +52,7 @@ void runEventsUntil(Pred done, int ms)
     }
 }
 
-QString unqualified(const char* className)
-{
+QString unqualified(const char* className) {
     QString n = QString::fromLatin1(className);
     const qsizetype colon = n.lastIndexOf(u':');
     return colon >= 0 ? n.mid(colon + 1) : n;
@@ -66,8 +60,7 @@ QString unqualified(const char* className)
 
 } // namespace
 
-ScriptedUi& ScriptedUi::expectBox(const QString& text, const QString& title, ui::Answer answer)
-{
+ScriptedUi& ScriptedUi::expectBox(const QString& text, const QString& title, ui::Answer answer) {
     Expectation e;
     e.kind = Kind::Box;
     e.text = text;
@@ -78,23 +71,21 @@ ScriptedUi& ScriptedUi::expectBox(const QString& text, const QString& title, ui:
 }
 
 ScriptedUi& ScriptedUi::expectBox(const QString& text, const QString& title, ui::Answer answer,
-                                  ui::Buttons buttons, ui::Icon icon)
-{
+                                  ui::Buttons buttons, ui::Icon icon) {
     expectBox(text, title, answer);
     m_queue.back().buttons = buttons;
     m_queue.back().icon = icon;
     return *this;
 }
 
-ScriptedUi& ScriptedUi::expectBoxContaining(const QString& part, const QString& title, ui::Answer answer)
-{
+ScriptedUi& ScriptedUi::expectBoxContaining(const QString& part, const QString& title, ui::Answer answer) {
     expectBox(part, title, answer);
     m_queue.back().containing = true;
     return *this;
 }
 
-ScriptedUi& ScriptedUi::expectInput(const QString& prompt, const QString& title, std::optional<QString> answer)
-{
+ScriptedUi& ScriptedUi::expectInput(const QString& prompt, const QString& title,
+                                    std::optional<QString> answer) {
     Expectation e;
     e.kind = Kind::Input;
     e.text = prompt;
@@ -104,8 +95,7 @@ ScriptedUi& ScriptedUi::expectInput(const QString& prompt, const QString& title,
     return *this;
 }
 
-ScriptedUi& ScriptedUi::expectOpenFile(const QString& title, const QString& answer)
-{
+ScriptedUi& ScriptedUi::expectOpenFile(const QString& title, const QString& answer) {
     Expectation e;
     e.kind = Kind::OpenFile;
     e.text = title;
@@ -114,15 +104,13 @@ ScriptedUi& ScriptedUi::expectOpenFile(const QString& title, const QString& answ
     return *this;
 }
 
-ScriptedUi& ScriptedUi::expectSaveFile(const QString& title, const QString& answer)
-{
+ScriptedUi& ScriptedUi::expectSaveFile(const QString& title, const QString& answer) {
     expectOpenFile(title, answer);
     m_queue.back().kind = Kind::SaveFile;
     return *this;
 }
 
-ScriptedUi& ScriptedUi::onModal(const QString& objectName, ModalAction action)
-{
+ScriptedUi& ScriptedUi::onModal(const QString& objectName, ModalAction action) {
     Expectation e;
     e.kind = Kind::Modal;
     e.text = objectName;
@@ -131,29 +119,25 @@ ScriptedUi& ScriptedUi::onModal(const QString& objectName, ModalAction action)
     return *this;
 }
 
-QString ScriptedUi::failures() const
-{
+QString ScriptedUi::failures() const {
     QStringList all = m_failures;
     for (const auto& e : m_queue)
         all << u"never shown: "_s + describe(e);
     return all.join(u'\n');
 }
 
-QStringList ScriptedUi::shownTexts() const
-{
+QStringList ScriptedUi::shownTexts() const {
     QStringList texts;
     for (const auto& b : m_boxes)
         texts << b.text;
     return texts;
 }
 
-void ScriptedUi::fail(const QString& what)
-{
+void ScriptedUi::fail(const QString& what) {
     m_failures << what;
 }
 
-QString ScriptedUi::kindName(Kind kind)
-{
+QString ScriptedUi::kindName(Kind kind) {
     switch (kind) {
     case Kind::Box:
         return u"box"_s;
@@ -169,8 +153,7 @@ QString ScriptedUi::kindName(Kind kind)
     return {};
 }
 
-QString ScriptedUi::describe(const Expectation& e) const
-{
+QString ScriptedUi::describe(const Expectation& e) const {
     QString s = kindName(e.kind) + u' ';
     switch (e.kind) {
     case Kind::Box:
@@ -194,8 +177,7 @@ QString ScriptedUi::describe(const Expectation& e) const
     return s;
 }
 
-std::optional<ScriptedUi::Expectation> ScriptedUi::take(Kind kind, const QString& seen)
-{
+std::optional<ScriptedUi::Expectation> ScriptedUi::take(Kind kind, const QString& seen) {
     if (m_queue.empty()) {
         fail(u"unexpected "_s + seen);
         return std::nullopt;
@@ -210,11 +192,10 @@ std::optional<ScriptedUi::Expectation> ScriptedUi::take(Kind kind, const QString
     return e;
 }
 
-ui::Answer ScriptedUi::msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title)
-{
+ui::Answer ScriptedUi::msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title) {
     const QString shownTitle = orProgramTitle(title);
-    const QString seen = u"box "_s + quoted(text) + u" title "_s + quoted(shownTitle) + u" buttons "_s
-        + describe(buttons) + u" icon "_s + describe(icon);
+    const QString seen = u"box "_s + quoted(text) + u" title "_s + quoted(shownTitle) + u" buttons "_s +
+                         describe(buttons) + u" icon "_s + describe(icon);
     ui::Answer answer = safeAnswer(buttons);
     if (auto e = take(Kind::Box, seen)) {
         const bool textOk = e->containing ? text.contains(e->text) : text == e->text;
@@ -228,7 +209,8 @@ ui::Answer ScriptedUi::msgBox(const QString& text, ui::Buttons buttons, ui::Icon
         if (e->icon && *e->icon != icon)
             wrong << u"icon"_s;
         if (!wrong.isEmpty()) {
-            fail(u"different "_s + wrong.join(u", "_s) + u": expected "_s + describe(*e) + u", seen "_s + seen);
+            fail(u"different "_s + wrong.join(u", "_s) + u": expected "_s + describe(*e) + u", seen "_s +
+                 seen);
         } else if (!offers(buttons, e->answer)) {
             fail(u"answer "_s + describe(e->answer) + u" is not a button of "_s + seen);
         } else {
@@ -239,8 +221,8 @@ ui::Answer ScriptedUi::msgBox(const QString& text, ui::Buttons buttons, ui::Icon
     return answer;
 }
 
-std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
-{
+std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText) {
     const QString shownTitle = orProgramTitle(title);
     const QString seen = u"input box "_s + quoted(prompt) + u" title "_s + quoted(shownTitle);
     auto e = take(Kind::Input, seen);
@@ -253,10 +235,10 @@ std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString
     return e->reply;
 }
 
-QString ScriptedUi::fileDialog(Kind kind, const QString& title, const QString& startDir, const QString& filter)
-{
-    const QString seen = kindName(kind) + u" title "_s + quoted(title) + u" in "_s + quoted(startDir)
-        + u" filter "_s + quoted(filter);
+QString ScriptedUi::fileDialog(Kind kind, const QString& title, const QString& startDir,
+                               const QString& filter) {
+    const QString seen = kindName(kind) + u" title "_s + quoted(title) + u" in "_s + quoted(startDir) +
+                         u" filter "_s + quoted(filter);
     auto e = take(kind, seen);
     if (!e)
         return {};
@@ -267,18 +249,15 @@ QString ScriptedUi::fileDialog(Kind kind, const QString& title, const QString& s
     return e->reply.value_or(QString());
 }
 
-QString ScriptedUi::openFileName(const QString& title, const QString& startDir, const QString& filter)
-{
+QString ScriptedUi::openFileName(const QString& title, const QString& startDir, const QString& filter) {
     return fileDialog(Kind::OpenFile, title, startDir, filter);
 }
 
-QString ScriptedUi::saveFileName(const QString& title, const QString& startDir, const QString& filter)
-{
+QString ScriptedUi::saveFileName(const QString& title, const QString& startDir, const QString& filter) {
     return fileDialog(Kind::SaveFile, title, startDir, filter);
 }
 
-int ScriptedUi::showModal(QDialog* dialog)
-{
+int ScriptedUi::showModal(QDialog* dialog) {
     if (!dialog) {
         fail(u"showModal without a dialog"_s);
         return QDialog::Rejected;
@@ -296,12 +275,18 @@ int ScriptedUi::showModal(QDialog* dialog)
 
     QPointer<QDialog> guard(dialog);
     std::optional<int> finished;
-    const auto conn = QObject::connect(dialog, &QDialog::finished, dialog, [&finished](int r) { finished = r; });
+    const auto conn =
+        QObject::connect(dialog, &QDialog::finished, dialog, [&finished](int r) { finished = r; });
 
     // Shown for real, as exec() would, so that its show and activation handlers run.
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
-    runEventsUntil([&] { return !guard || !guard->isVisible() || (guard->windowHandle() && guard->windowHandle()->isExposed()); }, 2000);
+    runEventsUntil(
+        [&] {
+            return !guard || !guard->isVisible() ||
+                   (guard->windowHandle() && guard->windowHandle()->isExposed());
+        },
+        2000);
     if (guard && guard->isVisible()) {
         guard->activateWindow();
         runEventsUntil([&] { return !guard || !guard->isVisible() || guard->isActiveWindow(); }, 500);
@@ -323,33 +308,28 @@ int ScriptedUi::showModal(QDialog* dialog)
     return guard ? guard->result() : int(QDialog::Rejected);
 }
 
-void ScriptedUi::setWaitCursor(bool on)
-{
+void ScriptedUi::setWaitCursor(bool on) {
     if (on)
         ++m_waitDepth;
     else if (m_waitDepth > 0)
         --m_waitDepth;
 }
 
-void ScriptedUi::processEvents()
-{
+void ScriptedUi::processEvents() {
     QCoreApplication::processEvents();
 }
 
-bool ScriptedUi::openDocument(const QString& pathOrUrl)
-{
+bool ScriptedUi::openDocument(const QString& pathOrUrl) {
     m_documents << pathOrUrl;
     return m_openDocumentResult;
 }
 
-bool ScriptedUi::showLog(const QString& path)
-{
+bool ScriptedUi::showLog(const QString& path) {
     m_logs << path;
     return QFileInfo(path).isFile();
 }
 
-ui::Answer ScriptedUi::safeAnswer(ui::Buttons buttons)
-{
+ui::Answer ScriptedUi::safeAnswer(ui::Buttons buttons) {
     switch (buttons) {
     case ui::Buttons::Ok:
         return ui::Answer::Ok;
@@ -365,8 +345,7 @@ ui::Answer ScriptedUi::safeAnswer(ui::Buttons buttons)
     return ui::Answer::Cancel;
 }
 
-QString ScriptedUi::describe(ui::Buttons buttons)
-{
+QString ScriptedUi::describe(ui::Buttons buttons) {
     switch (buttons) {
     case ui::Buttons::Ok:
         return u"Ok"_s;
@@ -384,8 +363,7 @@ QString ScriptedUi::describe(ui::Buttons buttons)
     return {};
 }
 
-QString ScriptedUi::describe(ui::Icon icon)
-{
+QString ScriptedUi::describe(ui::Icon icon) {
     switch (icon) {
     case ui::Icon::None:
         return u"None"_s;
@@ -401,8 +379,7 @@ QString ScriptedUi::describe(ui::Icon icon)
     return {};
 }
 
-QString ScriptedUi::describe(ui::Answer answer)
-{
+QString ScriptedUi::describe(ui::Answer answer) {
     switch (answer) {
     case ui::Answer::Ok:
         return u"Ok"_s;

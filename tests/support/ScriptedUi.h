@@ -70,8 +70,8 @@ public:
     int waitCursorDepth() const { return m_waitDepth; }
     void setOpenDocumentResult(bool ok) { m_openDocumentResult = ok; }
 
-    ui::Answer msgBox(const QString& text, ui::Buttons buttons = ui::Buttons::Ok, ui::Icon icon = ui::Icon::None,
-                      const QString& title = {}) override;
+    ui::Answer msgBox(const QString& text, ui::Buttons buttons = ui::Buttons::Ok,
+                      ui::Icon icon = ui::Icon::None, const QString& title = {}) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                     const QString& defaultText = {}) override;
     QString openFileName(const QString& title, const QString& startDir, const QString& filter) override;

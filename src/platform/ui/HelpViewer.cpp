@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace ui {
 
-HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent)
-{
+HelpViewer::HelpViewer(QWidget* parent)
+    : QDialog(parent) {
     setObjectName(u"HelpViewer"_s);
     setWindowTitle(u"Aiuto"_s);
     setModal(false);
@@ -44,8 +44,7 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-QString HelpViewer::pageFor(const QString& helpFolder, int context, const QString& indexPage)
-{
+QString HelpViewer::pageFor(const QString& helpFolder, int context, const QString& indexPage) {
     const QDir dir(helpFolder);
     QStringList candidates{dir.filePath(QString::number(context) + u".html"_s)};
     if (!indexPage.isEmpty())
@@ -59,8 +58,7 @@ QString HelpViewer::pageFor(const QString& helpFolder, int context, const QStrin
     return {};
 }
 
-bool HelpViewer::showContext(const QString& helpFolder, int context, const QString& indexPage)
-{
+bool HelpViewer::showContext(const QString& helpFolder, int context, const QString& indexPage) {
     const QString page = pageFor(helpFolder, context, indexPage);
     if (page.isEmpty()) {
         m_browser->clearHistory();
@@ -73,8 +71,7 @@ bool HelpViewer::showContext(const QString& helpFolder, int context, const QStri
     return true;
 }
 
-QString HelpViewer::currentPage() const
-{
+QString HelpViewer::currentPage() const {
     return m_browser->source().toLocalFile();
 }
 

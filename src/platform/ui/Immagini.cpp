@@ -30,13 +30,11 @@ const QColor Red(196, 40, 36);
 const QColor Paper(250, 250, 244);
 const QColor Gold(232, 176, 36);
 
-QPen pen(const QColor& c, qreal w)
-{
+QPen pen(const QColor& c, qreal w) {
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void sheet(QPainter& p, const QRectF& r)
-{
+void sheet(QPainter& p, const QRectF& r) {
     QPainterPath path;
     const qreal fold = r.width() / 3.5;
     path.moveTo(r.left(), r.top());
@@ -52,8 +50,7 @@ void sheet(QPainter& p, const QRectF& r)
     p.drawLine(QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold));
 }
 
-void textLines(QPainter& p, const QRectF& r, int count)
-{
+void textLines(QPainter& p, const QRectF& r, int count) {
     p.setPen(pen(QColor(120, 120, 130), 1.2));
     for (int i = 0; i < count; ++i) {
         const qreal y = r.top() + (i + 1) * r.height() / (count + 1);
@@ -61,8 +58,7 @@ void textLines(QPainter& p, const QRectF& r, int count)
     }
 }
 
-void person(QPainter& p, const QPointF& head, qreal scale, const QColor& body)
-{
+void person(QPainter& p, const QPointF& head, qreal scale, const QColor& body) {
     p.setPen(pen(Ink, 1.0));
     p.setBrush(QColor(236, 196, 160));
     p.drawEllipse(head, 4.0 * scale, 4.0 * scale);
@@ -77,8 +73,7 @@ void person(QPainter& p, const QPointF& head, qreal scale, const QColor& body)
     p.drawPath(torso);
 }
 
-void triangle(QPainter& p, qreal x0, qreal x1, const QColor& c)
-{
+void triangle(QPainter& p, qreal x0, qreal x1, const QColor& c) {
     QPolygonF t;
     t << QPointF(x0, 7) << QPointF(x1, 16) << QPointF(x0, 25);
     p.setPen(pen(c.darker(140), 1.2));
@@ -86,8 +81,7 @@ void triangle(QPainter& p, qreal x0, qreal x1, const QColor& c)
     p.drawPolygon(t);
 }
 
-void printer(QPainter& p)
-{
+void printer(QPainter& p) {
     p.setPen(pen(Ink, 1.2));
     p.setBrush(Paper);
     p.drawRect(QRectF(9, 4, 14, 9));
@@ -101,8 +95,7 @@ void printer(QPainter& p)
     p.drawEllipse(QPointF(25, 15.5), 1.5, 1.5);
 }
 
-void envelope(QPainter& p, const QRectF& r)
-{
+void envelope(QPainter& p, const QRectF& r) {
     p.setPen(pen(Ink, 1.2));
     p.setBrush(Paper);
     p.drawRect(r);
@@ -110,8 +103,7 @@ void envelope(QPainter& p, const QRectF& r)
     p.drawLine(r.topRight(), QPointF(r.center().x(), r.center().y() + 1));
 }
 
-void arrowRight(QPainter& p, qreal y, qreal x0, qreal x1, const QColor& c)
-{
+void arrowRight(QPainter& p, qreal y, qreal x0, qreal x1, const QColor& c) {
     p.setPen(pen(c, 3.0));
     p.drawLine(QPointF(x0, y), QPointF(x1 - 3, y));
     QPolygonF head;
@@ -121,8 +113,7 @@ void arrowRight(QPainter& p, qreal y, qreal x0, qreal x1, const QColor& c)
     p.drawPolygon(head);
 }
 
-void drawBackground(QPainter& p)
-{
+void drawBackground(QPainter& p) {
     // A soft, tileable parchment with a light diagonal weave.
     p.fillRect(QRect(0, 0, 64, 64), QColor(236, 233, 220));
     p.setPen(QPen(QColor(226, 222, 206), 1));
@@ -132,8 +123,7 @@ void drawBackground(QPainter& p)
     }
 }
 
-const std::vector<Entry>& entries()
-{
+const std::vector<Entry>& entries() {
     static const std::vector<Entry> list = {
         {QStringLiteral("imgSfondoForm"), QSize(64, 64), drawBackground},
         {QStringLiteral("imgSfondo"), QSize(64, 64), drawBackground},
@@ -340,8 +330,8 @@ const std::vector<Entry>& entries()
         {QStringLiteral("ImgMouse"), QSize(Face, Face),
          [](QPainter& p) {
              QPolygonF arrow;
-             arrow << QPointF(1, 1) << QPointF(1, 20) << QPointF(6, 15) << QPointF(10, 24)
-                   << QPointF(13, 23) << QPointF(9, 14) << QPointF(16, 14);
+             arrow << QPointF(1, 1) << QPointF(1, 20) << QPointF(6, 15) << QPointF(10, 24) << QPointF(13, 23)
+                   << QPointF(9, 14) << QPointF(16, 14);
              p.setPen(pen(Qt::black, 1.2));
              p.setBrush(Gold);
              p.drawPolygon(arrow);
@@ -351,8 +341,7 @@ const std::vector<Entry>& entries()
 }
 
 // Names the program spells differently for the same picture.
-QString canonical(QStringView name)
-{
+QString canonical(QStringView name) {
     const QString lower = name.toString().toLower();
     if (lower == u"imgelimina")
         return QStringLiteral("imgcance");
@@ -361,16 +350,14 @@ QString canonical(QStringView name)
     return lower;
 }
 
-const Entry* findEntry(const QString& lowerName)
-{
+const Entry* findEntry(const QString& lowerName) {
     for (const auto& e : entries())
         if (e.name.toLower() == lowerName)
             return &e;
     return nullptr;
 }
 
-QPixmap render(const Entry& e)
-{
+QPixmap render(const Entry& e) {
     QImage img(e.size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -382,8 +369,7 @@ QPixmap render(const Entry& e)
 
 } // namespace
 
-QPixmap Immagini::picture(QStringView name)
-{
+QPixmap Immagini::picture(QStringView name) {
     static QHash<QString, QPixmap> cache;
     const QString key = canonical(name);
     if (const auto it = cache.constFind(key); it != cache.constEnd())
@@ -401,21 +387,18 @@ QPixmap Immagini::picture(QStringView name)
     return result;
 }
 
-bool Immagini::contains(QStringView name)
-{
+bool Immagini::contains(QStringView name) {
     return !picture(name).isNull();
 }
 
-QStringList Immagini::names()
-{
+QStringList Immagini::names() {
     QStringList list;
     for (const auto& e : entries())
         list << e.name;
     return list;
 }
 
-QPixmap Immagini::greyed(const QPixmap& source)
-{
+QPixmap Immagini::greyed(const QPixmap& source) {
     QImage img = source.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -429,8 +412,7 @@ QPixmap Immagini::greyed(const QPixmap& source)
     return QPixmap::fromImage(img);
 }
 
-void Immagini::applyBackground(QWidget* window)
-{
+void Immagini::applyBackground(QWidget* window) {
     if (!window)
         return;
     QPalette pal = window->palette();
@@ -439,8 +421,7 @@ void Immagini::applyBackground(QWidget* window)
     window->setAutoFillBackground(true);
 }
 
-QCursor Immagini::cursoreMouse()
-{
+QCursor Immagini::cursoreMouse() {
     return QCursor(ImgMouse(), 1, 1);
 }
 

@@ -12,8 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace ui {
 
-QString decodeWindows1252(const QByteArray& bytes)
-{
+QString decodeWindows1252(const QByteArray& bytes) {
     static constexpr char16_t High[32] = {
         0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, // 88-8F
@@ -30,8 +29,8 @@ QString decodeWindows1252(const QByteArray& bytes)
     return out;
 }
 
-LogViewer::LogViewer(QWidget* parent) : QDialog(parent)
-{
+LogViewer::LogViewer(QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("LogViewer"));
     setModal(true);
     resize(780, 520);
@@ -55,8 +54,7 @@ LogViewer::LogViewer(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-bool LogViewer::load(const QString& path)
-{
+bool LogViewer::load(const QString& path) {
     m_path = path;
     setWindowTitle(QFileInfo(path).fileName());
     QFile f(path);
@@ -70,8 +68,7 @@ bool LogViewer::load(const QString& path)
     return true;
 }
 
-QString LogViewer::text() const
-{
+QString LogViewer::text() const {
     return m_text->toPlainText();
 }
 

@@ -8,8 +8,7 @@ namespace {
 // '0': a digit may stand here (so the box may stay empty); '_' shows an empty place.
 const QString QtMask = u"00/00/0000;_"_s;
 
-QString digitsOf(const QString& text)
-{
+QString digitsOf(const QString& text) {
     QString d;
     for (const QChar c : text)
         if (c.isDigit() && c.unicode() < 128)
@@ -18,20 +17,18 @@ QString digitsOf(const QString& text)
 }
 } // namespace
 
-MaskedDateEdit::MaskedDateEdit(QWidget* parent) : QLineEdit(parent)
-{
+MaskedDateEdit::MaskedDateEdit(QWidget* parent)
+    : QLineEdit(parent) {
     setInputMask(QtMask);
 }
 
-QDate MaskedDateEdit::date() const
-{
+QDate MaskedDateEdit::date() const {
     if (!isComplete())
         return {};
     return QDate::fromString(maskedText(), u"dd/MM/yyyy"_s);
 }
 
-void MaskedDateEdit::setDate(const QDate& date)
-{
+void MaskedDateEdit::setDate(const QDate& date) {
     if (!date.isValid()) {
         clearDate();
         return;
@@ -39,30 +36,25 @@ void MaskedDateEdit::setDate(const QDate& date)
     setText(date.toString(u"dd/MM/yyyy"_s));
 }
 
-QString MaskedDateEdit::maskedText() const
-{
+QString MaskedDateEdit::maskedText() const {
     return displayText();
 }
 
-void MaskedDateEdit::setMaskedText(const QString& text)
-{
+void MaskedDateEdit::setMaskedText(const QString& text) {
     setInputMask(QString());
     setText(text);
     setInputMask(QtMask);
 }
 
-bool MaskedDateEdit::isEmpty() const
-{
+bool MaskedDateEdit::isEmpty() const {
     return digitsOf(displayText()).isEmpty();
 }
 
-bool MaskedDateEdit::isComplete() const
-{
+bool MaskedDateEdit::isComplete() const {
     return digitsOf(displayText()).size() == 8;
 }
 
-void MaskedDateEdit::clearDate()
-{
+void MaskedDateEdit::clearDate() {
     setInputMask(QString());
     clear();
     setInputMask(QtMask);

@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace ui {
 
-PictureButton::PictureButton(QWidget* parent) : QToolButton(parent)
-{
+PictureButton::PictureButton(QWidget* parent)
+    : QToolButton(parent) {
     setIconSize(QSize(32, 32));
     setAutoRaise(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -17,33 +17,28 @@ PictureButton::PictureButton(QWidget* parent) : QToolButton(parent)
 }
 
 PictureButton::PictureButton(const QString& caption, const QString& picture, QWidget* parent)
-    : PictureButton(parent)
-{
+    : PictureButton(parent) {
     setText(caption);
     setPicture(picture);
 }
 
-void PictureButton::setPicture(const QString& name)
-{
+void PictureButton::setPicture(const QString& name) {
     m_picture = name;
     updateIcon();
 }
 
-void PictureButton::setDisabledPicture(const QString& name)
-{
+void PictureButton::setDisabledPicture(const QString& name) {
     m_disabledPicture = name;
     updateIcon();
 }
 
-QString PictureButton::disabledPicture() const
-{
+QString PictureButton::disabledPicture() const {
     if (!m_disabledPicture.isEmpty())
         return m_disabledPicture;
     return m_picture.isEmpty() ? QString() : m_picture + u'D';
 }
 
-void PictureButton::setCaptionPlacement(Caption placement)
-{
+void PictureButton::setCaptionPlacement(Caption placement) {
     m_placement = placement;
     switch (placement) {
     case Caption::Below:
@@ -58,8 +53,7 @@ void PictureButton::setCaptionPlacement(Caption placement)
     }
 }
 
-void PictureButton::updateIcon()
-{
+void PictureButton::updateIcon() {
     const QPixmap normal = Immagini::picture(m_picture);
     if (normal.isNull()) {
         setIcon(QIcon());

@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 #include <memory>
 #include <vector>
@@ -24,8 +27,7 @@ namespace ui {
 
 namespace {
 
-std::vector<Answer> answersOf(Buttons buttons)
-{
+std::vector<Answer> answersOf(Buttons buttons) {
     switch (buttons) {
     case Buttons::Ok:
         return {Answer::Ok};
@@ -43,8 +45,7 @@ std::vector<Answer> answersOf(Buttons buttons)
     return {Answer::Ok};
 }
 
-QMessageBox::ButtonRole roleOf(Answer a)
-{
+QMessageBox::ButtonRole roleOf(Answer a) {
     switch (a) {
     case Answer::Ok:
         return QMessageBox::AcceptRole;
@@ -62,8 +63,7 @@ QMessageBox::ButtonRole roleOf(Answer a)
     return QMessageBox::AcceptRole;
 }
 
-QMessageBox::Icon qtIcon(Icon icon)
-{
+QMessageBox::Icon qtIcon(Icon icon) {
     switch (icon) {
     case Icon::None:
         return QMessageBox::NoIcon;
@@ -79,44 +79,70 @@ QMessageBox::Icon qtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-QWidget* dialogParent()
-{
+QWidget* dialogParent() {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     return QApplication::activeWindow();
 }
 
-QString titleOrProgram(const QString& title)
-{
+QString titleOrProgram(const QString& title) {
     return title.isEmpty() ? ProgramTitle : title;
 }
 
 // Texts come with CR LF line breaks; a lone CR would show as a stray character.
-QString forDisplay(QString text)
-{
+QString forDisplay(QString text) {
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     return text;
 }
 
-bool looksLikeAddress(const QString& s)
-{
-    return s.contains(u"://"_s) || s.startsWith(u"www."_s, Qt::CaseInsensitive)
-        || s.startsWith(u"mailto:"_s, Qt::CaseInsensitive);
+bool looksLikeAddress(const QString& s) {
+    return s.contains(u"://"_s) || s.startsWith(u"www."_s, Qt::CaseInsensitive) ||
+           s.startsWith(u"mailto:"_s, Qt::CaseInsensitive);
 }
 
+// The file dialog with Italian labels; saving over an existing file asks first.
+class FileDialog final : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& start,
+               const QString& filter)
+        : QFileDialog(parent, title, start, filter) {
+        setObjectName(u"FileDialog"_s);
+        setAcceptMode(mode);
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
+        setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        setLabelText(QFileDialog::LookIn, u"Cerca in:"_s);
+        setLabelText(QFileDialog::FileName, u"Nome file:"_s);
+        setLabelText(QFileDialog::FileType, u"Tipo file:"_s);
+        setLabelText(QFileDialog::Accept, mode == QFileDialog::AcceptOpen ? u"Apri"_s : u"Salva"_s);
+        setLabelText(QFileDialog::Reject, u"Annulla"_s);
+    }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (acceptMode() == QFileDialog::AcceptSave && !files.isEmpty()) {
+            const QFileInfo fi(files.constFirst());
+            if (fi.isFile()) {
+                std::unique_ptr<QMessageBox> box(
+                    QtUi::buildBox(fi.fileName() + u" esiste già.\nSostituirlo?"_s, Buttons::YesNo,
+                                   Icon::Exclamation, windowTitle(), this));
+                for (QAbstractButton* b : box->buttons())
+                    if (Answer(b->property("answer").toInt()) == Answer::No)
+                        box->setDefaultButton(qobject_cast<QPushButton*>(b));
+                box->exec();
+                const QAbstractButton* clicked = box->clickedButton();
+                if (!clicked || Answer(clicked->property("answer").toInt()) != Answer::Yes)
+                    return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QString& startDir,
-                   const QString& filter)
-{
-    QFileDialog dlg(dialogParent(), title, startDir.isEmpty() ? QDir::homePath() : startDir, filter);
-    dlg.setAcceptMode(mode);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dlg.setLabelText(QFileDialog::LookIn, u"Cerca in:"_s);
-    dlg.setLabelText(QFileDialog::FileName, u"Nome file:"_s);
-    dlg.setLabelText(QFileDialog::FileType, u"Tipo file:"_s);
-    dlg.setLabelText(QFileDialog::Accept, mode == QFileDialog::AcceptOpen ? u"Apri"_s : u"Salva"_s);
-    dlg.setLabelText(QFileDialog::Reject, u"Annulla"_s);
+                   const QString& filter) {
+    FileDialog dlg(dialogParent(), mode, title, startDir.isEmpty() ? QDir::homePath() : startDir, filter);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
@@ -124,17 +150,29 @@ QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QSt
 
 } // namespace
 
-QtUi::QtUi() = default;
+QtUi::QtUi() {
+    // Qt's own texts (file dialog views, context menus, standard buttons) in Italian when
+    // the translations are installed; without them those few texts stay in English.
+    static QPointer<QTranslator> installed;
+    if (QCoreApplication::instance() && !installed) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLocale(QLocale::Italian, QLocale::Italy), u"qtbase"_s, u"_"_s,
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator);
+            installed = translator;
+        } else {
+            delete translator;
+        }
+    }
+}
 
-QtUi::~QtUi()
-{
+QtUi::~QtUi() {
     delete m_help.data();
     while (m_waitDepth > 0)
         setWaitCursor(false);
 }
 
-QString QtUi::buttonText(Answer answer)
-{
+QString QtUi::buttonText(Answer answer) {
     switch (answer) {
     case Answer::Ok:
         return u"OK"_s;
@@ -154,8 +192,7 @@ QString QtUi::buttonText(Answer answer)
     return {};
 }
 
-Answer QtUi::escapeAnswer(Buttons buttons)
-{
+Answer QtUi::escapeAnswer(Buttons buttons) {
     switch (buttons) {
     case Buttons::Ok:
         return Answer::Ok;
@@ -172,8 +209,7 @@ Answer QtUi::escapeAnswer(Buttons buttons)
 }
 
 QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
-                            QWidget* parent)
-{
+                            QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setObjectName(u"MsgBox"_s);
     box->setWindowTitle(titleOrProgram(title));
@@ -194,8 +230,7 @@ QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, con
     return box;
 }
 
-Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
-{
+Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     std::unique_ptr<QMessageBox> box(buildBox(text, buttons, icon, title, dialogParent()));
     // A box must show the normal pointer even inside a wait.
     const bool waiting = m_waitDepth > 0;
@@ -209,8 +244,8 @@ Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QStri
     return escapeAnswer(buttons);
 }
 
-std::optional<QString> QtUi::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
-{
+std::optional<QString> QtUi::inputBox(const QString& prompt, const QString& title,
+                                      const QString& defaultText) {
     QInputDialog dlg(dialogParent());
     dlg.setObjectName(u"InputBox"_s);
     dlg.setWindowTitle(titleOrProgram(title));
@@ -223,25 +258,21 @@ std::optional<QString> QtUi::inputBox(const QString& prompt, const QString& titl
     return dlg.textValue();
 }
 
-QString QtUi::openFileName(const QString& title, const QString& startDir, const QString& filter)
-{
+QString QtUi::openFileName(const QString& title, const QString& startDir, const QString& filter) {
     return fileDialog(QFileDialog::AcceptOpen, title, startDir, filter);
 }
 
-QString QtUi::saveFileName(const QString& title, const QString& startDir, const QString& filter)
-{
+QString QtUi::saveFileName(const QString& title, const QString& startDir, const QString& filter) {
     return fileDialog(QFileDialog::AcceptSave, title, startDir, filter);
 }
 
-int QtUi::showModal(QDialog* dialog)
-{
+int QtUi::showModal(QDialog* dialog) {
     if (!dialog)
         return QDialog::Rejected;
     return dialog->exec();
 }
 
-void QtUi::setWaitCursor(bool on)
-{
+void QtUi::setWaitCursor(bool on) {
     if (on) {
         ++m_waitDepth;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -251,18 +282,15 @@ void QtUi::setWaitCursor(bool on)
     }
 }
 
-void QtUi::beep()
-{
+void QtUi::beep() {
     QApplication::beep();
 }
 
-void QtUi::processEvents()
-{
+void QtUi::processEvents() {
     QCoreApplication::processEvents();
 }
 
-bool QtUi::openDocument(const QString& pathOrUrl)
-{
+bool QtUi::openDocument(const QString& pathOrUrl) {
     if (pathOrUrl.trimmed().isEmpty())
         return false;
     const QFileInfo fi(pathOrUrl);
@@ -276,22 +304,24 @@ bool QtUi::openDocument(const QString& pathOrUrl)
     return QDesktopServices::openUrl(url);
 }
 
-QString QtUi::helpFolder() const
-{
+QString QtUi::helpFolder() const {
     if (!m_helpFolder.isEmpty())
         return m_helpFolder;
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"help"_s);
 }
 
-void QtUi::setHelpFile(const QString& path)
+HelpViewer* QtUi::helpViewer() const
 {
+    return m_help.data();
+}
+
+void QtUi::setHelpFile(const QString& path) {
     const QFileInfo fi(path);
     m_helpFolder = fi.absolutePath();
     m_indexPage = fi.absoluteFilePath();
 }
 
-void QtUi::showHelp(int context)
-{
+void QtUi::showHelp(int context) {
     if (!m_help)
         m_help = new HelpViewer;
     m_help->showContext(helpFolder(), context, m_indexPage);
@@ -300,8 +330,7 @@ void QtUi::showHelp(int context)
     m_help->activateWindow();
 }
 
-bool QtUi::showLog(const QString& path)
-{
+bool QtUi::showLog(const QString& path) {
     LogViewer viewer(dialogParent());
     if (!viewer.load(path))
         return false;

@@ -36,7 +36,7 @@ public:
     QString helpFolder() const;
     // The help file named in the settings: its page is the index, its folder the help folder.
     void setHelpFile(const QString& path);
-    HelpViewer* helpViewer() const { return m_help; }
+    HelpViewer* helpViewer() const;
     int waitCursorDepth() const { return m_waitDepth; }
 
     // The box msgBox shows, built but not run (its buttons carry their Answer in the

@@ -31,6 +31,8 @@ public:
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                             const QString& defaultText = {}) = 0;
     // Empty text when the user cancels. filter uses Qt's syntax ("Database (*.db);;Tutti (*)").
+    // startDir may end with a file name, which the dialog then proposes; empty means the home
+    // folder. Saving over an existing file asks for confirmation.
     virtual QString openFileName(const QString& title, const QString& startDir, const QString& filter) = 0;
     virtual QString saveFileName(const QString& title, const QString& startDir, const QString& filter) = 0;
 
@@ -55,7 +57,10 @@ public:
 // Sets the wait cursor for the lifetime of the object.
 class WaitCursor final {
 public:
-    explicit WaitCursor(Ui& ui) : m_ui(ui) { m_ui.setWaitCursor(true); }
+    explicit WaitCursor(Ui& ui)
+        : m_ui(ui) {
+        m_ui.setWaitCursor(true);
+    }
     ~WaitCursor() { m_ui.setWaitCursor(false); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;

@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace ui {
 
-WaitPanel::WaitPanel(QWidget* parent, const QString& caption, const QString& secondLine) : QFrame(parent)
-{
+WaitPanel::WaitPanel(QWidget* parent, const QString& caption, const QString& secondLine)
+    : QFrame(parent) {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setLineWidth(2);
@@ -36,47 +36,40 @@ WaitPanel::WaitPanel(QWidget* parent, const QString& caption, const QString& sec
     hide();
 }
 
-void WaitPanel::setCaption(const QString& text)
-{
+void WaitPanel::setCaption(const QString& text) {
     m_caption->setText(text);
     if (isVisible())
         centre();
 }
 
-QString WaitPanel::caption() const
-{
+QString WaitPanel::caption() const {
     return m_caption->text();
 }
 
-void WaitPanel::setSecondLine(const QString& text)
-{
+void WaitPanel::setSecondLine(const QString& text) {
     m_second->setText(text);
     m_second->setVisible(!text.isEmpty());
     if (isVisible())
         centre();
 }
 
-QString WaitPanel::secondLine() const
-{
+QString WaitPanel::secondLine() const {
     return m_second->text();
 }
 
-void WaitPanel::showEvent(QShowEvent* event)
-{
+void WaitPanel::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     centre();
     raise();
 }
 
-bool WaitPanel::eventFilter(QObject* watched, QEvent* event)
-{
+bool WaitPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
         centre();
     return QFrame::eventFilter(watched, event);
 }
 
-void WaitPanel::centre()
-{
+void WaitPanel::centre() {
     adjustSize();
     if (QWidget* p = parentWidget()) {
         QRect r(QPoint(), size());

@@ -1,0 +1,285 @@
+#include "app/Impostazioni.h"
+
+#include "app/ImmaginiMain.h"
+#include "app/Sfondo.h"
+#include "core/AppState.h"
+#include "core/IniFile.h"
+#include "core/Services.h"
+#include "platform/files/TextFile.h"
+#include "platform/ui/Ui.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+
+namespace {
+
+QLabel* etichetta(QWidget* parent, const QString& nome, const QString& testo)
+{
+    auto* l = new QLabel(testo, parent);
+    l->setObjectName(nome);
+    l->setWordWrap(true);
+    return l;
+}
+
+QToolButton* pulsanteFigura(QWidget* parent, const QString& nome, const QString& testo, const QString& immagine)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(nome);
+    b->setText(testo);
+    const QPixmap px = immagineMain(immagine);
+    QIcon icon;
+    icon.addPixmap(px, QIcon::Normal);
+    icon.addPixmap(immagineGrigia(px), QIcon::Disabled);
+    b->setIcon(icon);
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumWidth(110);
+    return b;
+}
+
+} // namespace
+
+std::pair<QString, QString> testoPercorso(const QString& percorso)
+{
+    if (percorso.size() <= 55)
+        return {percorso, QString()};
+    return {percorso.left(55) + u"..."_s, percorso};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+frmServerClient::frmServerClient(core::AppState& state, core::Services& services, QWidget* parent)
+    : QDialog(parent), m_state(state), m_s(services)
+{
+    setObjectName(u"frmServerClient"_s);
+    setWindowTitle(u"                      Versione dell'applicativo"_s);
+    impostaSfondo(this);
+    setFont(QFont(u"Tahoma"_s, 9));
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(etichetta(this, u"Label2"_s, u"Scegliere il tipo di installazione: SERVER o CLIENT"_s));
+    auto* scelte = new QHBoxLayout;
+    m_optServer = new QRadioButton(u"SERVER"_s, this);
+    m_optServer->setObjectName(u"optServer"_s);
+    m_optClient = new QRadioButton(u"CLIENT"_s, this);
+    m_optClient->setObjectName(u"optClient"_s);
+    scelte->addWidget(m_optServer);
+    scelte->addWidget(m_optClient);
+    v->addLayout(scelte);
+    auto* linea = new QFrame(this);
+    linea->setFrameShape(QFrame::HLine);
+    v->addWidget(linea);
+    auto* nota = etichetta(
+        this, u"Label1"_s,
+        u" L'installazione SERVER permette l'installazione della       base dati ed il relativo aggiornamento. Ad "
+        u"un SERVER   si connetteranno tutte le altre postazioni chiamate      CLIENT. I CLIENT potranno elaborare "
+        u"i dati del            database al pari del SERVER, con l'unica limitazione di    non poter effettuare "
+        u"aggiornamenti della base dati.                                                                          "
+        u"       NOTA: Nel caso di installazione in locale, scegliere                   SERVER."_s);
+    nota->setMinimumHeight(150);
+    nota->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    v->addWidget(nota);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    auto* ok = new QPushButton(u"OK"_s, this);
+    ok->setObjectName(u"cmdOK"_s);
+    auto* annulla = new QPushButton(u"Annulla"_s, this);
+    annulla->setObjectName(u"cmdAnnulla"_s);
+    pulsanti->addWidget(ok);
+    pulsanti->addWidget(annulla);
+    v->addLayout(pulsanti);
+    connect(ok, &QPushButton::clicked, this, &frmServerClient::cmdOK_Click);
+    connect(annulla, &QPushButton::clicked, this, &frmServerClient::cmdAnnulla_Click);
+    setFixedWidth(440);
+    // Load: no version until one is chosen.
+    m_state.VersioneInstallazione.clear();
+}
+
+void frmServerClient::cmdOK_Click()
+{
+    if (!m_optServer->isChecked() && !m_optClient->isChecked()) {
+        m_s.ui->msgBox(u"Scegliere la versione dell'applicativo: SERVER o CLIENT"_s, ui::Buttons::Ok,
+                       ui::Icon::Critical, u"Controllo dati"_s);
+        return;
+    }
+    if (m_optServer->isChecked()) {
+        m_state.VersioneInstallazione = u"SERVER"_s;
+    } else {
+        m_state.VersioneInstallazione = u"CLIENT"_s;
+        // A CLIENT keeps no local database or registry transfer file under its usual name.
+        const QString cartella = QDir::currentPath();
+        const std::pair<const char16_t*, const char16_t*> rinomina[] = {
+            {u"QD58VREL.db", u"QD58VREL.cli"}, {u"oper.tx1", u"oper.cli"},     {u"compo.tx1", u"compo.cli"},
+            {u"sediocc.tx1", u"sediocc.cli"},  {u"sediutil.tx1", u"sediutil.cli"}};
+        for (const auto& [da, a] : rinomina) {
+            const QString sorgente = files::findCaseInsensitive(cartella, QString::fromUtf16(da));
+            if (sorgente.isEmpty())
+                continue;
+            const QString destinazione = QDir(cartella).filePath(QString::fromUtf16(a));
+            if (!files::findCaseInsensitive(cartella, QString::fromUtf16(a)).isEmpty())
+                continue; // the target is already there: skipped
+            QFile::rename(sorgente, destinazione);
+        }
+    }
+    m_s.FileINI->scrivi(u"Installazione"_s, u"Versione"_s, m_state.VersioneInstallazione);
+    accept();
+}
+
+void frmServerClient::cmdAnnulla_Click()
+{
+    if (m_s.ui->msgBox(u"Si è sicuri di voler interrompere l'installazione?"_s, ui::Buttons::YesNo,
+                       ui::Icon::Information, u"Installazione"_s)
+        == ui::Answer::Yes)
+        done(RisultatoInterrompi);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Frm_Impostazioni::Frm_Impostazioni(core::AppState& state, core::Services& services, QWidget* parent)
+    : QDialog(parent), m_state(state), m_s(services)
+{
+    setObjectName(u"Frm_Impostazioni"_s);
+    setWindowTitle(u"Impostazioni modalità di funzionamento"_s);
+    impostaSfondo(this);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(etichetta(this, u"Label1"_s,
+                           u"Scegliere la modalità di funzionamento: Indicare se la procedura sarà utilitzzata in "
+                           u"ambiente locale o in rete (multiutenza). Le impostazioni potranno anche essere cambiate "
+                           u"in un secondo momento."_s));
+    auto* scelte = new QHBoxLayout;
+    m_optLocale = new QRadioButton(u"Locale"_s, this);
+    m_optLocale->setObjectName(u"opt_Locale"_s);
+    m_optLocale->setChecked(true);
+    m_optInRete = new QRadioButton(u"In rete"_s, this);
+    m_optInRete->setObjectName(u"opt_InRete"_s);
+    scelte->addWidget(m_optLocale);
+    scelte->addWidget(m_optInRete);
+    scelte->addStretch(1);
+    v->addLayout(scelte);
+    v->addWidget(etichetta(this, u"Label2"_s,
+                           u"Indicare ora il percorso completo del database selezionandolo dalla relativa finestra di "
+                           u"dialogo premendo il pulsante \"Sfoglia...\"."_s));
+    auto* riga = new QHBoxLayout;
+    m_txtDatabase = new QLineEdit(this);
+    m_txtDatabase->setObjectName(u"txtDatabase"_s);
+    m_txtDatabase->setReadOnly(true);
+    auto* sfoglia = new QPushButton(u"Sfoglia..."_s, this);
+    sfoglia->setObjectName(u"cmdSfoglia"_s);
+    riga->addWidget(m_txtDatabase, 1);
+    riga->addWidget(sfoglia);
+    v->addLayout(riga);
+    v->addSpacing(8);
+    auto* pulsanti = new QHBoxLayout;
+    auto* salva = pulsanteFigura(this, u"Cmd_Ok"_s, u"Salva"_s, u"imgSalva"_s);
+    auto* aiuto = pulsanteFigura(this, u"cmdHelp"_s, u"Help"_s, u"imgHelp"_s);
+    auto* esci = pulsanteFigura(this, u"cmdEsci"_s, u"Esci dall'installazione"_s, u"imgExit"_s);
+    pulsanti->addWidget(salva);
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(aiuto);
+    pulsanti->addWidget(esci);
+    v->addLayout(pulsanti);
+    connect(sfoglia, &QPushButton::clicked, this, &Frm_Impostazioni::cmdSfoglia_Click);
+    connect(salva, &QToolButton::clicked, this, &Frm_Impostazioni::Cmd_Ok_Click);
+    connect(aiuto, &QToolButton::clicked, this, &Frm_Impostazioni::cmdHelp_Click);
+    connect(esci, &QToolButton::clicked, this, &Frm_Impostazioni::cmdEsci_Click);
+    setFixedWidth(520);
+
+    // Load: the help file, looked for from the program folder.
+    m_state.PercorsoAiuto = m_state.PercorsoProgramma + m_s.FileINI->leggi(u"Help"_s, u"FILEHELP"_s, QString());
+    if (!QFileInfo::exists(m_state.PercorsoAiuto))
+        m_s.ui->msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Exclamation, u"Imposta Aiuto"_s);
+}
+
+void Frm_Impostazioni::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    QTimer::singleShot(0, this, [this] { Form_Activate(); });
+}
+
+bool Frm_Impostazioni::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && isVisible())
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    return QDialog::event(e);
+}
+
+void Frm_Impostazioni::Form_Activate()
+{
+    if (m_inAttivazione || !isVisible())
+        return;
+    m_inAttivazione = true;
+    // The version window opens again as long as no version is recorded.
+    while (isVisible()) {
+        m_state.VersioneInstallazione = m_s.FileINI->leggi(u"Installazione"_s, u"Versione"_s, QString());
+        if (!m_state.VersioneInstallazione.isEmpty())
+            break;
+        frmServerClient versione(m_state, m_s, this);
+        if (m_s.ui->showModal(&versione) == RisultatoInterrompi) {
+            done(RisultatoInterrompi);
+            break;
+        }
+    }
+    m_inAttivazione = false;
+}
+
+void Frm_Impostazioni::cmdSfoglia_Click()
+{
+    const QString scelto = m_s.ui->openFileName(u"Scegliere il database"_s, m_state.PercorsoProgramma.isEmpty()
+                                                                              ? QDir::currentPath()
+                                                                              : m_state.PercorsoProgramma,
+                                                u"Database SQLite (*.db)"_s);
+    if (scelto.isEmpty())
+        return;
+    m_fileScelto = scelto;
+    const auto [testo, suggerimento] = testoPercorso(scelto);
+    m_txtDatabase->setText(testo);
+    m_txtDatabase->setToolTip(suggerimento);
+}
+
+void Frm_Impostazioni::Cmd_Ok_Click()
+{
+    m_state.TipoInstallazione = m_optLocale->isChecked() ? u"StandAlone"_s : u"Multiutenza"_s;
+    auto rifiuta = [this](const QString& testo) {
+        m_s.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, u"Controllo dati"_s);
+    };
+    if (m_txtDatabase->text().isEmpty())
+        return rifiuta(u"Selezionare una base dati."_s);
+    if (QFileInfo(m_fileScelto).suffix().toUpper() != u"DB")
+        return rifiuta(u"Il file selezionato non è un database SQLite."_s);
+    if (!QFileInfo::exists(m_fileScelto))
+        return rifiuta(u"File inesistente."_s);
+    m_state.PercorsoDB = m_fileScelto;
+    m_state.NomeFileDB = QFileInfo(m_fileScelto).fileName();
+    accept();
+}
+
+void Frm_Impostazioni::cmdHelp_Click()
+{
+    if (QFileInfo::exists(m_state.PercorsoAiuto))
+        m_s.ui->showHelp(15000);
+    else
+        m_s.ui->msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Information, u"Aiuto"_s);
+}
+
+void Frm_Impostazioni::cmdEsci_Click()
+{
+    if (m_s.ui->msgBox(u"Si è sicuri di voler interrompere l'installazione?"_s, ui::Buttons::YesNo,
+                       ui::Icon::Information, u"Installazione"_s)
+        == ui::Answer::Yes)
+        done(RisultatoInterrompi);
+}
+
+} // namespace app

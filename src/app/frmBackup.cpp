@@ -1,0 +1,388 @@
+#include "app/frmBackup.h"
+
+#include "core/AppState.h"
+#include "core/CampiUi.h"
+#include "core/IniFile.h"
+#include "core/Services.h"
+#include "data/Schema.h"
+#include "platform/files/Zip.h"
+#include "platform/ui/Immagini.h"
+#include "platform/ui/PictureButton.h"
+#include "platform/ui/Ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QShortcut>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryFile>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+
+namespace {
+
+const QString NomeBackupPredefinito = u"QD58VREL.zip"_s;
+const QString FiltroArchivi = u"Backup Predefinito (QD58VREL.zip);;WinZip File (*.zip)"_s;
+const QString TitoloDialogo = u"File di Archivio"_s;
+
+bool rinomina(const QString& da, const QString& a) {
+    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
+}
+
+} // namespace
+
+QString NomeArchivioBackup(const QString& scelto) {
+    const QFileInfo fi(scelto);
+    const QString nome = fi.fileName();
+    const qsizetype punto = nome.lastIndexOf(u'.');
+    const QString base = punto > 0 ? nome.left(punto) : nome;
+    const QString cartella = scelto.left(scelto.size() - nome.size());
+    return cartella + base + u".zip"_s;
+}
+
+EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
+    if (database.trimmed().isEmpty() || !QFileInfo(database).isFile())
+        return {false, u"File base dati non presente."_s + database};
+    const files::ZipResult r = files::zipFiles(archivio, {database});
+    return {r.ok, r.error};
+}
+
+bool DatabaseValido(const QString& path, QString* dettaglio) {
+    const QString nome = u"verifica_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    QString errore;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, nome);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (!db.open()) {
+            errore = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(u"SELECT name FROM sqlite_master WHERE type='table'"_s)) {
+                errore = q.lastError().text();
+            } else {
+                QSet<QString> presenti;
+                while (q.next())
+                    presenti.insert(q.value(0).toString().toLower());
+                ok = true;
+                for (const data::schema::Table& t : data::schema::tables()) {
+                    if (!t.workTable && !presenti.contains(t.name.toLower())) {
+                        ok = false;
+                        errore = u"Tabella mancante: "_s + t.name;
+                        break;
+                    }
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    if (dettaglio)
+        *dettaglio = errore;
+    return ok;
+}
+
+RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database,
+                                 const QString& cartellaCopia) {
+    QStringList voci;
+    if (const files::ZipResult r = files::zipEntries(archivio, voci); !r)
+        return {EsitoRecupero::ArchivioIllegibile, r.error};
+    const QString nomeDb = QFileInfo(database).fileName();
+    const QString voce = files::findZipEntry(voci, nomeDb);
+    if (voce.isEmpty())
+        return {EsitoRecupero::DatabaseAssente, nomeDb};
+
+    // Extracted beside the database, so the final rename is one step on one file system.
+    QString temporaneo;
+    {
+        QTemporaryFile t(QFileInfo(database).absolutePath() + u"/.recuperoXXXXXX"_s);
+        if (!t.open())
+            return {EsitoRecupero::ErroreScrittura, t.errorString()};
+        temporaneo = t.fileName();
+    }
+    if (const files::ZipResult r = files::unzipEntry(archivio, voce, temporaneo); !r) {
+        QFile::remove(temporaneo);
+        return {EsitoRecupero::ErroreScrittura, r.error};
+    }
+    QString dettaglio;
+    if (!DatabaseValido(temporaneo, &dettaglio)) {
+        QFile::remove(temporaneo);
+        return {EsitoRecupero::DatabaseNonValido, dettaglio};
+    }
+    if (!cartellaCopia.isEmpty() && QFileInfo(database).isFile()) {
+        const QString copia = QDir(cartellaCopia).filePath(nomeDb);
+        if (!QDir().mkpath(cartellaCopia) || (QFile::exists(copia) && !QFile::remove(copia)) ||
+            !QFile::copy(database, copia)) {
+            QFile::remove(temporaneo);
+            return {EsitoRecupero::ErroreScrittura,
+                    u"Impossibile copiare la base dati in "_s + cartellaCopia};
+        }
+    }
+    if (!rinomina(temporaneo, database)) {
+        QFile::remove(temporaneo);
+        return {EsitoRecupero::ErroreScrittura, u"Impossibile sostituire "_s + database};
+    }
+    // A journal left by the replaced file must never be applied to the restored one.
+    QFile::remove(database + u"-journal"_s);
+    QFile::remove(database + u"-wal"_s);
+    QFile::remove(database + u"-shm"_s);
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------
+
+frmBackup::frmBackup(core::AppState& state, core::Services& services, ConnessioneBackup connessione,
+                     QWidget* parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_services(services)
+    , m_connessione(std::move(connessione)) {
+    setObjectName(u"frmBackup"_s);
+    setWindowTitle(u"Salvataggio/Recupero Dati"_s);
+    costruisci();
+    carica();
+}
+
+frmBackup::~frmBackup() {
+    chiusura();
+}
+
+void frmBackup::costruisci() {
+    ui::Immagini::applyBackground(this);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(u"SSTab1"_s);
+
+    auto* tabBak = new QWidget;
+    auto* lbl0 = new QLabel(u"File di Backup:"_s, tabBak);
+    lbl0->setObjectName(u"Label1_0"_s);
+    txtFileBak = new QLineEdit(tabBak);
+    txtFileBak->setObjectName(u"txtFileBak"_s);
+    txtFileBak->setReadOnly(true);
+    cmdSfogliaBak = new QPushButton(u"..."_s, tabBak);
+    cmdSfogliaBak->setObjectName(u"cmdSfogliaBak"_s);
+    cmdSfogliaBak->setToolTip(u"Scegli il database"_s);
+    cmdConfermaBak = new ui::PictureButton(u"Conferma"_s, u"imgConferma"_s, tabBak);
+    cmdConfermaBak->setObjectName(u"cmdConfermaBak"_s);
+    cmdEsci0 = new ui::PictureButton(u"Esci"_s, u"imgExit"_s, tabBak);
+    cmdEsci0->setObjectName(u"cmdEsci_0"_s);
+    auto* g0 = new QGridLayout(tabBak);
+    g0->addWidget(lbl0, 0, 0, 1, 2);
+    g0->addWidget(txtFileBak, 1, 0);
+    g0->addWidget(cmdSfogliaBak, 1, 1);
+    auto* b0 = new QHBoxLayout;
+    b0->addStretch();
+    b0->addWidget(cmdConfermaBak);
+    b0->addWidget(cmdEsci0);
+    g0->addLayout(b0, 2, 0, 1, 2);
+
+    auto* tabZip = new QWidget;
+    auto* lbl2 = new QLabel(u"File .zip da ripristinare:"_s, tabZip);
+    lbl2->setObjectName(u"Label1_2"_s);
+    txtFileZip = new QLineEdit(tabZip);
+    txtFileZip->setObjectName(u"txtFileZip"_s);
+    txtFileZip->setReadOnly(true);
+    cmdSfogliaZip = new QPushButton(u"..."_s, tabZip);
+    cmdSfogliaZip->setObjectName(u"cmdSfogliaZip"_s);
+    cmdSfogliaZip->setToolTip(u"Scegli il database"_s);
+    optSost = new QRadioButton(u"Sostituisci le basi dati recuperate a quelle corrente"_s, tabZip);
+    optSost->setObjectName(u"optSost"_s);
+    optSost->setToolTip(
+        u"La base dati recuperata viene sostituita a quella corrente. Uscendo da questa finestra "
+        u"sarà già possibile lavorare sul recupero appena effettuato."_s);
+    optAll = new QRadioButton(
+        u"Sostituisci le basi dati correnti e conservane una copia nella cartella \"BackupDB\""_s, tabZip);
+    optAll->setObjectName(u"optAll"_s);
+    cmdConfermaZip = new ui::PictureButton(u"Conferma"_s, u"imgConferma"_s, tabZip);
+    cmdConfermaZip->setObjectName(u"cmdConfermaZip"_s);
+    cmdEsci1 = new ui::PictureButton(u"Esci"_s, u"imgExit"_s, tabZip);
+    cmdEsci1->setObjectName(u"cmdEsci_1"_s);
+    auto* g1 = new QGridLayout(tabZip);
+    g1->addWidget(lbl2, 0, 0, 1, 2);
+    g1->addWidget(txtFileZip, 1, 0);
+    g1->addWidget(cmdSfogliaZip, 1, 1);
+    g1->addWidget(optSost, 2, 0, 1, 2);
+    g1->addWidget(optAll, 3, 0, 1, 2);
+    auto* b1 = new QHBoxLayout;
+    b1->addStretch();
+    b1->addWidget(cmdConfermaZip);
+    b1->addWidget(cmdEsci1);
+    g1->addLayout(b1, 4, 0, 1, 2);
+
+    SSTab1->addTab(tabBak, u"Salvataggio Dati"_s);
+    SSTab1->addTab(tabZip, u"Recupero Dati"_s);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(SSTab1);
+
+    core::collegaFiltro(txtFileBak, *m_services.ui, core::FiltroTasti::Cancelletto);
+    core::collegaFiltro(txtFileZip, *m_services.ui, core::FiltroTasti::Cancelletto);
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frmBackup::SSTab1_Click);
+    connect(cmdSfogliaBak, &QPushButton::clicked, this, &frmBackup::cmdSfogliaBak_Click);
+    connect(cmdSfogliaZip, &QPushButton::clicked, this, &frmBackup::cmdSfogliaZip_Click);
+    connect(cmdConfermaBak, &QAbstractButton::clicked, this, &frmBackup::cmdConfermaBak_Click);
+    connect(cmdConfermaZip, &QAbstractButton::clicked, this, &frmBackup::cmdConfermaZip_Click);
+    connect(cmdEsci0, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(cmdEsci1, &QAbstractButton::clicked, this, &QDialog::reject);
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this,
+            [this] { core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto); });
+}
+
+void frmBackup::carica() {
+    // The database file must not change under an open connection.
+    if (m_connessione.chiudi)
+        m_connessione.chiudi();
+    const QString ultimo = m_services.FileINI->leggi(u"BaseDati"_s, u"FileBackup"_s);
+    if (ultimo.isEmpty()) {
+        m_cartella = QDir::homePath();
+    } else {
+        m_cartella = QFileInfo(ultimo).absolutePath();
+        txtFileBak->setText(ultimo);
+        txtFileZip->setText(ultimo);
+    }
+}
+
+QString frmBackup::cartellaIniziale() const {
+    return QFileInfo(m_cartella).isDir() ? m_cartella : QDir::homePath();
+}
+
+void frmBackup::SSTab1_Click(int tab) {
+    if (tab == 0) {
+        cmdSfogliaBak->setFocus();
+        return;
+    }
+    if (!txtFileBak->text().isEmpty()) {
+        m_cartella = QFileInfo(txtFileBak->text()).absolutePath();
+        txtFileZip->setText(txtFileBak->text());
+    } else {
+        txtFileZip->clear();
+    }
+    optSost->setChecked(true);
+    cmdSfogliaZip->setFocus();
+}
+
+void frmBackup::cmdSfogliaBak_Click() {
+    const QString scelto = m_services.ui->saveFileName(
+        TitoloDialogo, QDir(cartellaIniziale()).filePath(NomeBackupPredefinito), FiltroArchivi);
+    if (scelto.isEmpty())
+        return;
+    txtFileBak->setText(NomeArchivioBackup(scelto));
+    m_cartella = QFileInfo(scelto).absolutePath();
+}
+
+void frmBackup::cmdSfogliaZip_Click() {
+    QString inizio = cartellaIniziale();
+    if (!txtFileZip->text().isEmpty() && QFileInfo(txtFileZip->text()).isFile())
+        inizio = txtFileZip->text();
+    const QString scelto = m_services.ui->openFileName(TitoloDialogo, inizio, FiltroArchivi);
+    if (scelto.isEmpty())
+        return;
+    txtFileZip->setText(scelto);
+    m_cartella = QFileInfo(scelto).absolutePath();
+}
+
+void frmBackup::cmdConfermaBak_Click() {
+    ui::Ui& ui = *m_services.ui;
+    if (txtFileBak->text().isEmpty()) {
+        ui.msgBox(u"Selezionare prima un nome per l'Archivio di Backup."_s, ui::Buttons::Ok,
+                  ui::Icon::Critical, u"Errore"_s);
+        cmdSfogliaBak->setFocus();
+        return;
+    }
+    const QString archivio = NomeArchivioBackup(txtFileBak->text());
+    txtFileBak->setText(archivio);
+    cmdConfermaBak->setEnabled(false);
+    cmdEsci0->setEnabled(false);
+    EsitoBackup esito;
+    {
+        ui::WaitCursor attesa(ui);
+        esito = EseguiBackup(m_services.FileINI->leggi(u"BaseDati"_s, u"Database"_s), archivio);
+    }
+    if (esito.ok) {
+        m_services.FileINI->scrivi(u"BaseDati"_s, u"FileBackup"_s, archivio);
+        ui.msgBox(u"Backup eseguito con successo."_s, ui::Buttons::Ok, ui::Icon::Information);
+    } else {
+        m_services.FileINI->scrivi(u"BaseDati"_s, u"FileBackup"_s, QString());
+        ui.msgBox(u"Backup fallito"_s + u"\r\n"_s + esito.dettaglio, ui::Buttons::Ok, ui::Icon::Critical);
+    }
+    cmdConfermaBak->setEnabled(true);
+    cmdEsci0->setEnabled(true);
+}
+
+void frmBackup::cmdConfermaZip_Click() {
+    ui::Ui& ui = *m_services.ui;
+    if (txtFileZip->text().isEmpty()) {
+        ui.msgBox(u"Nessun file da ripristinare selezionato."_s, ui::Buttons::Ok, ui::Icon::Critical,
+                  u"Errore"_s);
+        cmdSfogliaZip->setFocus();
+        return;
+    }
+    cmdConfermaZip->setEnabled(false);
+    cmdEsci1->setEnabled(false);
+    const QString database = m_services.FileINI->leggi(u"BaseDati"_s, u"Database"_s);
+    const QString copia =
+        optAll->isChecked() ? QDir(m_state.PercorsoProgramma).filePath(u"BackupDB"_s) : QString();
+    RisultatoRecupero r;
+    {
+        ui::WaitCursor attesa(ui);
+        r = EseguiRecupero(txtFileZip->text(), database, copia);
+    }
+    switch (r.esito) {
+    case EsitoRecupero::Ok:
+        m_recuperoEseguito = true;
+        ui.msgBox(u"Recupero eseguito con successo"_s, ui::Buttons::Ok, ui::Icon::Information);
+        break;
+    case EsitoRecupero::DatabaseAssente:
+        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s + u"L'archivio non contiene la base dati "_s +
+                      r.dettaglio + u": la base dati corrente non è stata modificata."_s,
+                  ui::Buttons::Ok, ui::Icon::Critical);
+        break;
+    case EsitoRecupero::DatabaseNonValido:
+        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s +
+                      u"Il file dell'archivio non è una base dati valida: la base dati corrente non è stata "
+                      u"modificata."_s,
+                  ui::Buttons::Ok, ui::Icon::Critical);
+        break;
+    default:
+        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s + r.dettaglio +
+                      u"\r\nLa base dati corrente non è stata modificata."_s,
+                  ui::Buttons::Ok, ui::Icon::Critical);
+        break;
+    }
+    cmdConfermaZip->setEnabled(true);
+    cmdEsci1->setEnabled(true);
+}
+
+void frmBackup::done(int result) {
+    chiusura();
+    QDialog::done(result);
+}
+
+void frmBackup::chiusura() {
+    if (m_chiuso)
+        return;
+    m_chiuso = true;
+    if (m_connessione.riapri)
+        m_connessione.riapri();
+    if (m_recuperoEseguito && m_connessione.ricaricaContesto)
+        m_connessione.ricaricaContesto();
+}
+
+} // namespace app

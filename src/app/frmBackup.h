@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace core {
+struct AppState;
+struct Services;
+} // namespace core
+namespace ui {
+class PictureButton;
+}
+
+namespace app {
+
+// --- Backup and restore of the database file through a zip archive, without any window.
+
+// The archive's path for a chosen path: the file's extension becomes ".zip"; a name without
+// one gets ".zip" added.
+QString NomeArchivioBackup(const QString& scelto);
+
+struct EsitoBackup {
+    bool ok = false;
+    QString dettaglio; // why it failed
+};
+// Writes the archive holding the database file under its own name; an existing archive is
+// replaced only by a complete one.
+EsitoBackup EseguiBackup(const QString& database, const QString& archivio);
+
+enum class EsitoRecupero {
+    Ok,
+    ArchivioIllegibile, // not a zip archive, or missing
+    DatabaseAssente,    // no entry named as the database file
+    DatabaseNonValido,  // the entry is not a database holding the program's tables
+    ErroreScrittura,    // the copy or the replacement failed
+};
+struct RisultatoRecupero {
+    EsitoRecupero esito = EsitoRecupero::Ok;
+    QString dettaglio;
+};
+// Puts the database file back from an archive: only the entry named as the database file
+// (wherever it stands in the archive) is extracted beside the database, checked, and then
+// renamed over it in one step. With cartellaCopia set, the current file is first copied there.
+// On any failure the current database is left as it was. The connection must be closed.
+RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database,
+                                 const QString& cartellaCopia);
+
+// True when the file opens as a database that holds every table of the program.
+bool DatabaseValido(const QString& path, QString* dettaglio = nullptr);
+
+// --- The window.
+
+// What the window does to the connection: closed while it is open, reopened when it closes
+// and, after a restore, the current application loaded again. Empty functions do nothing.
+struct ConnessioneBackup {
+    std::function<void()> chiudi;
+    std::function<void()> riapri;
+    std::function<void()> ricaricaContesto;
+};
+
+// "Salvataggio/Recupero Dati": saves the database into a zip archive and puts it back. The
+// connection stays closed while the window is open; closing the window reopens it (on the
+// restored file) and reloads the current application.
+class frmBackup final : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int ContestoAiuto = 900;
+
+    frmBackup(core::AppState& state, core::Services& services, ConnessioneBackup connessione = {},
+              QWidget* parent = nullptr);
+    ~frmBackup() override;
+
+    void done(int result) override;
+
+private:
+    void costruisci();
+    void carica();
+    void SSTab1_Click(int tab);
+    void cmdSfogliaBak_Click();
+    void cmdSfogliaZip_Click();
+    void cmdConfermaBak_Click();
+    void cmdConfermaZip_Click();
+    void chiusura();
+    QString cartellaIniziale() const;
+
+    core::AppState& m_state;
+    core::Services& m_services;
+    ConnessioneBackup m_connessione;
+    bool m_recuperoEseguito = false;
+    bool m_chiuso = false;
+    QString m_cartella; // start folder of the file dialogs
+
+    QTabWidget* SSTab1 = nullptr;
+    QLineEdit* txtFileBak = nullptr;
+    QPushButton* cmdSfogliaBak = nullptr;
+    ui::PictureButton* cmdConfermaBak = nullptr;
+    ui::PictureButton* cmdEsci0 = nullptr;
+    QLineEdit* txtFileZip = nullptr;
+    QPushButton* cmdSfogliaZip = nullptr;
+    QRadioButton* optSost = nullptr;
+    QRadioButton* optAll = nullptr;
+    ui::PictureButton* cmdConfermaZip = nullptr;
+    ui::PictureButton* cmdEsci1 = nullptr;
+};
+
+} // namespace app

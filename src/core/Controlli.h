@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace ui {
+class Ui;
+}
+
+namespace core {
+
+// The e-mail rules, checked in order: the number of the first rule the address breaks,
+// 0 when it passes them all.
+int regolaEmailViolata(QStringView indirizzo);
+// The message of a rule (1 to 12); empty for 0.
+QString messaggioRegolaEmail(int regola);
+
+// Checks an address and shows the message of the first rule broken, titled titolo;
+// an empty title becomes "Indirizzo e-mail" and is written back. True when accepted.
+bool ControllaEmail(ui::Ui& ui, const QString& indirizzo, QString& titolo);
+
+// Live formatting of a numeric box: the text reformatted with the number format (e.g.
+// "#,###,##0") and the caret kept after the same digits it followed. A text that is not
+// a number becomes empty.
+struct NumeroFormattato {
+    QString testo;
+    int cursore = 0;
+};
+NumeroFormattato FormattaNumero(const QString& testo, int cursore, QStringView formato);
+
+} // namespace core

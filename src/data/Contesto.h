@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/db/Status.h"
+
+namespace core {
+struct AppState;
+struct Services;
+} // namespace core
+
+namespace data {
+
+// Restores at start the application that was current at the last exit ([BaseDati] NumDoma);
+// when it no longer exists and the database holds exactly one application, that one; else none.
+// Then loads the context (SalvaVarINI). A database error comes back to the caller.
+db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& services);
+
+// Loads the whole current-application context from the Domande row numbered NumDomaCorrente
+// (cleared when there is no such row) and records the number in the settings file. The
+// context changes as a whole or not at all: on a database error it keeps its old values, the
+// settings file is not written, and a message says what failed.
+db::Status SalvaVarINI(core::AppState& state, core::Services& services);
+
+} // namespace data

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/net/Transfer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace core {
+struct AppState;
+struct Services;
+class IniFile;
+} // namespace core
+
+namespace exchange {
+
+// The windows that talk to the server; each words its transfer-error message in its own way.
+enum class Finestra { frmInet, Trasmis, FrmnReg, frmEmail, frmInstOper };
+
+// How the failure reports name the destination: a service of the settings file, or the upload.
+enum class Forma { Servizio, Invio };
+
+// Address of the administration's page with the certificate and its instructions.
+inline const QString IndirizzoPaginaCertificato = QStringLiteral("https://servizi.regione.example/certificati/");
+inline const QString NomeFileCertificato = QStringLiteral("CA_ROOT.DER");
+// Without any traffic for this long a request is given up.
+inline constexpr int AttesaMassimaMs = 60000;
+
+struct IndirizzoServizio {
+    QString UrlServizio;
+    QString NomeServizio;
+};
+
+// The service address from the settings value: NomeServizio is what follows the first "/" from the
+// eighth character on (all of it when there is none); the credential goes right after the scheme's "//".
+IndirizzoServizio ComponiIndirizzo(const QString& valoreIni, const QString& credenziali, bool inserisciCredenziali);
+// The same on the settings file's [CONNESSIONE] key, into stato.UrlServizio and stato.NomeServizio.
+void ComponiIndirizzoServizio(core::AppState& stato, core::IniFile& ini, const QString& chiave,
+                              bool inserisciCredenziali);
+
+// True for a reply that is an HTML page ("<h" or "<H" anywhere).
+bool RispostaHtml(const QString& testo);
+
+// One window's conversation with the server: its transfer, the reply and the outcome flags.
+class Conversazione final : public QObject {
+    Q_OBJECT
+public:
+    Conversazione(core::AppState& stato, core::Services& servizi, Finestra finestra, QObject* parent = nullptr);
+
+    net::Transfer& Inet() { return m_inet; }
+    void setAttesaMassima(int ms) { m_inet.setTimeout(ms); }
+
+    // Posts the body to stato.UrlServizio and returns when the reply is complete or the request failed.
+    // With intestazioni the body is a form (application/x-www-form-urlencoded), otherwise raw text.
+    void EseguiRichiestaServizio(const QByteArray& corpo, bool intestazioni);
+    // The same to an address of the sender's own.
+    void EseguiRichiesta(const QString& indirizzo, const QByteArray& corpo, bool intestazioni);
+    // Stops the running request; the outcome is a cancelled request, with no message.
+    void annulla() { m_inet.cancel(); }
+    bool inCorso() const { return m_inet.stillExecuting(); }
+
+    // The outcome of the last request.
+    QString TestoRisposta;
+    QByteArray CorpoRisposta; // the reply's bytes, as they came
+    int CodiceRisposta = 0;
+    std::optional<bool> RispostaCompleta; // empty until the first request ends; empty counts as false
+    net::Failure Errore = net::Failure::None;
+
+    bool completa() const { return RispostaCompleta.value_or(false); }
+    bool erroreCertificato() const { return Errore == net::Failure::Certificate; }
+    bool annullata() const { return Errore == net::Failure::Cancelled; }
+
+    // The reports of a failed conversation (critical icon, OK).
+    void SegnalaErroreConnessione(Forma forma);
+    void SegnalaErroreServer(Forma forma);
+    void SegnalaRispostaServer(Forma forma);
+    // Saves the reply as ErrServer.html in the program folder and opens it with the desktop's browser.
+    void MostraPaginaErrore();
+    QString percorsoPaginaErrore() const;
+
+    // The message shown when a request ends in error, as this window words it.
+    QString testoErrore(const net::Outcome& esito) const;
+
+signals:
+    // The transfer's progress (net::State numbers, 3..8, then 11 or 12).
+    void statoCambiato(int stato);
+
+private:
+    void concludi(const net::Outcome& esito);
+
+    core::AppState& m_stato;
+    core::Services& m_servizi;
+    Finestra m_finestra;
+    net::Transfer m_inet;
+};
+
+} // namespace exchange

@@ -1,0 +1,114 @@
+#include "exchange/frmMailAggInst.h"
+
+#include "core/AppState.h"
+#include "core/Services.h"
+#include "core/UserSettings.h"
+#include "exchange/VerificaEmail.h"
+#include "platform/ui/Immagini.h"
+#include "platform/ui/PictureButton.h"
+#include "platform/ui/Ui.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace exchange {
+
+frmMailAggInst::frmMailAggInst(core::AppState& stato, core::Services& servizi, QWidget* parent)
+    : QDialog(parent), m_stato(stato), m_servizi(servizi)
+{
+    setObjectName(QStringLiteral("frmMailAggInst"));
+    setWindowTitle(QStringLiteral("E-Mail"));
+    setProperty("helpContext", ContestoAiuto);
+    ui::Immagini::applyBackground(this);
+
+    auto* label = new QLabel(QStringLiteral("Inserire l'indirizzo e-mail"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    m_txtEMail = new QLineEdit(this);
+    m_txtEMail->setObjectName(QStringLiteral("txtEMail"));
+    m_txtEMail->setMinimumWidth(280);
+    m_txtEMail->installEventFilter(this);
+
+    // Picture commands: they never take the focus from the address box.
+    auto* conferma = new ui::PictureButton(QStringLiteral("Conferma"), QStringLiteral("imgConferma"), this);
+    conferma->setObjectName(QStringLiteral("imgConferma"));
+    conferma->setToolTip(QStringLiteral("Conferma"));
+    conferma->setFocusPolicy(Qt::NoFocus);
+    auto* annulla = new ui::PictureButton(QStringLiteral("Annulla"), QStringLiteral("imgAnnulla"), this);
+    annulla->setObjectName(QStringLiteral("imgAnnulla"));
+    annulla->setToolTip(QStringLiteral("Annulla"));
+    annulla->setFocusPolicy(Qt::NoFocus);
+    connect(conferma, &ui::PictureButton::clicked, this, &frmMailAggInst::imgConferma_Click);
+    connect(annulla, &ui::PictureButton::clicked, this, &frmMailAggInst::imgAnnulla_Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(conferma);
+    buttons->addWidget(annulla);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_txtEMail);
+    layout->addLayout(buttons);
+
+    mostraIndirizzoMemorizzato();
+}
+
+void frmMailAggInst::mostraIndirizzoMemorizzato()
+{
+    m_txtEMail->setText(m_servizi.userSettings->value(QStringLiteral("E-Mail"), testoPredefinito()));
+    m_txtEMail->selectAll();
+}
+
+void frmMailAggInst::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_txtEMail->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmMailAggInst::eventFilter(QObject* watched, QEvent* event)
+{
+    // The box shows the stored address again whenever the user moves into it; coming back from a
+    // message box is no move.
+    if (watched == m_txtEMail && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            mostraIndirizzoMemorizzato();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMailAggInst::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        m_servizi.ui->showHelp(ContestoAiuto);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return; // only the picture commands confirm
+    QDialog::keyPressEvent(event);
+}
+
+void frmMailAggInst::imgConferma_Click()
+{
+    const QString indirizzo = m_txtEMail->text();
+    QString messaggio = indirizzo.isEmpty() ? QStringLiteral("E' indispensabile indicare un indirizzo e-mail.")
+                                            : VerificaEmail(indirizzo);
+    m_stato.EmailValida = messaggio.isEmpty();
+    if (!m_stato.EmailValida) {
+        m_servizi.ui->msgBox(messaggio, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Indirizzo e-mail"));
+        m_txtEMail->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    m_servizi.userSettings->setValue(QStringLiteral("E-Mail"), indirizzo);
+    accept();
+}
+
+void frmMailAggInst::imgAnnulla_Click()
+{
+    reject();
+}
+
+} // namespace exchange

@@ -1,0 +1,647 @@
+#include "import/Anagrafe.h"
+
+#include "core/Cancelletto.h"
+#include "core/VbConv.h"
+#include "import/Avanzamento.h"
+#include "import/Scrittura.h"
+#include "import/Valori.h"
+#include "platform/files/TextFile.h"
+#include "platform/ui/Ui.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <functional>
+
+namespace import {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString TitoloInstallazione = u"Installazione Base Dati"_s;
+const QString TitoloAggiornamento = u"Aggiornamento Base Dati"_s;
+
+using Campi = core::CampiRiga;
+
+// Field k of the line, numbered from 1.
+const QString& campo(const Campi& c, int k)
+{
+    return c[std::size_t(k - 1)];
+}
+
+// Collects the values of a row, checking each against its column.
+class Riga final {
+public:
+    explicit Riga(TabellaSql& t) : m_t(t) {}
+    bool testo(const QString& col, const QString& v) { return valore(col, v.isNull() ? u""_s : v); }
+    bool valore(const QString& col, QVariant v)
+    {
+        if (m_errore)
+            return false;
+        if (auto e = m_t.controlla(col, v)) {
+            m_errore = *e;
+            return false;
+        }
+        m_valori.append({col, v});
+        return true;
+    }
+    // A number read from the field's text (the load fails when it is not one).
+    bool numero(const QString& col, const QString& campo)
+    {
+        if (m_errore)
+            return false;
+        QVariant v;
+        if (auto e = m_t.converti(col, campo, v)) {
+            m_errore = *e;
+            return false;
+        }
+        m_valori.append({col, v});
+        return true;
+    }
+    QVariant di(const QString& col) const
+    {
+        for (const auto& [n, v] : m_valori)
+            if (n.compare(col, Qt::CaseInsensitive) == 0)
+                return v;
+        return {};
+    }
+    const Valori& valori() const { return m_valori; }
+    std::optional<Errore> errore() const { return m_errore; }
+
+private:
+    TabellaSql& m_t;
+    Valori m_valori;
+    std::optional<Errore> m_errore;
+};
+
+// The values of the named columns out of a row.
+Valori scegli(const Riga& r, std::initializer_list<const char16_t*> colonne)
+{
+    Valori out;
+    for (const char16_t* c : colonne) {
+        const QString n = QString::fromUtf16(c);
+        out.append({n, r.di(n)});
+    }
+    return out;
+}
+
+// Reads the file line by line (blank lines skipped) and hands each split line on.
+bool perOgniRiga(const QString& percorso, qint64& righe, Errore& errore,
+                 const std::function<bool(const Campi&, Errore&)>& f, Contatore* contatore = nullptr)
+{
+    files::LineReader in(percorso);
+    if (!in.isOpen()) {
+        errore = {codici::FileNonTrovato, u"Impossibile trovare il file "_s + percorso};
+        return false;
+    }
+    QString riga;
+    Campi campi;
+    while (in.readLine(riga)) {
+        const QString pulita = senzaSpazi(riga);
+        if (pulita.isEmpty())
+            continue;
+        const core::EsitoSeparaCampi sep = core::SeparaCampi(pulita, campi);
+        if (!sep.ok) {
+            errore = {sep.numeroErrore, sep.descrizione};
+            return false;
+        }
+        if (!f(campi, errore))
+            return false;
+        ++righe;
+        if (contatore)
+            contatore->aggiorna(righe);
+    }
+    if (in.hasError()) {
+        errore = {57, u"Errore di I/O nella lettura del file "_s + percorso};
+        return false;
+    }
+    if (contatore)
+        contatore->aggiorna(righe, true);
+    return true;
+}
+
+void mostraErrore(const Contesto& ctx, const Errore& e, const QString& durante, const QString& titolo)
+{
+    ctx.ui->msgBox(testoErrore(e) + u"\n\r"_s + durante, ui::Buttons::Ok, ui::Icon::Critical, titolo);
+}
+
+void mostraAvvio(const Contesto& ctx, const QString& file, const QString& tabella)
+{
+    if (!ctx.avanzamento)
+        return;
+    ctx.avanzamento->mostraFile(file);
+    ctx.avanzamento->mostraTabella(tabella);
+    ctx.avanzamento->mostraNumeroRecord(0);
+}
+
+// Adds the row, or overwrites the one found by the key.
+bool scrivi(TabellaSql& t, const Valori& chiave, const Valori& aggiunta, const Valori& esistente, Errore& e)
+{
+    bool ok = false;
+    const std::optional<qint64> id = t.trova(chiave, e, &ok);
+    if (!ok)
+        return false;
+    return id ? t.aggiorna(*id, esistente, e) : t.inserisci(aggiunta, e);
+}
+
+// ---- Operators
+
+const QStringList colonneLegali = {u"LegNome"_s,   u"LegComNasc"_s, u"LegProvNasc"_s, u"LegGGNasc"_s, u"LegMMNasc"_s,
+                                   u"LegAAAANasc"_s, u"ProvCCIAA"_s, u"CodCCIAA"_s,     u"AnnoCCIAA"_s};
+
+QStringList valoriLegali(const Campi& c)
+{
+    const QString& nascita = campo(c, 9);
+    return {taglia(campo(c, 6), 35),     taglia(campo(c, 7), 30),     taglia(campo(c, 8), 2),
+            senzaSpazi(nascita.mid(0, 2)), senzaSpazi(nascita.mid(2, 2)), senzaSpazi(nascita.mid(4, 4)),
+            taglia(campo(c, 10), 2),     taglia(campo(c, 11), 7),     taglia(campo(c, 12), 4)};
+}
+
+// The row an operator's line gives to a new row.
+bool rigaOperatore(Riga& r, const Campi& c, bool installa)
+{
+    r.testo(u"GrupOpe"_s, taglia(campo(c, 1), 1));
+    r.numero(u"Operatore"_s, campo(c, 2));
+    r.testo(u"Denominazione"_s, taglia(campo(c, 3), 100));
+    r.testo(u"TipoOper"_s, taglia(campo(c, 4), 2));
+    r.testo(u"CodFisc"_s, taglia(campo(c, 5), 16));
+    const QStringList legali = valoriLegali(c);
+    for (int i = 0; i < colonneLegali.size(); ++i)
+        r.testo(colonneLegali[i], legali[i]);
+    if (campo(c, 13).isEmpty())
+        r.valore(u"AttEcono"_s, QVariant());
+    else
+        r.numero(u"AttEcono"_s, campo(c, 13));
+    r.testo(u"PIVA"_s, campo(c, 14));
+    if (installa) {
+        r.valore(u"Corrispondenza"_s, 0);
+        for (const char16_t* banca : {u"ContABI", u"ContDesBanca", u"ContCAB", u"ContAge", u"ContIndirAge",
+                                      u"ContNumCC", u"ContIntCC"})
+            r.testo(QString::fromUtf16(banca), u""_s);
+    }
+    return !r.errore();
+}
+
+bool copiaOperatore(TabellaSql& party, const Riga& r, Errore& e)
+{
+    const Valori cinque = scegli(r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
+    return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore"}), cinque, cinque, e);
+}
+
+bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& tabella, bool installa)
+{
+    const QString durante = u"durante il caricamento dei dati anagrafici dell' OPERATORE/I"_s;
+    const QString titoloErrore = installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiOper"_s;
+    Savepoint transazione(ctx.db, u"operatori"_s);
+    TabellaSql oper(ctx.db, tabella);
+    TabellaSql party(ctx.db, u"PromotoriSostenitori_Oper"_s);
+    if (installa)
+        mostraAvvio(ctx, file, tabella);
+    Contatore contatore(installa ? ctx.avanzamento : nullptr);
+
+    qint64 righe = 0;
+    Errore errore;
+    bool ok = transazione.attivo();
+    if (!ok)
+        errore = {codici::ErroreBaseDati, transazione.errore()};
+    else if (!oper.valida())
+        ok = false, errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)};
+    ok = ok && perOgniRiga(
+                   file, righe, errore,
+                   [&](const Campi& c, Errore& e) {
+                       Riga r(oper);
+                       if (!rigaOperatore(r, c, installa)) {
+                           e = *r.errore();
+                           return false;
+                       }
+                       if (installa) {
+                           if (!oper.inserisci(r.valori(), e))
+                               return false;
+                       } else {
+                           // A stored operator keeps what an empty field would blank.
+                           Valori esistente = scegli(
+                               r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
+                           for (const QString& col : colonneLegali)
+                               if (!r.di(col).toString().isEmpty())
+                                   esistente.append({col, r.di(col)});
+                           if (!campo(c, 13).isEmpty())
+                               esistente.append({u"AttEcono"_s, r.di(u"AttEcono"_s)});
+                           if (!campo(c, 14).isEmpty())
+                               esistente.append({u"PIVA"_s, r.di(u"PIVA"_s)});
+                           if (!scrivi(oper, scegli(r, {u"GrupOpe", u"Operatore"}), r.valori(), esistente, e))
+                               return false;
+                       }
+                       return copiaOperatore(party, r, e);
+                   },
+                   &contatore);
+    if (!ok) {
+        mostraErrore(ctx, errore, durante, titoloErrore);
+        return false;
+    }
+    if (righe == 0) {
+        if (installa)
+            ctx.ui->msgBox(u"ATTENZIONE: non è presente alcun OPERATORE da caricare nella base dati."_s + u"\n\r"_s
+                               + u"Impossibile utilizzare il programma."_s,
+                           ui::Buttons::Ok, ui::Icon::Critical, TitoloInstallazione);
+        else
+            ctx.ui->msgBox(u"ATTENZIONE: il file Oper.TX1 contenente le anagrafiche degli Operatori da aggiornare "
+                           u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s,
+                           ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
+        return false;
+    }
+    if (!transazione.conferma()) {
+        mostraErrore(ctx, {codici::ErroreBaseDati, transazione.errore()}, durante, titoloErrore);
+        return false;
+    }
+    return true;
+}
+
+// ---- Components
+
+bool rigaComponente(Riga& r, const Campi& c)
+{
+    r.testo(u"GrupOpe"_s, senzaSpazi(campo(c, 1).left(1)));
+    r.numero(u"Operatore"_s, campo(c, 2));
+    r.numero(u"Componente"_s, campo(c, 3));
+    r.testo(u"TipoCompo"_s, taglia(campo(c, 4), 2));
+    r.testo(u"Denominazione"_s, taglia(campo(c, 5), 100));
+    r.testo(u"CodComune"_s, taglia(campo(c, 6), 6));
+    r.testo(u"Cap"_s, taglia(campo(c, 7), 5));
+    r.testo(u"Indirizzo"_s, taglia(campo(c, 8), 50));
+    r.testo(u"Pref"_s, taglia(campo(c, 9), 4));
+    r.testo(u"Tel"_s, taglia(EstraiNumeroTelefono(campo(c, 10)), 10));
+    r.testo(u"PrefFax"_s, taglia(campo(c, 11), 10));
+    r.testo(u"Fax"_s, taglia(EstraiNumeroTelefono(campo(c, 12)), 10));
+    r.valore(u"Cod_Quartiere"_s, core::Val(campo(c, 13)));
+    r.testo(u"StatoEstero"_s, taglia(campo(c, 14), 30));
+    r.testo(u"CittaEstero"_s, taglia(campo(c, 15), 30));
+    r.valore(u"ID_ATECO_2002"_s, core::Val(senzaSpazi(campo(c, 16))));
+    r.testo(u"Email"_s, u""_s);
+    r.testo(u"Riferimento"_s, u""_s);
+    return !r.errore();
+}
+
+// What a line changes in a stored component: the identity always, the rest where the file has a value.
+bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& out, Errore& e)
+{
+    out = scegli(r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione", u"CodComune"});
+    const auto seNonVuoto = [&](const QString& col) {
+        if (!r.di(col).toString().isEmpty())
+            out.append({col, r.di(col)});
+    };
+    seNonVuoto(u"Cap"_s);
+    out.append({u"Indirizzo"_s, r.di(u"Indirizzo"_s)});
+    seNonVuoto(u"Pref"_s);
+    const auto numeroIntero = [&](const QString& col, int k) {
+        if (taglia(campo(c, k), 10).isEmpty())
+            return true;
+        QVariant v = EstraiNumeroTelefono(campo(c, k));
+        if (auto err = t.controlla(col, v)) {
+            e = *err;
+            return false;
+        }
+        out.append({col, v});
+        return true;
+    };
+    if (!numeroIntero(u"Tel"_s, 10))
+        return false;
+    seNonVuoto(u"PrefFax"_s);
+    if (!numeroIntero(u"Fax"_s, 12))
+        return false;
+    if (!senzaSpazi(campo(c, 13)).isEmpty())
+        out.append({u"Cod_Quartiere"_s, r.di(u"Cod_Quartiere"_s)});
+    seNonVuoto(u"StatoEstero"_s);
+    seNonVuoto(u"CittaEstero"_s);
+    out.append({u"ID_ATECO_2002"_s, r.di(u"ID_ATECO_2002"_s)});
+    return true;
+}
+
+bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& tabella, bool installa)
+{
+    const QString durante = installa ? u"durante il caricamento dei dati anagrafici dei COMPONENTI"_s
+                                     : u"durante il caricamento dei dati anagrafici del COMPONENTE/I"_s;
+    const QString titoloErrore = installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiCompo"_s;
+    Savepoint transazione(ctx.db, u"componenti"_s);
+    TabellaSql compo(ctx.db, tabella);
+    TabellaSql party(ctx.db, u"PromotoriSostenitori_Compo"_s);
+    if (installa)
+        mostraAvvio(ctx, file, tabella);
+    Contatore contatore(installa ? ctx.avanzamento : nullptr);
+
+    qint64 righe = 0;
+    Errore errore;
+    bool ok = transazione.attivo();
+    if (!ok)
+        errore = {codici::ErroreBaseDati, transazione.errore()};
+    else if (!compo.valida())
+        ok = false, errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)};
+    ok = ok && perOgniRiga(
+                   file, righe, errore,
+                   [&](const Campi& c, Errore& e) {
+                       Riga r(compo);
+                       if (!rigaComponente(r, c)) {
+                           e = *r.errore();
+                           return false;
+                       }
+                       if (installa) {
+                           if (!compo.inserisci(r.valori(), e))
+                               return false;
+                       } else {
+                           Valori esistente;
+                           if (!esistenteComponente(compo, r, c, esistente, e))
+                               return false;
+                           if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
+                                       esistente, e))
+                               return false;
+                       }
+                       // The party copy takes the line in full, whatever it held.
+                       const Valori copia = scegli(
+                           r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione", u"CodComune",
+                               u"Cap", u"Indirizzo", u"Pref", u"Tel", u"PrefFax", u"Fax", u"StatoEstero",
+                               u"CittaEstero", u"Email", u"Riferimento", u"ID_ATECO_2002"});
+                       return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), copia, copia, e);
+                   },
+                   &contatore);
+    if (!ok) {
+        mostraErrore(ctx, errore, durante, titoloErrore);
+        return false;
+    }
+    if (righe == 0) {
+        if (installa)
+            ctx.ui->msgBox(u"ATTENZIONE: non è presente alcun COMPONENTE da caricare nella base dati."_s + u"\n\r"_s
+                               + u"Impossibile utilizzare il programma."_s,
+                           ui::Buttons::Ok, ui::Icon::Critical, TitoloInstallazione);
+        else
+            ctx.ui->msgBox(u"ATTENZIONE: il file Compo.TX1 contenente le anagrafiche dei Componenti da aggiornare "
+                           u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s,
+                           ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
+        return false;
+    }
+    if (!transazione.conferma()) {
+        mostraErrore(ctx, {codici::ErroreBaseDati, transazione.errore()}, durante, titoloErrore);
+        return false;
+    }
+    return true;
+}
+
+// ---- Occasional seats
+
+const QString DuranteSedi = u"durante il caricamento dei dati anagrafici delle SEDI OCCASIONALI"_s;
+const QString DuranteUtilizzo = u"durante il caricamento dei dati di utilizzo delle SEDI OCCASIONALI"_s;
+
+QString fileUtilizzo(const QString& fileSedi)
+{
+    return percorsoFile(QFileInfo(fileSedi).absolutePath(), u"sediutil.tx1"_s);
+}
+
+bool haRighe(const QString& percorso)
+{
+    return QFileInfo::exists(percorso) && core::FileConRighe(percorso);
+}
+
+bool rigaSede(Riga& r, const Campi& c, bool installa)
+{
+    r.numero(u"SedeOcc"_s, campo(c, 1));
+    r.testo(u"Denominazione"_s, taglia(campo(c, 2), 100));
+    r.testo(u"Indirizzo"_s, taglia(campo(c, 3), 50));
+    r.testo(u"CodComune"_s, taglia(campo(c, 4), 6));
+    r.testo(u"Cap"_s, taglia(campo(c, 5), 5));
+    r.testo(u"Pref"_s, taglia(campo(c, 6), 4));
+    r.testo(u"Tel"_s, taglia(EstraiNumeroTelefono(campo(c, 7)), 10));
+    r.testo(u"PrefFax"_s, taglia(campo(c, 8), 4));
+    r.testo(u"Fax"_s, taglia(EstraiNumeroTelefono(campo(c, 9)), 10));
+    if (installa)
+        r.valore(u"Cod_Quartiere"_s, core::Val(campo(c, 10)));
+    else
+        r.testo(u"TipoCompo"_s, u"UO"_s);
+    return !r.errore();
+}
+
+bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella, bool installa)
+{
+    const QString titoloErrore = installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiSediOcc"_s;
+    if (!QFileInfo::exists(file))
+        return true;
+    const QString utilizzo = fileUtilizzo(file);
+    const QString finale = installa ? u"Impossibile continuare l'installazione."_s
+                                    : u"Impossibile continuare l'operazione di aggiornamento."_s;
+    const auto incongruenza = [&](const QString& testo) {
+        ctx.ui->msgBox(testo + u"\n\r"_s + finale, ui::Buttons::Ok, ui::Icon::Critical,
+                       installa ? TitoloInstallazione : TitoloAggiornamento);
+        return false;
+    };
+    if (!installa) {
+        const bool sedi = haRighe(file);
+        const bool usi = haRighe(utilizzo);
+        if (sedi && !usi)
+            return incongruenza(
+                u"ATTENZIONE: il file con i dati di utilizzo delle sedi occasionali da parte degli operatori è vuoto, "
+                u"mentre non lo è il file con i dati anagrafici delle sedi stesse. Vi è quindi una incongruenza nei dati."_s);
+        if (!sedi && usi)
+            return incongruenza(
+                u"ATTENZIONE: il file con i dati anagrafici delle sedi occasionali è vuoto, mentre non lo è quello con "
+                u"i dati di utilizzo delle sedi stesse. Vi è quindi una incongruenza nei dati."_s);
+        if (!sedi)
+            return true;
+    }
+
+    Savepoint transazione(ctx.db, u"sedi_occasionali"_s);
+    TabellaSql sedi(ctx.db, tabella);
+    if (installa)
+        mostraAvvio(ctx, file, tabella);
+    Contatore contatore(installa ? ctx.avanzamento : nullptr);
+    qint64 righe = 0;
+    Errore errore;
+    bool ok = transazione.attivo();
+    if (!ok)
+        errore = {codici::ErroreBaseDati, transazione.errore()};
+    else if (!sedi.valida())
+        ok = false, errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)};
+    ok = ok && perOgniRiga(
+                   file, righe, errore,
+                   [&](const Campi& c, Errore& e) {
+                       Riga r(sedi);
+                       if (!rigaSede(r, c, installa)) {
+                           e = *r.errore();
+                           return false;
+                       }
+                       if (installa)
+                           return sedi.inserisci(r.valori(), e);
+                       bool trovato = false;
+                       const std::optional<qint64> id = sedi.trova(scegli(r, {u"SedeOcc"}), e, &trovato);
+                       if (!trovato)
+                           return false;
+                       if (!id)
+                           return sedi.inserisci(r.valori(), e);
+                       Valori esistente = scegli(r, {u"SedeOcc", u"Denominazione"});
+                       for (const QString& col : {u"Indirizzo"_s, u"CodComune"_s, u"Cap"_s})
+                           if (!r.di(col).toString().isEmpty())
+                               esistente.append({col, r.di(col)});
+                       // A stored telephone or fax part is never overwritten.
+                       const QStringList telefoni = {u"Pref"_s, u"Tel"_s, u"PrefFax"_s, u"Fax"_s};
+                       const std::optional<QVariantList> attuali = sedi.leggi(*id, telefoni, e);
+                       if (!attuali)
+                           return false;
+                       for (int i = 0; i < telefoni.size(); ++i)
+                           if (attuali->value(i).toString().isEmpty())
+                               esistente.append({telefoni[i], r.di(telefoni[i])});
+                       return sedi.aggiorna(*id, esistente, e);
+                   },
+                   &contatore);
+    if (!ok) {
+        mostraErrore(ctx, errore, DuranteSedi, titoloErrore);
+        return false;
+    }
+    if (installa) {
+        const bool usi = haRighe(utilizzo);
+        if (righe > 0 && !usi)
+            return incongruenza(
+                u"ATTENZIONE: il file con i dati di utilizzo delle sedi occasionali è vuoto. La base dati è incompleta."_s);
+        if (righe == 0 && usi)
+            return incongruenza(u"ATTENZIONE: il file con i dati anagrafici delle sedi occasionali è vuoto, ma non lo è "
+                                u"quello con i dati di utilizzo delle sedi stesse. La base dati è incompleta."_s);
+    }
+    if (!transazione.conferma()) {
+        mostraErrore(ctx, {codici::ErroreBaseDati, transazione.errore()}, DuranteSedi, titoloErrore);
+        return false;
+    }
+    return true;
+}
+
+bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tabella, bool installa)
+{
+    const QString titoloErrore = installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiSediOccUtil"_s;
+    if (!QFileInfo::exists(file))
+        return true;
+    Savepoint transazione(ctx.db, u"utilizzo_sedi"_s);
+    TabellaSql usi(ctx.db, tabella);
+    if (installa)
+        mostraAvvio(ctx, file, tabella);
+    Contatore contatore(installa ? ctx.avanzamento : nullptr);
+    qint64 righe = 0;
+    Errore errore;
+    bool ok = transazione.attivo();
+    if (!ok)
+        errore = {codici::ErroreBaseDati, transazione.errore()};
+    else if (!usi.valida())
+        ok = false, errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)};
+    ok = ok && perOgniRiga(
+                   file, righe, errore,
+                   [&](const Campi& c, Errore& e) {
+                       Riga r(usi);
+                       r.testo(u"GrupOpe"_s, senzaSpazi(campo(c, 1).left(1)));
+                       r.numero(u"Operatore"_s, campo(c, 2));
+                       r.numero(u"SedeOcc"_s, campo(c, 3));
+                       r.testo(u"Email"_s, u""_s);
+                       r.testo(u"Riferimento"_s, u""_s);
+                       if (r.errore()) {
+                           e = *r.errore();
+                           return false;
+                       }
+                       if (installa)
+                           return usi.inserisci(r.valori(), e);
+                       const Valori chiave = scegli(r, {u"GrupOpe", u"Operatore", u"SedeOcc"});
+                       return scrivi(usi, chiave, r.valori(), chiave, e);
+                   },
+                   &contatore);
+    if (!ok || !transazione.conferma()) {
+        mostraErrore(ctx, ok ? Errore{codici::ErroreBaseDati, transazione.errore()} : errore, DuranteUtilizzo,
+                     titoloErrore);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AggCorsiOper(const Contesto& ctx, const QString& file, const QString& tabella)
+{
+    return caricaOperatori(ctx, file, tabella, false);
+}
+
+bool InstallaCorsiOper(const Contesto& ctx, const QString& file, const QString& tabella)
+{
+    return caricaOperatori(ctx, file, tabella, true);
+}
+
+bool AggCorsiCompo(const Contesto& ctx, const QString& file, const QString& tabella)
+{
+    return caricaComponenti(ctx, file, tabella, false);
+}
+
+bool InstallaCorsiCompo(const Contesto& ctx, const QString& file, const QString& tabella)
+{
+    return caricaComponenti(ctx, file, tabella, true);
+}
+
+bool AggCorsiSediOcc(const Contesto& ctx, const QString& file, const QString& tabella)
+{
+    return caricaSedi(ctx, file, tabella, false);
+}
+
+bool InstallaCorsiSediOcc(const Contesto& ctx, const QString& file, const QString& tabella)
+{
+    return caricaSedi(ctx, file, tabella, true);
+}
+
+bool AggCorsiSediOccUtil(const Contesto& ctx, const QString& file, const QString& tabella)
+{
+    return caricaUtilizzo(ctx, file, tabella, false);
+}
+
+bool InstallaCorsiSediOccUtil(const Contesto& ctx, const QString& file, const QString& tabella)
+{
+    return caricaUtilizzo(ctx, file, tabella, true);
+}
+
+bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx)
+{
+    QList<std::pair<QString, qint64>> operatori;
+    {
+        QSqlQuery q(ctx.db);
+        if (!q.exec(u"SELECT GrupOpe, Operatore FROM CorsiOper ORDER BY rowid"_s)) {
+            mostraErrore(ctx, erroreSql(q), u"durante l'impostazione della sede di corrispondenza"_s,
+                         TitoloInstallazione);
+            return false;
+        }
+        while (q.next())
+            operatori.append({q.value(0).toString(), q.value(1).toLongLong()});
+    }
+    QSqlQuery legale(ctx.db);
+    QSqlQuery oper(ctx.db);
+    QSqlQuery party(ctx.db);
+    legale.prepare(u"SELECT Componente FROM CorsiCompo WHERE GrupOpe = ? AND Operatore = ? AND TipoCompo = 'SL' "
+                   u"ORDER BY rowid LIMIT 1"_s);
+    oper.prepare(u"UPDATE CorsiOper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"_s);
+    party.prepare(u"UPDATE PromotoriSostenitori_Oper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"_s);
+    for (const auto& [g, n] : operatori) {
+        legale.bindValue(0, g);
+        legale.bindValue(1, n);
+        if (!legale.exec()) {
+            mostraErrore(ctx, erroreSql(legale), u"durante l'impostazione della sede di corrispondenza"_s,
+                         TitoloInstallazione);
+            return false;
+        }
+        if (!legale.next()) {
+            ctx.ui->msgBox(u"Manca la sede legale dell'Operatore %1 - %2. Impossibile utilizzare il programma."_s.arg(
+                               g, QString::number(n)),
+                           ui::Buttons::Ok, ui::Icon::Critical, u"Installazione/Aggiornamento Base Dati"_s);
+            return false;
+        }
+        const QVariant componente = legale.value(0);
+        legale.finish();
+        for (QSqlQuery* q : {&oper, &party}) {
+            q->bindValue(0, componente);
+            q->bindValue(1, g);
+            q->bindValue(2, n);
+            if (!q->exec()) {
+                mostraErrore(ctx, erroreSql(*q), u"durante l'impostazione della sede di corrispondenza"_s,
+                             TitoloInstallazione);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace import

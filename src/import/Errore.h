@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace import {
+
+// A failure as the loaders show it: the classic error number and its description.
+struct Errore {
+    int numero = 0;
+    QString descrizione;
+};
+
+// "Errore <n> --> <d>", with one more blank before a number that is not negative.
+inline QString testoErrore(const Errore& e)
+{
+    return QStringLiteral("Errore ") + (e.numero >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.numero)
+        + QStringLiteral(" --> ") + e.descrizione;
+}
+
+// The numbers used for the failures the loaders meet.
+namespace codici {
+inline constexpr int Overflow = 6;
+inline constexpr int TipoNonCorrispondente = 13;
+inline constexpr int FileNonTrovato = 53;
+inline constexpr int CampoTroppoPiccolo = 3163;
+inline constexpr int ValoreNullNonAmmesso = 3314;
+inline constexpr int ErroreBaseDati = -2147467259;
+} // namespace codici
+
+} // namespace import

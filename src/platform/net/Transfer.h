@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+#include <QNetworkReply>
+
+class QEventLoop;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+namespace net {
+
+// One name = value pair of a form body.
+struct FormField {
+    QString name;
+    QString value;
+};
+
+// application/x-www-form-urlencoded: every name and value percent-encoded (UTF-8), joined by '&'.
+QByteArray encodeForm(const QList<FormField>& fields);
+
+// Why a request ended without a reply.
+enum class Failure {
+    None,
+    Certificate, // the server's certificate is not trusted (or its name does not match)
+    HostNotFound,
+    ConnectionRefused,
+    TimedOut,
+    Cancelled,
+    Other,
+};
+
+// Codes of the transfer control the program was written for, so that messages keep their numbers.
+namespace codes {
+inline constexpr int Timeout = 12002;
+inline constexpr int HostNotFound = 12007;
+inline constexpr int Cancelled = 12017;
+inline constexpr int CannotConnect = 12029;
+inline constexpr int ConnectionReset = 12031;
+inline constexpr int InvalidCa = 12045;
+} // namespace codes
+
+// Progress states raised while a request runs; the last one is Error or ReplyComplete.
+enum class State : int {
+    Connecting = 3,
+    Connected = 4,
+    RequestSent = 6,
+    ReceivingResponse = 7,
+    ResponseReceived = 8,
+    Error = 11,
+    ReplyComplete = 12,
+};
+
+// The outcome of one request. A reply with any HTTP status is "complete": the caller looks at the body.
+struct Outcome {
+    State state = State::Error;
+    Failure failure = Failure::Other;
+    int code = 0;     // one of net::codes when state is Error, 0 otherwise
+    QString info;     // description of the error
+    int httpStatus = 0;
+    QByteArray body;
+    QByteArray contentType;
+
+    bool complete() const { return state == State::ReplyComplete; }
+    // The body as text: UTF-8 when the reply says so, otherwise Windows-1252 (the servers' code page).
+    QString text() const;
+};
+
+// An HTTPS POST that the caller awaits in a local event loop: windows keep painting and a click
+// may call cancel(). One request at a time; a second post() while one runs is refused.
+class Transfer final : public QObject {
+    Q_OBJECT
+public:
+    // nam may be shared (not owned); without one the transfer makes its own.
+    explicit Transfer(QNetworkAccessManager* nam = nullptr, QObject* parent = nullptr);
+    ~Transfer() override;
+
+    // Inactivity limit in milliseconds: the request fails when nothing moves for that long. 0 = none.
+    void setTimeout(int ms) { m_timeoutMs = ms; }
+    int timeout() const { return m_timeoutMs; }
+
+    // Certificate authorities trusted besides the system's (e.g. the DER file beside the program).
+    void setExtraCaCertificates(const QList<QSslCertificate>& cas) { m_extraCas = cas; }
+    // Loads a DER or PEM file; false when it is missing or holds no certificate.
+    bool addCaCertificateFile(const QString& path);
+
+    // POST of a body with the given content type; returns when the reply is complete or failed.
+    Outcome post(const QUrl& url, const QByteArray& body, const QByteArray& contentType);
+    Outcome postForm(const QUrl& url, const QList<FormField>& fields);
+
+    bool stillExecuting() const { return m_reply != nullptr; }
+    // Stops the running request; post() then returns an Error outcome with Failure::Cancelled.
+    void cancel();
+
+signals:
+    void stateChanged(net::State state);
+
+private:
+    void onFinished();
+    void touch();
+
+    QNetworkAccessManager* m_nam = nullptr;
+    bool m_ownNam = false;
+    int m_timeoutMs = 0;
+    QList<QSslCertificate> m_extraCas;
+    QList<QSslCertificate> m_casInUse;
+    bool m_lastFailedOnCertificate = false;
+
+    QPointer<QNetworkReply> m_reply;
+    QEventLoop* m_loop = nullptr;
+    QTimer* m_timer = nullptr;
+    bool m_cancelled = false;
+    bool m_timedOut = false;
+    bool m_sslFailed = false;
+    QString m_sslText;
+    Outcome m_outcome;
+};
+
+} // namespace net

@@ -1,0 +1,283 @@
+#include "ScriptedUi.h"
+#include "TestDb.h"
+#include "TestRegistry.h"
+#include "app/frmBackup.h"
+#include "core/AppState.h"
+#include "core/IniFile.h"
+#include "core/Services.h"
+#include "core/UserSettings.h"
+#include "platform/files/Zip.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+using namespace Qt::StringLiterals;
+using testsupport::ScriptedUi;
+using testsupport::TestDb;
+
+namespace {
+
+// A program folder whose settings file names the fixture's database.
+struct Fixture {
+    TestDb db;
+    QTemporaryDir prog;
+    QTemporaryDir archivi;
+    ScriptedUi ui;
+    core::AppState state;
+    core::IniFile ini;
+    core::Services services;
+
+    Fixture()
+        : ini(prog.path()) {
+        state.PercorsoProgramma = prog.path() + u'/';
+        ini.setNomeFile(u"QD58VREL.INI"_s);
+        ini.scrivi(u"BaseDati"_s, u"Database"_s, db.path());
+        services.ui = &ui;
+        services.FileINI = &ini;
+    }
+    QString archivio(const QString& name) const { return archivi.filePath(name); }
+};
+
+// Read through a connection of its own: the fixture's one still sees the replaced file.
+int contaDomande(const QString& path) {
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"conta"_s);
+        db.setDatabaseName(path);
+        QSqlQuery q(db);
+        if (db.open() && q.exec(u"SELECT COUNT(*) FROM Domande"_s) && q.next())
+            n = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(u"conta"_s);
+    return n;
+}
+
+QByteArray contenuto(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An archive holding the given data under the given entry names.
+bool scriviArchivio(const QString& path, const QList<std::pair<QString, QByteArray>>& voci) {
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za)
+        return false;
+    QList<QByteArray> dati; // kept alive until zip_close
+    for (const auto& [nome, bytes] : voci) {
+        dati.append(bytes);
+        zip_source_t* s = zip_source_buffer(za, dati.last().constData(), zip_uint64_t(dati.last().size()), 0);
+        if (zip_file_add(za, nome.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(s);
+            zip_discard(za);
+            return false;
+        }
+    }
+    return zip_close(za) == 0;
+}
+
+template <typename T> T* child(QWidget& w, const char16_t* name) {
+    T* c = w.findChild<T*>(QString::fromUtf16(name));
+    if (!c)
+        qFatal("missing control");
+    return c;
+}
+
+void click(QWidget& w, const char16_t* name) {
+    QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void archiveName_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("zip") << u"/dati/copia.zip"_s << u"/dati/copia.zip"_s;
+        QTest::newRow("other extension") << u"/dati/copia.bak"_s << u"/dati/copia.zip"_s;
+        QTest::newRow("no extension") << u"/dati/copia"_s << u"/dati/copia.zip"_s;
+        QTest::newRow("dot in folder only") << u"/dati.2026/copia"_s << u"/dati.2026/copia.zip"_s;
+        QTest::newRow("two extensions") << u"/dati/copia.db.bak"_s << u"/dati/copia.db.zip"_s;
+    }
+    void archiveName() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, archive);
+        QCOMPARE(app::NomeArchivioBackup(chosen), archive);
+    }
+
+    void backupThenRestore_data() {
+        QTest::addColumn<bool>("keepCopy");
+        QTest::newRow("replace") << false;
+        QTest::newRow("replace and keep a copy") << true;
+    }
+    void backupThenRestore() {
+        QFETCH(bool, keepCopy);
+        Fixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        {
+            app::frmBackup w(f.state, f.services);
+            w.show();
+            QCOMPARE(child<QLineEdit>(w, u"txtFileBak")->text(), QString());
+            f.ui.expectSaveFile(u"File di Archivio"_s, f.archivio(u"copia"_s));
+            click(w, u"cmdSfogliaBak");
+            QCOMPARE(child<QLineEdit>(w, u"txtFileBak")->text(), archivio);
+            f.ui.expectBox(u"Backup eseguito con successo."_s, {}, ui::Answer::Ok, ui::Buttons::Ok,
+                           ui::Icon::Information);
+            click(w, u"cmdConfermaBak");
+            QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+            QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"FileBackup"_s), archivio);
+        }
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 2}}));
+        const QByteArray changed = contenuto(f.db.path());
+
+        // The connection is closed while the window is open, reopened when it closes, and the
+        // current application is loaded again after a restore.
+        QStringList chiamate;
+        app::ConnessioneBackup conn{[&] { chiamate << u"chiudi"_s; }, [&] { chiamate << u"riapri"_s; },
+                                    [&] { chiamate << u"contesto"_s; }};
+        app::frmBackup w(f.state, f.services, conn);
+        QCOMPARE(chiamate, QStringList{u"chiudi"_s});
+        w.show();
+        // The last backup fills both boxes; the restore tab selects "replace".
+        QCOMPARE(child<QLineEdit>(w, u"txtFileBak")->text(), archivio);
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        QCOMPARE(child<QLineEdit>(w, u"txtFileZip")->text(), archivio);
+        QVERIFY(child<QRadioButton>(w, u"optSost")->isChecked());
+        if (keepCopy)
+            click(w, u"optAll");
+        f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Information);
+        click(w, u"cmdConfermaZip");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(chiamate, QStringList{u"chiudi"_s});
+        click(w, u"cmdEsci_1");
+        QCOMPARE(chiamate, (QStringList{u"chiudi"_s, u"riapri"_s, u"contesto"_s}));
+
+        QCOMPARE(contaDomande(f.db.path()), 1);
+        const QString copia = QDir(f.prog.path()).filePath(u"BackupDB/QD58VREL.db"_s);
+        QCOMPARE(QFile::exists(copia), keepCopy);
+        if (keepCopy)
+            QCOMPARE(contenuto(copia), changed);
+    }
+
+    void restoreRefusals_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("validDatabase");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no database in the archive")
+            << u"altro.db"_s << true << u"non contiene la base dati"_s;
+        QTest::newRow("not a database") << u"QD58VREL.db"_s << false << u"non è una base dati valida"_s;
+        QTest::newRow("not an archive") << QString() << false << u"Recupero fallito"_s;
+    }
+    void restoreRefusals() {
+        QFETCH(QString, entry);
+        QFETCH(bool, validDatabase);
+        QFETCH(QString, message);
+        Fixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray prima = contenuto(f.db.path());
+        const QString archivio = f.archivio(u"prova.zip"_s);
+        if (entry.isEmpty()) {
+            QFile a(archivio);
+            QVERIFY(a.open(QIODevice::WriteOnly));
+            a.write("questo non è un archivio");
+        } else {
+            QVERIFY(
+                scriviArchivio(archivio, {{entry, validDatabase ? prima : QByteArray("testo qualsiasi")}}));
+        }
+        const QString copie = QDir(f.prog.path()).filePath(u"BackupDB"_s);
+        const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), copie);
+        QVERIFY(r.esito != app::EsitoRecupero::Ok);
+        QCOMPARE(contenuto(f.db.path()), prima);
+        QVERIFY(!QFile::exists(copie));
+        QCOMPARE(QDir(f.db.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"QD58VREL.db"_s});
+
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+        click(w, u"cmdSfogliaZip");
+        f.ui.expectBoxContaining(message, {}, ui::Answer::Ok);
+        click(w, u"cmdConfermaZip");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(f.ui.shownBoxes().last().icon, ui::Icon::Critical);
+        QCOMPARE(contenuto(f.db.path()), prima);
+    }
+
+    // Only the database entry is restored, wherever it stands in the archive.
+    void restoresDatabaseEntryFromAnyFolder() {
+        Fixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray salvato = contenuto(f.db.path());
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 2}}));
+        const QString archivio = f.archivio(u"vecchio.zip"_s);
+        QVERIFY(scriviArchivio(
+            archivio,
+            {{u"leggimi.txt"_s, "x"}, {u"C:\\Dati\\qd58vrel.DB"_s, salvato}, {u"../fuori.txt"_s, "y"}}));
+        const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), {});
+        QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
+        QCOMPARE(contenuto(f.db.path()), salvato);
+        QCOMPARE(QDir(f.db.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"QD58VREL.db"_s});
+        QVERIFY(!QFile::exists(QDir(f.db.folder()).filePath(u"../fuori.txt"_s)));
+    }
+
+    // A failed backup keeps the old archive whole and forgets the last backup's path.
+    void failedBackupKeepsOldArchive() {
+        Fixture f;
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        QVERIFY(files::zipFiles(archivio, {f.db.path()}));
+        const QByteArray vecchio = contenuto(archivio);
+        f.ini.scrivi(u"BaseDati"_s, u"FileBackup"_s, archivio);
+        f.ini.scrivi(u"BaseDati"_s, u"Database"_s, f.archivio(u"manca.db"_s));
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        QCOMPARE(child<QLineEdit>(w, u"txtFileBak")->text(), archivio);
+        f.ui.expectBoxContaining(u"Backup fallito"_s, {}, ui::Answer::Ok);
+        click(w, u"cmdConfermaBak");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(contenuto(archivio), vecchio);
+        QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"FileBackup"_s, u"x"_s), QString());
+        QCOMPARE(QDir(f.archivi.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"copia.zip"_s});
+    }
+
+    void nothingChosen() {
+        Fixture f;
+        int riaperture = 0, contesti = 0;
+        app::frmBackup w(f.state, f.services, {{}, [&] { ++riaperture; }, [&] { ++contesti; }});
+        w.show();
+        f.ui.expectBox(u"Selezionare prima un nome per l'Archivio di Backup."_s, u"Errore"_s, ui::Answer::Ok,
+                       ui::Buttons::Ok, ui::Icon::Critical);
+        click(w, u"cmdConfermaBak");
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        QCOMPARE(child<QLineEdit>(w, u"txtFileZip")->text(), QString());
+        f.ui.expectBox(u"Nessun file da ripristinare selezionato."_s, u"Errore"_s, ui::Answer::Ok,
+                       ui::Buttons::Ok, ui::Icon::Critical);
+        click(w, u"cmdConfermaZip");
+        // Leaving the restore tab and coming back selects "replace" again.
+        click(w, u"optAll");
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(0);
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        QVERIFY(child<QRadioButton>(w, u"optSost")->isChecked());
+        click(w, u"cmdEsci_1");
+        QVERIFY(!w.isVisible());
+        QCOMPARE(riaperture, 1);
+        QCOMPARE(contesti, 0);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+};
+QD_TEST(TestBackup)
+
+#include "tst_backup.moc"

@@ -1,0 +1,276 @@
+#include "ScriptedUi.h"
+#include "TestRegistry.h"
+#include "app/frmOpzioni.h"
+#include "core/AppState.h"
+#include "core/IniFile.h"
+#include "core/Services.h"
+#include "core/UserSettings.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using testsupport::ScriptedUi;
+
+namespace {
+
+// A program folder with its settings file and per-user settings of its own.
+struct Fixture {
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    core::AppState state;
+    core::IniFile ini;
+    core::UserSettings user;
+    core::Services services;
+
+    Fixture()
+        : ini(dir.path())
+        , user(dir.filePath(u"utente.ini"_s)) {
+        state.PercorsoProgramma = dir.path() + u'/';
+        ini.setNomeFile(u"QD58VREL.INI"_s);
+        services.ui = &ui;
+        services.FileINI = &ini;
+        services.userSettings = &user;
+    }
+    QString makeFile(const QString& name) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        return f.fileName();
+    }
+};
+
+template <typename T> T* child(QWidget& w, const char16_t* name) {
+    T* c = w.findChild<T*>(QString::fromUtf16(name));
+    if (!c)
+        qFatal("missing control");
+    return c;
+}
+
+void click(QWidget& w, const char16_t* name) {
+    QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
+}
+
+void type(QWidget& w, const char16_t* name, const QString& text) {
+    auto* le = child<QLineEdit>(w, name);
+    le->selectAll();
+    QTest::keyClick(le, Qt::Key_Delete);
+    QTest::keyClicks(le, text);
+}
+
+} // namespace
+
+class TestOpzioni : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsSettings_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("checkedOption"); // empty: none
+        QTest::newRow("stand-alone, no server") << u"StandAlone"_s << QString() << QString();
+        QTest::newRow("empty type, maker's server")
+            << QString() << app::frmOpzioni::ServerVRK << u"optServVRK"_s;
+        QTest::newRow("multi-user, internal")
+            << u"Multiutenza"_s << app::frmOpzioni::ServerVRKINT << u"optServVRKINT"_s;
+        QTest::newRow("own server") << u"Multiutenza"_s << u"smtp.mio.it"_s << u"optMioServ"_s;
+    }
+    void loadsSettings() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, server);
+        QFETCH(QString, checkedOption);
+        Fixture f;
+        f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, tipo);
+        f.ini.scrivi(u"BaseDati"_s, u"Database"_s, u"/dati/QD58VREL.db"_s);
+        if (!server.isEmpty())
+            f.user.setValue(u"ServerMail"_s, server);
+        f.user.setValue(u"LastUpdate"_s, u"03/02/2026"_s);
+        app::frmOpzioni w(f.state, f.services);
+        w.show();
+        QCOMPARE(child<QRadioButton>(w, u"optMultiutenza")->isChecked(), tipo == u"Multiutenza"_s);
+        QCOMPARE(child<QRadioButton>(w, u"optLocale")->isChecked(), tipo != u"Multiutenza"_s);
+        QCOMPARE(child<QLineEdit>(w, u"txtDatabase")->text(), u"/dati/QD58VREL.db"_s);
+        QCOMPARE(child<QLineEdit>(w, u"txtEmail")->text(), u"Indirizzo e-mail..."_s);
+        for (const char16_t* opt : {u"optServVRK", u"optServVRKINT", u"optMioServ"})
+            QCOMPARE(child<QRadioButton>(w, opt)->isChecked(), QString::fromUtf16(opt) == checkedOption);
+        QCOMPARE(child<QLineEdit>(w, u"txtMioServ")->isVisible(), checkedOption == u"optMioServ"_s);
+        if (checkedOption == u"optMioServ"_s)
+            QCOMPARE(child<QLineEdit>(w, u"txtMioServ")->text(), server);
+        QCOMPARE(child<QLabel>(w, u"lblUltimoAgg")->text(), u"Data ultimo aggiornamento:  03/02/2026"_s);
+        QVERIFY(!child<QCheckBox>(w, u"ckSottolinea")->isChecked());
+        QVERIFY(!child<QCheckBox>(w, u"ckAumenta")->isChecked());
+        QVERIFY(child<QCheckBox>(w, u"ckCambia")->isChecked());
+        QVERIFY(!w.Modificato());
+        QVERIFY(!w.InstallazioneModificata());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
+    void savedAndReadBack() {
+        Fixture f;
+        f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
+        {
+            app::frmOpzioni w(f.state, f.services);
+            w.show();
+            type(w, u"txtEmail", u"mario@esempio.it"_s);
+            click(w, u"optMioServ");
+            QVERIFY(child<QLineEdit>(w, u"txtMioServ")->isVisible());
+            type(w, u"txtMioServ", u"smtp.mio.it"_s);
+            click(w, u"ckSottolinea");
+            click(w, u"ckCambia");
+            click(w, u"cmdSalva");
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(f.user.value(u"E-Mail"_s), u"mario@esempio.it"_s);
+        QCOMPARE(f.user.value(u"ServerMail"_s), u"smtp.mio.it"_s);
+        QCOMPARE(f.user.value(u"OptSottolinea"_s), u"1"_s);
+        QCOMPARE(f.user.value(u"OptAumenta"_s), u"0"_s);
+        QCOMPARE(f.user.value(u"OptCambia"_s), u"0"_s);
+        QVERIFY(f.state.OpzSottolinea && !f.state.OpzAumenta && !f.state.OpzCambia);
+        QCOMPARE(f.ini.leggi(u"Installazione"_s, u"Tipo"_s), u"StandAlone"_s);
+
+        app::frmOpzioni again(f.state, f.services);
+        QCOMPARE(child<QLineEdit>(again, u"txtEmail")->text(), u"mario@esempio.it"_s);
+        QVERIFY(child<QRadioButton>(again, u"optMioServ")->isChecked());
+        QCOMPARE(child<QLineEdit>(again, u"txtMioServ")->text(), u"smtp.mio.it"_s);
+        QVERIFY(child<QCheckBox>(again, u"ckSottolinea")->isChecked());
+        QVERIFY(!child<QCheckBox>(again, u"ckCambia")->isChecked());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
+    // Every refusal leaves every setting as it was, the installation ones included.
+    void refusedSaveWritesNothing_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("ownServer"); // null: another option
+        QTest::addColumn<QString>("database");  // relative to the folder; null: left alone
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("placeholder address")
+            << u"Indirizzo e-mail..."_s << QString() << u"nuovo.db"_s
+            << u"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente."_s
+            << u"Indirizzo e-mail"_s << u"txtEmail"_s;
+        QTest::newRow("own server empty") << u"mario@esempio.it"_s << u""_s << u"nuovo.db"_s
+                                          << u"Indicare l'indirizzo del proprio server di posta."_s
+                                          << u"Salvataggio dati"_s << u"txtMioServ"_s;
+        QTest::newRow("database missing")
+            << u"mario@esempio.it"_s << QString() << u"manca.db"_s << u"File base dati non presente."_s
+            << u"Salvataggio dati"_s << u"txtDatabase"_s;
+    }
+    void refusedSaveWritesNothing() {
+        QFETCH(QString, email);
+        QFETCH(QString, ownServer);
+        QFETCH(QString, database);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, focus);
+        Fixture f;
+        f.makeFile(u"nuovo.db"_s);
+        f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
+        f.ini.scrivi(u"BaseDati"_s, u"Database"_s, u"/vecchio.db"_s);
+        const QByteArray iniBefore = [&] {
+            QFile i(f.ini.NomeFile());
+            i.open(QIODevice::ReadOnly);
+            return i.readAll();
+        }();
+        app::frmOpzioni w(f.state, f.services);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        type(w, u"txtEmail", email);
+        if (!ownServer.isNull()) {
+            click(w, u"optMioServ");
+            type(w, u"txtMioServ", ownServer);
+        } else {
+            click(w, u"optServVRK");
+        }
+        click(w, u"optMultiutenza");
+        type(w, u"txtDatabase", f.dir.filePath(database));
+        click(w, u"ckAumenta");
+        f.ui.expectBoxContaining(message, title, ui::Answer::Ok);
+        QVERIFY(!w.SalvaOpzioni());
+        QVERIFY(w.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
+        QFile i(f.ini.NomeFile());
+        QVERIFY(i.open(QIODevice::ReadOnly));
+        QCOMPARE(i.readAll(), iniBefore);
+        for (const QString& key : {u"E-Mail"_s, u"ServerMail"_s, u"OptAumenta"_s})
+            QVERIFY2(f.user.value(key).isNull(), qPrintable(key));
+        QVERIFY(!f.state.OpzAumenta);
+        QVERIFY(f.ui.shownBoxes().size() == 1);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
+    // The display options are stored before the restart is asked.
+    void installationChangeAsksRestart() {
+        Fixture f;
+        const QString db = f.makeFile(u"altro.db"_s);
+        f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
+        f.user.setValue(u"E-Mail"_s, u"mario@esempio.it"_s);
+        app::frmOpzioni w(f.state, f.services);
+        w.show();
+        click(w, u"optMultiutenza");
+        type(w, u"txtDatabase", db);
+        click(w, u"ckAumenta");
+        f.ui.expectBox(
+            u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
+            u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        click(w, u"cmdSalva");
+        QCOMPARE(w.result(), app::frmOpzioni::RiavvioNecessario);
+        QCOMPARE(f.ini.leggi(u"Installazione"_s, u"Tipo"_s), u"Multiutenza"_s);
+        QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"Database"_s), db);
+        QCOMPARE(f.user.value(u"OptAumenta"_s), u"1"_s);
+        QVERIFY(f.ui.shownBoxes().size() == 1);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
+    void annulla_data() {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<int>("answer"); // ui::Answer when asked
+        QTest::newRow("nothing changed") << false << 0;
+        QTest::newRow("changed, No") << true << int(ui::Answer::No);
+        QTest::newRow("changed, Yes") << true << int(ui::Answer::Yes);
+    }
+    void annulla() {
+        QFETCH(bool, change);
+        QFETCH(int, answer);
+        Fixture f;
+        f.user.setValue(u"E-Mail"_s, u"mario@esempio.it"_s);
+        app::frmOpzioni w(f.state, f.services);
+        w.show();
+        if (change) {
+            click(w, u"ckSottolinea");
+            f.ui.expectBox(u"Salvare le modifiche effettuate?"_s, u"Salvataggio"_s, ui::Answer(answer),
+                           ui::Buttons::YesNo, ui::Icon::Information);
+        }
+        click(w, u"cmdAnnulla");
+        QVERIFY(!w.isVisible());
+        QCOMPARE(f.user.value(u"OptSottolinea"_s),
+                 ui::Answer(answer) == ui::Answer::Yes ? u"1"_s : QString());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
+    void browse() {
+        Fixture f;
+        const QString db = f.makeFile(u"scelto.db"_s);
+        app::frmOpzioni w(f.state, f.services);
+        w.show();
+        f.ui.expectOpenFile(u"Scegli il database"_s, QString());
+        click(w, u"cmdSfoglia");
+        QVERIFY(!w.Modificato() && !w.InstallazioneModificata());
+        f.ui.expectOpenFile(u"Scegli il database"_s, db);
+        click(w, u"cmdSfoglia");
+        QCOMPARE(child<QLineEdit>(w, u"txtDatabase")->text(), db);
+        QVERIFY(w.Modificato() && w.InstallazioneModificata());
+        f.ui.expectBox(u"Non è possibile inserire il carattere #."_s, u"Verifica cancelletto"_s,
+                       ui::Answer::Ok);
+        QTest::keyClicks(child<QLineEdit>(w, u"txtDatabase"), u"#"_s);
+        QCOMPARE(child<QLineEdit>(w, u"txtDatabase")->text(), db);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+};
+QD_TEST(TestOpzioni)
+
+#include "tst_opzioni.moc"

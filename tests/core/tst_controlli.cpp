@@ -1,0 +1,298 @@
+#include "ScriptedUi.h"
+#include "TestRegistry.h"
+#include "core/AppState.h"
+#include "core/CampiUi.h"
+#include "core/Controlli.h"
+#include "core/KeyFilters.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using testsupport::ScriptedUi;
+
+namespace {
+
+const QString MsgCancelletto = u"Non è possibile inserire il carattere #."_s;
+
+} // namespace
+
+class TestEmail : public QObject {
+    Q_OBJECT
+private slots:
+    void rules_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("rule");
+        QTest::newRow("valid") << u"mario.rossi@esempio.it"_s << 0;
+        QTest::newRow("1 empty") << QString() << 1;
+        QTest::newRow("2 comma") << u"a,b@c.it"_s << 2;
+        QTest::newRow("2 before blank") << u" a,b@c.it"_s << 2;
+        QTest::newRow("3 trailing blank") << u"a@b.it "_s << 3;
+        QTest::newRow("3 leading blank") << u" a@b.it"_s << 3;
+        QTest::newRow("4 inner blank") << u"a b@c.it"_s << 4;
+        QTest::newRow("5 slash") << u"a/b@c.it"_s << 5;
+        QTest::newRow("6 two stops") << u"a..b@c.it"_s << 6;
+        QTest::newRow("6 before no at") << u"a..b"_s << 6;
+        QTest::newRow("7 no at") << u"mario.rossi.it"_s << 7;
+        QTest::newRow("8 no stop after at") << u"mario.rossi@esempio"_s << 8;
+        QTest::newRow("8 stop right after at") << u"mario@.esempio.it"_s << 8;
+        QTest::newRow("9 ends with first stop") << u"mario@esempio."_s << 9;
+        QTest::newRow("9 only first stop counts") << u"mario@esempio.it."_s << 0;
+        QTest::newRow("10 begins with at") << u"@esempio.it"_s << 10;
+        QTest::newRow("10 begins with stop") << u".mario@esempio.it"_s << 10;
+        QTest::newRow("11 two ats") << u"mario@rossi@esempio.it"_s << 11;
+        QTest::newRow("placeholder has blanks") << u"Indirizzo e-mail..."_s << 4;
+        QTest::newRow("long address")
+            << QString(u"a"_s.repeated(300) + u"@"_s + u"b"_s.repeated(300) + u".it"_s) << 0;
+        QTest::newRow("long address, first stop last")
+            << QString(u"a"_s.repeated(300) + u"@"_s + u"b"_s.repeated(300) + u"."_s) << 9;
+    }
+    void rules() {
+        QFETCH(QString, address);
+        QFETCH(int, rule);
+        QCOMPARE(core::regolaEmailViolata(address), rule);
+    }
+
+    void messagesAndTitles() {
+        ScriptedUi ui;
+        QString titolo;
+        QVERIFY(!core::ControllaEmail(ui, u"a b@c.it"_s, titolo));
+        QCOMPARE(titolo, u"Indirizzo e-mail"_s);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].text,
+                 u"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente."_s);
+        QCOMPARE(ui.shownBoxes()[0].title, titolo);
+        QCOMPARE(ui.shownBoxes()[0].icon, ui::Icon::Information);
+
+        QString proprio = u"Sezione 1.1 - Soggetti Promotori"_s;
+        QVERIFY(!core::ControllaEmail(ui, u"x@y"_s, proprio));
+        QCOMPARE(ui.shownBoxes().last().title, u"Sezione 1.1 - Soggetti Promotori"_s);
+        QCOMPARE(
+            ui.shownBoxes().last().text,
+            u"L'indirizzo di e-mail deve contenere almeno 1 '.' dopo il carattere '@', e non nella forma '@.'"_s);
+        QVERIFY(core::ControllaEmail(ui, u"x@y.it"_s, proprio));
+        QCOMPARE(ui.shownBoxes().size(), 2);
+        for (int r = 1; r <= 12; ++r)
+            QVERIFY2(!core::messaggioRegolaEmail(r).isEmpty(), qPrintable(QString::number(r)));
+    }
+
+    void fieldCheckSetsFlagAndFocus() {
+        ScriptedUi ui;
+        core::AppState st;
+        QWidget w;
+        auto* other = new QLineEdit(&w);
+        auto* box = new QLineEdit(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        st.EmailValida = true;
+        box->setText(u"Indirizzo e-mail..."_s);
+        other->setFocus();
+        core::ControllaEmailCampo(ui, st, box);
+        QVERIFY(!st.EmailValida);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].title, u"Indirizzo e-mail"_s);
+        QTRY_VERIFY(box->hasFocus());
+        box->setText(u"mario@esempio.it"_s);
+        core::ControllaEmailCampo(ui, st, box);
+        QVERIFY(st.EmailValida);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+    }
+};
+QD_TEST(TestEmail)
+
+class TestKeyFilters : public QObject {
+    Q_OBJECT
+private slots:
+    void keys_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<QChar>("result");
+        QTest::addColumn<QString>("message");
+        const int canc = int(core::FiltroTasti::Cancelletto), mai = int(core::FiltroTasti::Maiuscolo),
+                  num = int(core::FiltroTasti::Numerico);
+        const QString nonNum = u"Carattere non numerico"_s;
+        QTest::newRow("cancelletto #") << canc << QChar(u'#') << QChar(0) << MsgCancelletto;
+        QTest::newRow("cancelletto keeps case") << canc << QChar(u'a') << QChar(u'a') << QString();
+        QTest::newRow("maiuscolo #") << mai << QChar(u'#') << QChar(0) << MsgCancelletto;
+        QTest::newRow("maiuscolo letter") << mai << QChar(u'a') << QChar(u'A') << QString();
+        QTest::newRow("maiuscolo accented") << mai << QChar(u'è') << QChar(u'È') << QString();
+        QTest::newRow("maiuscolo digit") << mai << QChar(u'7') << QChar(u'7') << QString();
+        QTest::newRow("numerico digit") << num << QChar(u'5') << QChar(u'5') << QString();
+        QTest::newRow("numerico comma") << num << QChar(u',') << QChar(u',') << QString();
+        QTest::newRow("numerico stop to comma") << num << QChar(u'.') << QChar(u',') << QString();
+        QTest::newRow("numerico backspace") << num << QChar(8) << QChar(8) << QString();
+        QTest::newRow("numerico enter") << num << QChar(13) << QChar(0) << QString();
+        QTest::newRow("numerico minus") << num << QChar(u'-') << QChar(0) << nonNum;
+        QTest::newRow("numerico #") << num << QChar(u'#') << QChar(0) << nonNum;
+        QTest::newRow("numerico letter") << num << QChar(u'a') << QChar(0) << nonNum;
+    }
+    void keys() {
+        QFETCH(int, filter);
+        QFETCH(QChar, key);
+        QFETCH(QChar, result);
+        QFETCH(QString, message);
+        ScriptedUi ui;
+        QCOMPARE(QChar(core::applicaFiltro(ui, core::FiltroTasti(filter), key.unicode())), result);
+        QCOMPARE(ui.shownBoxes().size(), message.isEmpty() ? 0 : 1);
+        QCOMPARE(ui.beeps(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(ui.shownBoxes()[0].text, message);
+            QCOMPARE(ui.shownBoxes()[0].title, filter == int(core::FiltroTasti::Numerico)
+                                                   ? u"Campo Numerico"_s
+                                                   : u"Verifica cancelletto"_s);
+        }
+    }
+
+    void typedIntoBox_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("cancelletto") << int(core::FiltroTasti::Cancelletto) << u"a#b"_s << u"ab"_s << 1;
+        QTest::newRow("maiuscolo") << int(core::FiltroTasti::Maiuscolo) << u"ab#c"_s << u"ABC"_s << 1;
+        QTest::newRow("numerico") << int(core::FiltroTasti::Numerico) << u"12.5-"_s << u"12,5"_s << 1;
+    }
+    void typedIntoBox() {
+        QFETCH(int, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(int, messages);
+        ScriptedUi ui;
+        QLineEdit box;
+        core::collegaFiltro(&box, ui, core::FiltroTasti(filter));
+        int changes = 0;
+        QObject::connect(&box, &QLineEdit::textChanged, [&] { ++changes; });
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.text(), text);
+        QCOMPARE(ui.shownBoxes().size(), messages);
+        QCOMPARE(changes, text.size()); // a refused key never touches the box
+    }
+
+    void pastedText() {
+        ScriptedUi ui;
+        QLineEdit box;
+        core::collegaFiltro(&box, ui, core::FiltroTasti::Cancelletto);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setText(u"ab"_s);
+        box.setCursorPosition(1);
+
+        QGuiApplication::clipboard()->setText(u"x#y"_s);
+        QTest::keySequence(&box, QKeySequence::Paste);
+        QCOMPARE(box.text(), u"ab"_s);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].text, MsgCancelletto);
+
+        QGuiApplication::clipboard()->setText(u"xy"_s);
+        QTest::keySequence(&box, QKeySequence::Paste);
+        QCOMPARE(box.text(), u"axyb"_s);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+    }
+
+    void pastedTextIsConverted() {
+        ScriptedUi ui;
+        QLineEdit upper, number;
+        core::collegaFiltro(&upper, ui, core::FiltroTasti::Maiuscolo);
+        core::collegaFiltro(&number, ui, core::FiltroTasti::Numerico);
+        QGuiApplication::clipboard()->setText(u"via roma\r\n"_s);
+        QTest::keySequence(&upper, QKeySequence::Paste);
+        QCOMPARE(upper.text(), u"VIA ROMA"_s);
+        QGuiApplication::clipboard()->setText(u"1.5"_s);
+        QTest::keySequence(&number, QKeySequence::Paste);
+        QCOMPARE(number.text(), u"1,5"_s);
+        QGuiApplication::clipboard()->setText(u"-1"_s);
+        QTest::keySequence(&number, QKeySequence::Paste);
+        QCOMPARE(number.text(), u"1,5"_s);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].text, u"Carattere non numerico"_s);
+
+        // Text set by the program is not the user's: it passes untouched.
+        upper.setText(u"a#c"_s);
+        QCOMPARE(upper.text(), u"a#c"_s);
+    }
+};
+QD_TEST(TestKeyFilters)
+
+class TestCampi : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyField_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("one blank") << u" "_s << true;
+        QTest::newRow("text") << u"x"_s << true;
+    }
+    void emptyField() {
+        QFETCH(QString, text);
+        QFETCH(bool, filled);
+        ScriptedUi ui;
+        QWidget w;
+        auto* other = new QLineEdit(&w);
+        auto* box = new QLineEdit(text, &w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        other->setFocus();
+        QCOMPARE(core::VerificaCampoVuoto(ui, box, u"Indicare la denominazione"_s), filled);
+        QCOMPARE(ui.shownBoxes().size(), filled ? 0 : 1);
+        if (!filled) {
+            QCOMPARE(ui.shownBoxes()[0].text, u"Indicare la denominazione"_s);
+            QCOMPARE(ui.shownBoxes()[0].title, u"Verifica dati"_s);
+            QCOMPARE(ui.shownBoxes()[0].icon, ui::Icon::Critical);
+            QTRY_VERIFY(box->hasFocus());
+        }
+    }
+
+    void formatNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("formatted");
+        QTest::addColumn<int>("newCaret");
+        QTest::newRow("five digits, caret at end") << u"12345"_s << 5 << u"12.345"_s << 6;
+        QTest::newRow("digit typed after group") << u"1.2345"_s << 6 << u"12.345"_s << 6;
+        QTest::newRow("digit typed in the middle") << u"192.345"_s << 2 << u"192.345"_s << 2;
+        QTest::newRow("becomes millions") << u"123.4567"_s << 8 << u"1.234.567"_s << 9;
+        QTest::newRow("small") << u"999"_s << 3 << u"999"_s << 3;
+        QTest::newRow("group removed") << u"1.23"_s << 4 << u"123"_s << 3;
+        QTest::newRow("caret at start") << u"1234"_s << 0 << u"1.234"_s << 0;
+        QTest::newRow("not a number") << u"12a"_s << 3 << QString() << 0;
+        QTest::newRow("empty") << QString() << 0 << QString() << 0;
+    }
+    void formatNumber() {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(QString, formatted);
+        QFETCH(int, newCaret);
+        QLineEdit box(text);
+        box.setCursorPosition(caret);
+        core::FormattaNumero(&box, u"#,###,##0");
+        QCOMPARE(box.text(), formatted);
+        QCOMPARE(box.cursorPosition(), newCaret);
+    }
+
+    void help() {
+        QTemporaryDir dir;
+        ScriptedUi ui;
+        core::AppState st;
+        st.PercorsoAiuto = dir.filePath(u"indice.html"_s);
+        core::MostraAiuto(ui, st, 1200);
+        QCOMPARE(ui.helpContexts().size(), 0);
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].text, u"File di Aiuto non presente"_s);
+        QCOMPARE(ui.shownBoxes()[0].title, u"Aiuto"_s);
+        QFile f(st.PercorsoAiuto);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        core::MostraAiuto(ui, st, 1200);
+        QCOMPARE(ui.helpContexts(), QList<int>{1200});
+        QCOMPARE(ui.shownBoxes().size(), 1);
+    }
+};
+QD_TEST(TestCampi)
+
+#include "tst_controlli.moc"

@@ -1,0 +1,208 @@
+#include "StandInServer.h"
+#include "TestRegistry.h"
+#include "platform/net/Transfer.h"
+
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+using net::Failure;
+using net::Outcome;
+using net::Transfer;
+
+class TestNet : public QObject {
+    Q_OBJECT
+private:
+    static QUrl url(const testsupport::StandInServer& s, const QString& path)
+    {
+        return QUrl(s.baseUrl() + path);
+    }
+
+private slots:
+    void encodeForm_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("plain") << QStringLiteral("A12") << QByteArray("k=A12");
+        QTest::newRow("separators") << QStringLiteral("a&b=c") << QByteArray("k=a%26b%3Dc");
+        QTest::newRow("blank and plus") << QStringLiteral("x y+z") << QByteArray("k=x%20y%2Bz");
+        QTest::newRow("mail") << QStringLiteral("m.rossi@ditta.it") << QByteArray("k=m.rossi%40ditta.it");
+        QTest::newRow("accent utf8") << QStringLiteral("perché") << QByteArray("k=perch%C3%A9");
+        QTest::newRow("empty") << QString() << QByteArray("k=");
+    }
+    void encodeForm()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(net::encodeForm({{QStringLiteral("k"), value}}), encoded);
+        QCOMPARE(net::encodeForm({{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QString()}}),
+                 QByteArray("a=1&b="));
+    }
+
+    void replyTextDecoding()
+    {
+        Outcome o;
+        o.body = QByteArray("caff\xe8 \x80");
+        QCOMPARE(o.text(), QStringLiteral("caffè €"));
+        o.body = QByteArray("caff\xc3\xa8");
+        o.contentType = "text/plain; charset=UTF-8";
+        QCOMPARE(o.text(), QStringLiteral("caffè"));
+    }
+
+    void trustedServerRepliesAndGetsEncodedBody()
+    {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/servizi/eco.asp"), "Risposta del server");
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        QList<net::State> states;
+        connect(&t, &Transfer::stateChanged, this, [&](net::State s) { states << s; });
+        const Outcome o = t.postForm(url(server, QStringLiteral("/servizi/eco.asp")),
+                                     {{QStringLiteral("email"), QStringLiteral("a&b@c.it")}});
+        QVERIFY2(o.complete(), qPrintable(o.info));
+        QCOMPARE(o.httpStatus, 200);
+        QCOMPARE(o.code, 0);
+        QCOMPARE(o.body, QByteArray("Risposta del server"));
+        QVERIFY(!t.stillExecuting());
+        QCOMPARE(states.last(), net::State::ReplyComplete);
+        QCOMPARE(server.requests(), QStringList{QStringLiteral("POST /servizi/eco.asp email=a%26b%40c.it")});
+    }
+
+    void rawBodyIsSentUnchanged()
+    {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/up"), "ok");
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        const Outcome o = t.post(url(server, QStringLiteral("/up")), "#A#12 & =#", "text/plain");
+        QVERIFY(o.complete());
+        QCOMPARE(server.requests().value(0), QStringLiteral("POST /up #A#12 & =#"));
+    }
+
+    void httpErrorStatusIsACompleteReply()
+    {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/x"), "<HTML><BODY>Errore ASP</BODY></HTML>", 500);
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        const Outcome o = t.post(url(server, QStringLiteral("/x")), "a=1", "application/x-www-form-urlencoded");
+        QVERIFY(o.complete());
+        QCOMPARE(o.httpStatus, 500);
+        QVERIFY(o.body.contains("<HTML>"));
+    }
+
+    void untrustedCertificateIsItsOwnFailure()
+    {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        Transfer t; // system authorities only
+        const Outcome o = t.post(url(server, QStringLiteral("/servizi/nreg.asp")), "a=1", "text/plain");
+        QVERIFY(!o.complete());
+        QCOMPARE(o.failure, Failure::Certificate);
+        QCOMPARE(o.code, net::codes::InvalidCa);
+        QVERIFY(!o.info.isEmpty());
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void authorityAddedAfterAFailureIsUsed()
+    {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/s"), "ok");
+        Transfer t;
+        QCOMPARE(t.post(url(server, QStringLiteral("/s")), "a", "text/plain").failure, Failure::Certificate);
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        const Outcome o = t.post(url(server, QStringLiteral("/s")), "a", "text/plain");
+        QVERIFY2(o.complete(), qPrintable(o.info));
+        QCOMPARE(o.body, QByteArray("ok"));
+    }
+
+    void missingCaFileIsReported()
+    {
+        Transfer t;
+        QVERIFY(!t.addCaCertificateFile(QStringLiteral("/nonexistent/CA_ROOT.DER")));
+    }
+
+    void credentialsInTheAddressAreUsed()
+    {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(QStringLiteral("utente:segreto")), qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/s"), "dentro");
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        Outcome o = t.post(QUrl(QStringLiteral("https://utente:segreto@127.0.0.1:%1/s").arg(server.port())), "a=1",
+                           "text/plain");
+        QVERIFY2(o.complete(), qPrintable(o.info));
+        QCOMPARE(o.body, QByteArray("dentro"));
+        Transfer anonymous; // own connection manager: no cached credentials
+        QVERIFY(anonymous.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        o = anonymous.post(url(server, QStringLiteral("/s")), "a=1", "text/plain");
+        QVERIFY(o.complete());
+        QCOMPARE(o.httpStatus, 401);
+    }
+
+    void silentServerTimesOut()
+    {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setSilent(QStringLiteral("/muto"));
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(700);
+        const Outcome o = t.post(url(server, QStringLiteral("/muto")), "a=1", "text/plain");
+        QVERIFY(!o.complete());
+        QCOMPARE(o.failure, Failure::TimedOut);
+        QCOMPARE(o.code, net::codes::Timeout);
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    void silentPeerWithoutHandshakeTimesOut()
+    {
+        QTcpServer mute; // accepts the connection and never speaks
+        QVERIFY(mute.listen(QHostAddress::LocalHost));
+        Transfer t;
+        t.setTimeout(700);
+        const Outcome o = t.post(QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort())), "a", "text/plain");
+        QCOMPARE(o.failure, Failure::TimedOut);
+    }
+
+    void cancelStopsTheWait()
+    {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setSilent(QStringLiteral("/muto"));
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        bool secondRefused = false;
+        QTimer::singleShot(300, &t, [&] {
+            // a second request while one runs is refused at once
+            secondRefused = !t.post(url(server, QStringLiteral("/muto")), "b", "text/plain").complete();
+            t.cancel();
+        });
+        const Outcome o = t.post(url(server, QStringLiteral("/muto")), "a=1", "text/plain");
+        QCOMPARE(o.failure, Failure::Cancelled);
+        QCOMPARE(o.code, net::codes::Cancelled);
+        QVERIFY(secondRefused);
+        QVERIFY(!t.stillExecuting());
+    }
+
+    void refusedConnection()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        Transfer t;
+        const Outcome o = t.post(QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(port)), "a", "text/plain");
+        QCOMPARE(o.failure, Failure::ConnectionRefused);
+        QCOMPARE(o.code, net::codes::CannotConnect);
+    }
+};
+
+QD_TEST(TestNet)
+#include "tst_net.moc"

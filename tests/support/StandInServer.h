@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+// Runs tools/server (the stand-in for the administration's services) for one test: a throw-away
+// certificate authority and server certificate made with the openssl command line, a data folder of
+// its own, a free loopback port. Stops the server when destroyed.
+class StandInServer final {
+public:
+    StandInServer();
+    ~StandInServer();
+    StandInServer(const StandInServer&) = delete;
+    StandInServer& operator=(const StandInServer&) = delete;
+
+    // credentials "user:password" makes the server require them (Basic authorisation).
+    bool start(const QString& credentials = {});
+    void stop();
+    QString errorString() const { return m_error; }
+
+    quint16 port() const { return m_port; }
+    QString baseUrl() const; // "https://127.0.0.1:<port>"
+    QString dataDir() const { return m_data.path(); }
+    // The authority's certificate in DER form (what ships as CA_ROOT.DER).
+    static QString caDerFile();
+    // Copies the authority's certificate into a program folder as CA_ROOT.DER.
+    static bool installCa(const QString& programFolder);
+
+    // Points the [CONNESSIONE] service keys of a settings file at this server (paths /servizi/<name>.asp).
+    void pointIni(const QString& iniPath) const;
+
+    // The reply the server gives for a path (e.g. "/servizi/nreg.asp"), overriding the built-in service.
+    void setReply(const QString& path, const QByteArray& body, int status = 200) const;
+    // Makes the server take requests on that path and never answer.
+    void setSilent(const QString& path) const;
+    // The requests received so far: one "METHOD path body" line each.
+    QStringList requests() const;
+
+private:
+    QTemporaryDir m_data;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};
+
+// Sets a key of a settings file (sections in square brackets, key=value lines, CR LF), adding what is missing.
+bool setIniValue(const QString& iniPath, const QString& section, const QString& key, const QString& value);
+
+} // namespace testsupport

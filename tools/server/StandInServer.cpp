@@ -1,0 +1,186 @@
+#include "StandInServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QUrlQuery>
+
+StandInServer::StandInServer(Options options, QObject* parent) : QObject(parent), m_options(std::move(options))
+{
+}
+
+bool StandInServer::start()
+{
+    QFile certFile(m_options.certFile);
+    QFile keyFile(m_options.keyFile);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("certificate or key file not readable");
+        return false;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(certFile.readAll(), QSsl::Pem);
+    const QByteArray keyData = keyFile.readAll();
+    QSslKey key(keyData, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyData, QSsl::Ec, QSsl::Pem);
+    if (chain.isEmpty() || key.isNull()) {
+        m_error = QStringLiteral("certificate or key not valid");
+        return false;
+    }
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setLocalCertificateChain(chain);
+    conf.setPrivateKey(key);
+    conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server.setSslConfiguration(conf);
+    m_server.setHandshakeTimeout(10000);
+
+    connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
+        while (m_server.hasPendingConnections()) {
+            auto* socket = qobject_cast<QSslSocket*>(m_server.nextPendingConnection());
+            if (!socket)
+                continue;
+            m_pending.insert(socket, {});
+            connect(socket, &QSslSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+            connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+                m_pending.remove(socket);
+                socket->deleteLater();
+            });
+            if (socket->bytesAvailable() > 0)
+                onReadyRead(socket);
+        }
+    });
+    // Only the loopback interface: the stand-in is never reachable from outside.
+    if (!m_server.listen(QHostAddress::LocalHost, m_options.port)) {
+        m_error = m_server.errorString();
+        return false;
+    }
+    return true;
+}
+
+quint16 StandInServer::port() const
+{
+    return m_server.serverPort();
+}
+
+void StandInServer::onReadyRead(QSslSocket* socket)
+{
+    auto it = m_pending.find(socket);
+    if (it == m_pending.end())
+        return;
+    it->buffer += socket->readAll();
+    const qsizetype headerEnd = it->buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+    const QList<QByteArray> lines = it->buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    QHash<QByteArray, QByteArray> headers;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = headers.value("content-length", "0").toLongLong();
+    if (it->buffer.size() < headerEnd + 4 + length)
+        return;
+    const QByteArray body = it->buffer.mid(headerEnd + 4, length);
+    it->buffer.clear();
+    QByteArray path = requestLine.value(1);
+    const qsizetype query = path.indexOf('?');
+    if (query >= 0)
+        path.truncate(query);
+    handle(socket, requestLine.value(0), path, headers, body);
+}
+
+void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const QByteArray& path,
+                           const QHash<QByteArray, QByteArray>& headers, const QByteArray& body)
+{
+    log(method, path, body);
+    if (!m_options.credentials.isEmpty()) {
+        const QByteArray expected = "Basic " + m_options.credentials.toUtf8().toBase64();
+        if (headers.value("authorization") != expected) {
+            send(socket, 401, "Autorizzazione richiesta", "WWW-Authenticate: Basic realm=\"servizi\"\r\n");
+            return;
+        }
+    }
+    if (method != "POST") {
+        send(socket, 405, "Metodo non ammesso");
+        return;
+    }
+    const QString decoded = QUrl::fromPercentEncoding(path);
+    const QString root = QDir(m_options.dataDir).absolutePath();
+    const QString file = QDir::cleanPath(root + QLatin1Char('/') + decoded);
+    if (!file.startsWith(root + QLatin1Char('/'))) {
+        send(socket, 404, "Servizio non trovato");
+        return;
+    }
+    if (QFileInfo::exists(file + QStringLiteral(".hang")))
+        return; // keeps the connection open and never answers
+    QFile reply(file);
+    if (QFileInfo(file).isFile() && reply.open(QIODevice::ReadOnly)) {
+        int status = 200;
+        QFile statusFile(file + QStringLiteral(".status"));
+        if (statusFile.open(QIODevice::ReadOnly))
+            status = statusFile.readAll().trimmed().toInt();
+        send(socket, status ? status : 200, reply.readAll());
+        return;
+    }
+    if (decoded.compare(m_options.nregPath, Qt::CaseInsensitive) == 0) {
+        int status = 200;
+        const QByteArray number = newNumber(body, status);
+        send(socket, status, number);
+        return;
+    }
+    send(socket, 404, "<html><body><h1>404 Servizio non trovato</h1></body></html>");
+}
+
+QByteArray StandInServer::newNumber(const QByteArray& body, int& status)
+{
+    QUrlQuery fields(QString::fromLatin1(body));
+    auto field = [&](const char* name) {
+        return fields.queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
+    };
+    if (field("gruppo").isEmpty() || field("codice").isEmpty() || field("applicativo") != QStringLiteral("QD58VREL")) {
+        status = 200;
+        return "ERRORE: parametri della richiesta non validi";
+    }
+    QFile counter(m_options.dataDir + QStringLiteral("/nreg.contatore"));
+    qint64 last = 1000;
+    if (counter.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qint64 v = counter.readAll().trimmed().toLongLong(&ok);
+        if (ok)
+            last = v;
+        counter.close();
+    }
+    ++last;
+    if (!counter.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        status = 500;
+        return "<html><body><h1>Errore interno: contatore non scrivibile</h1></body></html>";
+    }
+    counter.write(QByteArray::number(last));
+    return QByteArray::number(last);
+}
+
+void StandInServer::log(const QByteArray& method, const QByteArray& path, const QByteArray& body)
+{
+    QFile f(m_options.dataDir + QStringLiteral("/richieste.log"));
+    if (f.open(QIODevice::Append))
+        f.write(method + ' ' + path + ' ' + body + '\n');
+}
+
+void StandInServer::send(QSslSocket* socket, int status, const QByteArray& body, const QByteArray& extraHeaders)
+{
+    const bool html = body.contains("<h") || body.contains("<H");
+    QByteArray reason = status == 200 ? "OK" : status == 401 ? "Unauthorized" : status == 404 ? "Not Found" : "Error";
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    out += html ? "Content-Type: text/html\r\n" : "Content-Type: text/plain; charset=windows-1252\r\n";
+    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    out += extraHeaders;
+    out += "Connection: close\r\n\r\n";
+    out += body;
+    socket->write(out);
+    socket->disconnectFromHost();
+}

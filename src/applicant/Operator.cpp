@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QScopedValueRollback>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -568,12 +570,19 @@ void Operator::reject()
 
 bool Operator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && watched == m_txtcomleg) {
+    const auto tipo = event->type();
+    if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut)
+        return QDialog::eventFilter(watched, event);
+    // A message box or another window taking over is no leaving of the field.
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
+    if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason || m_inVerificaLuogo)
+        return QDialog::eventFilter(watched, event);
+    if (tipo == QEvent::FocusIn && watched == m_txtcomleg) {
         txtcomleg_GotFocus();
-    } else if (event->type() == QEvent::FocusOut) {
-        if (watched == m_txtcomleg)
+    } else if (tipo == QEvent::FocusOut) {
+        if (watched == m_txtcomleg) {
             txtcomleg_LostFocus();
-        else if (watched == m_txtGGLeg || watched == m_txtMMLeg) {
+        } else if (watched == m_txtGGLeg || watched == m_txtMMLeg) {
             auto* t = static_cast<QLineEdit*>(watched);
             t->setText(AggiungiZero(t->text()));
         }
@@ -598,6 +607,7 @@ void Operator::txtcomleg_LostFocus()
     if ((testo == TestoLuogoNascita && !RicontrollaLuogoNascita) || nome.isEmpty())
         return;
     TestoLuogoNascita = testo;
+    const QScopedValueRollback<bool> guardia(m_inVerificaLuogo, true);
     db::Connection& conn = m_services.de->CorsiDB();
 
     // The typed name is bound as a value, so apostrophes need no care.

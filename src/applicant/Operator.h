@@ -146,6 +146,7 @@ private:
     bool ChiudiAllAttivazione = false;
     int IdAiuto = 17000;
     bool m_chiuso = false;
+    bool m_inVerificaLuogo = false; // the look-up's own questions move the focus
     // The application row as loaded: a row deleted elsewhere is written back whole.
     QHash<QString, db::Value> m_rigaLetta;
 };

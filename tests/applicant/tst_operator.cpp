@@ -379,6 +379,44 @@ private slots:
         }
     }
 
+    // Through real focus changes: typing and leaving runs the look-up; "not kept" brings the
+    // focus back to the field; tabbing through without a change asks nothing.
+    void lookUpRunsOnLeavingTheField()
+    {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QLineEdit* comune = casella(s, u"txtcomleg");
+        QLineEdit* nome = casella(s, u"txtLegNome");
+        comune->setFocus();
+        comune->clear();
+        QTest::keyClicks(comune, u"roma"_s);
+        QCOMPARE(comune->text(), u"ROMA"_s);
+        nome->setFocus();
+        QCOMPARE(casella(s, u"txtProvLeg")->text(), u"RM"_s);
+
+        comune->setFocus();
+        nome->setFocus(); // unchanged: no look-up, no question
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+
+        comune->setFocus();
+        comune->setText(u"ATLANTIDE"_s);
+        a.ui.expectBoxContaining(u"Mantenere la denominazione inserita ?"_s, u"Verifica Comune/Stato Estero"_s,
+                                 ui::Answer::No);
+        nome->setFocus();
+        QCOMPARE(QApplication::focusWidget(), comune);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        a.ui.expectBoxContaining(u"Mantenere la denominazione inserita ?"_s, u"Verifica Comune/Stato Estero"_s,
+                                 ui::Answer::Yes);
+        a.ui.expectBoxContaining(u"stato estero?"_s, u"Verifica Comune/Stato Estero"_s, ui::Answer::Yes);
+        nome->setFocus();
+        QCOMPARE(QApplication::focusWidget(), nome);
+        QVERIFY(!casella(s, u"txtProvLeg")->isEnabled());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     void emptyingBirthPlaceEnablesProvince()
     {
         AmbienteDomanda a;

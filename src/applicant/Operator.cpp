@@ -5,8 +5,8 @@
 #include "core/AppState.h"
 #include "core/CampiUi.h"
 #include "core/General.h"
-#include "core/VbConv.h"
 #include "core/Services.h"
+#include "core/VbConv.h"
 #include "data/DE.h"
 #include "data/Lookups.h"
 #include "data/Schema.h"
@@ -20,12 +20,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QScopedValueRollback>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,34 +44,32 @@ constexpr int ContestoAiuto = 17000;
 // How often a failing save step is repeated under "DEBUG" before the usual error box.
 constexpr int TentativiDebug = 10;
 
-QString testoErrore(const db::Status& st)
-{
+QString testoErrore(const db::Status& st) {
     return u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text;
 }
 
 // The text of a column as the sheet shows it: Null is the empty text.
-QString NullInVuoto(const db::Value& v)
-{
+QString NullInVuoto(const db::Value& v) {
     return core::StringaDaCampo(v);
 }
 
 // The code before the first " - " of a list entry.
-QString codiceVoce(const QString& voce)
-{
+QString codiceVoce(const QString& voce) {
     return core::ElementoLista(voce, u" - "_s, 0);
 }
 
 } // namespace
 
-FinestreSedi& finestreSediProgramma()
-{
+FinestreSedi& finestreSediProgramma() {
     static FinestreSedi finestre;
     return finestre;
 }
 
 Operator::Operator(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent), m_state(state), m_services(services), m_finestre(finestreSediProgramma())
-{
+    : QDialog(parent)
+    , m_state(state)
+    , m_services(services)
+    , m_finestre(finestreSediProgramma()) {
     setObjectName(u"Operator"_s);
     setWindowTitle(TitoloScheda);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -86,15 +84,15 @@ Operator::Operator(core::AppState& state, core::Services& services, QWidget* par
     carica();
     m_services.ui->setWaitCursor(false);
     if (m_state.DomandaBloccata) {
-        m_services.ui->msgBox(u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
-                              ui::Buttons::Ok, ui::Icon::Exclamation, TitoloScheda);
+        m_services.ui->msgBox(
+            u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s, ui::Buttons::Ok,
+            ui::Icon::Exclamation, TitoloScheda);
         BloccaPulsanti();
         AbilitaModifica(false);
     }
 }
 
-Operator::~Operator()
-{
+Operator::~Operator() {
     if (!m_chiuso) {
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
         rs.close();
@@ -102,8 +100,7 @@ Operator::~Operator()
     }
 }
 
-void Operator::costruisci()
-{
+void Operator::costruisci() {
     auto* layout = new QVBoxLayout(this);
     m_SSTab1 = new QTabWidget(this);
     m_SSTab1->setObjectName(u"SSTab1"_s);
@@ -164,8 +161,8 @@ void Operator::costruisci()
     g3->addWidget(m_cmbCorrispondenza, 4, 1);
     l0->addWidget(frame3);
 
-    auto* frame2 =
-        new QGroupBox(u" 1.1.2 Legale rappresentante o procuratore firmatario dell'Atto di Adesione "_s, tab0);
+    auto* frame2 = new QGroupBox(
+        u" 1.1.2 Legale rappresentante o procuratore firmatario dell'Atto di Adesione "_s, tab0);
     frame2->setObjectName(u"Frame2"_s);
     auto* g2 = new QGridLayout(frame2);
     m_txtLegNome = casella(frame2, u"txtLegNome"_s, 35, F::Maiuscolo);
@@ -222,7 +219,7 @@ void Operator::costruisci()
     m_txtNumCC = casella(frame1, u"txtNumCC"_s, 15, F::Cancelletto);
     m_txtIBAN = casella(frame1, u"txtIBAN"_s, 27, F::Maiuscolo);
     const QList<std::pair<QString, QLineEdit*>> banca = {
-        {u"Intest. conto"_s, m_txtIntCC}, {u"Banca"_s, m_txtDesBanca},     {u"Agenzia n."_s, m_txtContAge},
+        {u"Intest. conto"_s, m_txtIntCC}, {u"Banca"_s, m_txtDesBanca},   {u"Agenzia n."_s, m_txtContAge},
         {u"Indirizzo"_s, m_txtIndirAge},  {u"Numero c/c"_s, m_txtNumCC}, {u"IBAN"_s, m_txtIBAN},
     };
     for (int i = 0; i < banca.size(); ++i) {
@@ -231,7 +228,8 @@ void Operator::costruisci()
     }
     l1->addWidget(frame1);
 
-    auto* frame8 = new QGroupBox(u"1.1.4 dati anagrafici riferiti alla sede legale del soggetto attuatore"_s, tab1);
+    auto* frame8 =
+        new QGroupBox(u"1.1.4 dati anagrafici riferiti alla sede legale del soggetto attuatore"_s, tab1);
     frame8->setObjectName(u"Frame8"_s);
     auto* g8 = new QGridLayout(frame8);
     m_txtProvCC = casella(frame8, u"txtProvCC"_s, 2, F::Maiuscolo);
@@ -259,7 +257,8 @@ void Operator::costruisci()
     m_chkATS->setObjectName(u"chkATS"_s);
     layout->addWidget(m_chkATS);
     auto* pulsanti = new QHBoxLayout;
-    const auto pulsante = [this, pulsanti](const QString& nome, const QString& testo, const QString& immagine) {
+    const auto pulsante = [this, pulsanti](const QString& nome, const QString& testo,
+                                           const QString& immagine) {
         auto* b = new ui::PictureButton(testo, immagine, this);
         b->setObjectName(nome);
         // Clicking takes the focus, so that a field's own leaving runs before the command.
@@ -302,8 +301,7 @@ void Operator::costruisci()
     m_cmdSedeLeg->setEnabled(false);
 }
 
-void Operator::setFinestreSedi(FinestreSedi finestre)
-{
+void Operator::setFinestreSedi(FinestreSedi finestre) {
     m_finestre = std::move(finestre);
     if (!ChiudiAllAttivazione && !m_state.DomandaBloccata)
         AbilitaPulsanti();
@@ -311,8 +309,7 @@ void Operator::setFinestreSedi(FinestreSedi finestre)
         BloccaPulsanti();
 }
 
-bool Operator::carica()
-{
+bool Operator::carica() {
     db::Recordset& rs = m_services.de->rs(u"QryDomande");
     db::Status st;
     if (!rs.isOpen())
@@ -329,8 +326,8 @@ bool Operator::carica()
     }
     if (rs.recordCount() == 0) {
         m_services.ui->setWaitCursor(false);
-        m_services.ui->msgBox(u"Nessun Operatore  \r\nImpossibile gestire la proposta corsi"_s, ui::Buttons::Ok,
-                              ui::Icon::Exclamation, TitoloOperatore);
+        m_services.ui->msgBox(u"Nessun Operatore  \r\nImpossibile gestire la proposta corsi"_s,
+                              ui::Buttons::Ok, ui::Icon::Exclamation, TitoloOperatore);
         ChiudiAllAttivazione = true;
         return false;
     }
@@ -346,8 +343,7 @@ bool Operator::carica()
     return true;
 }
 
-db::Status Operator::CaricaListe()
-{
+db::Status Operator::CaricaListe() {
     db::Connection& conn = m_services.de->CorsiDB();
     const auto riempi = [&](QComboBox* combo, const QString& sql, const QList<db::Value>& params,
                             const std::function<QString(const db::Recordset&)>& voce) {
@@ -362,10 +358,11 @@ db::Status Operator::CaricaListe()
         r.close();
         return db::Status();
     };
-    db::Status st = riempi(m_cmbTOper, u"SELECT TipoOper, Descrizione FROM TipoOper WHERE GrupOpe=?"_s,
-                           {m_state.GrupOpeCorrente}, [](const db::Recordset& r) {
-                               return NullInVuoto(r.value(u"TipoOper")) + u" - "_s + NullInVuoto(r.value(u"Descrizione"));
-                           });
+    db::Status st =
+        riempi(m_cmbTOper, u"SELECT TipoOper, Descrizione FROM TipoOper WHERE GrupOpe=?"_s,
+               {m_state.GrupOpeCorrente}, [](const db::Recordset& r) {
+                   return NullInVuoto(r.value(u"TipoOper")) + u" - "_s + NullInVuoto(r.value(u"Descrizione"));
+               });
     if (st.ok())
         st = riempi(m_cmbCorrispondenza,
                     u"SELECT Componente, Denominazione, TipoCompo, Indirizzo FROM CorsiCompo "
@@ -373,23 +370,24 @@ db::Status Operator::CaricaListe()
                     {m_state.GrupOpeCorrente, m_state.OperatoreCorrente}, [](const db::Recordset& r) {
                         return core::CompletaSpazi(r.value(u"Componente"), 5) + u" - "_s +
                                NullInVuoto(r.value(u"Denominazione")).left(35) + u" - "_s +
-                               NullInVuoto(r.value(u"TipoCompo")) + u" - "_s + NullInVuoto(r.value(u"Indirizzo"));
+                               NullInVuoto(r.value(u"TipoCompo")) + u" - "_s +
+                               NullInVuoto(r.value(u"Indirizzo"));
                     });
     if (st.ok())
-        st = riempi(m_cmbAEco, u"SELECT AttEcono, Descrizione FROM AttEcono"_s, {}, [](const db::Recordset& r) {
-            return core::CompletaSpazi(r.value(u"AttEcono"), 5) + u" - "_s + NullInVuoto(r.value(u"Descrizione"));
-        });
+        st = riempi(m_cmbAEco, u"SELECT AttEcono, Descrizione FROM AttEcono"_s, {},
+                    [](const db::Recordset& r) {
+                        return core::CompletaSpazi(r.value(u"AttEcono"), 5) + u" - "_s +
+                               NullInVuoto(r.value(u"Descrizione"));
+                    });
     return st;
 }
 
-void Operator::selezionaVoce(QComboBox* combo, const QString& voce)
-{
+void Operator::selezionaVoce(QComboBox* combo, const QString& voce) {
     // A stored code that is no entry of the list (a component since removed) selects nothing.
     combo->setCurrentIndex(combo->findText(voce, Qt::MatchExactly));
 }
 
-void Operator::CaricaDatiOperatore()
-{
+void Operator::CaricaDatiOperatore() {
     db::Recordset& rs = m_services.de->rs(u"QryDomande");
     const auto v = [&rs](QStringView campo) { return rs.value(campo); };
 
@@ -405,7 +403,8 @@ void Operator::CaricaDatiOperatore()
     if (v(u"TipoOper_Descrizione").isNull())
         m_cmbTOper->setCurrentIndex(0);
     else
-        selezionaVoce(m_cmbTOper, NullInVuoto(v(u"TipoOper")) + u" - "_s + NullInVuoto(v(u"TipoOper_Descrizione")));
+        selezionaVoce(m_cmbTOper,
+                      NullInVuoto(v(u"TipoOper")) + u" - "_s + NullInVuoto(v(u"TipoOper_Descrizione")));
 
     const db::Value piva = v(u"PIVA");
     if (!piva.isNull() && !piva.toString().isEmpty()) {
@@ -424,8 +423,8 @@ void Operator::CaricaDatiOperatore()
         m_cmbCorrispondenza->setCurrentIndex(0);
     else
         selezionaVoce(m_cmbCorrispondenza, core::CompletaSpazi(corr, 5) + u" - "_s +
-                                               NullInVuoto(v(u"CorsiCompo_Denominazione")).left(35) + u" - "_s +
-                                               NullInVuoto(v(u"QryCompo_TipoCompo")) + u" - "_s +
+                                               NullInVuoto(v(u"CorsiCompo_Denominazione")).left(35) +
+                                               u" - "_s + NullInVuoto(v(u"QryCompo_TipoCompo")) + u" - "_s +
                                                NullInVuoto(v(u"QryCompo_Indirizzo")));
 
     m_txtLegNome->setText(NullInVuoto(v(u"LegNome")));
@@ -460,13 +459,11 @@ void Operator::CaricaDatiOperatore()
     aggiornaPulsanteATS();
 }
 
-QString Operator::testoCombo(const QComboBox* combo) const
-{
+QString Operator::testoCombo(const QComboBox* combo) const {
     return combo->currentIndex() < 0 ? QString() : combo->currentText();
 }
 
-bool Operator::DatiModificati() const
-{
+bool Operator::DatiModificati() const {
     const db::Recordset& rs = m_services.de->rs(u"QryDomande");
     const auto testo = [&rs](QStringView campo) { return NullInVuoto(rs.value(campo)); };
 
@@ -478,11 +475,11 @@ bool Operator::DatiModificati() const
     if (core::Val(codiceVoce(testoCombo(m_cmbCorrispondenza))) != (corr.isNull() ? 0.0 : corr.toDouble()))
         return true;
     const QList<std::pair<const QLineEdit*, QStringView>> caselle = {
-        {m_txtLegNome, u"LegNome"},      {m_txtcomleg, u"LegComNasc"},  {m_txtProvLeg, u"LegProvNasc"},
-        {m_txtGGLeg, u"LegGGNasc"},      {m_txtMMLeg, u"LegMMNasc"},    {m_txtAAAALeg, u"LegAAAANasc"},
-        {m_txtIBAN, u"ContIBAN"},        {m_txtDesBanca, u"ContDesBanca"}, {m_txtContAge, u"ContAge"},
-        {m_txtIndirAge, u"ContIndirAge"}, {m_txtNumCC, u"ContNumCC"},   {m_txtIntCC, u"ContIntCC"},
-        {m_txtProvCC, u"ProvCCIAA"},     {m_txtCodCC, u"CodCCIAA"},     {m_txtAnnCC, u"AnnoCCIAA"},
+        {m_txtLegNome, u"LegNome"},       {m_txtcomleg, u"LegComNasc"},     {m_txtProvLeg, u"LegProvNasc"},
+        {m_txtGGLeg, u"LegGGNasc"},       {m_txtMMLeg, u"LegMMNasc"},       {m_txtAAAALeg, u"LegAAAANasc"},
+        {m_txtIBAN, u"ContIBAN"},         {m_txtDesBanca, u"ContDesBanca"}, {m_txtContAge, u"ContAge"},
+        {m_txtIndirAge, u"ContIndirAge"}, {m_txtNumCC, u"ContNumCC"},       {m_txtIntCC, u"ContIntCC"},
+        {m_txtProvCC, u"ProvCCIAA"},      {m_txtCodCC, u"CodCCIAA"},        {m_txtAnnCC, u"AnnoCCIAA"},
     };
     for (const auto& [casella, campo] : caselle)
         if (casella->text() != testo(campo))
@@ -500,19 +497,18 @@ bool Operator::DatiModificati() const
     return false;
 }
 
-void Operator::AbilitaModifica(bool abilita)
-{
+void Operator::AbilitaModifica(bool abilita) {
     for (QWidget* w : std::initializer_list<QWidget*>{
-             m_txtDenomi, m_cmbTOper, m_cmbCorrispondenza, m_txtLegNome, m_cmdComuNasc, m_cmdStatoEstero,
-             m_txtcomleg, m_txtProvLeg, m_txtGGLeg, m_txtMMLeg, m_txtAAAALeg, m_txtIBAN, m_txtDesBanca, m_txtContAge,
-             m_txtIndirAge, m_txtNumCC, m_txtIntCC, m_txtProvCC, m_txtCodCC, m_txtAnnCC, m_cmbAEco, m_chkATS})
+             m_txtDenomi,   m_cmbTOper,   m_cmbCorrispondenza, m_txtLegNome, m_cmdComuNasc, m_cmdStatoEstero,
+             m_txtcomleg,   m_txtProvLeg, m_txtGGLeg,          m_txtMMLeg,   m_txtAAAALeg,  m_txtIBAN,
+             m_txtDesBanca, m_txtContAge, m_txtIndirAge,       m_txtNumCC,   m_txtIntCC,    m_txtProvCC,
+             m_txtCodCC,    m_txtAnnCC,   m_cmbAEco,           m_chkATS})
         w->setEnabled(abilita);
     if (abilita)
         m_cmbTOper->setEnabled(false); // it only shows the type
 }
 
-void Operator::AbilitaPulsanti()
-{
+void Operator::AbilitaPulsanti() {
     m_cmbTOper->setEnabled(false);
     m_cmdAiuto->setEnabled(true);
     m_cmdSalva->setEnabled(true);
@@ -521,8 +517,7 @@ void Operator::AbilitaPulsanti()
     aggiornaPulsanteATS();
 }
 
-void Operator::BloccaPulsanti()
-{
+void Operator::BloccaPulsanti() {
     m_cmdSalva->setEnabled(false);
     m_cmdAiuto->setEnabled(true);
     m_cmdEsci->setEnabled(true);
@@ -531,26 +526,23 @@ void Operator::BloccaPulsanti()
     m_cmdSedeLeg->setEnabled(bool(m_finestre.Componen));
 }
 
-void Operator::aggiornaPulsanteATS()
-{
+void Operator::aggiornaPulsanteATS() {
     const bool finestre = m_finestre.SelComp && m_finestre.frmComposizioneATS;
-    m_CmdATS->setEnabled(m_chkATS->isChecked() && !m_state.DomandaBloccata && !ChiudiAllAttivazione && finestre);
+    m_CmdATS->setEnabled(m_chkATS->isChecked() && !m_state.DomandaBloccata && !ChiudiAllAttivazione &&
+                         finestre);
 }
 
-void Operator::showEvent(QShowEvent* event)
-{
+void Operator::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (ChiudiAllAttivazione)
         QTimer::singleShot(0, this, [this] { chiudi(); });
 }
 
-void Operator::chiudi()
-{
+void Operator::chiudi() {
     done(QDialog::Accepted);
 }
 
-void Operator::done(int result)
-{
+void Operator::done(int result) {
     if (!m_chiuso) {
         m_chiuso = true;
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
@@ -560,16 +552,14 @@ void Operator::done(int result)
     QDialog::done(result);
 }
 
-void Operator::reject()
-{
+void Operator::reject() {
     if (ChiudiAllAttivazione)
         chiudi();
     else
         cmdEsci_Click();
 }
 
-bool Operator::eventFilter(QObject* watched, QEvent* event)
-{
+bool Operator::eventFilter(QObject* watched, QEvent* event) {
     const auto tipo = event->type();
     if (tipo != QEvent::FocusIn && tipo != QEvent::FocusOut)
         return QDialog::eventFilter(watched, event);
@@ -590,18 +580,15 @@ bool Operator::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-QString Operator::AggiungiZero(const QString& testo)
-{
+QString Operator::AggiungiZero(const QString& testo) {
     return testo.size() == 1 ? u"0"_s + testo : testo;
 }
 
-void Operator::txtcomleg_GotFocus()
-{
+void Operator::txtcomleg_GotFocus() {
     TestoLuogoNascita = m_txtcomleg->text();
 }
 
-void Operator::txtcomleg_LostFocus()
-{
+void Operator::txtcomleg_LostFocus() {
     const QString testo = m_txtcomleg->text();
     const QString nome = testo.trimmed();
     if ((testo == TestoLuogoNascita && !RicontrollaLuogoNascita) || nome.isEmpty())
@@ -612,7 +599,8 @@ void Operator::txtcomleg_LostFocus()
 
     // The typed name is bound as a value, so apostrophes need no care.
     const db::Value prov = conn.scalar(
-        u"SELECT IFNULL(Prov, '') FROM Comuni WHERE Denominazione = ? COLLATE NOCASE ORDER BY rowid"_s, {nome});
+        u"SELECT IFNULL(Prov, '') FROM Comuni WHERE Denominazione = ? COLLATE NOCASE ORDER BY rowid"_s,
+        {nome});
     if (!prov.isNull()) {
         RicontrollaLuogoNascita = false;
         m_txtProvLeg->setText(data::RecuperaSigProv(*m_services.ui, conn, prov.toString()));
@@ -620,26 +608,27 @@ void Operator::txtcomleg_LostFocus()
             m_txtProvLeg->setEnabled(true);
         return;
     }
-    if (conn.scalar(u"SELECT COUNT(*) FROM StatiEsteri WHERE DenomStato = ? COLLATE NOCASE"_s, {nome}).toInt() > 0) {
+    if (conn.scalar(u"SELECT COUNT(*) FROM StatiEsteri WHERE DenomStato = ? COLLATE NOCASE"_s, {nome})
+            .toInt() > 0) {
         RicontrollaLuogoNascita = false;
         m_txtProvLeg->clear();
         m_txtProvLeg->setEnabled(false);
         return;
     }
-    const ui::Answer mantieni = m_services.ui->msgBox(
-        u"Il comune/stato estero inserito non è stato trovato nell'elenco\r\n"
-        u"dei comuni italiani/stati esteri. Mantenere la denominazione inserita ?"_s,
-        ui::Buttons::YesNo, ui::Icon::Exclamation, TitoloLuogo);
+    const ui::Answer mantieni =
+        m_services.ui->msgBox(u"Il comune/stato estero inserito non è stato trovato nell'elenco\r\n"
+                              u"dei comuni italiani/stati esteri. Mantenere la denominazione inserita ?"_s,
+                              ui::Buttons::YesNo, ui::Icon::Exclamation, TitoloLuogo);
     if (mantieni != ui::Answer::Yes) {
         RicontrollaLuogoNascita = true;
         m_txtcomleg->setFocus();
         return;
     }
     RicontrollaLuogoNascita = false;
-    const ui::Answer estero = m_services.ui->msgBox(
-        u"La denominazione inserita corrisponde ad uno stato estero?\r\n"
-        u"Rispondendo NO la denominazione sarà considerata un comune italiano."_s,
-        ui::Buttons::YesNo, ui::Icon::Information, TitoloLuogo);
+    const ui::Answer estero =
+        m_services.ui->msgBox(u"La denominazione inserita corrisponde ad uno stato estero?\r\n"
+                              u"Rispondendo NO la denominazione sarà considerata un comune italiano."_s,
+                              ui::Buttons::YesNo, ui::Icon::Information, TitoloLuogo);
     if (estero == ui::Answer::Yes) {
         m_txtProvLeg->clear();
         m_txtProvLeg->setEnabled(false);
@@ -650,8 +639,7 @@ void Operator::txtcomleg_LostFocus()
     }
 }
 
-void Operator::cmdComuNasc_Click()
-{
+void Operator::cmdComuNasc_Click() {
     m_services.ui->setWaitCursor(true);
     m_state.ComuneScelto.clear();
     m_state.DatiComuneScelto = QStringList{QString(), QString(), QString()};
@@ -671,8 +659,7 @@ void Operator::cmdComuNasc_Click()
         m_txtProvLeg->setEnabled(true);
 }
 
-void Operator::cmdStatoEstero_Click()
-{
+void Operator::cmdStatoEstero_Click() {
     m_state.CodStatoScelto.clear();
     m_state.DesStatoScelto.clear();
     {
@@ -689,23 +676,20 @@ void Operator::cmdStatoEstero_Click()
     m_txtProvLeg->setEnabled(false);
 }
 
-int Operator::EsistonoComponentiRT() const
-{
+int Operator::EsistonoComponentiRT() const {
     return int(m_services.de->CorsiDB()
                    .scalar(u"SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma=?"_s, {m_state.NumDomaCorrente})
                    .toInt());
 }
 
-int Operator::ContaCapofila() const
-{
+int Operator::ContaCapofila() const {
     return int(m_services.de->CorsiDB()
                    .scalar(u"SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma=? AND Capofila<>0"_s,
                            {m_state.NumDomaCorrente})
                    .toInt());
 }
 
-void Operator::CancellaComponentiRT()
-{
+void Operator::CancellaComponentiRT() {
     const db::Status st = m_services.de->CorsiDB().execute(u"DELETE FROM CorsiOperAtt WHERE NumDoma=?"_s,
                                                            {m_state.NumDomaCorrente});
     if (!st.ok())
@@ -715,8 +699,7 @@ void Operator::CancellaComponentiRT()
         ats.requery();
 }
 
-void Operator::chkATS_Click()
-{
+void Operator::chkATS_Click() {
     if (m_chkATS->isChecked()) {
         aggiornaPulsanteATS();
         return;
@@ -724,11 +707,11 @@ void Operator::chkATS_Click()
     m_CmdATS->setEnabled(false);
     if (EsistonoComponentiRT() <= 0)
         return;
-    const ui::Answer a = m_services.ui->msgBox(
-        u"Per questa domanda era stata compilata la sezione 1.1.5.\r\n"
-        u"Confermando l'operazione le Componenti R.T. precedentemente specificate \r\n"
-        u"verranno rimosse. Procedere con la cancellazione?"_s,
-        ui::Buttons::YesNo, ui::Icon::None, u"Raggruppamento Temporaneo."_s);
+    const ui::Answer a =
+        m_services.ui->msgBox(u"Per questa domanda era stata compilata la sezione 1.1.5.\r\n"
+                              u"Confermando l'operazione le Componenti R.T. precedentemente specificate \r\n"
+                              u"verranno rimosse. Procedere con la cancellazione?"_s,
+                              ui::Buttons::YesNo, ui::Icon::None, u"Raggruppamento Temporaneo."_s);
     if (a == ui::Answer::Yes) {
         CancellaComponentiRT();
     } else {
@@ -737,13 +720,12 @@ void Operator::chkATS_Click()
     }
 }
 
-db::Status Operator::CopiaOperatoreInAnagrafe()
-{
+db::Status Operator::CopiaOperatoreInAnagrafe() {
     db::Connection& conn = m_services.de->CorsiDB();
     const QList<db::Value> chiave{m_state.GrupOpeCorrente, m_state.OperatoreCorrente};
     db::Status st;
-    const db::Value n =
-        conn.scalar(u"SELECT COUNT(*) AS NumRec FROM Operatori WHERE GrupOpe=? AND Operatore=?"_s, chiave, &st);
+    const db::Value n = conn.scalar(
+        u"SELECT COUNT(*) AS NumRec FROM Operatori WHERE GrupOpe=? AND Operatore=?"_s, chiave, &st);
     if (!st.ok() || n.toInt() > 0)
         return st;
     db::Transaction t(conn);
@@ -754,17 +736,17 @@ db::Status Operator::CopiaOperatoreInAnagrafe()
                           u"WHERE GrupOpe=? AND Operatore=?"_s,
                           chiave);
     if (st.ok())
-        st = conn.execute(u"INSERT INTO Componenti (GrupOpe, Operatore, Componente, Denominazione, CodComune, "
-                          u"Indirizzo) SELECT GrupOpe, Operatore, Componente, Denominazione, CodComune, Indirizzo "
-                          u"FROM CorsiCompo WHERE GrupOpe=? AND Operatore=?"_s,
-                          chiave);
+        st = conn.execute(
+            u"INSERT INTO Componenti (GrupOpe, Operatore, Componente, Denominazione, CodComune, "
+            u"Indirizzo) SELECT GrupOpe, Operatore, Componente, Denominazione, CodComune, Indirizzo "
+            u"FROM CorsiCompo WHERE GrupOpe=? AND Operatore=?"_s,
+            chiave);
     if (st.ok())
         st = t.commit();
     return st;
 }
 
-bool Operator::InserisciCapofila()
-{
+bool Operator::InserisciCapofila() {
     db::Recordset& att = m_services.de->rs(u"CorsiOperAtt");
     att.close();
     att.open();
@@ -810,8 +792,7 @@ bool Operator::InserisciCapofila()
     return aggiunta;
 }
 
-void Operator::CmdATS_Click()
-{
+void Operator::CmdATS_Click() {
     if (!m_finestre.SelComp || !m_finestre.frmComposizioneATS)
         return;
     const db::Status st = CopiaOperatoreInAnagrafe();
@@ -830,8 +811,7 @@ void Operator::CmdATS_Click()
     m_finestre.frmComposizioneATS(this);
 }
 
-void Operator::cmdSedeLeg_Click()
-{
+void Operator::cmdSedeLeg_Click() {
     if (!m_finestre.Componen)
         return;
     db::Recordset& rs = m_services.de->rs(u"QryDomande");
@@ -849,13 +829,11 @@ void Operator::cmdSedeLeg_Click()
         rs.setBookmark(segno);
 }
 
-void Operator::cmdAiuto_Click()
-{
+void Operator::cmdAiuto_Click() {
     core::MostraAiuto(*m_services.ui, m_state, IdAiuto);
 }
 
-CampiOperatore Operator::campi() const
-{
+CampiOperatore Operator::campi() const {
     CampiOperatore c;
     c.txtDenomi = m_txtDenomi->text();
     c.txtIBAN = m_txtIBAN->text();
@@ -874,8 +852,7 @@ CampiOperatore Operator::campi() const
     return c;
 }
 
-bool Operator::VerificaDatiOperatore()
-{
+bool Operator::VerificaDatiOperatore() {
     const EsitoVerificaOperatore e = applicant::VerificaDatiOperatore(campi());
     if (e.ok())
         return true;
@@ -888,27 +865,24 @@ bool Operator::VerificaDatiOperatore()
     return false;
 }
 
-bool Operator::VerificaESalva()
-{
+bool Operator::VerificaESalva() {
     if (!VerificaDatiOperatore())
         return false;
     return SalvaOperatore() == EsitoSalvataggio::Salvato;
 }
 
-void Operator::cmdSalva_Click()
-{
+void Operator::cmdSalva_Click() {
     VerificaESalva();
 }
 
-void Operator::cmdEsci_Click()
-{
+void Operator::cmdEsci_Click() {
     if (!DatiModificati()) {
         chiudi();
         return;
     }
     const ui::Answer a = m_services.ui->msgBox(
-        u"Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"_s, ui::Buttons::YesNoCancel,
-        ui::Icon::Information, TitoloOperatore);
+        u"Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"_s,
+        ui::Buttons::YesNoCancel, ui::Icon::Information, TitoloOperatore);
     if (a == ui::Answer::No) {
         chiudi();
     } else if (a == ui::Answer::Yes) {
@@ -920,8 +894,7 @@ void Operator::cmdEsci_Click()
     }
 }
 
-db::Status Operator::scriviRighe(bool reinserisci, bool* latoDomande)
-{
+db::Status Operator::scriviRighe(bool reinserisci, bool* latoDomande) {
     db::Connection& conn = m_services.de->CorsiDB();
     db::Recordset& rs = m_services.de->rs(u"QryDomande");
     *latoDomande = true;
@@ -937,7 +910,8 @@ db::Status Operator::scriviRighe(bool reinserisci, bool* latoDomande)
         {u"DenominazioneOp"_s, testo(m_txtDenomi->text())},
         {u"TipoOper"_s, testo(codiceVoce(testoCombo(m_cmbTOper)))},
         {piva ? u"PIVA"_s : u"CodFisc"_s, testo(m_lblCodFisc->text())},
-        {u"Corrispondenza"_s, db::Value(qint64(core::CInt(core::Val(codiceVoce(testoCombo(m_cmbCorrispondenza))))))},
+        {u"Corrispondenza"_s,
+         db::Value(qint64(core::CInt(core::Val(codiceVoce(testoCombo(m_cmbCorrispondenza))))))},
         {u"LegNome"_s, testo(m_txtLegNome->text())},
         {u"LegComNasc"_s, testo(m_txtcomleg->text())},
         {u"LegProvNasc"_s, testo(m_txtProvLeg->text())},
@@ -1001,8 +975,7 @@ db::Status Operator::scriviRighe(bool reinserisci, bool* latoDomande)
     return st;
 }
 
-Operator::EsitoSalvataggio Operator::SalvaOperatore()
-{
+Operator::EsitoSalvataggio Operator::SalvaOperatore() {
     db::Recordset& rs = m_services.de->rs(u"QryDomande");
     bool reinserisci = false;
     int tentativiDebug = 0;

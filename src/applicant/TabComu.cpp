@@ -12,8 +12,7 @@ using namespace Qt::StringLiterals;
 namespace applicant {
 
 TabComu::TabComu(core::AppState& state, core::Services& services, QWidget* parent)
-    : TabellaRicerca(state, services, parent)
-{
+    : TabellaRicerca(state, services, parent) {
     setObjectName(u"TabComu"_s);
     setWindowTitle(u"Tabella Comuni"_s);
     costruisci(u"GrdComu"_s, u"Nome Comune"_s, u"txtRicComu"_s);
@@ -27,8 +26,9 @@ TabComu::TabComu(core::AppState& state, core::Services& services, QWidget* paren
             st = m_rs->open();
         if (st.ok())
             break;
-        const ui::Answer a = m_services.ui->msgBox(u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text,
-                                                   ui::Buttons::RetryCancel, ui::Icon::Critical);
+        const ui::Answer a =
+            m_services.ui->msgBox(u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text,
+                                  ui::Buttons::RetryCancel, ui::Icon::Critical);
         if (a != ui::Answer::Retry)
             break;
     }
@@ -39,29 +39,26 @@ TabComu::TabComu(core::AppState& state, core::Services& services, QWidget* paren
     m_services.ui->setWaitCursor(false);
 }
 
-TabComu::~TabComu()
-{
+TabComu::~TabComu() {
     if (m_rs) {
         m_rs->close();
         m_rs->setFilter({});
     }
 }
 
-QString TabComu::messaggioNessuno() const
-{
+QString TabComu::messaggioNessuno() const {
     return u"Nessun comune trovato"_s;
 }
 
-QString TabComu::titoloNessuno() const
-{
+QString TabComu::titoloNessuno() const {
     return u"Ricerca comune"_s;
 }
 
-void TabComu::cmdSele2_Click()
-{
+void TabComu::cmdSele2_Click() {
     const QString codice = m_grid->columnText(0);
     if (codice.isEmpty()) {
-        m_services.ui->msgBox(u"Selezionare un comune oppure Uscire"_s, ui::Buttons::Ok, ui::Icon::Exclamation);
+        m_services.ui->msgBox(u"Selezionare un comune oppure Uscire"_s, ui::Buttons::Ok,
+                              ui::Icon::Exclamation);
         return;
     }
     m_state.ComuneScelto = codice;

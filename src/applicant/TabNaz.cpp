@@ -21,12 +21,12 @@ using namespace Qt::StringLiterals;
 namespace applicant {
 
 TabellaRicerca::TabellaRicerca(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent), m_state(state), m_services(services)
-{
-}
+    : QDialog(parent)
+    , m_state(state)
+    , m_services(services) {}
 
-void TabellaRicerca::costruisci(const QString& nomeGriglia, const QString& etichetta, const QString& nomeRicerca)
-{
+void TabellaRicerca::costruisci(const QString& nomeGriglia, const QString& etichetta,
+                                const QString& nomeRicerca) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
 
@@ -65,8 +65,7 @@ void TabellaRicerca::costruisci(const QString& nomeGriglia, const QString& etich
     connect(m_cmdEsci2, &QToolButton::clicked, this, [this] { cmdEsci2_Click(); });
 }
 
-void TabellaRicerca::cerca()
-{
+void TabellaRicerca::cerca() {
     ui::WaitCursor attesa(*m_services.ui);
     ui::RecordsetModel* model = m_grid->model();
     const QString testo = m_txtRic->text();
@@ -99,8 +98,7 @@ void TabellaRicerca::cerca()
 }
 
 TabNaz::TabNaz(core::AppState& state, core::Services& services, QWidget* parent)
-    : TabellaRicerca(state, services, parent)
-{
+    : TabellaRicerca(state, services, parent) {
     setObjectName(u"TabNaz"_s);
     setWindowTitle(u"Tabella Stati esteri"_s);
     costruisci(u"GrdNaz"_s, u"Nome Stato"_s, u"txtRicNaz"_s);
@@ -113,31 +111,30 @@ TabNaz::TabNaz(core::AppState& state, core::Services& services, QWidget* parent)
             const db::Status st = m_rs->open();
             if (st.ok())
                 break;
-            const ui::Answer a = m_services.ui->msgBox(u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text,
-                                                       ui::Buttons::RetryCancel, ui::Icon::Critical);
+            const ui::Answer a =
+                m_services.ui->msgBox(u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text,
+                                      ui::Buttons::RetryCancel, ui::Icon::Critical);
             if (a != ui::Answer::Retry)
                 break;
         }
     }
-    m_grid->bind(m_rs, {{u"CodStato"_s, u"Codice"_s, 80, {}}, {u"DenomStato"_s, u"Deniminazione"_s, 360, {}}});
+    m_grid->bind(m_rs,
+                 {{u"CodStato"_s, u"Codice"_s, 80, {}}, {u"DenomStato"_s, u"Deniminazione"_s, 360, {}}});
 }
 
-QString TabNaz::messaggioNessuno() const
-{
+QString TabNaz::messaggioNessuno() const {
     return u"Nessuno Stato trovato"_s;
 }
 
-QString TabNaz::titoloNessuno() const
-{
+QString TabNaz::titoloNessuno() const {
     return u"Ricerca stato"_s;
 }
 
-void TabNaz::cmdSele2_Click()
-{
+void TabNaz::cmdSele2_Click() {
     const QString codice = m_grid->columnText(0);
     if (codice.isEmpty()) {
-        m_services.ui->msgBox(u"Selezionare uno Stato Estero oppure Uscire"_s, ui::Buttons::Ok, ui::Icon::Exclamation,
-                              u"Stati esteri"_s);
+        m_services.ui->msgBox(u"Selezionare uno Stato Estero oppure Uscire"_s, ui::Buttons::Ok,
+                              ui::Icon::Exclamation, u"Stati esteri"_s);
         return;
     }
     m_state.CodStatoScelto = codice;

@@ -31,16 +31,16 @@ namespace {
 
 constexpr int ContestoAiuto = 16000;
 
-QString filtroDomanda(qint32 n)
-{
+QString filtroDomanda(qint32 n) {
     return u"NumDoma = "_s + QString::number(n);
 }
 
 } // namespace
 
 frmAziendeInteressate::frmAziendeInteressate(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent), m_state(state), m_services(services)
-{
+    : QDialog(parent)
+    , m_state(state)
+    , m_services(services) {
     setObjectName(u"frmAziendeInteressate"_s);
     setWindowTitle(u"RIEPILOGO"_s);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -71,7 +71,8 @@ frmAziendeInteressate::frmAziendeInteressate(core::AppState& state, core::Servic
     m_frame1 = new QGroupBox(u"Dati Complessivi della Comunicazione di Avvio delle Edizioni"_s, this);
     m_frame1->setObjectName(u"Frame1"_s);
     auto* g1 = new QGridLayout(m_frame1);
-    const auto totale = [&](const QString& nome, const QString& prima, const QString& dopo, int riga, bool visibile) {
+    const auto totale = [&](const QString& nome, const QString& prima, const QString& dopo, int riga,
+                            bool visibile) {
         auto* t = new QLineEdit(m_frame1);
         t->setObjectName(nome);
         t->setReadOnly(true);
@@ -157,11 +158,12 @@ frmAziendeInteressate::frmAziendeInteressate(core::AppState& state, core::Servic
         {u"XS4"_s, {}},
         {u"Esci"_s, u"Esci"_s},
     };
-    const QHash<QString, QString> immagini = {{u"Primo"_s, u"imgPrimo"_s},   {u"Precedente"_s, u"imgIndietro"_s},
-                                              {u"Successivo"_s, u"imgAvanti"_s}, {u"Ultimo"_s, u"imgUltimo"_s},
-                                              {u"Vai"_s, u"imgVai"_s},         {u"Aiuto"_s, u"imgHelp"_s},
-                                              {u"Inserisci"_s, u"imgNuovo"_s}, {u"Elimina"_s, u"imgElimina"_s},
-                                              {u"Salva"_s, u"imgSalva"_s},     {u"Esci"_s, u"imgExit"_s}};
+    const QHash<QString, QString> immagini = {
+        {u"Primo"_s, u"imgPrimo"_s},       {u"Precedente"_s, u"imgIndietro"_s},
+        {u"Successivo"_s, u"imgAvanti"_s}, {u"Ultimo"_s, u"imgUltimo"_s},
+        {u"Vai"_s, u"imgVai"_s},           {u"Aiuto"_s, u"imgHelp"_s},
+        {u"Inserisci"_s, u"imgNuovo"_s},   {u"Elimina"_s, u"imgElimina"_s},
+        {u"Salva"_s, u"imgSalva"_s},       {u"Esci"_s, u"imgExit"_s}};
     for (const auto& [chiave, suggerimento] : chiavi) {
         QAction* a = nullptr;
         if (chiave.startsWith(u'X')) {
@@ -205,8 +207,7 @@ frmAziendeInteressate::frmAziendeInteressate(core::AppState& state, core::Servic
     pulsante(u"Salva"_s)->setEnabled(!m_state.DomandaBloccata);
 }
 
-void frmAziendeInteressate::showEvent(QShowEvent* event)
-{
+void frmAziendeInteressate::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_primaAttivazione)
         return;
@@ -219,8 +220,7 @@ void frmAziendeInteressate::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] { done(RisultatoTermina); });
 }
 
-void frmAziendeInteressate::keyPressEvent(QKeyEvent* event)
-{
+void frmAziendeInteressate::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto);
         return;
@@ -228,8 +228,7 @@ void frmAziendeInteressate::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool frmAziendeInteressate::CaricaRiepilogo()
-{
+bool frmAziendeInteressate::CaricaRiepilogo() {
     db::Recordset& rs = m_services.de->rs(u"QryDomande");
     // Each step is tried again after a debug message; any other failure ends the program.
     const auto passo = [&](const std::function<db::Status()>& f) {
@@ -274,8 +273,7 @@ bool frmAziendeInteressate::CaricaRiepilogo()
     return true;
 }
 
-bool frmAziendeInteressate::SalvaRiepilogo()
-{
+bool frmAziendeInteressate::SalvaRiepilogo() {
     db::Recordset& rs = m_services.de->rs(u"QryDomande");
     for (;;) {
         db::Status st;
@@ -310,14 +308,13 @@ bool frmAziendeInteressate::SalvaRiepilogo()
     }
 }
 
-void frmAziendeInteressate::Toolbar_ButtonClick(const QString& chiave)
-{
+void frmAziendeInteressate::Toolbar_ButtonClick(const QString& chiave) {
     if (chiave == u"Salva"_s) {
         if (!pulsante(u"Salva"_s)->isEnabled())
             return;
         if (SalvaRiepilogo())
-            m_services.ui->msgBox(u"Salvataggio effettuato con successo."_s, ui::Buttons::Ok, ui::Icon::Information,
-                                  u"Salvataggio dati"_s);
+            m_services.ui->msgBox(u"Salvataggio effettuato con successo."_s, ui::Buttons::Ok,
+                                  ui::Icon::Information, u"Salvataggio dati"_s);
     } else if (chiave == u"Esci"_s) {
         reject();
     } else if (chiave == u"Aiuto"_s) {
@@ -325,8 +322,7 @@ void frmAziendeInteressate::Toolbar_ButtonClick(const QString& chiave)
     }
 }
 
-bool frmAziendeInteressate::TipologiaIncompatibile(const QString& tipo) const
-{
+bool frmAziendeInteressate::TipologiaIncompatibile(const QString& tipo) const {
     QString sql;
     if (tipo == u"B"_s || tipo == u"B "_s)
         sql = u"SELECT COUNT(*) FROM CorsiProp WHERE NumDoma=? AND CodAzione='04'"_s;

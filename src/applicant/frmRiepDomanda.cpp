@@ -28,8 +28,7 @@ namespace {
 
 constexpr int ContestoAiuto = 3000;
 
-QLineEdit* casellaTotale(QWidget* parent, const QString& nome)
-{
+QLineEdit* casellaTotale(QWidget* parent, const QString& nome) {
     auto* t = new QLineEdit(parent);
     t->setObjectName(nome);
     t->setAlignment(Qt::AlignRight);
@@ -40,8 +39,9 @@ QLineEdit* casellaTotale(QWidget* parent, const QString& nome)
 } // namespace
 
 frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent), m_state(state), m_services(services)
-{
+    : QDialog(parent)
+    , m_state(state)
+    , m_services(services) {
     setObjectName(u"frmRiepDomanda"_s);
     setWindowTitle(u"Riepilogo dati della domanda (schede allegate)"_s);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -87,14 +87,17 @@ frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, 
     allegati->setObjectName(u"fraAllegati"_s);
     auto* ga = new QVBoxLayout(allegati);
     const QStringList testi = {
-        u"Originale del formulario prodotto dalla procedura informatizzata di presentazione della richiesta di "
+        u"Originale del formulario prodotto dalla procedura informatizzata di presentazione della richiesta "
+        u"di "
         u"attivazione edizioni"_s,
         u"Copia conforme dell'atto costitutivo del R.T. (per i soli R.T. in fase di costituzione all'atto di "
         u"presentazione del ZKT)"_s,
         u"Schema del progetto individuale di tirocinio/formazione/scambio"_s,
-        u"Dichiarazione delle imprese interessate all'inserimento occupazionale (solo per l'azione V.m.3.14 - "
+        u"Dichiarazione delle imprese interessate all'inserimento occupazionale (solo per l'azione V.m.3.14 "
+        u"- "
         u"master)"_s,
-        u"Eventuali altri accordi di partenariato relativi agli impegni assunti da soggetti intermediari aggregati "
+        u"Eventuali altri accordi di partenariato relativi agli impegni assunti da soggetti intermediari "
+        u"aggregati "
         u"successivamente all'approvazione del ZKT"_s,
         u"Eventuali altre lettere di intenti di partner aggregati successivamente all'approvazione del ZKT"_s,
     };
@@ -137,8 +140,7 @@ frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, 
     }
 }
 
-frmRiepDomanda::~frmRiepDomanda()
-{
+frmRiepDomanda::~frmRiepDomanda() {
     if (!m_chiuso) {
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
         rs.close();
@@ -146,8 +148,7 @@ frmRiepDomanda::~frmRiepDomanda()
     }
 }
 
-bool frmRiepDomanda::carica()
-{
+bool frmRiepDomanda::carica() {
     db::Recordset& rs = m_services.de->rs(u"QryDomande");
     for (;;) {
         rs.close();
@@ -156,8 +157,9 @@ bool frmRiepDomanda::carica()
             st = rs.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
         if (st.ok())
             break;
-        const ui::Answer a = m_services.ui->msgBox(u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text,
-                                                   ui::Buttons::RetryCancel, ui::Icon::Critical);
+        const ui::Answer a =
+            m_services.ui->msgBox(u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text,
+                                  ui::Buttons::RetryCancel, ui::Icon::Critical);
         if (a != ui::Answer::Retry)
             return false;
     }
@@ -166,8 +168,7 @@ bool frmRiepDomanda::carica()
     return true;
 }
 
-void frmRiepDomanda::CaricaTotali()
-{
+void frmRiepDomanda::CaricaTotali() {
     db::Connection& db = m_services.de->CorsiDB();
     const qint32 n = m_state.NumDomaCorrente;
     m_txtTotCorsi->setText(QString::number(data::ContaCorsi(db, n)));
@@ -175,22 +176,21 @@ void frmRiepDomanda::CaricaTotali()
     m_txtTotSpesaCorsi->setText(core::formatNumber(data::TotaleCostoCorsi(db, n), u"##,##0.00"));
 }
 
-void frmRiepDomanda::AbilitaAllegati(bool abilita)
-{
+void frmRiepDomanda::AbilitaAllegati(bool abilita) {
     for (int i = 0; i < 4; ++i)
         m_chk[i]->setEnabled(abilita);
 }
 
-int frmRiepDomanda::ContaBaciniSchede() const
-{
-    return int(m_services.de->CorsiDB()
-                   .scalar(u"SELECT COUNT(*) FROM (SELECT CodBacino FROM U_SchedeSedi WHERE NumDoma=? GROUP BY CodBacino)"_s,
-                           {m_state.NumDomaCorrente})
-                   .toInt());
+int frmRiepDomanda::ContaBaciniSchede() const {
+    return int(
+        m_services.de->CorsiDB()
+            .scalar(
+                u"SELECT COUNT(*) FROM (SELECT CodBacino FROM U_SchedeSedi WHERE NumDoma=? GROUP BY CodBacino)"_s,
+                {m_state.NumDomaCorrente})
+            .toInt());
 }
 
-void frmRiepDomanda::showEvent(QShowEvent* event)
-{
+void frmRiepDomanda::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_terminaAllAttivazione) {
         QTimer::singleShot(0, this, [this] { done(RisultatoTermina); });
@@ -199,8 +199,7 @@ void frmRiepDomanda::showEvent(QShowEvent* event)
     m_cmdConferma->setFocus();
 }
 
-void frmRiepDomanda::done(int result)
-{
+void frmRiepDomanda::done(int result) {
     if (!m_chiuso) {
         m_chiuso = true;
         db::Recordset& rs = m_services.de->rs(u"QryDomande");

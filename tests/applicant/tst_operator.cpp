@@ -21,8 +21,7 @@ using applicant::CampiOperatore;
 namespace {
 
 // A sheet whose fields pass every check.
-CampiOperatore schedaValida()
-{
+CampiOperatore schedaValida() {
     CampiOperatore c;
     c.txtDenomi = u"FORMAZIONE SRL"_s;
     c.txtIBAN = u"IT60X0542811101000000123456"_s;
@@ -49,8 +48,7 @@ Q_DECLARE_METATYPE(applicant::CampiOperatore)
 class TestVerificaOperatore : public QObject {
     Q_OBJECT
 private slots:
-    void checks_data()
-    {
+    void checks_data() {
         QTest::addColumn<CampiOperatore>("campi");
         QTest::addColumn<QString>("messaggio");
         QTest::addColumn<QString>("titolo");
@@ -63,24 +61,25 @@ private slots:
             return c;
         };
         QTest::newRow("all fine") << schedaValida() << QString() << QString() << QString() << 0;
-        QTest::newRow("1 name empty") << con([](auto& c) { c.txtDenomi.clear(); })
-                                      << u"Inserire denominazione operatore"_s << u"Verifica dati"_s << u"txtDenomi"_s
-                                      << 0;
-        QTest::newRow("1 name of blanks passes") << con([](auto& c) { c.txtDenomi = u"   "_s; }) << QString()
-                                                 << QString() << QString() << 0;
-        QTest::newRow("2 IBAN empty") << con([](auto& c) { c.txtIBAN.clear(); }) << u"Inserire il codice IBAN"_s
-                                      << u"Verifica dati"_s << u"txtIBAN"_s << 1;
-        QTest::newRow("3 IBAN of 26") << con([](auto& c) { c.txtIBAN.chop(1); })
-                                      << u"Il codice IBAN deve essere di 27 caratteri"_s << u"Verifica Dati"_s
-                                      << u"txtIBAN"_s << 1;
-        QTest::newRow("3 any 27 characters pass") << con([](auto& c) { c.txtIBAN = QString(27, u'Z'); }) << QString()
-                                                  << QString() << QString() << 0;
+        QTest::newRow("1 name empty")
+            << con([](auto& c) { c.txtDenomi.clear(); }) << u"Inserire denominazione operatore"_s
+            << u"Verifica dati"_s << u"txtDenomi"_s << 0;
+        QTest::newRow("1 name of blanks passes")
+            << con([](auto& c) { c.txtDenomi = u"   "_s; }) << QString() << QString() << QString() << 0;
+        QTest::newRow("2 IBAN empty")
+            << con([](auto& c) { c.txtIBAN.clear(); }) << u"Inserire il codice IBAN"_s << u"Verifica dati"_s
+            << u"txtIBAN"_s << 1;
+        QTest::newRow("3 IBAN of 26")
+            << con([](auto& c) { c.txtIBAN.chop(1); }) << u"Il codice IBAN deve essere di 27 caratteri"_s
+            << u"Verifica Dati"_s << u"txtIBAN"_s << 1;
+        QTest::newRow("3 any 27 characters pass") << con([](auto& c) { c.txtIBAN = QString(27, u'Z'); })
+                                                  << QString() << QString() << QString() << 0;
         QTest::newRow("4 no correspondence") << con([](auto& c) { c.cmbCorrispondenza.clear(); })
                                              << u"Inserire il componente responsabile della corrispondenza"_s
                                              << u"Verifica dati"_s << u"cmbCorrispondenza"_s << 0;
-        QTest::newRow("5 no representative") << con([](auto& c) { c.txtLegNome.clear(); })
-                                             << u"Inserire il legale rappresentante"_s << u"Verifica dati"_s
-                                             << u"txtLegNome"_s << 0;
+        QTest::newRow("5 no representative")
+            << con([](auto& c) { c.txtLegNome.clear(); }) << u"Inserire il legale rappresentante"_s
+            << u"Verifica dati"_s << u"txtLegNome"_s << 0;
         QTest::newRow("6 municipality without province")
             << con([](auto& c) { c.txtProvLeg.clear(); })
             << u"Inserire la provincia di nascita del legale rappresentante"_s << u"Verifica Dati"_s
@@ -89,28 +88,30 @@ private slots:
             c.txtcomleg = u"FRANCIA"_s;
             c.txtProvLeg.clear();
             c.txtProvLegAbilitato = false;
-        }) << QString() << QString() << QString() << 0;
+        }) << QString() << QString() << QString()
+                                                << 0;
         QTest::newRow("6/7 no birth place passes") << con([](auto& c) {
             c.txtcomleg.clear();
             c.txtProvLeg.clear();
         }) << QString() << QString() << QString() << 0;
         QTest::newRow("7 province without place")
             << con([](auto& c) { c.txtcomleg.clear(); })
-            << u"Inserire il comune di nascita del legale rappresentante"_s << u"Verifica Dati"_s << u"txtcomleg"_s
-            << 0;
+            << u"Inserire il comune di nascita del legale rappresentante"_s << u"Verifica Dati"_s
+            << u"txtcomleg"_s << 0;
         QTest::newRow("8 only the number") << con([](auto& c) {
             c.txtProvCC.clear();
             c.txtAnnCC.clear();
         }) << u"Inserire tutti i dati relativi alla CCIAA"_s
                                            << u"Verifica dati"_s << u"txtProvCC"_s << 1;
-        QTest::newRow("8 year missing") << con([](auto& c) { c.txtAnnCC.clear(); })
-                                        << u"Inserire tutti i dati relativi alla CCIAA"_s << u"Verifica dati"_s
-                                        << u"txtProvCC"_s << 1;
+        QTest::newRow("8 year missing")
+            << con([](auto& c) { c.txtAnnCC.clear(); }) << u"Inserire tutti i dati relativi alla CCIAA"_s
+            << u"Verifica dati"_s << u"txtProvCC"_s << 1;
         QTest::newRow("8 none passes") << con([](auto& c) {
             c.txtProvCC.clear();
             c.txtCodCC.clear();
             c.txtAnnCC.clear();
-        }) << QString() << QString() << QString() << 0;
+        }) << QString() << QString() << QString()
+                                       << 0;
         QTest::newRow("9 year 99") << con([](auto& c) { c.txtAnnCC = u"99"_s; })
                                    << u"L'anno di iscrizione alla CCIAA non è valido"_s << u"Verifica dati"_s
                                    << u"txtAnnCC"_s << 1;
@@ -121,12 +122,14 @@ private slots:
         QTest::newRow("11 only the year") << con([](auto& c) {
             c.txtGGLeg.clear();
             c.txtMMLeg.clear();
-        }) << dataNonValida << u"Verifica dati"_s << u"txtGGLeg"_s << 0;
+        }) << dataNonValida << u"Verifica dati"_s
+                                          << u"txtGGLeg"_s << 0;
         QTest::newRow("11 29 February of a common year") << con([](auto& c) {
             c.txtGGLeg = u"29"_s;
             c.txtMMLeg = u"02"_s;
             c.txtAAAALeg = u"1971"_s;
-        }) << dataNonValida << u"Verifica dati"_s << u"txtGGLeg"_s << 0;
+        }) << dataNonValida << u"Verifica dati"_s << u"txtGGLeg"_s
+                                                         << 0;
         QTest::newRow("11 a comma in the day") << con([](auto& c) { c.txtGGLeg = u"1,"_s; }) << dataNonValida
                                                << u"Verifica dati"_s << u"txtGGLeg"_s << 0;
         QTest::newRow("date 5/4 unpadded passes") << con([](auto& c) {
@@ -137,10 +140,11 @@ private slots:
             c.txtGGLeg.clear();
             c.txtMMLeg.clear();
             c.txtAAAALeg.clear();
-        }) << QString() << QString() << QString() << 0;
-        QTest::newRow("12 no activity") << con([](auto& c) { c.cmbAEco.clear(); })
-                                        << u"Bisogna selezionare l'attività economica"_s << u"Verifica dati"_s
-                                        << u"cmbAEco"_s << 1;
+        }) << QString() << QString() << QString()
+                                               << 0;
+        QTest::newRow("12 no activity")
+            << con([](auto& c) { c.cmbAEco.clear(); }) << u"Bisogna selezionare l'attività economica"_s
+            << u"Verifica dati"_s << u"cmbAEco"_s << 1;
         QTest::newRow("several faults: the first is told") << con([](auto& c) {
             c.cmbAEco.clear();
             c.txtAnnCC = u"99"_s;
@@ -149,8 +153,7 @@ private slots:
         }) << u"Il codice IBAN deve essere di 27 caratteri"_s
                                                            << u"Verifica Dati"_s << u"txtIBAN"_s << 1;
     }
-    void checks()
-    {
+    void checks() {
         QFETCH(CampiOperatore, campi);
         QFETCH(QString, messaggio);
         QFETCH(QString, titolo);
@@ -171,14 +174,11 @@ namespace {
 
 using applicant::Operator;
 
-template <typename W>
-W* campo(const QWidget& w, const char16_t* nome)
-{
+template <typename W> W* campo(const QWidget& w, const char16_t* nome) {
     return w.findChild<W*>(QString::fromUtf16(nome));
 }
 
-QLineEdit* casella(const QWidget& w, const char16_t* nome)
-{
+QLineEdit* casella(const QWidget& w, const char16_t* nome) {
     return campo<QLineEdit>(w, nome);
 }
 
@@ -189,8 +189,7 @@ struct FinestreFinte {
     int composizione = 0;
     QString sedeScelta = u"1"_s; // what the seat picker confirms; empty: the user cancels
 
-    applicant::FinestreSedi finestre(core::AppState& stato)
-    {
+    applicant::FinestreSedi finestre(core::AppState& stato) {
         return {[this](QWidget*) { ++componen; },
                 [this, &stato](QWidget*) {
                     ++selComp;
@@ -206,8 +205,7 @@ struct FinestreFinte {
 class TestOperator : public QObject {
     Q_OBJECT
 private slots:
-    void loadsTheApplicationRow()
-    {
+    void loadsTheApplicationRow() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         Operator s(a.stato, a.servizi);
@@ -230,8 +228,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void taxNumberLabel_data()
-    {
+    void taxNumberLabel_data() {
         QTest::addColumn<db::Value>("piva");
         QTest::addColumn<db::Value>("codFisc");
         QTest::addColumn<QString>("etichetta");
@@ -244,12 +241,11 @@ private slots:
                                   << u"RSSMRA70D05F205X"_s << QString() << u"RSSMRA70D05F205X"_s;
         QTest::newRow("empty VAT, tax code") << db::Value(u""_s) << db::Value(u"CF2"_s) << u"Codice Fiscale"_s
                                              << u"CF2"_s << QString() << u"CF2"_s;
-        QTest::newRow("neither") << db::Value(u""_s) << db::Value() << u"Codice Fiscale/Partita IVA"_s << QString()
-                                 << QString() << QString();
+        QTest::newRow("neither") << db::Value(u""_s) << db::Value() << u"Codice Fiscale/Partita IVA"_s
+                                 << QString() << QString() << QString();
     }
     // The label says which number is shown, and the save writes that column only.
-    void taxNumberLabel()
-    {
+    void taxNumberLabel() {
         QFETCH(db::Value, piva);
         QFETCH(db::Value, codFisc);
         QFETCH(QString, etichetta);
@@ -275,25 +271,25 @@ private slots:
     }
 
     // The checks on the window: message, title, then the tab in front and the focus on the field.
-    void checkShowsTabAndField_data()
-    {
+    void checkShowsTabAndField_data() {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("messaggio");
         QTest::addColumn<QString>("titolo");
         QTest::addColumn<int>("scheda");
         QTest::newRow("IBAN of 26") << u"txtIBAN"_s << u"IT60X054281110100000012345"_s
-                                    << u"Il codice IBAN deve essere di 27 caratteri"_s << u"Verifica Dati"_s << 1;
-        QTest::newRow("representative") << u"txtLegNome"_s << QString() << u"Inserire il legale rappresentante"_s
-                                        << u"Verifica dati"_s << 0;
-        QTest::newRow("CCIAA year") << u"txtAnnCC"_s << u"99"_s << u"L'anno di iscrizione alla CCIAA non è valido"_s
-                                    << u"Verifica dati"_s << 1;
-        QTest::newRow("year of birth") << u"txtAAAALeg"_s << u"970"_s
-                                       << u"Data di nascita del legale\r\nrappresentante non valida"_s
-                                       << u"Verifica dati"_s << 0;
+                                    << u"Il codice IBAN deve essere di 27 caratteri"_s << u"Verifica Dati"_s
+                                    << 1;
+        QTest::newRow("representative") << u"txtLegNome"_s << QString()
+                                        << u"Inserire il legale rappresentante"_s << u"Verifica dati"_s << 0;
+        QTest::newRow("CCIAA year") << u"txtAnnCC"_s << u"99"_s
+                                    << u"L'anno di iscrizione alla CCIAA non è valido"_s << u"Verifica dati"_s
+                                    << 1;
+        QTest::newRow("year of birth")
+            << u"txtAAAALeg"_s << u"970"_s << u"Data di nascita del legale\r\nrappresentante non valida"_s
+            << u"Verifica dati"_s << 0;
     }
-    void checkShowsTabAndField()
-    {
+    void checkShowsTabAndField() {
         QFETCH(QString, nome);
         QFETCH(QString, testo);
         QFETCH(QString, messaggio);
@@ -316,24 +312,24 @@ private slots:
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
     }
 
-    void birthPlaceLookUp_data()
-    {
+    void birthPlaceLookUp_data() {
         QTest::addColumn<QString>("luogo");
         QTest::addColumn<QStringList>("risposte"); // answers to the questions, in order
         QTest::addColumn<QString>("provincia");
         QTest::addColumn<bool>("abilitata");
         QTest::addColumn<bool>("ricontrolla"); // a second leaving asks again
         QTest::newRow("municipality") << u"ROMA"_s << QStringList() << u"RM"_s << true << false;
-        QTest::newRow("municipality with apostrophe") << u"SANT'ANNA"_s << QStringList() << u"AQ"_s << true << false;
+        QTest::newRow("municipality with apostrophe")
+            << u"SANT'ANNA"_s << QStringList() << u"AQ"_s << true << false;
         QTest::newRow("foreign state") << u"COSTA D'AVORIO"_s << QStringList() << QString() << false << false;
-        QTest::newRow("unknown, not kept") << u"ATLANTIDE"_s << QStringList{u"No"_s} << u"MI"_s << true << true;
-        QTest::newRow("unknown, kept as a state") << u"ATLANTIDE"_s << QStringList{u"Yes"_s, u"Yes"_s} << QString()
-                                                  << false << false;
-        QTest::newRow("unknown, kept as Italian") << u"ATLANTIDE"_s << QStringList{u"Yes"_s, u"No"_s} << QString()
-                                                  << true << false;
+        QTest::newRow("unknown, not kept")
+            << u"ATLANTIDE"_s << QStringList{u"No"_s} << u"MI"_s << true << true;
+        QTest::newRow("unknown, kept as a state")
+            << u"ATLANTIDE"_s << QStringList{u"Yes"_s, u"Yes"_s} << QString() << false << false;
+        QTest::newRow("unknown, kept as Italian")
+            << u"ATLANTIDE"_s << QStringList{u"Yes"_s, u"No"_s} << QString() << true << false;
     }
-    void birthPlaceLookUp()
-    {
+    void birthPlaceLookUp() {
         QFETCH(QString, luogo);
         QFETCH(QStringList, risposte);
         QFETCH(QString, provincia);
@@ -372,8 +368,8 @@ private slots:
 
         if (risposte == QStringList{u"Yes"_s, u"No"_s}) {
             // An Italian place without its province stops the save.
-            a.ui.expectBox(u"Inserire la provincia di nascita del legale rappresentante"_s, u"Verifica Dati"_s,
-                           ui::Answer::Ok);
+            a.ui.expectBox(u"Inserire la provincia di nascita del legale rappresentante"_s,
+                           u"Verifica Dati"_s, ui::Answer::Ok);
             QVERIFY(!s.VerificaESalva());
             QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         }
@@ -381,8 +377,7 @@ private slots:
 
     // Through real focus changes: typing and leaving runs the look-up; "not kept" brings the
     // focus back to the field; tabbing through without a change asks nothing.
-    void lookUpRunsOnLeavingTheField()
-    {
+    void lookUpRunsOnLeavingTheField() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         Operator s(a.stato, a.servizi);
@@ -403,13 +398,13 @@ private slots:
 
         comune->setFocus();
         comune->setText(u"ATLANTIDE"_s);
-        a.ui.expectBoxContaining(u"Mantenere la denominazione inserita ?"_s, u"Verifica Comune/Stato Estero"_s,
-                                 ui::Answer::No);
+        a.ui.expectBoxContaining(u"Mantenere la denominazione inserita ?"_s,
+                                 u"Verifica Comune/Stato Estero"_s, ui::Answer::No);
         nome->setFocus();
         QCOMPARE(QApplication::focusWidget(), comune);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        a.ui.expectBoxContaining(u"Mantenere la denominazione inserita ?"_s, u"Verifica Comune/Stato Estero"_s,
-                                 ui::Answer::Yes);
+        a.ui.expectBoxContaining(u"Mantenere la denominazione inserita ?"_s,
+                                 u"Verifica Comune/Stato Estero"_s, ui::Answer::Yes);
         a.ui.expectBoxContaining(u"stato estero?"_s, u"Verifica Comune/Stato Estero"_s, ui::Answer::Yes);
         nome->setFocus();
         QCOMPARE(QApplication::focusWidget(), nome);
@@ -417,8 +412,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void emptyingBirthPlaceEnablesProvince()
-    {
+    void emptyingBirthPlaceEnablesProvince() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"UPDATE Domande SET LegComNasc='FRANCIA', LegProvNasc=''"_s));
@@ -429,8 +423,7 @@ private slots:
         QVERIFY(casella(s, u"txtProvLeg")->text().isEmpty());
     }
 
-    void pickersFillBirthPlace()
-    {
+    void pickersFillBirthPlace() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         Operator s(a.stato, a.servizi);
@@ -467,16 +460,14 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void dayAndMonthGetLeadingZero_data()
-    {
+    void dayAndMonthGetLeadingZero_data() {
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("atteso");
         QTest::newRow("one digit") << u"7"_s << u"07"_s;
         QTest::newRow("two digits") << u"07"_s << u"07"_s;
         QTest::newRow("empty") << QString() << QString();
     }
-    void dayAndMonthGetLeadingZero()
-    {
+    void dayAndMonthGetLeadingZero() {
         QFETCH(QString, testo);
         QFETCH(QString, atteso);
         AmbienteDomanda a;
@@ -493,18 +484,26 @@ private slots:
         }
     }
 
-    void clearingGroupingSwitch()
-    {
+    void clearingGroupingSwitch() {
         for (const ui::Answer risposta : {ui::Answer::No, ui::Answer::Yes}) {
             AmbienteDomanda a;
             QVERIFY(a.ok);
             QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
-            QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 7}, {u"GrupOpe", u"A"}, {u"Operatore", 123},
-                                                  {u"Capofila", true}, {u"Componente", 1}}));
-            QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 7}, {u"GrupOpe", u"B"}, {u"Operatore", 9},
-                                                  {u"Capofila", false}, {u"Componente", 0}}));
-            QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 8}, {u"GrupOpe", u"B"}, {u"Operatore", 9},
-                                                  {u"Capofila", false}, {u"Componente", 0}}));
+            QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 7},
+                                                  {u"GrupOpe", u"A"},
+                                                  {u"Operatore", 123},
+                                                  {u"Capofila", true},
+                                                  {u"Componente", 1}}));
+            QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 7},
+                                                  {u"GrupOpe", u"B"},
+                                                  {u"Operatore", 9},
+                                                  {u"Capofila", false},
+                                                  {u"Componente", 0}}));
+            QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 8},
+                                                  {u"GrupOpe", u"B"},
+                                                  {u"Operatore", 9},
+                                                  {u"Capofila", false},
+                                                  {u"Componente", 0}}));
             FinestreFinte finte;
             applicant::finestreSediProgramma() = finte.finestre(a.stato);
             Operator s(a.stato, a.servizi);
@@ -519,7 +518,8 @@ private slots:
                            u"Raggruppamento Temporaneo."_s, risposta, ui::Buttons::YesNo, ui::Icon::None);
             QTest::mouseClick(chk, Qt::LeftButton);
             QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-            const int restanti = int(a.valore(u"SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma=7"_s).toInt());
+            const int restanti =
+                int(a.valore(u"SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma=7"_s).toInt());
             if (risposta == ui::Answer::Yes) {
                 QCOMPARE(restanti, 0);
                 QVERIFY(!chk->isChecked());
@@ -538,8 +538,7 @@ private slots:
         }
     }
 
-    void groupingButtonAddsLeadBodyOnce()
-    {
+    void groupingButtonAddsLeadBodyOnce() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
@@ -559,15 +558,17 @@ private slots:
         QCOMPARE(a.stato.GrupOpeSelezione, u"A"_s);
         QCOMPARE(a.stato.OperatoreSelezione, u"123"_s);
         // The applicant went into the registry of bodies, with its seats.
-        QCOMPARE(a.valore(u"SELECT Denominazione FROM Operatori WHERE GrupOpe='A' AND Operatore=123"_s).toString(),
-                 u"FORMAZIONE ESTERO SRL"_s);
+        QCOMPARE(
+            a.valore(u"SELECT Denominazione FROM Operatori WHERE GrupOpe='A' AND Operatore=123"_s).toString(),
+            u"FORMAZIONE ESTERO SRL"_s);
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Componenti"_s).toInt(), 2);
 
         // Seat "0" (the empty entry) is a seat too; then the composition window opens.
         finte.sedeScelta = u"0"_s;
         s.CmdATS_Click();
         QCOMPARE(finte.composizione, 1);
-        QCOMPARE(a.valore(u"SELECT Componente FROM CorsiOperAtt WHERE NumDoma=7 AND Capofila<>0"_s).toInt(), 0);
+        QCOMPARE(a.valore(u"SELECT Componente FROM CorsiOperAtt WHERE NumDoma=7 AND Capofila<>0"_s).toInt(),
+                 0);
         QCOMPARE(a.valore(u"SELECT Capofila FROM CorsiOperAtt"_s).toInt(), -1);
 
         // Later presses go straight to the composition window and copy nothing again.
@@ -580,8 +581,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void sitesButtonsNeedTheirWindows()
-    {
+    void sitesButtonsNeedTheirWindows() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
@@ -591,8 +591,7 @@ private slots:
         QVERIFY(campo<QToolButton>(s, u"cmdSalva")->isEnabled());
     }
 
-    void lockedApplicationIsReadOnly()
-    {
+    void lockedApplicationIsReadOnly() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
@@ -631,12 +630,11 @@ private slots:
         QCOMPARE(a.de.rs(u"QryDomande").value(u"NumDoma").toInt(), 7);
     }
 
-    void missingRowClosesTheSheet()
-    {
+    void missingRowClosesTheSheet() {
         AmbienteDomanda a(false);
         QVERIFY(a.ok);
-        a.ui.expectBox(u"Nessun Operatore  \r\nImpossibile gestire la proposta corsi"_s, u"Sezione 1 - Operatore"_s,
-                       ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        a.ui.expectBox(u"Nessun Operatore  \r\nImpossibile gestire la proposta corsi"_s,
+                       u"Sezione 1 - Operatore"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
         Operator s(a.stato, a.servizi);
         a.ui.onModal(u"Operator"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
         a.ui.showModal(&s);
@@ -645,8 +643,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void saveWritesBothRows()
-    {
+    void saveWritesBothRows() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         Operator s(a.stato, a.servizi);
@@ -676,18 +673,19 @@ private slots:
     }
 
     // A failing registry row takes the application row back with it; Cancel keeps the sheet.
-    void saveWritesBothOrNeither()
-    {
+    void saveWritesBothOrNeither() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"DELETE FROM CorsiOper"_s));
         Operator s(a.stato, a.servizi);
         s.show();
         casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
-        a.ui.expectBoxContaining(u"Si è verificato un errore inaspettato durante l'aggiornamento del record."_s,
-                                 u"Accesso concorrente"_s, ui::Answer::Retry);
-        a.ui.expectBoxContaining(u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-                                 u"Accesso concorrente"_s, ui::Answer::Cancel);
+        a.ui.expectBoxContaining(
+            u"Si è verificato un errore inaspettato durante l'aggiornamento del record."_s,
+            u"Accesso concorrente"_s, ui::Answer::Retry);
+        a.ui.expectBoxContaining(
+            u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
+            u"Accesso concorrente"_s, ui::Answer::Cancel);
         QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Annullato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
@@ -696,7 +694,8 @@ private slots:
 
         // The same through "Esci": Yes, then Cancel in the error box, and the sheet stays open.
         a.ui.expectBox(u"Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"_s,
-                       u"Sezione 1 - Operatore"_s, ui::Answer::Yes, ui::Buttons::YesNoCancel, ui::Icon::Information);
+                       u"Sezione 1 - Operatore"_s, ui::Answer::Yes, ui::Buttons::YesNoCancel,
+                       ui::Icon::Information);
         a.ui.expectBoxContaining(u"Errore "_s, u"Accesso concorrente"_s, ui::Answer::Cancel);
         s.cmdEsci_Click();
         QVERIFY(s.isVisible());
@@ -705,16 +704,16 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void rowDeletedElsewhereIsWrittenBackWhole()
-    {
+    void rowDeletedElsewhereIsWrittenBackWhole() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         Operator s(a.stato, a.servizi);
         casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
         QVERIFY(a.db.exec(u"DELETE FROM Domande WHERE NumDoma=7"_s));
-        a.ui.expectBox(u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
-                       u"Reinserire il record?"_s,
-                       u"Accesso concorrente"_s, ui::Answer::Yes, ui::Buttons::YesNo, ui::Icon::Exclamation);
+        a.ui.expectBox(
+            u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
+            u"Reinserire il record?"_s,
+            u"Accesso concorrente"_s, ui::Answer::Yes, ui::Buttons::YesNo, ui::Icon::Exclamation);
         a.ui.expectBox(u"Operatore reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok, ui::Buttons::Ok,
                        ui::Icon::Information);
         QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
@@ -738,8 +737,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void leavingAsksOnlyAfterChanges_data()
-    {
+    void leavingAsksOnlyAfterChanges_data() {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("testo");
         QTest::addColumn<bool>("chiede");
@@ -748,8 +746,7 @@ private slots:
         QTest::newRow("bank") << u"txtDesBanca"_s << u"BANCA DUE"_s << true;
         QTest::newRow("same text again") << u"txtIBAN"_s << u"IT60X0542811101000000123456"_s << false;
     }
-    void leavingAsksOnlyAfterChanges()
-    {
+    void leavingAsksOnlyAfterChanges() {
         QFETCH(QString, nome);
         QFETCH(QString, testo);
         QFETCH(bool, chiede);
@@ -762,7 +759,8 @@ private slots:
             s.findChild<QLineEdit*>(nome)->setText(testo);
         if (chiede) {
             // Cancel keeps the sheet; No closes it without writing.
-            a.ui.expectBoxContaining(u"Salvare le modifiche ?"_s, u"Sezione 1 - Operatore"_s, ui::Answer::Cancel);
+            a.ui.expectBoxContaining(u"Salvare le modifiche ?"_s, u"Sezione 1 - Operatore"_s,
+                                     ui::Answer::Cancel);
             s.cmdEsci_Click();
             QVERIFY(s.isVisible());
             a.ui.expectBoxContaining(u"Salvare le modifiche ?"_s, u"Sezione 1 - Operatore"_s, ui::Answer::No);
@@ -776,8 +774,7 @@ private slots:
     }
 
     // Activity: a stored code other than 0 counts as unchanged when the list shows nothing.
-    void activityChangeRules()
-    {
+    void activityChangeRules() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         {

@@ -17,11 +17,11 @@ class TestPickers : public QObject {
     Q_OBJECT
 private slots:
     // The states stand in the table's own order: FRANCIA, COSTA D'AVORIO, AUSTRIA, COSTA RICA.
-    void stateSearch_data()
-    {
+    void stateSearch_data() {
         QTest::addColumn<QStringList>("ricerche");
         QTest::addColumn<QStringList>("attesi"); // the state current after each search
-        QTest::newRow("first match in table order") << QStringList{u"COSTA"_s} << QStringList{u"COSTA D'AVORIO"_s};
+        QTest::newRow("first match in table order")
+            << QStringList{u"COSTA"_s} << QStringList{u"COSTA D'AVORIO"_s};
         QTest::newRow("repeated search goes on and wraps")
             << QStringList{u"COSTA"_s, u"COSTA"_s, u"COSTA"_s}
             << QStringList{u"COSTA D'AVORIO"_s, u"COSTA RICA"_s, u"COSTA D'AVORIO"_s};
@@ -29,12 +29,11 @@ private slots:
         QTest::newRow("new text starts again from the top")
             << QStringList{u"COSTA"_s, u"COSTA"_s, u"COSTA R"_s, u"A"_s}
             << QStringList{u"COSTA D'AVORIO"_s, u"COSTA RICA"_s, u"COSTA RICA"_s, u"AUSTRIA"_s};
-        QTest::newRow("empty text: the first row") << QStringList{u"AUSTRIA"_s, QString()}
-                                                   << QStringList{u"AUSTRIA"_s, u"FRANCIA"_s};
+        QTest::newRow("empty text: the first row")
+            << QStringList{u"AUSTRIA"_s, QString()} << QStringList{u"AUSTRIA"_s, u"FRANCIA"_s};
         QTest::newRow("case ignored") << QStringList{u"fra"_s} << QStringList{u"FRANCIA"_s};
     }
-    void stateSearch()
-    {
+    void stateSearch() {
         QFETCH(QStringList, ricerche);
         QFETCH(QStringList, attesi);
         AmbienteDomanda a;
@@ -50,8 +49,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void stateNotFoundStaysOnRow()
-    {
+    void stateNotFoundStaysOnRow() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         TabNaz picker(a.stato, a.servizi);
@@ -65,8 +63,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void stateConfirmAndCancel()
-    {
+    void stateConfirmAndCancel() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         {
@@ -92,8 +89,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void confirmWithoutRowAsksToChoose()
-    {
+    void confirmWithoutRowAsksToChoose() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"DELETE FROM StatiEsteri"_s));
@@ -117,8 +113,7 @@ private slots:
     }
 
     // Municipalities are listed by name: MILANO, ROMA, SANT'ANNA (AQ), SANT'ANNA (MI), SANTA MARINELLA.
-    void municipalitySearchAndChoice()
-    {
+    void municipalitySearchAndChoice() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         TabComu picker(a.stato, a.servizi);
@@ -152,8 +147,7 @@ private slots:
     }
 
     // Whatever order the shared recordset was left in, the list opens sorted, and closes it again.
-    void municipalitiesSortedOnEveryOpening()
-    {
+    void municipalitiesSortedOnEveryOpening() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         db::Recordset& rs = a.de.rs(u"QryComuniProv");
@@ -169,14 +163,14 @@ private slots:
         QCOMPARE(picker.griglia()->row(), 0);
     }
 
-    void searchBoxFilter()
-    {
+    void searchBoxFilter() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         TabNaz picker(a.stato, a.servizi);
         QTest::keyClicks(picker.casellaRicerca(), u"fr"_s);
         QCOMPARE(picker.casellaRicerca()->text(), u"FR"_s);
-        a.ui.expectBox(u"Non è possibile inserire il carattere #."_s, u"Verifica cancelletto"_s, ui::Answer::Ok);
+        a.ui.expectBox(u"Non è possibile inserire il carattere #."_s, u"Verifica cancelletto"_s,
+                       ui::Answer::Ok);
         QTest::keyClicks(picker.casellaRicerca(), u"#"_s);
         QCOMPARE(picker.casellaRicerca()->text(), u"FR"_s);
         QTest::keyClick(picker.casellaRicerca(), Qt::Key_Return);

@@ -19,18 +19,25 @@ using testsupport::ScriptedUi;
 namespace {
 
 // Two editions of application 7 (and one of another application that must not count).
-bool aggiungiEdizioni(AmbienteDomanda& a)
-{
-    return a.db.insert(u"CorsiProp", {{u"NumDoma", 7}, {u"SedeInteressata", 1}, {u"Corso", u"0001"},
-                                      {u"NumAll0", 12}, {u"CostoTotale", 1000.25}}) &&
-           a.db.insert(u"CorsiProp", {{u"NumDoma", 7}, {u"SedeInteressata", 2}, {u"Corso", u"0002"},
-                                      {u"NumAll0", 4}, {u"CostoTotale", 234.25}}) &&
-           a.db.insert(u"CorsiProp", {{u"NumDoma", 8}, {u"SedeInteressata", 1}, {u"Corso", u"0001"},
-                                      {u"NumAll0", 99}, {u"CostoTotale", 1e6}});
+bool aggiungiEdizioni(AmbienteDomanda& a) {
+    return a.db.insert(u"CorsiProp", {{u"NumDoma", 7},
+                                      {u"SedeInteressata", 1},
+                                      {u"Corso", u"0001"},
+                                      {u"NumAll0", 12},
+                                      {u"CostoTotale", 1000.25}}) &&
+           a.db.insert(u"CorsiProp", {{u"NumDoma", 7},
+                                      {u"SedeInteressata", 2},
+                                      {u"Corso", u"0002"},
+                                      {u"NumAll0", 4},
+                                      {u"CostoTotale", 234.25}}) &&
+           a.db.insert(u"CorsiProp", {{u"NumDoma", 8},
+                                      {u"SedeInteressata", 1},
+                                      {u"Corso", u"0001"},
+                                      {u"NumAll0", 99},
+                                      {u"CostoTotale", 1e6}});
 }
 
-QString testo(const QWidget& w, const char16_t* nome)
-{
+QString testo(const QWidget& w, const char16_t* nome) {
     if (auto* t = w.findChild<QLineEdit*>(QString::fromUtf16(nome)))
         return t->text();
     return w.findChild<QLabel*>(QString::fromUtf16(nome))->text();
@@ -41,8 +48,7 @@ QString testo(const QWidget& w, const char16_t* nome)
 class TestRiepilogo : public QObject {
     Q_OBJECT
 private slots:
-    void summaryTotals_data()
-    {
+    void summaryTotals_data() {
         QTest::addColumn<bool>("edizioni");
         QTest::addColumn<QString>("corsi");
         QTest::addColumn<QString>("allievi");
@@ -51,8 +57,7 @@ private slots:
         // 1000.25 + 234.25 = 1.234,50.
         QTest::newRow("two editions") << true << u"2"_s << u"16"_s << u"1.234,50"_s;
     }
-    void summaryTotals()
-    {
+    void summaryTotals() {
         QFETCH(bool, edizioni);
         QFETCH(QString, corsi);
         QFETCH(QString, allievi);
@@ -84,8 +89,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void summaryOfLockedApplicationWarns()
-    {
+    void summaryOfLockedApplicationWarns() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         QVERIFY(aggiungiEdizioni(a));
@@ -100,8 +104,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void companiesLoadAndSave()
-    {
+    void companiesLoadAndSave() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         QVERIFY(aggiungiEdizioni(a));
@@ -135,8 +138,7 @@ private slots:
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
     }
 
-    void companiesWithNullEmployeesAndNoEditions()
-    {
+    void companiesWithNullEmployeesAndNoEditions() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"UPDATE Domande SET NumAddetti=NULL, DimAzienda='0'"_s));
@@ -154,14 +156,14 @@ private slots:
     }
 
     // "Esci" right away writes nothing, and a locked application cannot be saved.
-    void companiesLockedAndLeaving()
-    {
+    void companiesLockedAndLeaving() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         a.stato.DomandaBloccata = true;
         a.ui.expectBox(u"Domanda già inviata alla Regione\r\nNon sarà possibile modificare i dati\r\n"
                        u"dell'elenco Aziende Interessate"_s,
-                       u"Sezione 2 - Aziende Interessate"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+                       u"Sezione 2 - Aziende Interessate"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
         frmAziendeInteressate f(a.stato, a.servizi);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(f.pulsante(u"Salva"_s)->isVisible());
@@ -180,17 +182,18 @@ private slots:
     }
 
     // A row deleted meanwhile: the error box; Cancel closes the window without a confirmation.
-    void companiesSaveErrorCancel()
-    {
+    void companiesSaveErrorCancel() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
         frmAziendeInteressate f(a.stato, a.servizi);
         QVERIFY(f.CaricaRiepilogo());
         QVERIFY(a.db.exec(u"DELETE FROM Domande"_s));
-        a.ui.expectBoxContaining(u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-                                 u"Accesso concorrente"_s, ui::Answer::Retry);
-        a.ui.expectBoxContaining(u"Si è verificato un errore inaspettato durante l'aggiornamento del record."_s,
-                                 u"Accesso concorrente"_s, ui::Answer::Cancel);
+        a.ui.expectBoxContaining(
+            u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
+            u"Accesso concorrente"_s, ui::Answer::Retry);
+        a.ui.expectBoxContaining(
+            u"Si è verificato un errore inaspettato durante l'aggiornamento del record."_s,
+            u"Accesso concorrente"_s, ui::Answer::Cancel);
         f.Toolbar_ButtonClick(u"Salva"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(f.result(), int(QDialog::Rejected));

@@ -24,8 +24,7 @@ struct StatiDb {
     db::Recordset rs;
     bool ok = false;
 
-    StatiDb()
-    {
+    StatiDb() {
         const QString path = dir.filePath(u"g.db"_s);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -42,8 +41,7 @@ struct StatiDb {
     }
 };
 
-QStringList columnTexts(const ui::RecordsetModel& m, int column)
-{
+QStringList columnTexts(const ui::RecordsetModel& m, int column) {
     QStringList out;
     for (int r = 0; r < m.rowCount(); ++r)
         out << m.text(r, column);
@@ -56,8 +54,7 @@ class TestDataGrid : public QObject {
     Q_OBJECT
 private slots:
     // The model follows the recordset by itself: filter, sort, writes, added and removed rows.
-    void modelFollowsRecordsetChanges()
-    {
+    void modelFollowsRecordsetChanges() {
         StatiDb d;
         QVERIFY(d.ok);
         ui::RecordsetModel m;
@@ -102,15 +99,16 @@ private slots:
         QCOMPARE(m.columnCount(), 0);
     }
 
-    void columnsCaptionsAndFormats()
-    {
+    void columnsCaptionsAndFormats() {
         StatiDb d;
         QVERIFY(d.ok);
         ui::RecordsetModel m;
         QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setRecordset(&d.rs, {{u"denomstato"_s, u"Nome"_s, 200, {}},
                                {u"Importo"_s, u"Euro"_s, 0,
-                                [](const Value& v) { return v.isNull() ? u"-"_s : QString::number(v.toDouble(), 'f', 2); },
+                                [](const Value& v) {
+                                    return v.isNull() ? u"-"_s : QString::number(v.toDouble(), 'f', 2);
+                                },
                                 Qt::AlignRight | Qt::AlignVCenter},
                                {u"NonEsiste"_s, u"X"_s, 0, {}}});
         QCOMPARE(m.columnCount(), 3);
@@ -123,8 +121,7 @@ private slots:
         QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsEditable));
     }
 
-    void gridAndRecordsetFollowEachOther()
-    {
+    void gridAndRecordsetFollowEachOther() {
         StatiDb d;
         QVERIFY(d.ok);
         ui::DataGrid g;
@@ -137,7 +134,8 @@ private slots:
         QCOMPARE(g.columnText(1), u"FRANCIA"_s);
 
         // The user picks a row: the recordset moves there.
-        g.view()->selectionModel()->setCurrentIndex(g.model()->index(3, 0), QItemSelectionModel::ClearAndSelect);
+        g.view()->selectionModel()->setCurrentIndex(g.model()->index(3, 0),
+                                                    QItemSelectionModel::ClearAndSelect);
         QCOMPARE(d.rs.value(u"CodStato").toString(), u"B"_s);
         QCOMPARE(g.columnText(0), u"B"_s);
 

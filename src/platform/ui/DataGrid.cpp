@@ -8,8 +8,8 @@
 
 namespace ui {
 
-DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
-{
+DataGrid::DataGrid(QWidget* parent)
+    : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,19 +45,16 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
     });
 }
 
-void DataGrid::setCaption(const QString& caption)
-{
+void DataGrid::setCaption(const QString& caption) {
     m_caption->setText(caption);
     m_caption->setVisible(!caption.isEmpty());
 }
 
-QString DataGrid::caption() const
-{
+QString DataGrid::caption() const {
     return m_caption->text();
 }
 
-void DataGrid::bind(db::Recordset* recordset, QList<GridColumn> columns)
-{
+void DataGrid::bind(db::Recordset* recordset, QList<GridColumn> columns) {
     m_following = true;
     m_model->setRecordset(recordset, std::move(columns));
     for (int c = 0; c < m_model->columns().size(); ++c)
@@ -67,16 +64,14 @@ void DataGrid::bind(db::Recordset* recordset, QList<GridColumn> columns)
     follow();
 }
 
-void DataGrid::refresh()
-{
+void DataGrid::refresh() {
     m_following = true;
     m_model->refresh();
     m_following = false;
     follow();
 }
 
-void DataGrid::follow()
-{
+void DataGrid::follow() {
     m_following = true;
     const int r = m_model->currentRow();
     if (r < 0) {
@@ -90,18 +85,15 @@ void DataGrid::follow()
     m_following = false;
 }
 
-int DataGrid::row() const
-{
+int DataGrid::row() const {
     return m_model->currentRow();
 }
 
-QString DataGrid::columnText(int column) const
-{
+QString DataGrid::columnText(int column) const {
     return m_model->text(m_model->currentRow(), column);
 }
 
-void DataGrid::onCurrentChanged(const QModelIndex& current)
-{
+void DataGrid::onCurrentChanged(const QModelIndex& current) {
     if (m_following || !current.isValid())
         return;
     m_following = true;

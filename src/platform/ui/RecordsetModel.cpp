@@ -4,23 +4,21 @@
 
 namespace ui {
 
-RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+RecordsetModel::RecordsetModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
 
-RecordsetModel::~RecordsetModel()
-{
+RecordsetModel::~RecordsetModel() {
     unbind();
 }
 
-void RecordsetModel::unbind()
-{
+void RecordsetModel::unbind() {
     if (m_rs && m_listener)
         m_rs->removeListener(m_listener);
     m_listener = 0;
     m_rs = nullptr;
 }
 
-void RecordsetModel::setRecordset(db::Recordset* recordset, QList<GridColumn> columns)
-{
+void RecordsetModel::setRecordset(db::Recordset* recordset, QList<GridColumn> columns) {
     beginResetModel();
     unbind();
     m_rs = recordset;
@@ -47,8 +45,7 @@ void RecordsetModel::setRecordset(db::Recordset* recordset, QList<GridColumn> co
     endResetModel();
 }
 
-void RecordsetModel::resolveFields()
-{
+void RecordsetModel::resolveFields() {
     if (m_allFields) {
         m_columns.clear();
         if (m_rs && m_rs->isOpen())
@@ -60,35 +57,30 @@ void RecordsetModel::resolveFields()
         m_fields.push_back(m_rs && m_rs->isOpen() ? m_rs->fieldIndex(c.field) : -1);
 }
 
-void RecordsetModel::refresh()
-{
+void RecordsetModel::refresh() {
     beginResetModel();
     resolveFields();
     endResetModel();
     emit currentRowChanged(currentRow());
 }
 
-int RecordsetModel::rowCount(const QModelIndex& parent) const
-{
+int RecordsetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !m_rs || !m_rs->isOpen())
         return 0;
     return m_rs->recordCount();
 }
 
-int RecordsetModel::columnCount(const QModelIndex& parent) const
-{
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-db::Value RecordsetModel::value(int row, int column) const
-{
+db::Value RecordsetModel::value(int row, int column) const {
     if (!m_rs || column < 0 || column >= int(m_fields.size()))
         return {};
     return m_rs->valueAt(row, m_fields[size_t(column)]);
 }
 
-QString RecordsetModel::text(int row, int column) const
-{
+QString RecordsetModel::text(int row, int column) const {
     if (column < 0 || column >= m_columns.size())
         return {};
     const db::Value v = value(row, column);
@@ -96,8 +88,7 @@ QString RecordsetModel::text(int row, int column) const
     return c.format ? c.format(v) : v.toString();
 }
 
-QVariant RecordsetModel::data(const QModelIndex& index, int role) const
-{
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     switch (role) {
@@ -111,8 +102,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
@@ -120,22 +110,19 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
     return section >= 0 && section < rowCount() ? QVariant(section + 1) : QVariant();
 }
 
-Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-int RecordsetModel::currentRow() const
-{
+int RecordsetModel::currentRow() const {
     if (!m_rs || !m_rs->isOpen())
         return -1;
     return m_rs->absolutePosition() - 1;
 }
 
-bool RecordsetModel::setCurrentRow(int row)
-{
+bool RecordsetModel::setCurrentRow(int row) {
     if (!m_rs || row < 0 || row >= rowCount())
         return false;
     return m_rs->setAbsolutePosition(row + 1).ok();

@@ -737,6 +737,30 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // Under "DEBUG" a failing save shows "RESUME" and tries again, a bounded number of times.
+    void debugRepeatsFailingSave() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        a.stato.Debug = true;
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiOper"_s));
+        Operator s(a.stato, a.servizi);
+        for (int i = 0; i < 10; ++i)
+            a.ui.expectBox(u"RESUME"_s, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::None);
+        a.ui.expectBoxContaining(u"Si è verificato un errore inaspettato"_s, u"Accesso concorrente"_s,
+                                 ui::Answer::Cancel);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Annullato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void helpShowsTheSheetsTopic() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        a.stato.PercorsoAiuto = a.db.path(); // any existing file stands for the help file
+        Operator s(a.stato, a.servizi);
+        QTest::mouseClick(campo<QToolButton>(s, u"cmdAiuto"), Qt::LeftButton);
+        QCOMPARE(a.ui.helpContexts(), QList<int>{17000});
+    }
+
     void leavingAsksOnlyAfterChanges_data() {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("testo");

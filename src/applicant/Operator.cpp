@@ -60,16 +60,10 @@ QString codiceVoce(const QString& voce) {
 
 } // namespace
 
-FinestreSedi& finestreSediProgramma() {
-    static FinestreSedi finestre;
-    return finestre;
-}
-
 Operator::Operator(core::AppState& state, core::Services& services, QWidget* parent)
     : QDialog(parent)
     , m_state(state)
-    , m_services(services)
-    , m_finestre(finestreSediProgramma()) {
+    , m_services(services) {
     setObjectName(u"Operator"_s);
     setWindowTitle(TitoloScheda);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

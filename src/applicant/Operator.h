@@ -27,15 +27,13 @@ namespace applicant {
 // The windows of the sites subsystem that the applicant sheet opens. Each shows its window
 // modally over the given parent; the protocol runs through the shared state (SelComp reads
 // GrupOpeSelezione, OperatoreSelezione and ChiamanteSelezione and sets ComponenteSelezione).
-// A window that is not there leaves its button disabled.
+// A window that is not there leaves its button disabled. The opener of the sheet hands them
+// over with setFinestreSedi before showing it.
 struct FinestreSedi {
     std::function<void(QWidget*)> Componen;
     std::function<void(QWidget*)> SelComp;
     std::function<void(QWidget*)> frmComposizioneATS;
 };
-
-// The program's own set, filled where those windows are built; new sheets start from it.
-FinestreSedi& finestreSediProgramma();
 
 // "Sezione 1.2 - Soggetto Attuatore": the applicant's data kept in the current application's
 // row, saved there and into the operator's registry row.
@@ -47,7 +45,7 @@ public:
     Operator(core::AppState& state, core::Services& services, QWidget* parent = nullptr);
     ~Operator() override;
 
-    // Replaces the sites windows of this sheet (before it is shown).
+    // The sites windows this sheet opens (before it is shown); none until then.
     void setFinestreSedi(FinestreSedi finestre);
 
     bool DatiModificati() const;

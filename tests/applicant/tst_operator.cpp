@@ -505,9 +505,8 @@ private slots:
                                                   {u"Capofila", false},
                                                   {u"Componente", 0}}));
             FinestreFinte finte;
-            applicant::finestreSediProgramma() = finte.finestre(a.stato);
             Operator s(a.stato, a.servizi);
-            applicant::finestreSediProgramma() = {};
+            s.setFinestreSedi(finte.finestre(a.stato));
             auto* chk = campo<QCheckBox>(s, u"chkATS");
             auto* cmd = campo<QToolButton>(s, u"CmdATS");
             QVERIFY(chk->isChecked());
@@ -597,12 +596,11 @@ private slots:
         QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
         a.stato.DomandaBloccata = true;
         FinestreFinte finte;
-        applicant::finestreSediProgramma() = finte.finestre(a.stato);
         a.ui.expectBox(u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
                        u"Sezione 1.2 - Soggetto Attuatore"_s, ui::Answer::Ok, ui::Buttons::Ok,
                        ui::Icon::Exclamation);
         Operator s(a.stato, a.servizi);
-        applicant::finestreSediProgramma() = {};
+        s.setFinestreSedi(finte.finestre(a.stato));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         for (QLineEdit* t : s.findChildren<QLineEdit*>())
             QVERIFY2(!t->isEnabled(), qPrintable(t->objectName()));

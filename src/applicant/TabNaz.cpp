@@ -77,7 +77,8 @@ void TabellaRicerca::cerca() {
 
     // The typed text is compared as it is, never turned into a criterion.
     int trovata = -1;
-    const bool ripetuta = testo == m_ultimaRicerca && qui >= 0 && corrisponde(qui);
+    // An empty text matches every row: it always goes back to the first.
+    const bool ripetuta = !testo.isEmpty() && testo == m_ultimaRicerca && qui >= 0 && corrisponde(qui);
     const int inizio = ripetuta ? qui + 1 : 0;
     for (int r = inizio; r < righe && trovata < 0; ++r)
         if (corrisponde(r))

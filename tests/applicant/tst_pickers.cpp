@@ -29,8 +29,9 @@ private slots:
         QTest::newRow("new text starts again from the top")
             << QStringList{u"COSTA"_s, u"COSTA"_s, u"COSTA R"_s, u"A"_s}
             << QStringList{u"COSTA D'AVORIO"_s, u"COSTA RICA"_s, u"COSTA RICA"_s, u"AUSTRIA"_s};
-        QTest::newRow("empty text: the first row")
-            << QStringList{u"AUSTRIA"_s, QString()} << QStringList{u"AUSTRIA"_s, u"FRANCIA"_s};
+        QTest::newRow("empty text: the first row, every time")
+            << QStringList{u"AUSTRIA"_s, QString(), QString()}
+            << QStringList{u"AUSTRIA"_s, u"FRANCIA"_s, u"FRANCIA"_s};
         QTest::newRow("case ignored") << QStringList{u"fra"_s} << QStringList{u"FRANCIA"_s};
     }
     void stateSearch() {

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
@@ -231,6 +232,9 @@ void Operator::costruisci() {
     m_txtCodCC->setAlignment(Qt::AlignRight);
     m_txtAnnCC = casella(frame8, u"txtAnnCC"_s, 4, F::Numerico);
     m_txtAnnCC->setAlignment(Qt::AlignRight);
+    m_txtProvCC->setMaximumWidth(40);
+    m_txtCodCC->setMaximumWidth(90);
+    m_txtAnnCC->setMaximumWidth(60);
     auto* cciaa = new QHBoxLayout;
     cciaa->addWidget(etichetta(frame8, u"CCIAA"_s));
     cciaa->addWidget(etichetta(frame8, u"Prov."_s));
@@ -239,12 +243,20 @@ void Operator::costruisci() {
     cciaa->addWidget(m_txtCodCC);
     cciaa->addWidget(etichetta(frame8, u"Anno iscrizione"_s));
     cciaa->addWidget(m_txtAnnCC);
+    cciaa->addStretch();
     g8->addLayout(cciaa, 0, 0, 1, 2);
     m_cmbAEco = lista(frame8, u"cmbAEco"_s);
     g8->addWidget(etichetta(frame8, u"Attività Economica (ISTAT)"_s), 1, 0);
     g8->addWidget(m_cmbAEco, 1, 1);
     l1->addWidget(frame8);
     m_SSTab1->addTab(tab1, u"Sezioni 1.1.3 / 1.1.4"_s);
+
+    // Locked boxes look grey: they show, they take no typing.
+    for (QLineEdit* t : {m_txtDenomi, m_txtProvLeg}) {
+        QPalette p = t->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        t->setPalette(p);
+    }
 
     // Below the tabs.
     m_chkATS = new QCheckBox(u"E' prevista la costituzione di Raggruppamento Temporaneo"_s, this);

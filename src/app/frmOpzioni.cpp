@@ -5,10 +5,12 @@
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "data/DE.h"
 #include "platform/ui/Ui.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -248,6 +250,15 @@ bool frmOpzioni::SalvaOpzioni() {
     }
     done(QDialog::Accepted);
     return true;
+}
+
+void ApriOpzioni(core::AppState& state, core::Services& services, QWidget* parent) {
+    frmOpzioni w(state, services, parent);
+    if (services.ui->showModal(&w) != frmOpzioni::RiavvioNecessario)
+        return;
+    if (services.de)
+        services.de->CorsiDB().close();
+    QCoreApplication::exit(0);
 }
 
 } // namespace app

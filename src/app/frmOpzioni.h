@@ -76,4 +76,8 @@ private:
     QPushButton* cmdAnnulla = nullptr;
 };
 
+// Opens the window from the main window. After an installation change the connection is
+// closed and the program ends (its event loop stops), so that it is started again.
+void ApriOpzioni(core::AppState& state, core::Services& services, QWidget* parent);
+
 } // namespace app

@@ -4,7 +4,6 @@
 #include "core/CampiUi.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
-#include "data/DE.h"
 #include "data/Schema.h"
 #include "platform/files/Zip.h"
 #include "platform/ui/Immagini.h"
@@ -31,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -385,30 +383,6 @@ void frmBackup::chiusura() {
         m_connessione.riapri();
     if (m_recuperoEseguito && m_connessione.ricaricaContesto)
         m_connessione.ricaricaContesto();
-}
-
-void ApriBackup(core::AppState& state, core::Services& services, QWidget* parent,
-                std::function<void()> ricaricaContesto) {
-    ConnessioneBackup c;
-    c.ricaricaContesto = std::move(ricaricaContesto);
-    if (data::DE* de = services.de) {
-        // The connection's own settings at opening, given back at closing.
-        auto aperta = std::make_shared<bool>(de->CorsiDB().isOpen());
-        const QString percorso = de->CorsiDB().path();
-        const db::Connection::Mode modo = de->CorsiDB().mode();
-        const QString driver = de->CorsiDB().driver();
-        c.chiudi = [de] { de->CorsiDB().close(); };
-        c.riapri = [de, &services, aperta, percorso, modo, driver] {
-            if (!*aperta)
-                return;
-            const db::Status st = de->apri(percorso, modo, driver);
-            if (!st)
-                services.ui->msgBox(u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text,
-                                    ui::Buttons::Ok, ui::Icon::Critical);
-        };
-    }
-    frmBackup w(state, services, std::move(c), parent);
-    services.ui->showModal(&w);
 }
 
 } // namespace app

@@ -109,10 +109,4 @@ private:
     ui::PictureButton* cmdEsci1 = nullptr;
 };
 
-// Opens the window from the main window: the connection CorsiDB is closed meanwhile and
-// reopened as it was when the window closes; ricaricaContesto runs after a restore (the
-// current-application load, SalvaVarINI).
-void ApriBackup(core::AppState& state, core::Services& services, QWidget* parent,
-                std::function<void()> ricaricaContesto = {});
-
 } // namespace app

@@ -10,7 +10,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -245,20 +244,13 @@ bool frmOpzioni::SalvaOpzioni() {
         ui.msgBox(
             u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
             ui::Buttons::Ok, ui::Icon::Information, TitoloSalvataggio);
+        if (m_services.de)
+            m_services.de->CorsiDB().close();
         done(RiavvioNecessario);
         return true;
     }
     done(QDialog::Accepted);
     return true;
-}
-
-void ApriOpzioni(core::AppState& state, core::Services& services, QWidget* parent) {
-    frmOpzioni w(state, services, parent);
-    if (services.ui->showModal(&w) != frmOpzioni::RiavvioNecessario)
-        return;
-    if (services.de)
-        services.de->CorsiDB().close();
-    QCoreApplication::exit(0);
 }
 
 } // namespace app

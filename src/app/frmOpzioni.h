@@ -21,8 +21,8 @@ namespace app {
 class frmOpzioni final : public QDialog {
     Q_OBJECT
 public:
-    // The result of the window when an installation setting was saved: the program must end
-    // (the database is already closed) and be started again.
+    // The result of the window when an installation setting was saved: the connection is
+    // closed and the program must end, to be started again.
     static constexpr int RiavvioNecessario = 2;
 
     // The two maker's mail servers offered by the window.
@@ -75,9 +75,5 @@ private:
     QPushButton* cmdSalva = nullptr;
     QPushButton* cmdAnnulla = nullptr;
 };
-
-// Opens the window from the main window. After an installation change the connection is
-// closed and the program ends (its event loop stops), so that it is started again.
-void ApriOpzioni(core::AppState& state, core::Services& services, QWidget* parent);
 
 } // namespace app

@@ -254,9 +254,9 @@ private slots:
         QCOMPARE(QDir(f.archivi.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"copia.zip"_s});
     }
 
-    // Opened from the main window: the program's connection is closed while the window is open
-    // and comes back on the restored file.
-    void openerReopensConnection() {
+    // The program's connection is closed while the window is open and comes back on the
+    // restored file.
+    void connectionReopensOnRestoredFile() {
         Fixture f;
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
         const QString archivio = f.archivio(u"copia.zip"_s);
@@ -268,14 +268,19 @@ private slots:
         f.services.de = &de;
         bool chiusaDurante = false;
         int contesti = 0;
-        f.ui.onModal(u"frmBackup"_s, [&](QDialog* d) {
+        app::ConnessioneBackup conn{[&] { de.CorsiDB().close(); },
+                                    [&] { QVERIFY(de.apri(f.db.path(), db::Connection::Mode::Shared)); },
+                                    [&] { ++contesti; }};
+        {
+            app::frmBackup w(f.state, f.services, conn);
+            w.show();
             chiusaDurante = !de.CorsiDB().isOpen();
-            child<QTabWidget>(*d, u"SSTab1")->setCurrentIndex(1);
-            click(*d, u"cmdConfermaZip");
-            return int(QDialog::Rejected);
-        });
-        f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok);
-        app::ApriBackup(f.state, f.services, nullptr, [&] { ++contesti; });
+            child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+            f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok);
+            click(w, u"cmdConfermaZip");
+            QVERIFY(!de.CorsiDB().isOpen());
+            click(w, u"cmdEsci_1");
+        }
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QVERIFY(chiusaDurante);
         QVERIFY(de.CorsiDB().isOpen());

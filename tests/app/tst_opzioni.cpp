@@ -1,10 +1,12 @@
 #include "ScriptedUi.h"
+#include "TestDb.h"
 #include "TestRegistry.h"
 #include "app/frmOpzioni.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "data/DE.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -219,6 +221,7 @@ private slots:
             u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         click(w, u"cmdSalva");
         QCOMPARE(w.result(), app::frmOpzioni::RiavvioNecessario);
+        QVERIFY(!de.CorsiDB().isOpen());
         QCOMPARE(f.ini.leggi(u"Installazione"_s, u"Tipo"_s), u"Multiutenza"_s);
         QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"Database"_s), db);
         QCOMPARE(f.user.value(u"OptAumenta"_s), u"1"_s);

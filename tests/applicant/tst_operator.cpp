@@ -641,6 +641,21 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // A row that cannot be read is said, and the sheet closes instead of offering to save.
+    void loadingFailureIsReported() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DROP VIEW QryDomande"_s));
+        a.ui.expectBoxContaining(u"Errore "_s, u"Sezione 1 - Operatore"_s, ui::Answer::Ok);
+        Operator s(a.stato, a.servizi);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!campo<QToolButton>(s, u"cmdSalva")->isEnabled());
+        a.ui.onModal(u"Operator"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.showModal(&s);
+        QVERIFY(!s.isVisible());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     void saveWritesBothRows() {
         AmbienteDomanda a;
         QVERIFY(a.ok);

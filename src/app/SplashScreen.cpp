@@ -18,7 +18,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(u"SplashScreen"_s);
-    setFixedSize(460, 260);
+    resize(460, 260);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(30, 26, 30, 18);
     auto etichetta = [this, v](const QString& nome, const QString& testo, int punti, bool grassetto, QColor c) {

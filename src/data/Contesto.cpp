@@ -103,7 +103,9 @@ db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s)
         rs.moveFirst();
         state.NumDomaCorrente = rs.recordCount() == 1 ? qint32(rs.value(u"NumDoma"_s).toInt()) : 0;
     }
-    return SalvaVarINI(state, s);
+    // SalvaVarINI reports its own failure, and the start goes on with the context as it was.
+    SalvaVarINI(state, s);
+    return {};
 }
 
 } // namespace data

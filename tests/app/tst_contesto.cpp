@@ -89,6 +89,12 @@ private slots:
         QCOMPARE(a.state.OperatoreCorrente, u"9"_s);
         QVERIFY(a.leggiIni(u"BaseDati"_s, u"NumDoma"_s) != u"7"_s);
         QVERIFY(!a.de->rs(u"Domande").isOpen());
+
+        // At start the failure is reported once and the start goes on.
+        a.ui.expectBoxContaining(u"Errore in 'SalvaVarINI' - "_s, {}, ui::Answer::Ok);
+        QVERIFY(data::CaricaDomandaCorrente(a.state, a.services).ok());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.state.GrupOpeCorrente, u"Z"_s);
     }
 };
 QD_TEST(TestContesto)

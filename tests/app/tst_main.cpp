@@ -456,6 +456,45 @@ private slots:
         QCOMPARE(aperte, 1);
     }
 
+    // An application number without its row is refused with a message (it cannot be printed).
+    void domandaMancante()
+    {
+        Ambiente a;
+        unaDomanda(a);
+        app::FinestreMain f;
+        f.Invia = [](core::AppState&, core::Services&, QWidget*) { return app::EsitoFinestra::Prosegui; };
+        Avviato s(a, f);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 101}, {u"PFA"_s, 1}, {u"GrupOpe"_s, u"A"_s},
+                                             {u"Operatore"_s, 7}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s}}));
+        QVERIFY(a.db.exec(u"DELETE FROM Domande"_s));
+        a.ui.expectBox(u"La domanda n. 101 non è presente nella base dati."_s, u"Stampa non disponibile"_s,
+                       Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        QTest::mouseClick(s.pulsante(u"cmdInvia1"_s), Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.ui.waitCursorDepth(), 0);
+    }
+
+    // The mouse over the window's background clears the status text and every highlight.
+    void sfondo()
+    {
+        Ambiente a;
+        unaDomanda(a);
+        Avviato s(a);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        QLabel* l8 = s.etichetta(u"Label8"_s);
+        sopra(l8);
+        QCOMPARE(colore(l8), QColor(255, 0, 0));
+        QWidget* centro = s.main()->centralWidget();
+        QMouseEvent e(QEvent::MouseMove, QPointF(3, centro->height() - 3), centro->mapToGlobal(QPointF(3, 3)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(centro, &e);
+        QCOMPARE(colore(l8), QColor(0, 0, 255));
+        QCOMPARE(s.main()->pannello(2), QString());
+    }
+
     void collegamento()
     {
         Ambiente a;

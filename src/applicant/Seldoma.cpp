@@ -13,7 +13,6 @@
 #include "platform/ui/Immagini.h"
 #include "platform/ui/Ui.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -357,7 +356,8 @@ void Seldoma::cmdAnnul_Click()
 {
     if (m_state.NumDomaCorrente != 0) {
         m_s.de->rs(u"QryDomande").close();
-        reject();
+        m_uscita = true;
+        QDialog::reject();
         return;
     }
     const auto r = m_s.ui->msgBox(u"E' necessario selezionare una domanda. Premere SI' per selezionarla ora oppure NO "
@@ -365,19 +365,18 @@ void Seldoma::cmdAnnul_Click()
                                   ui::Buttons::YesNo, ui::Icon::Exclamation, u"Selezione Domanda"_s);
     if (r == ui::Answer::No) {
         m_s.de->rs(u"QryDomande").close();
-        reject();
+        m_uscita = true;
+        QDialog::reject();
     }
 }
 
-void Seldoma::closeEvent(QCloseEvent* e)
+void Seldoma::reject()
 {
-    // The close box leaves like the Annulla button.
-    if (result() == 0 && isVisible()) {
-        e->ignore();
+    // The close box and the Esc key leave like the Annulla button.
+    if (m_uscita)
+        QDialog::reject();
+    else
         cmdAnnul_Click();
-        return;
-    }
-    QDialog::closeEvent(e);
 }
 
 void Seldoma::cmdElimina_Click()

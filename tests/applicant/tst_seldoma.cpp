@@ -134,7 +134,8 @@ private slots:
         w.show();
         w.cmdAnnul_Click();
         QVERIFY(w.isVisible());
-        w.cmdAnnul_Click();
+        // The Esc key asks the same question.
+        QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
         QCOMPARE(a.state.NumDomaCorrente, 0);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));

@@ -182,6 +182,18 @@ std::optional<Errore> TabellaSql::converti(const Column& c, const QString& testo
     return std::nullopt;
 }
 
+// The statement's cache key: its kind and the column names, in order.
+QString TabellaSql::chiaveCache(QChar tipo, const Valori& valori)
+{
+    m_chiave.clear();
+    m_chiave += tipo;
+    for (const auto& [nome, v] : valori) {
+        m_chiave += u'|';
+        m_chiave += nome;
+    }
+    return m_chiave;
+}
+
 QSqlQuery* TabellaSql::prepara(const QString& chiave, const QString& sql, Errore& errore)
 {
     if (QSqlQuery* q = m_statements.value(chiave))
@@ -209,12 +221,14 @@ bool TabellaSql::esegui(QSqlQuery& q, Errore& errore)
 std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok)
 {
     *ok = false;
-    QStringList cond;
-    for (const auto& [nome, v] : chiave)
-        cond << quoted(nome) + u" = ?"_s;
-    QSqlQuery* q = prepara(u"S|"_s + cond.join(u'|'),
-                           u"SELECT rowid FROM %1 WHERE %2 LIMIT 1"_s.arg(quoted(m_nome), cond.join(u" AND "_s)),
-                           errore);
+    QSqlQuery* q = m_statements.value(chiaveCache(u'S', chiave));
+    if (!q) {
+        QStringList cond;
+        for (const auto& [nome, v] : chiave)
+            cond << quoted(nome) + u" = ?"_s;
+        q = prepara(chiaveCache(u'S', chiave),
+                    u"SELECT rowid FROM %1 WHERE %2 LIMIT 1"_s.arg(quoted(m_nome), cond.join(u" AND "_s)), errore);
+    }
     if (!q)
         return std::nullopt;
     for (int i = 0; i < chiave.size(); ++i)
@@ -251,15 +265,17 @@ std::optional<QVariantList> TabellaSql::leggi(qint64 rowid, const QStringList& c
 
 bool TabellaSql::inserisci(const Valori& valori, Errore& errore)
 {
-    QStringList nomi;
-    QStringList segni;
-    for (const auto& [nome, v] : valori) {
-        nomi << quoted(nome);
-        segni << u"?"_s;
+    QSqlQuery* q = m_statements.value(chiaveCache(u'I', valori));
+    if (!q) {
+        QStringList nomi;
+        QStringList segni;
+        for (const auto& [nome, v] : valori) {
+            nomi << quoted(nome);
+            segni << u"?"_s;
+        }
+        q = prepara(chiaveCache(u'I', valori),
+                    u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoted(m_nome), nomi.join(u','), segni.join(u',')), errore);
     }
-    QSqlQuery* q = prepara(u"I|"_s + nomi.join(u'|'),
-                           u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoted(m_nome), nomi.join(u','), segni.join(u',')),
-                           errore);
     if (!q)
         return false;
     for (int i = 0; i < valori.size(); ++i)
@@ -271,11 +287,14 @@ bool TabellaSql::aggiorna(qint64 rowid, const Valori& valori, Errore& errore)
 {
     if (valori.isEmpty())
         return true;
-    QStringList set;
-    for (const auto& [nome, v] : valori)
-        set << quoted(nome) + u" = ?"_s;
-    QSqlQuery* q = prepara(u"U|"_s + set.join(u'|'),
-                           u"UPDATE %1 SET %2 WHERE rowid = ?"_s.arg(quoted(m_nome), set.join(u',')), errore);
+    QSqlQuery* q = m_statements.value(chiaveCache(u'U', valori));
+    if (!q) {
+        QStringList set;
+        for (const auto& [nome, v] : valori)
+            set << quoted(nome) + u" = ?"_s;
+        q = prepara(chiaveCache(u'U', valori), u"UPDATE %1 SET %2 WHERE rowid = ?"_s.arg(quoted(m_nome), set.join(u',')),
+                    errore);
+    }
     if (!q)
         return false;
     int i = 0;

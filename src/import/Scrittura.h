@@ -54,6 +54,7 @@ public:
     qint64 conta(Errore& errore);
 
 private:
+    QString chiaveCache(QChar tipo, const Valori& valori);
     QSqlQuery* prepara(const QString& chiave, const QString& sql, Errore& errore);
     bool esegui(QSqlQuery& q, Errore& errore);
 
@@ -61,6 +62,7 @@ private:
     QString m_nome;
     const data::schema::Table* m_def = nullptr;
     QHash<QString, QSqlQuery*> m_statements;
+    QString m_chiave;
     std::vector<std::unique_ptr<QSqlQuery>> m_owned;
 };
 

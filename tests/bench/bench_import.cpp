@@ -1,0 +1,151 @@
+// Loads a 200,000-line reference table and a 50,000-operator registry through the program's
+// loaders and prints lines per second beside the sqlite3 command line's .import of the same rows.
+#include "ScriptedUi.h"
+#include "core/AppState.h"
+#include "data/Schema.h"
+#include "import/Anagrafe.h"
+#include "import/TabelleDecodifica.h"
+#include "platform/files/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString campi(const QStringList& c)
+{
+    QStringList q;
+    for (const QString& x : c)
+        q << u'#' + x + u'#';
+    return q.join(u',');
+}
+
+QString csv(const QStringList& c)
+{
+    QStringList q;
+    for (const QString& x : c)
+        q << u'"' + QString(x).replace(u'"', u"\"\""_s) + u'"';
+    return q.join(u',');
+}
+
+void stampa(const char* cosa, qint64 righe, qint64 ms)
+{
+    std::printf("%-44s %8lld righe %8lld ms %12.0f righe/s\n", cosa, static_cast<long long>(righe),
+                static_cast<long long>(ms), ms > 0 ? righe * 1000.0 / ms : 0.0);
+}
+
+// Times sqlite3's own .import of a CSV file into a fresh database made from the schema.
+qint64 importSqlite(const QString& cartella, const QString& nomeDb, const QString& csvFile, const QString& tabella)
+{
+    const QString path = QDir(cartella).filePath(nomeDb);
+    QFile::remove(path);
+    if (!data::schema::createEmptyDatabase(path))
+        return -1;
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(u"sqlite3"_s, {path, u".mode csv"_s, u".import "_s + csvFile + u' ' + tabella});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::printf("sqlite3 non disponibile o fallito: %s\n", p.readAllStandardError().left(300).constData());
+        return -1;
+    }
+    return t.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP"));
+    const QString dbPath = dir.filePath(u"QD58VREL.db"_s);
+    if (!data::schema::createEmptyDatabase(dbPath))
+        return 1;
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"bench"_s);
+    db.setDatabaseName(dbPath);
+    if (!db.open())
+        return 1;
+
+    testsupport::ScriptedUi ui;
+    core::AppState stato;
+    stato.PercorsoProgramma = dir.path() + u'/';
+    import::Contesto ctx;
+    ctx.db = db;
+    ctx.ui = &ui;
+    ctx.stato = &stato;
+
+    // Reference table: 200,000 municipalities.
+    const int nComuni = 200000;
+    {
+        QStringList righe{u"INSTALLAZIONE"_s};
+        QStringList righeCsv;
+        for (int i = 0; i < nComuni; ++i) {
+            const QStringList c{QString::number(100000 + i), u"Comune numero %1"_s.arg(i), u"ORV"_s,
+                                QString::number(10000 + i % 90000), u"nota"_s, u""_s};
+            righe << campi(c);
+            righeCsv << csv(c);
+        }
+        files::writeLines(dir.filePath(u"Comuni.txt"_s), righe);
+        files::writeLines(dir.filePath(u"Comuni.csv"_s), righeCsv);
+    }
+    import::TabellaDecodifica comuni;
+    for (const auto& t : import::tabelleDecodifica())
+        if (t.tabella == u"Comuni"_s)
+            comuni = t;
+    QElapsedTimer t;
+    import::ModoTabelle modo = import::ModoTabelle::Installa;
+    t.start();
+    import::CaricaTabellaDecodifica(ctx, dir.filePath(u"Comuni.txt"_s), comuni, modo);
+    stampa("Comuni.txt, installazione (loader)", nComuni, t.elapsed());
+    {
+        QStringList righe = *files::readLines(dir.filePath(u"Comuni.txt"_s));
+        righe[0] = u"AGGIORNAMENTO"_s;
+        files::writeLines(dir.filePath(u"Comuni.txt"_s), righe);
+    }
+    t.restart();
+    import::CaricaTabellaDecodifica(ctx, dir.filePath(u"Comuni.txt"_s), comuni, modo);
+    stampa("Comuni.txt, aggiornamento per chiave (loader)", nComuni, t.elapsed());
+    stampa("Comuni.csv, sqlite3 .import", nComuni,
+           importSqlite(dir.path(), u"sqlite_comuni.db"_s, dir.filePath(u"Comuni.csv"_s), u"Comuni"_s));
+
+    // Registry: 50,000 operators.
+    const int nOper = 50000;
+    {
+        QStringList righe;
+        QStringList righeCsv;
+        for (int i = 1; i <= nOper; ++i) {
+            righe << campi({u"D"_s, QString::number(i), u"Ente di formazione %1"_s.arg(i), u"PR"_s,
+                            u"CF"_s + QString::number(i).rightJustified(9, u'0'), u"Mario Rossi"_s, u"Orvelia"_s, u"OV"_s, u"01011970"_s,
+                            u"OV"_s, u"123456"_s, u"1990"_s, u"2"_s, u"0123456789"_s});
+            righeCsv << csv({u"D"_s, QString::number(i), u"Ente di formazione %1"_s.arg(i), u"PR"_s,
+                             u"CF"_s + QString::number(i).rightJustified(9, u'0'), u"0"_s, u"Mario Rossi"_s, u"Orvelia"_s, u"OV"_s,
+                             u"01"_s, u"01"_s, u"1970"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s,
+                             u"OV"_s, u"123456"_s, u"1990"_s, u"2"_s, u"0123456789"_s});
+        }
+        files::writeLines(dir.filePath(u"oper.tx1"_s), righe);
+        files::writeLines(dir.filePath(u"oper.csv"_s), righeCsv);
+    }
+    t.restart();
+    import::InstallaCorsiOper(ctx, dir.filePath(u"oper.tx1"_s), u"CorsiOper"_s);
+    stampa("oper.tx1, installazione (+ copia parti)", nOper, t.elapsed());
+    t.restart();
+    import::AggCorsiOper(ctx, dir.filePath(u"oper.tx1"_s), u"CorsiOper"_s);
+    stampa("oper.tx1, aggiornamento (+ copia parti)", nOper, t.elapsed());
+    stampa("oper.csv, sqlite3 .import", nOper,
+           importSqlite(dir.path(), u"sqlite_oper.db"_s, dir.filePath(u"oper.csv"_s), u"CorsiOper"_s));
+
+    if (!ui.shownBoxes().isEmpty())
+        std::printf("messaggi inattesi: %s\n", qPrintable(ui.shownTexts().join(u" | "_s)));
+    db.close();
+    return 0;
+}

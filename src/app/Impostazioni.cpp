@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -105,6 +106,8 @@ frmServerClient::frmServerClient(core::AppState& state, core::Services& services
     connect(ok, &QPushButton::clicked, this, &frmServerClient::cmdOK_Click);
     connect(annulla, &QPushButton::clicked, this, &frmServerClient::cmdAnnulla_Click);
     resize(440, 300);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { core::MostraAiuto(*m_s.ui, m_state, 15000); });
     // Load: no version until one is chosen.
     m_state.VersioneInstallazione.clear();
 }
@@ -198,6 +201,8 @@ Frm_Impostazioni::Frm_Impostazioni(core::AppState& state, core::Services& servic
     connect(esci, &QToolButton::clicked, this, &Frm_Impostazioni::cmdEsci_Click);
     resize(520, 240);
 
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, &Frm_Impostazioni::cmdHelp_Click);
     // Load: the help file, looked for from the program folder.
     m_state.PercorsoAiuto = m_state.PercorsoProgramma + m_s.FileINI->leggi(u"Help"_s, u"FILEHELP"_s, QString());
     if (!QFileInfo::exists(m_state.PercorsoAiuto))

@@ -1,6 +1,7 @@
 #include "applicant/Seldoma.h"
 
 #include "core/AppState.h"
+#include "core/CampiUi.h"
 #include "core/General.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,6 +160,8 @@ Seldoma::Seldoma(core::AppState& state, core::Services& services, CreaDomanda cr
     connect(m_grd, &QTableWidget::cellDoubleClicked, this, [this] { cmdConfer_Click(); });
     connect(m_cmbOpe, &QComboBox::currentIndexChanged, this, [this] { sceltaOperatore(); });
     connect(m_cmbProv, &QComboBox::currentIndexChanged, this, [this] { sceltaProvincia(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { core::MostraAiuto(*m_s.ui, m_state, 1000); });
     resize(760, 420);
 
     Form_Load();

@@ -132,6 +132,9 @@ private slots:
         a.ui.expectBox(domanda, Titolo, Answer::Yes, ui::Buttons::YesNo, ui::Icon::Exclamation);
         a.ui.expectBox(domanda, Titolo, Answer::No);
         w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(a.ui.helpContexts(), QList<int>{1000});
         w.cmdAnnul_Click();
         QVERIFY(w.isVisible());
         // The Esc key asks the same question.

@@ -193,6 +193,7 @@ void Main::costruisci()
     m_calendario = new QCalendarWidget(m_centro);
     m_calendario->setObjectName(u"calendario"_s);
     m_calendario->setGridVisible(true);
+    m_calendario->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     m_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendario->setFixedSize(280, 190);
     m_calendario->installEventFilter(this);

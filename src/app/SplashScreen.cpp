@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 namespace app {
 
 SplashScreen::SplashScreen(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(u"SplashScreen"_s);
     resize(460, 260);

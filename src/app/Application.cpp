@@ -4,6 +4,9 @@
 #include "app/Main.h"
 #include "app/frmBackup.h"
 #include "app/frmOpzioni.h"
+#include "applicant/Operator.h"
+#include "applicant/frmAziendeInteressate.h"
+#include "applicant/frmRiepDomanda.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
@@ -48,10 +51,32 @@ void preparaSchermata(Main* main, const QString& png, const QElapsedTimer& orolo
 
 } // namespace
 
+namespace {
+
+// A modal window whose result RisultatoTermina means the program must end.
+template <class Finestra>
+ApriFinestra modale()
+{
+    return [](core::AppState& state, core::Services& s, QWidget* parent) {
+        Finestra w(state, s, parent);
+        return s.ui->showModal(&w) == Finestra::RisultatoTermina ? EsitoFinestra::TerminaProgramma
+                                                                   : EsitoFinestra::Prosegui;
+    };
+}
+
+} // namespace
+
 FinestreMain finestreProgramma()
 {
     // Windows of later parts plug in here as they are built.
     FinestreMain f;
+    f.frmAziendeInteressate = modale<applicant::frmAziendeInteressate>();
+    f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
+    f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        applicant::Operator w(state, s, parent);
+        s.ui->showModal(&w);
+        return EsitoFinestra::Prosegui;
+    };
     f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
         frmOpzioni w(state, s, parent);
         // A changed installation setting needs a restart: the window has closed the database.

@@ -3,7 +3,7 @@
 #include "core/AppState.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
-#include "exchange/VerificaEmail.h"
+#include "core/CampiUi.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
@@ -65,16 +65,16 @@ void frmMailAggInst::mostraIndirizzoMemorizzato()
 void frmMailAggInst::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_txtEMail->setFocus(Qt::OtherFocusReason);
+    m_txtEMail->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool frmMailAggInst::eventFilter(QObject* watched, QEvent* event)
 {
     // The box shows the stored address again whenever the user moves into it; coming back from a
-    // message box is no move.
+    // message box, or the check putting the focus back, is no move.
     if (watched == m_txtEMail && event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
             mostraIndirizzoMemorizzato();
     }
     return QDialog::eventFilter(watched, event);
@@ -93,16 +93,10 @@ void frmMailAggInst::keyPressEvent(QKeyEvent* event)
 
 void frmMailAggInst::imgConferma_Click()
 {
-    const QString indirizzo = m_txtEMail->text();
-    QString messaggio = indirizzo.isEmpty() ? QStringLiteral("E' indispensabile indicare un indirizzo e-mail.")
-                                            : VerificaEmail(indirizzo);
-    m_stato.EmailValida = messaggio.isEmpty();
-    if (!m_stato.EmailValida) {
-        m_servizi.ui->msgBox(messaggio, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Indirizzo e-mail"));
-        m_txtEMail->setFocus(Qt::ActiveWindowFocusReason);
+    core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail);
+    if (!m_stato.EmailValida)
         return;
-    }
-    m_servizi.userSettings->setValue(QStringLiteral("E-Mail"), indirizzo);
+    m_servizi.userSettings->setValue(QStringLiteral("E-Mail"), m_txtEMail->text());
     accept();
 }
 

@@ -1,11 +1,14 @@
 #include "ScriptedUi.h"
 #include "StandInServer.h"
+#include "TestDb.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "data/DE.h"
 #include "exchange/FrmnReg.h"
+#include "exchange/NuovaDomanda.h"
 #include "exchange/frmMailAggInst.h"
 
 #include <QDir>
@@ -17,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -376,5 +381,129 @@ private slots:
     }
 };
 QD_TEST(TestFrmnRegFailures)
+
+class TestFrmnRegNumero : public QObject {
+    Q_OBJECT
+private:
+    struct ConArchivio : Ambiente {
+        testsupport::TestDb db;
+        data::DE de;
+        bool prepara()
+        {
+            const auto domanda = [&](int n, const char* g, int op, const char* prov, int progressivo) {
+                return db.insert(u"Domande", {{u"NumDoma", n},
+                                              {u"GrupOpe", QString::fromLatin1(g)},
+                                              {u"Operatore", op},
+                                              {u"Prov", QString::fromLatin1(prov)},
+                                              {u"Domanda", progressivo}});
+            };
+            if (!db.isValid() || !domanda(500, "A", 12, "BO", 1) || !domanda(501, "A", 12, "BO", 4)
+                || !domanda(502, "A", 12, "MO", 9) || !domanda(503, "B", 12, "BO", 20) || !domanda(504, "A", 13, "BO", 30))
+                return false;
+            if (!de.apri(db.path(), db::Connection::Mode::Shared).ok())
+                return false;
+            servizi.de = &de;
+            stato.IdProgettoCorrente = 2000123;
+            stato.DenomPFPScelta = QStringLiteral("A1, A2 e A3");
+            stato.FaseScelta = QStringLiteral("0");
+            stato.SottoFaseScelta = QStringLiteral("0");
+            stato.NumDomaCorrente = 500;
+            return de.rs(u"Domande").open().ok() && avvia();
+        }
+        db::Value colonna(int numDoma, const char* col)
+        {
+            return db.scalar(QStringLiteral("SELECT %1 FROM Domande WHERE NumDoma = ?").arg(QLatin1String(col)),
+                             {db::Value(numDoma)});
+        }
+    };
+
+private slots:
+    void progressiveByOperatorAndProvince_data()
+    {
+        QTest::addColumn<QString>("gruppo");
+        QTest::addColumn<QString>("operatore");
+        QTest::addColumn<QString>("prov");
+        QTest::addColumn<int>("atteso");
+        QTest::newRow("same province: highest + 1") << "A" << "12" << "BO" << 5;
+        QTest::newRow("other province") << "A" << "12" << "MO" << 10;
+        QTest::newRow("first in a province") << "A" << "12" << "FE" << 1;
+        QTest::newRow("other group, same number") << "B" << "12" << "BO" << 21;
+        QTest::newRow("new operator") << "C" << "1" << "BO" << 1;
+    }
+    void progressiveByOperatorAndProvince()
+    {
+        QFETCH(QString, gruppo);
+        QFETCH(QString, operatore);
+        QFETCH(QString, prov);
+        QFETCH(int, atteso);
+        ConArchivio a;
+        QVERIFY(a.prepara());
+        a.stato.GrupOpeCorrente = gruppo;
+        a.stato.OperatoreCorrente = operatore;
+        a.stato.ProvCorrente = prov;
+        QCOMPARE(exchange::ProssimoProgressivo(a.stato, a.servizi), atteso);
+    }
+
+    void numberFromTheServerAddsTheRow()
+    {
+        ConArchivio a;
+        QVERIFY2(a.prepara(), qPrintable(a.db.lastError() + a.server.errorString()));
+        a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "  7001 \r\n");
+        a.email();
+        a.de.rs(u"Domande").setFilter(QStringLiteral("NumDoma=500"));
+        exchange::FrmnReg f(a.stato, a.servizi);
+        f.show();
+        f.CmdnReg_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(a.stato.NumeroAcquisito);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(a.stato.NumDomaCorrente, 7001);
+        QVERIFY(a.de.rs(u"Domande").filter().isEmpty());
+        QCOMPARE(a.colonna(7001, "IdProgetto").toInt(), 2000123);
+        QCOMPARE(a.colonna(7001, "DenomPFP").toString(), QStringLiteral("A1, A2 e A3"));
+        QCOMPARE(a.colonna(7001, "GrupOpe").toString(), QStringLiteral("A"));
+        QCOMPARE(a.colonna(7001, "Operatore").toInt(), 12);
+        QCOMPARE(a.colonna(7001, "Prov").toString(), QStringLiteral("BO"));
+        QCOMPARE(a.colonna(7001, "Domanda").toInt(), 5);
+        QCOMPARE(a.colonna(7001, "Fase").toInt(), 0);
+        QCOMPARE(a.colonna(7001, "SottoFase").toInt(), 0);
+        for (const char* c : {"Allega_1", "Allega_2", "Allega_3", "Allega_4", "Allega_5", "Allega_6", "DomandaStampata",
+                              "DomandaTrasmessa"})
+            QCOMPARE(a.colonna(7001, c), db::Value(0));
+        for (const char* c : {"A_DomPrece", "A_GGPrece", "A_MMPrece", "A_AAAAPrece", "A_DomPROV", "A_Direttiva",
+                              "A_AnnoDirettiva"})
+            QCOMPARE(a.colonna(7001, c), db::Value(QString(u""_s)));
+        QVERIFY(a.colonna(7001, "DenominazioneOp").isNull());
+    }
+
+    void numberAlreadyUsedAddsNothing()
+    {
+        ConArchivio a;
+        QVERIFY(a.prepara());
+        a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "503");
+        a.email();
+        a.ui.expectBoxContaining(QStringLiteral("Numero registrazione Nuova Proposta non valido, o impossibile da "
+                                                "recuperare. Si è verificato un errore sul server ")
+                                     + a.stato.NomeServer,
+                                 QStringLiteral("QD58VREL"), ui::Answer::Ok);
+        exchange::FrmnReg f(a.stato, a.servizi);
+        f.show();
+        f.CmdnReg_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!a.stato.NumeroAcquisito);
+        QCOMPARE(a.stato.NumDomaCorrente, 500);
+        QCOMPARE(a.colonna(503, "GrupOpe").toString(), QStringLiteral("B")); // untouched
+        QCOMPARE(a.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 5);
+        // nothing stays pending in the shared recordset: the next addition works
+        a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "7002");
+        a.email();
+        exchange::FrmnReg g(a.stato, a.servizi);
+        g.show();
+        g.CmdnReg_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.NumDomaCorrente, 7002);
+    }
+};
+QD_TEST(TestFrmnRegNumero)
 
 #include "tst_frmnreg.moc"

@@ -1,5 +1,6 @@
 #include "applicant/CreaDomanda.h"
 
+#include "applicant/Seldoma.h"
 #include "applicant/SeleProge.h"
 #include "core/AppState.h"
 #include "core/General.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 
+#include <QFrame>
 #include <utility>
 
 namespace applicant {
@@ -112,9 +114,31 @@ EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, con
     return esito;
 }
 
-bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const SceltaRegistro& scelta, QWidget* parent)
+bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, QWidget* parent)
+{
+    SceltaRegistro scelta{stato.FiltroOperatore,  stato.GrupOpeCorrente, stato.OperatoreCorrente,
+                          stato.DenominazioneOPCorrente, stato.ProvCorrente, stato.DesProvCorrente};
+    QWidget* pannello = nullptr;
+    if (const auto* registro = qobject_cast<const Seldoma*>(parent)) {
+        scelta = {registro->FiltroOperatoreScelto(), registro->GrupOpeScelto(),
+                  QString::number(registro->OperatoreScelto()), registro->DenominazioneOpScelta(),
+                  registro->ProvScelta(), registro->DesProvScelta()};
+        pannello = registro->panelAttesa();
+    }
+    return CreaNuovaDomanda(stato, servizi, scelta, parent, pannello);
+}
+
+bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const SceltaRegistro& scelta, QWidget* parent,
+                      QWidget* pannelloAttesa)
 {
     ui::Ui& ui = *servizi.ui;
+    if (pannelloAttesa)
+        pannelloAttesa->show();
+    const auto nascondiPannello = [&] {
+        if (pannelloAttesa)
+            pannelloAttesa->hide();
+        ui.processEvents();
+    };
     // An abandoned creation puts the context back as it was.
     const core::AppState prima = stato;
     const auto ripristina = [&] {
@@ -142,6 +166,7 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
         ui.showModal(&picker);
     }
     if (stato.IdProgettoCorrente == 0) {
+        nascondiPannello();
         ui.msgBox(QStringLiteral("Non è stato selezionato il Piano di riferimento. Non sarà possibile acquisire un "
                                  "nuovo numero di domanda."),
                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Piano non selezionato"));
@@ -161,6 +186,7 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
     core::MsgDebug(ui, stato, QString::number(stato.IdProgettoCorrente));
 
     if (!stato.NumeroAcquisito) {
+        nascondiPannello();
         ripristina();
         ui.msgBox(QStringLiteral("Ritiro del numero di registrazione nuova domanda dal server ") + stato.NomeServer
                       + QStringLiteral(" non riuscito.") + CrLf
@@ -170,8 +196,13 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
     }
 
     const qint32 nuova = stato.NumDomaCorrente;
-    const EsitoCopia copia = CopiaAnagraficaInDomanda(servizi, nuova, stato.FiltroOperatore);
+    EsitoCopia copia;
+    {
+        ui::WaitCursor attesa(ui);
+        copia = CopiaAnagraficaInDomanda(servizi, nuova, stato.FiltroOperatore);
+    }
     if (!copia.ok) {
+        nascondiPannello();
         // The number is given up with its row: no half-filled application stays behind.
         if (domande.isOpen()) {
             domande.setFilter(QString());
@@ -190,6 +221,7 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
     db::Recordset& qry = servizi.de->rs(u"QryDomande");
     if (qry.isOpen())
         qry.requery();
+    nascondiPannello();
     ui.msgBox(QStringLiteral("Domanda inserita correttamente e selezionata."), ui::Buttons::Ok, ui::Icon::Information,
               QString());
     return true;

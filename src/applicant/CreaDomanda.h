@@ -24,8 +24,12 @@ struct SceltaRegistro {
 // The register's "Inserisci Nuova Domanda": project picker, number from the server, the new row filled
 // from the operator registry and made current. True when an application was added (the register then
 // refreshes its list); false leaves the context as it was.
+// pannelloAttesa (the register's waiting panel, may be null) is shown while the creation runs.
 bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const SceltaRegistro& scelta,
-                      QWidget* parent);
+                      QWidget* parent, QWidget* pannelloAttesa = nullptr);
+// The register's command as it calls it: the choice is read from the register (parent, a Seldoma);
+// with another parent the context already holds the choice.
+bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, QWidget* parent);
 
 struct EsitoCopia {
     bool ok = false;

@@ -23,29 +23,54 @@ using Gemelli = std::initializer_list<std::pair<const char*, const char*>>;
 
 // Registry column -> its twin in Domande.
 constexpr Gemelli GemelliOperatore{
-    {"Denominazione", "DenominazioneOp"}, {"TipoOper", "TipoOper"},     {"CodFisc", "CodFisc"},
-    {"Corrispondenza", "Corrispondenza"}, {"LegNome", "LegNome"},       {"LegComNasc", "LegComNasc"},
-    {"LegProvNasc", "LegProvNasc"},       {"LegGGNasc", "LegGGNasc"},   {"LegMMNasc", "LegMMNasc"},
-    {"LegAAAANasc", "LegAAAANasc"},       {"ContIBAN", "ContIBAN"},     {"ContABI", "ContABI"},
-    {"ContCAB", "ContCAB"},               {"ContDesBanca", "ContDesBanca"}, {"ContAge", "ContAge"},
-    {"ContIndirAge", "ContIndirAge"},     {"ContNumCC", "ContNumCC"},   {"ContIntCC", "ContIntCC"},
-    {"ProvCCIAA", "ProvCCIAA"},           {"CodCCIAA", "CodCCIAA"},     {"AnnoCCIAA", "AnnoCCIAA"},
-    {"AttEcono", "AttEcono"},             {"PIVA", "PIVA"},
+    {"Denominazione", "DenominazioneOp"},
+    {"TipoOper", "TipoOper"},
+    {"CodFisc", "CodFisc"},
+    {"Corrispondenza", "Corrispondenza"},
+    {"LegNome", "LegNome"},
+    {"LegComNasc", "LegComNasc"},
+    {"LegProvNasc", "LegProvNasc"},
+    {"LegGGNasc", "LegGGNasc"},
+    {"LegMMNasc", "LegMMNasc"},
+    {"LegAAAANasc", "LegAAAANasc"},
+    {"ContIBAN", "ContIBAN"},
+    {"ContABI", "ContABI"},
+    {"ContCAB", "ContCAB"},
+    {"ContDesBanca", "ContDesBanca"},
+    {"ContAge", "ContAge"},
+    {"ContIndirAge", "ContIndirAge"},
+    {"ContNumCC", "ContNumCC"},
+    {"ContIntCC", "ContIntCC"},
+    {"ProvCCIAA", "ProvCCIAA"},
+    {"CodCCIAA", "CodCCIAA"},
+    {"AnnoCCIAA", "AnnoCCIAA"},
+    {"AttEcono", "AttEcono"},
+    {"PIVA", "PIVA"},
 };
 
 constexpr Gemelli GemelliSedeLegale{
-    {"Componente", "Componente"},   {"TipoCompo", "TipoCompo"},       {"Denominazione", "DenominazioneSL"},
-    {"CodComune", "CodComune"},     {"Cap", "Cap"},                   {"Indirizzo", "Indirizzo"},
-    {"Pref", "Pref"},               {"Tel", "Tel"},                   {"PrefFax", "PrefFax"},
-    {"Fax", "Fax"},                 {"Cod_Quartiere", "Cod_Quartiere"}, {"StatoEstero", "StatoEstero"},
-    {"CittaEstero", "CittaEstero"}, {"Email", "EMail"},               {"Riferimento", "Riferimento"},
+    {"Componente", "Componente"},
+    {"TipoCompo", "TipoCompo"},
+    {"Denominazione", "DenominazioneSL"},
+    {"CodComune", "CodComune"},
+    {"Cap", "Cap"},
+    {"Indirizzo", "Indirizzo"},
+    {"Pref", "Pref"},
+    {"Tel", "Tel"},
+    {"PrefFax", "PrefFax"},
+    {"Fax", "Fax"},
+    {"Cod_Quartiere", "Cod_Quartiere"},
+    {"StatoEstero", "StatoEstero"},
+    {"CittaEstero", "CittaEstero"},
+    {"Email", "EMail"},
+    {"Riferimento", "Riferimento"},
     {"PEC", "PECSL"},
 };
 
-db::Status copia(db::Recordset& da, db::Recordset& a, Gemelli gemelli)
-{
+db::Status copia(db::Recordset& da, db::Recordset& a, Gemelli gemelli) {
     for (const auto& [sorgente, destinazione] : gemelli) {
-        const db::Status s = a.setValue(QString::fromLatin1(destinazione), da.value(QString::fromLatin1(sorgente)));
+        const db::Status s =
+            a.setValue(QString::fromLatin1(destinazione), da.value(QString::fromLatin1(sorgente)));
         if (!s.ok())
             return s;
     }
@@ -56,8 +81,7 @@ const QString CrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, const QString& filtroOperatore)
-{
+EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, const QString& filtroOperatore) {
     EsitoCopia esito;
     data::DE& de = *servizi.de;
     db::Recordset& domande = de.rs(u"Domande");
@@ -114,23 +138,24 @@ EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, con
     return esito;
 }
 
-bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, QWidget* parent)
-{
-    SceltaRegistro scelta{stato.FiltroOperatore,  stato.GrupOpeCorrente, stato.OperatoreCorrente,
-                          stato.DenominazioneOPCorrente, stato.ProvCorrente, stato.DesProvCorrente};
+bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, QWidget* parent) {
+    SceltaRegistro scelta{stato.FiltroOperatore,         stato.GrupOpeCorrente, stato.OperatoreCorrente,
+                          stato.DenominazioneOPCorrente, stato.ProvCorrente,    stato.DesProvCorrente};
     QWidget* pannello = nullptr;
     if (const auto* registro = qobject_cast<const Seldoma*>(parent)) {
-        scelta = {registro->FiltroOperatoreScelto(), registro->GrupOpeScelto(),
-                  QString::number(registro->OperatoreScelto()), registro->DenominazioneOpScelta(),
-                  registro->ProvScelta(), registro->DesProvScelta()};
+        scelta = {registro->FiltroOperatoreScelto(),
+                  registro->GrupOpeScelto(),
+                  QString::number(registro->OperatoreScelto()),
+                  registro->DenominazioneOpScelta(),
+                  registro->ProvScelta(),
+                  registro->DesProvScelta()};
         pannello = registro->panelAttesa();
     }
     return CreaNuovaDomanda(stato, servizi, scelta, parent, pannello);
 }
 
-bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const SceltaRegistro& scelta, QWidget* parent,
-                      QWidget* pannelloAttesa)
-{
+bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const SceltaRegistro& scelta,
+                      QWidget* parent, QWidget* pannelloAttesa) {
     ui::Ui& ui = *servizi.ui;
     if (pannelloAttesa)
         pannelloAttesa->show();
@@ -167,9 +192,10 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
     }
     if (stato.IdProgettoCorrente == 0) {
         nascondiPannello();
-        ui.msgBox(QStringLiteral("Non è stato selezionato il Piano di riferimento. Non sarà possibile acquisire un "
-                                 "nuovo numero di domanda."),
-                  ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Piano non selezionato"));
+        ui.msgBox(
+            QStringLiteral("Non è stato selezionato il Piano di riferimento. Non sarà possibile acquisire un "
+                           "nuovo numero di domanda."),
+            ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Piano non selezionato"));
         ripristina();
         return false;
     }
@@ -188,9 +214,9 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
     if (!stato.NumeroAcquisito) {
         nascondiPannello();
         ripristina();
-        ui.msgBox(QStringLiteral("Ritiro del numero di registrazione nuova domanda dal server ") + stato.NomeServer
-                      + QStringLiteral(" non riuscito.") + CrLf
-                      + QStringLiteral("E' pertanto impossibile inserire la domanda."),
+        ui.msgBox(QStringLiteral("Ritiro del numero di registrazione nuova domanda dal server ") +
+                      stato.NomeServer + QStringLiteral(" non riuscito.") + CrLf +
+                      QStringLiteral("E' pertanto impossibile inserire la domanda."),
                   ui::Buttons::Ok, ui::Icon::Critical, QString());
         return false;
     }
@@ -208,11 +234,13 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
             domande.setFilter(QString());
             domande.close();
         }
-        servizi.de->CorsiDB().execute(QStringLiteral("DELETE FROM Domande WHERE NumDoma = ?"), {db::Value(nuova)});
+        servizi.de->CorsiDB().execute(QStringLiteral("DELETE FROM Domande WHERE NumDoma = ?"),
+                                      {db::Value(nuova)});
         ripristina();
-        ui.msgBox(QStringLiteral("Errore durante la copia dei dati anagrafici dell'operatore nella nuova domanda ")
-                      + QString::number(nuova) + QStringLiteral(":") + CrLf + copia.errore + CrLf
-                      + QStringLiteral("La domanda non è stata inserita."),
+        ui.msgBox(QStringLiteral(
+                      "Errore durante la copia dei dati anagrafici dell'operatore nella nuova domanda ") +
+                      QString::number(nuova) + QStringLiteral(":") + CrLf + copia.errore + CrLf +
+                      QStringLiteral("La domanda non è stata inserita."),
                   ui::Buttons::Ok, ui::Icon::Critical, QString());
         return false;
     }
@@ -222,8 +250,8 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
     if (qry.isOpen())
         qry.requery();
     nascondiPannello();
-    ui.msgBox(QStringLiteral("Domanda inserita correttamente e selezionata."), ui::Buttons::Ok, ui::Icon::Information,
-              QString());
+    ui.msgBox(QStringLiteral("Domanda inserita correttamente e selezionata."), ui::Buttons::Ok,
+              ui::Icon::Information, QString());
     return true;
 }
 

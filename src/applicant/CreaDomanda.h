@@ -15,7 +15,7 @@ namespace applicant {
 struct SceltaRegistro {
     QString FiltroOperatore; // "GrupOpe='A' AND Operatore=12"
     QString GrupOpe;
-    QString Operatore;       // decimal text
+    QString Operatore; // decimal text
     QString DenominazioneOp;
     QString Prov;
     QString DesProv;

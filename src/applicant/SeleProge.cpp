@@ -16,8 +16,9 @@
 namespace applicant {
 
 SeleProge::SeleProge(core::AppState& stato, core::Services& servizi, QWidget* parent)
-    : QDialog(parent), m_stato(stato), m_servizi(servizi)
-{
+    : QDialog(parent)
+    , m_stato(stato)
+    , m_servizi(servizi) {
     setObjectName(QStringLiteral("SeleProge"));
     setWindowTitle(QStringLiteral("Selezione del Piano"));
 
@@ -31,7 +32,8 @@ SeleProge::SeleProge(core::AppState& stato, core::Services& servizi, QWidget* pa
     m_cmbPiano->setObjectName(QStringLiteral("cmbPiano"));
     m_cmbPiano->setMinimumWidth(560);
     auto* label4 = new QLabel(
-        QStringLiteral("(L'elenco comprende unicamente i Piani che hanno una determina di approvazione associata)."),
+        QStringLiteral(
+            "(L'elenco comprende unicamente i Piani che hanno una determina di approvazione associata)."),
         this);
     label4->setObjectName(QStringLiteral("Label4"));
 
@@ -80,8 +82,7 @@ SeleProge::SeleProge(core::AppState& stato, core::Services& servizi, QWidget* pa
     IniComboPiani();
 }
 
-void SeleProge::IniComboPiani()
-{
+void SeleProge::IniComboPiani() {
     m_cmbPiano->clear();
     db::Recordset& rs = m_servizi.de->rs(u"MacrocorsiProp");
     if (rs.isOpen())
@@ -95,12 +96,13 @@ void SeleProge::IniComboPiani()
     while (!rs.eof()) {
         if (!core::StringaDaCampo(rs.value(QStringLiteral("NumDetermina"))).isEmpty()) {
             const db::Value id = rs.value(QStringLiteral("IdAttivita"));
-            const QString voce = core::StringaDaCampo(rs.value(QStringLiteral("NumProtocollo"))) + QStringLiteral(" - ")
-                               + core::StringaDaCampo(rs.value(QStringLiteral("ProgrAttivita"))) + QStringLiteral(" - ")
-                               + core::StringaDaCampo(rs.value(QStringLiteral("DenCorso"))) + QStringLiteral(" - ")
-                               + core::StringaDaCampo(rs.value(QStringLiteral("CodAsse"))) + QStringLiteral(".")
-                               + core::StringaDaCampo(rs.value(QStringLiteral("CodMisura"))) + QStringLiteral(" - ")
-                               + core::StringaDaCampo(id);
+            const QString voce =
+                core::StringaDaCampo(rs.value(QStringLiteral("NumProtocollo"))) + QStringLiteral(" - ") +
+                core::StringaDaCampo(rs.value(QStringLiteral("ProgrAttivita"))) + QStringLiteral(" - ") +
+                core::StringaDaCampo(rs.value(QStringLiteral("DenCorso"))) + QStringLiteral(" - ") +
+                core::StringaDaCampo(rs.value(QStringLiteral("CodAsse"))) + QStringLiteral(".") +
+                core::StringaDaCampo(rs.value(QStringLiteral("CodMisura"))) + QStringLiteral(" - ") +
+                core::StringaDaCampo(id);
             m_cmbPiano->addItem(voce, QVariant::fromValue<qint32>(core::NumeroDaCampo(id)));
         }
         rs.moveNext();
@@ -110,16 +112,14 @@ void SeleProge::IniComboPiani()
     m_cmbPiano->setCurrentIndex(-1);
 }
 
-void SeleProge::cmbPiano_Click()
-{
+void SeleProge::cmbPiano_Click() {
     if (m_cmbPiano->currentIndex() < 0)
         return;
     m_stato.IdProgettoCorrente = m_cmbPiano->currentData().value<qint32>();
     m_stato.DenomPFPScelta = QStringLiteral("A1, A2 e A3");
 }
 
-void SeleProge::cmbFase_Click()
-{
+void SeleProge::cmbFase_Click() {
     const QString testo = m_cmbFase->currentText();
     if (testo.isEmpty()) {
         m_stato.FaseScelta = QStringLiteral("0");
@@ -131,21 +131,19 @@ void SeleProge::cmbFase_Click()
         m_stato.SottoFaseScelta = core::ElementoLista(testo.mid(n + 2).trimmed(), QStringLiteral(" "), 0);
 }
 
-void SeleProge::cmdConfer_Click()
-{
+void SeleProge::cmdConfer_Click() {
     if (m_stato.IdProgettoCorrente != 0) {
         accept();
         return;
     }
-    const ui::Answer a = m_servizi.ui->msgBox(
-        QStringLiteral("Selezionare un Progetto e uno sportello o confermare l'uscita?"), ui::Buttons::YesNo,
-        ui::Icon::None, QString());
+    const ui::Answer a =
+        m_servizi.ui->msgBox(QStringLiteral("Selezionare un Progetto e uno sportello o confermare l'uscita?"),
+                             ui::Buttons::YesNo, ui::Icon::None, QString());
     if (a == ui::Answer::Yes)
         reject();
 }
 
-void SeleProge::cmdAnnul_Click()
-{
+void SeleProge::cmdAnnul_Click() {
     // The opener restores the normal pointer once the picker has closed.
     reject();
 }

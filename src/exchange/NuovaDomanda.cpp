@@ -10,17 +10,16 @@ namespace exchange {
 
 using db::Value;
 
-int ProssimoProgressivo(core::AppState& stato, core::Services& servizi)
-{
+int ProssimoProgressivo(core::AppState& stato, core::Services& servizi) {
     // Province compared as text, operator as a number.
     const Value ultimo = servizi.de->CorsiDB().scalar(
         QStringLiteral("SELECT MAX(Domanda) FROM Domande WHERE GrupOpe = ? AND Operatore = ? AND Prov = ?"),
-        {Value(stato.GrupOpeCorrente), Value(stato.OperatoreCorrente.toLongLong()), Value(stato.ProvCorrente)});
+        {Value(stato.GrupOpeCorrente), Value(stato.OperatoreCorrente.toLongLong()),
+         Value(stato.ProvCorrente)});
     return ultimo.isNull() ? 1 : int(ultimo.toInt()) + 1;
 }
 
-EsitoAggiunta AggiungiDomanda(core::AppState& stato, core::Services& servizi, qint32 numDoma)
-{
+EsitoAggiunta AggiungiDomanda(core::AppState& stato, core::Services& servizi, qint32 numDoma) {
     EsitoAggiunta esito;
     const int domanda = ProssimoProgressivo(stato, servizi);
     if (domanda < 1 || domanda > 32767) {

@@ -1,4 +1,6 @@
 #include "TestRegistry.h"
+#include "core/AppState.h"
+#include "core/Services.h"
 #include "exchange/Conversazione.h"
 #include "exchange/VerificaEmail.h"
 
@@ -108,5 +110,56 @@ private slots:
     }
 };
 QD_TEST(TestComponiIndirizzo)
+
+class TestTestoErrore : public QObject {
+    Q_OBJECT
+private slots:
+    void perFinestra_data() {
+        QTest::addColumn<int>("finestra");
+        QTest::addColumn<int>("codice");
+        QTest::addColumn<QString>("inizio");
+        QTest::addColumn<bool>("servizio");
+        QTest::addColumn<QString>("certificato"); // part of the certificate paragraph, empty when none
+        const QString trasm = QStringLiteral("Si è verificato un errore in trasmissione, ");
+        const QString pagina = exchange::IndirizzoPaginaCertificato;
+        const QString file = QStringLiteral("Il certificato è il file CA_ROOT.DER");
+        using F = exchange::Finestra;
+        QTest::newRow("frmInet 12007") << int(F::frmInet) << 12007 << trasm << true << QString();
+        QTest::newRow("frmInet 12045") << int(F::frmInet) << 12045 << trasm << true << pagina;
+        QTest::newRow("Trasmis 12045") << int(F::Trasmis) << 12045 << trasm << true << pagina;
+        QTest::newRow("FrmnReg 12045") << int(F::FrmnReg) << 12045
+                                       << QStringLiteral("Si è verificato un errore: ") << false << QString();
+        QTest::newRow("frmEmail 12007") << int(F::frmEmail) << 12007 << trasm << false << QString();
+        QTest::newRow("frmEmail 12045") << int(F::frmEmail) << 12045 << trasm << false << file;
+        QTest::newRow("frmInstOper 12045") << int(F::frmInstOper) << 12045 << trasm << false
+                                           << QStringLiteral("server sicuro SERVIZI.EXAMPLE.");
+    }
+    void perFinestra() {
+        QFETCH(int, finestra);
+        QFETCH(int, codice);
+        QFETCH(QString, inizio);
+        QFETCH(bool, servizio);
+        QFETCH(QString, certificato);
+        core::AppState stato;
+        core::Services servizi;
+        stato.NomeServer = QStringLiteral("https://servizi.example");
+        stato.NomeServizio = QStringLiteral("servizi.example/v.asp");
+        stato.UrlServizio = QStringLiteral("https://servizi.example/v.asp");
+        stato.PercorsoProgramma = QStringLiteral("/opt/qd/");
+        exchange::Conversazione c(stato, servizi, exchange::Finestra(finestra));
+        net::Outcome esito;
+        esito.code = codice;
+        esito.info = QStringLiteral("descrizione");
+        const QString t = c.testoErrore(esito);
+        QVERIFY2(t.startsWith(inizio + QString::number(codice) + QStringLiteral(" : descrizione")),
+                 qPrintable(t));
+        QCOMPARE(t.contains(QStringLiteral(" (servizio: servizi.example/v.asp)")), servizio);
+        if (certificato.isEmpty())
+            QVERIFY(!t.contains(QStringLiteral("certificato")));
+        else
+            QVERIFY2(t.contains(certificato), qPrintable(t));
+    }
+};
+QD_TEST(TestTestoErrore)
 
 #include "tst_regole.moc"

@@ -389,8 +389,7 @@ private slots:
             db::Connection client;
             QVERIFY(client.open(a.testDb.path(), db::Connection::Mode::Shared).ok());
             db::Recordset reader(&client, u"Domande"_s);
-            QVERIFY(reader.open().ok());
-            db::Transaction holdsARead(client); // the client is in the middle of its work
+            QVERIFY(reader.open().ok()); // read, and now idle: still connected
             a.de.CorsiDB().setBusyTimeout(100);
             a.ui.expectBoxContaining(u"Qualche client potrebbe ancora essere connesso alla base dati. "_s,
                                      u"Quelvaro 2009"_s, ui::Answer::Ok);

@@ -479,6 +479,9 @@ private slots:
         QCOMPARE(rs.value(u"DESPROV").toString(), u"Roma"_s); // the view row is read again
         QCOMPARE(rs.setValue(u"DESPROV", u"x"_s).code, ErrorCode::BadValue);
         QCOMPARE(rs.setValue(u"Sedi_CAP", u"123456"_s).code, ErrorCode::BadValue);
+        QCOMPARE(rs.definedSize(rs.fieldIndex(u"Sedi_CAP")), 5); // the base column's width
+        QCOMPARE(rs.definedSize(rs.fieldIndex(u"DESPROV")), 0);  // not written here
+        QCOMPARE(rs.fieldKind(rs.fieldIndex(u"NumDoma")), db::ColumnKind::Integer);
 
         // Re-insert through the view.
         QVERIFY(rs.addNew().ok());

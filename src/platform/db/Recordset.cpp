@@ -690,6 +690,20 @@ int Recordset::fieldIndex(QStringView name) const
     return -1;
 }
 
+ColumnKind Recordset::fieldKind(int field) const
+{
+    if (field < 0 || field >= int(m_fields.size()))
+        return ColumnKind::Other;
+    return m_fields[size_t(field)].kind;
+}
+
+int Recordset::definedSize(int field) const
+{
+    if (field < 0 || field >= int(m_fields.size()) || !m_base || m_fields[size_t(field)].baseColumn < 0)
+        return 0;
+    return m_base->columns[size_t(m_fields[size_t(field)].baseColumn)].width;
+}
+
 Value Recordset::value(QStringView name, Status* status) const
 {
     if (!m_open) {

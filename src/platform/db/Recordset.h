@@ -76,6 +76,9 @@ public:
     // Case-insensitive; dotted names follow the alias rule ("Tabella.Campo" -> "Tabella_Campo").
     int fieldIndex(QStringView name) const;
     bool hasField(QStringView name) const { return fieldIndex(name) >= 0; }
+    // The declared kind of a field, and the width of a text field (0: no limit or not text).
+    ColumnKind fieldKind(int field) const;
+    int definedSize(int field) const;
 
     // Reading without a current row gives Null and NoCurrentRow in *status.
     Value value(QStringView name, Status* status = nullptr) const;

@@ -308,11 +308,17 @@ private slots:
         f.show();
         auto* annulla = f.findChild<QPushButton*>(QStringLiteral("Command2"));
         auto* ok = f.findChild<QPushButton*>(QStringLiteral("CmdnReg"));
+        f.conversazione().setAttesaMassima(20000); // a guard only: the click below stops it first
         bool okDisabled = false;
-        QTimer::singleShot(400, &f, [&] {
-            okDisabled = !ok->isEnabled();
-            QVERIFY(annulla->isEnabled());
-            annulla->click();
+        // once the request is on its way, the user presses Annulla
+        connect(&f.conversazione(), &exchange::Conversazione::statoCambiato, &f, [&](int stato) {
+            if (stato != int(net::State::RequestSent))
+                return;
+            QTimer::singleShot(200, &f, [&] {
+                okDisabled = !ok->isEnabled();
+                QVERIFY(annulla->isEnabled());
+                annulla->click();
+            });
         });
         f.CmdnReg_Click();
         QVERIFY(okDisabled);

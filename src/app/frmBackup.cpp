@@ -41,15 +41,13 @@ const QString NomeBackupPredefinito = u"QD58VREL.zip"_s;
 const QString FiltroArchivi = u"Backup Predefinito (QD58VREL.zip);;WinZip File (*.zip)"_s;
 const QString TitoloDialogo = u"File di Archivio"_s;
 
-bool rinomina(const QString& da, const QString& a)
-{
+bool rinomina(const QString& da, const QString& a) {
     return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
 }
 
 } // namespace
 
-QString NomeArchivioBackup(const QString& scelto)
-{
+QString NomeArchivioBackup(const QString& scelto) {
     const QFileInfo fi(scelto);
     const QString nome = fi.fileName();
     const qsizetype punto = nome.lastIndexOf(u'.');
@@ -58,16 +56,14 @@ QString NomeArchivioBackup(const QString& scelto)
     return cartella + base + u".zip"_s;
 }
 
-EsitoBackup EseguiBackup(const QString& database, const QString& archivio)
-{
+EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
     if (database.trimmed().isEmpty() || !QFileInfo(database).isFile())
         return {false, u"File base dati non presente."_s + database};
     const files::ZipResult r = files::zipFiles(archivio, {database});
     return {r.ok, r.error};
 }
 
-bool DatabaseValido(const QString& path, QString* dettaglio)
-{
+bool DatabaseValido(const QString& path, QString* dettaglio) {
     const QString nome = u"verifica_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
     QString errore;
@@ -103,8 +99,8 @@ bool DatabaseValido(const QString& path, QString* dettaglio)
     return ok;
 }
 
-RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database, const QString& cartellaCopia)
-{
+RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database,
+                                 const QString& cartellaCopia) {
     QStringList voci;
     if (const files::ZipResult r = files::zipEntries(archivio, voci); !r)
         return {EsitoRecupero::ArchivioIllegibile, r.error};
@@ -132,10 +128,11 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     }
     if (!cartellaCopia.isEmpty() && QFileInfo(database).isFile()) {
         const QString copia = QDir(cartellaCopia).filePath(nomeDb);
-        if (!QDir().mkpath(cartellaCopia) || (QFile::exists(copia) && !QFile::remove(copia))
-            || !QFile::copy(database, copia)) {
+        if (!QDir().mkpath(cartellaCopia) || (QFile::exists(copia) && !QFile::remove(copia)) ||
+            !QFile::copy(database, copia)) {
             QFile::remove(temporaneo);
-            return {EsitoRecupero::ErroreScrittura, u"Impossibile copiare la base dati in "_s + cartellaCopia};
+            return {EsitoRecupero::ErroreScrittura,
+                    u"Impossibile copiare la base dati in "_s + cartellaCopia};
         }
     }
     if (!rinomina(temporaneo, database)) {
@@ -153,21 +150,21 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
 
 frmBackup::frmBackup(core::AppState& state, core::Services& services, ConnessioneBackup connessione,
                      QWidget* parent)
-    : QDialog(parent), m_state(state), m_services(services), m_connessione(std::move(connessione))
-{
+    : QDialog(parent)
+    , m_state(state)
+    , m_services(services)
+    , m_connessione(std::move(connessione)) {
     setObjectName(u"frmBackup"_s);
     setWindowTitle(u"Salvataggio/Recupero Dati"_s);
     costruisci();
     carica();
 }
 
-frmBackup::~frmBackup()
-{
+frmBackup::~frmBackup() {
     chiusura();
 }
 
-void frmBackup::costruisci()
-{
+void frmBackup::costruisci() {
     ui::Immagini::applyBackground(this);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(u"SSTab1"_s);
@@ -206,8 +203,9 @@ void frmBackup::costruisci()
     cmdSfogliaZip->setToolTip(u"Scegli il database"_s);
     optSost = new QRadioButton(u"Sostituisci le basi dati recuperate a quelle corrente"_s, tabZip);
     optSost->setObjectName(u"optSost"_s);
-    optSost->setToolTip(u"La base dati recuperata viene sostituita a quella corrente. Uscendo da questa finestra "
-                        u"sarà già possibile lavorare sul recupero appena effettuato."_s);
+    optSost->setToolTip(
+        u"La base dati recuperata viene sostituita a quella corrente. Uscendo da questa finestra "
+        u"sarà già possibile lavorare sul recupero appena effettuato."_s);
     optAll = new QRadioButton(
         u"Sostituisci le basi dati correnti e conservane una copia nella cartella \"BackupDB\""_s, tabZip);
     optAll->setObjectName(u"optAll"_s);
@@ -243,11 +241,11 @@ void frmBackup::costruisci()
     connect(cmdEsci0, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(cmdEsci1, &QAbstractButton::clicked, this, &QDialog::reject);
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, [this] { core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto); });
+    connect(help, &QShortcut::activated, this,
+            [this] { core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto); });
 }
 
-void frmBackup::carica()
-{
+void frmBackup::carica() {
     // The database file must not change under an open connection.
     if (m_connessione.chiudi)
         m_connessione.chiudi();
@@ -261,13 +259,11 @@ void frmBackup::carica()
     }
 }
 
-QString frmBackup::cartellaIniziale() const
-{
+QString frmBackup::cartellaIniziale() const {
     return QFileInfo(m_cartella).isDir() ? m_cartella : QDir::homePath();
 }
 
-void frmBackup::SSTab1_Click(int tab)
-{
+void frmBackup::SSTab1_Click(int tab) {
     if (tab == 0) {
         cmdSfogliaBak->setFocus();
         return;
@@ -282,8 +278,7 @@ void frmBackup::SSTab1_Click(int tab)
     cmdSfogliaZip->setFocus();
 }
 
-void frmBackup::cmdSfogliaBak_Click()
-{
+void frmBackup::cmdSfogliaBak_Click() {
     const QString scelto = m_services.ui->saveFileName(
         TitoloDialogo, QDir(cartellaIniziale()).filePath(NomeBackupPredefinito), FiltroArchivi);
     if (scelto.isEmpty())
@@ -292,8 +287,7 @@ void frmBackup::cmdSfogliaBak_Click()
     m_cartella = QFileInfo(scelto).absolutePath();
 }
 
-void frmBackup::cmdSfogliaZip_Click()
-{
+void frmBackup::cmdSfogliaZip_Click() {
     QString inizio = cartellaIniziale();
     if (!txtFileZip->text().isEmpty() && QFileInfo(txtFileZip->text()).isFile())
         inizio = txtFileZip->text();
@@ -304,12 +298,11 @@ void frmBackup::cmdSfogliaZip_Click()
     m_cartella = QFileInfo(scelto).absolutePath();
 }
 
-void frmBackup::cmdConfermaBak_Click()
-{
+void frmBackup::cmdConfermaBak_Click() {
     ui::Ui& ui = *m_services.ui;
     if (txtFileBak->text().isEmpty()) {
-        ui.msgBox(u"Selezionare prima un nome per l'Archivio di Backup."_s, ui::Buttons::Ok, ui::Icon::Critical,
-                  u"Errore"_s);
+        ui.msgBox(u"Selezionare prima un nome per l'Archivio di Backup."_s, ui::Buttons::Ok,
+                  ui::Icon::Critical, u"Errore"_s);
         cmdSfogliaBak->setFocus();
         return;
     }
@@ -333,18 +326,19 @@ void frmBackup::cmdConfermaBak_Click()
     cmdEsci0->setEnabled(true);
 }
 
-void frmBackup::cmdConfermaZip_Click()
-{
+void frmBackup::cmdConfermaZip_Click() {
     ui::Ui& ui = *m_services.ui;
     if (txtFileZip->text().isEmpty()) {
-        ui.msgBox(u"Nessun file da ripristinare selezionato."_s, ui::Buttons::Ok, ui::Icon::Critical, u"Errore"_s);
+        ui.msgBox(u"Nessun file da ripristinare selezionato."_s, ui::Buttons::Ok, ui::Icon::Critical,
+                  u"Errore"_s);
         cmdSfogliaZip->setFocus();
         return;
     }
     cmdConfermaZip->setEnabled(false);
     cmdEsci1->setEnabled(false);
     const QString database = m_services.FileINI->leggi(u"BaseDati"_s, u"Database"_s);
-    const QString copia = optAll->isChecked() ? QDir(m_state.PercorsoProgramma).filePath(u"BackupDB"_s) : QString();
+    const QString copia =
+        optAll->isChecked() ? QDir(m_state.PercorsoProgramma).filePath(u"BackupDB"_s) : QString();
     RisultatoRecupero r;
     {
         ui::WaitCursor attesa(ui);
@@ -356,19 +350,19 @@ void frmBackup::cmdConfermaZip_Click()
         ui.msgBox(u"Recupero eseguito con successo"_s, ui::Buttons::Ok, ui::Icon::Information);
         break;
     case EsitoRecupero::DatabaseAssente:
-        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s + u"L'archivio non contiene la base dati "_s + r.dettaglio
-                      + u": la base dati corrente non è stata modificata."_s,
+        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s + u"L'archivio non contiene la base dati "_s +
+                      r.dettaglio + u": la base dati corrente non è stata modificata."_s,
                   ui::Buttons::Ok, ui::Icon::Critical);
         break;
     case EsitoRecupero::DatabaseNonValido:
-        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s
-                      + u"Il file dell'archivio non è una base dati valida: la base dati corrente non è stata "
-                        u"modificata."_s,
+        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s +
+                      u"Il file dell'archivio non è una base dati valida: la base dati corrente non è stata "
+                      u"modificata."_s,
                   ui::Buttons::Ok, ui::Icon::Critical);
         break;
     default:
-        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s + r.dettaglio
-                      + u"\r\nLa base dati corrente non è stata modificata."_s,
+        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s + r.dettaglio +
+                      u"\r\nLa base dati corrente non è stata modificata."_s,
                   ui::Buttons::Ok, ui::Icon::Critical);
         break;
     }
@@ -376,14 +370,12 @@ void frmBackup::cmdConfermaZip_Click()
     cmdEsci1->setEnabled(true);
 }
 
-void frmBackup::done(int result)
-{
+void frmBackup::done(int result) {
     chiusura();
     QDialog::done(result);
 }
 
-void frmBackup::chiusura()
-{
+void frmBackup::chiusura() {
     if (m_chiuso)
         return;
     m_chiuso = true;

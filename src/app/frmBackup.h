@@ -35,10 +35,10 @@ EsitoBackup EseguiBackup(const QString& database, const QString& archivio);
 
 enum class EsitoRecupero {
     Ok,
-    ArchivioIllegibile,  // not a zip archive, or missing
-    DatabaseAssente,     // no entry named as the database file
-    DatabaseNonValido,   // the entry is not a database holding the program's tables
-    ErroreScrittura,     // the copy or the replacement failed
+    ArchivioIllegibile, // not a zip archive, or missing
+    DatabaseAssente,    // no entry named as the database file
+    DatabaseNonValido,  // the entry is not a database holding the program's tables
+    ErroreScrittura,    // the copy or the replacement failed
 };
 struct RisultatoRecupero {
     EsitoRecupero esito = EsitoRecupero::Ok;
@@ -48,7 +48,8 @@ struct RisultatoRecupero {
 // (wherever it stands in the archive) is extracted beside the database, checked, and then
 // renamed over it in one step. With cartellaCopia set, the current file is first copied there.
 // On any failure the current database is left as it was. The connection must be closed.
-RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database, const QString& cartellaCopia);
+RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database,
+                                 const QString& cartellaCopia);
 
 // True when the file opens as a database that holds every table of the program.
 bool DatabaseValido(const QString& path, QString* dettaglio = nullptr);

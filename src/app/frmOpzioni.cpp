@@ -33,25 +33,23 @@ const QString EmailPredefinita = u"Indirizzo e-mail..."_s;
 const QString DidascaliaUltimoAgg = u"Data ultimo aggiornamento:"_s;
 const QString TitoloSalvataggio = u"Salvataggio dati"_s;
 
-template<typename W>
-W* named(W* w, const QString& name)
-{
+template <typename W> W* named(W* w, const QString& name) {
     w->setObjectName(name);
     return w;
 }
 } // namespace
 
 frmOpzioni::frmOpzioni(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent), m_state(state), m_services(services)
-{
+    : QDialog(parent)
+    , m_state(state)
+    , m_services(services) {
     setObjectName(u"frmOpzioni"_s);
     setWindowTitle(u"Opzioni"_s);
     costruisci();
     carica();
 }
 
-void frmOpzioni::costruisci()
-{
+void frmOpzioni::costruisci() {
     auto* Frame1 = named(new QGroupBox(u"Visualizzazione testo al passaggio del mouse"_s, this), u"Frame1"_s);
     ckSottolinea = named(new QCheckBox(u"Sottolinea"_s, Frame1), u"ckSottolinea"_s);
     ckAumenta = named(new QCheckBox(u"Aumenta dimensione"_s, Frame1), u"ckAumenta"_s);
@@ -64,8 +62,9 @@ void frmOpzioni::costruisci()
     auto* fRete = named(new QGroupBox(u"Rete"_s, this), u"fRete"_s);
     auto* Label2 = named(new QLabel(u"E-mail"_s, fRete), u"Label2"_s);
     txtEmail = named(new QLineEdit(fRete), u"txtEmail"_s);
-    auto* Label3 = named(new QLabel(u"Server di posta elettronica per le comunicazioni con l'assistenza"_s, fRete),
-                         u"Label3"_s);
+    auto* Label3 =
+        named(new QLabel(u"Server di posta elettronica per le comunicazioni con l'assistenza"_s, fRete),
+              u"Label3"_s);
     optServVRK = named(new QRadioButton(ServerVRK + u" (consigliato)"_s, fRete), u"optServVRK"_s);
     optServVRKINT = named(new QRadioButton(ServerVRKINT, fRete), u"optServVRKINT"_s);
     optMioServ = named(new QRadioButton(u"Il proprio server"_s, fRete), u"optMioServ"_s);
@@ -137,8 +136,7 @@ void frmOpzioni::costruisci()
             [this] { core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto); });
 }
 
-void frmOpzioni::carica()
-{
+void frmOpzioni::carica() {
     const core::IniFile& ini = *m_services.FileINI;
     if (ini.leggi(u"Installazione"_s, u"Tipo"_s) == u"Multiutenza"_s)
         optMultiutenza->setChecked(true);
@@ -166,23 +164,20 @@ void frmOpzioni::carica()
     m_installazioneModificata = false;
 }
 
-void frmOpzioni::aggiornaServer()
-{
+void frmOpzioni::aggiornaServer() {
     txtMioServ->setVisible(optMioServ->isChecked());
 }
 
-void frmOpzioni::cmdSfoglia_Click()
-{
-    const QString scelto = m_services.ui->openFileName(u"Scegli il database"_s, m_state.PercorsoProgramma,
-                                                       u"Database (*.db)"_s);
+void frmOpzioni::cmdSfoglia_Click() {
+    const QString scelto =
+        m_services.ui->openFileName(u"Scegli il database"_s, m_state.PercorsoProgramma, u"Database (*.db)"_s);
     if (scelto.isEmpty())
         return;
     txtDatabase->setText(QDir::toNativeSeparators(scelto));
     installazioneModificata();
 }
 
-void frmOpzioni::cmdAnnulla_Click()
-{
+void frmOpzioni::cmdAnnulla_Click() {
     if (!m_modificato) {
         done(QDialog::Rejected);
         return;
@@ -195,13 +190,11 @@ void frmOpzioni::cmdAnnulla_Click()
         done(QDialog::Rejected);
 }
 
-void frmOpzioni::reject()
-{
+void frmOpzioni::reject() {
     cmdAnnulla_Click();
 }
 
-bool frmOpzioni::SalvaOpzioni()
-{
+bool frmOpzioni::SalvaOpzioni() {
     ui::Ui& ui = *m_services.ui;
 
     // Every check first, so that a refused box leaves every setting as it was.
@@ -225,7 +218,8 @@ bool frmOpzioni::SalvaOpzioni()
     core::UserSettings& us = *m_services.userSettings;
     if (m_installazioneModificata) {
         core::IniFile& ini = *m_services.FileINI;
-        ini.scrivi(u"Installazione"_s, u"Tipo"_s, optMultiutenza->isChecked() ? u"Multiutenza"_s : u"StandAlone"_s);
+        ini.scrivi(u"Installazione"_s, u"Tipo"_s,
+                   optMultiutenza->isChecked() ? u"Multiutenza"_s : u"StandAlone"_s);
         ini.scrivi(u"BaseDati"_s, u"Database"_s, database);
     }
     us.setValue(u"E-Mail"_s, txtEmail->text());
@@ -246,8 +240,9 @@ bool frmOpzioni::SalvaOpzioni()
     m_modificato = false;
     m_installazioneModificata = false;
     if (riavvio) {
-        ui.msgBox(u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
-                  ui::Buttons::Ok, ui::Icon::Information, TitoloSalvataggio);
+        ui.msgBox(
+            u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
+            ui::Buttons::Ok, ui::Icon::Information, TitoloSalvataggio);
         done(RiavvioNecessario);
         return true;
     }

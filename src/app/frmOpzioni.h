@@ -49,8 +49,7 @@ private:
     void cmdAnnulla_Click();
     void aggiornaServer();
     void modificato() { m_modificato = true; }
-    void installazioneModificata()
-    {
+    void installazioneModificata() {
         m_modificato = true;
         m_installazioneModificata = true;
     }

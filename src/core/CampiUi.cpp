@@ -31,14 +31,15 @@ namespace {
 class FiltroCampo final : public QObject {
 public:
     FiltroCampo(QLineEdit* box, ui::Ui& ui, FiltroTasti filtro)
-        : QObject(box), m_box(box), m_ui(ui), m_filtro(filtro)
-    {
+        : QObject(box)
+        , m_box(box)
+        , m_ui(ui)
+        , m_filtro(filtro) {
         box->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* event) override
-    {
+    bool eventFilter(QObject* obj, QEvent* event) override {
         if (obj != m_box || m_box->isReadOnly())
             return false;
         switch (event->type()) {
@@ -64,8 +65,7 @@ protected:
     }
 
 private:
-    bool tasto(QKeyEvent* ke)
-    {
+    bool tasto(QKeyEvent* ke) {
         if (ke->matches(QKeySequence::Paste)) {
             inserisci(QGuiApplication::clipboard()->text());
             return true;
@@ -85,8 +85,7 @@ private:
         return false;
     }
 
-    bool rilascio(QDropEvent* de)
-    {
+    bool rilascio(QDropEvent* de) {
         if (!de->mimeData()->hasText())
             return false;
         if (de->source() == m_box && de->dropAction() == Qt::MoveAction)
@@ -105,21 +104,20 @@ private:
         return true;
     }
 
-    void menu(QContextMenuEvent* ce)
-    {
+    void menu(QContextMenuEvent* ce) {
         QMenu* menu = m_box->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         for (QAction* a : menu->actions()) {
             if (a->objectName() == u"edit-paste"_s) {
                 a->disconnect();
-                connect(a, &QAction::triggered, this, [this] { inserisci(QGuiApplication::clipboard()->text()); });
+                connect(a, &QAction::triggered, this,
+                        [this] { inserisci(QGuiApplication::clipboard()->text()); });
             }
         }
         menu->popup(ce->globalPos());
     }
 
-    void inserisci(const QString& testo)
-    {
+    void inserisci(const QString& testo) {
         if (testo.isEmpty())
             return;
         if (const std::optional<QString> filtrato = filtraTesto(m_ui, m_filtro, testo))
@@ -131,8 +129,7 @@ private:
     FiltroTasti m_filtro;
 };
 
-QString testoControllo(QWidget* control)
-{
+QString testoControllo(QWidget* control) {
     if (auto* le = qobject_cast<QLineEdit*>(control))
         return le->text();
     if (auto* pe = qobject_cast<QPlainTextEdit*>(control))
@@ -146,13 +143,11 @@ QString testoControllo(QWidget* control)
 
 } // namespace
 
-void collegaFiltro(QLineEdit* box, ui::Ui& ui, FiltroTasti filtro)
-{
+void collegaFiltro(QLineEdit* box, ui::Ui& ui, FiltroTasti filtro) {
     new FiltroCampo(box, ui, filtro);
 }
 
-bool VerificaCampoVuoto(ui::Ui& ui, QWidget* control, const QString& messaggio)
-{
+bool VerificaCampoVuoto(ui::Ui& ui, QWidget* control, const QString& messaggio) {
     if (!testoControllo(control).isEmpty())
         return true;
     ui.msgBox(messaggio, ui::Buttons::Ok, ui::Icon::Critical, u"Verifica dati"_s);
@@ -160,28 +155,26 @@ bool VerificaCampoVuoto(ui::Ui& ui, QWidget* control, const QString& messaggio)
     return false;
 }
 
-void FormattaNumero(QLineEdit* box, QStringView formato)
-{
+void FormattaNumero(QLineEdit* box, QStringView formato) {
     const NumeroFormattato r = FormattaNumero(box->text(), box->cursorPosition(), formato);
     if (r.testo != box->text())
         box->setText(r.testo);
     box->setCursorPosition(std::min<int>(r.cursore, r.testo.size()));
 }
 
-void ControllaEmailCampo(ui::Ui& ui, AppState& state, QLineEdit* box)
-{
+void ControllaEmailCampo(ui::Ui& ui, AppState& state, QLineEdit* box) {
     state.EmailValida = false;
     const int regola = regolaEmailViolata(box->text());
     if (regola != 0) {
-        ui.msgBox(messaggioRegolaEmail(regola), ui::Buttons::Ok, ui::Icon::Information, u"Indirizzo e-mail"_s);
+        ui.msgBox(messaggioRegolaEmail(regola), ui::Buttons::Ok, ui::Icon::Information,
+                  u"Indirizzo e-mail"_s);
         box->setFocus();
         return;
     }
     state.EmailValida = true;
 }
 
-void MostraAiuto(ui::Ui& ui, const AppState& state, int contesto)
-{
+void MostraAiuto(ui::Ui& ui, const AppState& state, int contesto) {
     if (!state.PercorsoAiuto.isEmpty() && QFileInfo(state.PercorsoAiuto).isFile()) {
         ui.showHelp(contesto);
         return;

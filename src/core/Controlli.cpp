@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace core {
 
-int regolaEmailViolata(QStringView s)
-{
+int regolaEmailViolata(QStringView s) {
     if (s.isEmpty())
         return 1;
     if (s.contains(u','))
@@ -40,8 +39,7 @@ int regolaEmailViolata(QStringView s)
     return 0;
 }
 
-QString messaggioRegolaEmail(int regola)
-{
+QString messaggioRegolaEmail(int regola) {
     static const std::array<QString, 13> messaggi = {
         QString(),
         u"E' indispensabile indicare un indirizzo e-mail."_s,
@@ -62,8 +60,7 @@ QString messaggioRegolaEmail(int regola)
     return messaggi[regola];
 }
 
-bool ControllaEmail(ui::Ui& ui, const QString& indirizzo, QString& titolo)
-{
+bool ControllaEmail(ui::Ui& ui, const QString& indirizzo, QString& titolo) {
     if (titolo.isEmpty())
         titolo = u"Indirizzo e-mail"_s;
     const int regola = regolaEmailViolata(indirizzo);
@@ -76,8 +73,7 @@ bool ControllaEmail(ui::Ui& ui, const QString& indirizzo, QString& titolo)
 namespace {
 
 // Italian number text: "." groups thousands, "," marks the decimals, an optional leading minus.
-bool numeroItaliano(const QString& testo, double& valore)
-{
+bool numeroItaliano(const QString& testo, double& valore) {
     QString t = testo.trimmed();
     t.remove(u'.');
     bool cifre = false;
@@ -101,8 +97,7 @@ bool numeroItaliano(const QString& testo, double& valore)
 
 } // namespace
 
-NumeroFormattato FormattaNumero(const QString& testo, int cursore, QStringView formato)
-{
+NumeroFormattato FormattaNumero(const QString& testo, int cursore, QStringView formato) {
     double valore = 0;
     if (!numeroItaliano(testo, valore))
         return {};

@@ -12,8 +12,7 @@ constexpr char16_t Invio = 13;
 constexpr char16_t Cancelletto = u'#';
 } // namespace
 
-char16_t TastoCancelletto(ui::Ui& ui, char16_t key)
-{
+char16_t TastoCancelletto(ui::Ui& ui, char16_t key) {
     if (key == Cancelletto) {
         ui.beep();
         ui.msgBox(u"Non è possibile inserire il carattere #."_s, ui::Buttons::Ok, ui::Icon::Information,
@@ -23,15 +22,13 @@ char16_t TastoCancelletto(ui::Ui& ui, char16_t key)
     return key;
 }
 
-char16_t TastoMaiuscolo(ui::Ui& ui, char16_t key)
-{
+char16_t TastoMaiuscolo(ui::Ui& ui, char16_t key) {
     if (TastoCancelletto(ui, key) == 0)
         return 0;
     return QChar(key).toUpper().unicode();
 }
 
-char16_t TastoNumerico(ui::Ui& ui, char16_t key)
-{
+char16_t TastoNumerico(ui::Ui& ui, char16_t key) {
     if ((key >= u'0' && key <= u'9') || key == u',' || key == Backspace)
         return key;
     if (key == u'.')
@@ -43,8 +40,7 @@ char16_t TastoNumerico(ui::Ui& ui, char16_t key)
     return 0;
 }
 
-char16_t applicaFiltro(ui::Ui& ui, FiltroTasti filtro, char16_t key)
-{
+char16_t applicaFiltro(ui::Ui& ui, FiltroTasti filtro, char16_t key) {
     switch (filtro) {
     case FiltroTasti::Cancelletto:
         return TastoCancelletto(ui, key);
@@ -56,8 +52,7 @@ char16_t applicaFiltro(ui::Ui& ui, FiltroTasti filtro, char16_t key)
     return key;
 }
 
-std::optional<QString> filtraTesto(ui::Ui& ui, FiltroTasti filtro, const QString& testo)
-{
+std::optional<QString> filtraTesto(ui::Ui& ui, FiltroTasti filtro, const QString& testo) {
     QString out;
     out.reserve(testo.size());
     for (const QChar c : testo) {

@@ -20,8 +20,8 @@ enum class FiltroTasti { Cancelletto, Maiuscolo, Numerico };
 char16_t applicaFiltro(ui::Ui& ui, FiltroTasti filtro, char16_t key);
 
 // The same filter applied to text that arrives all at once (paste, drop): every character
-// goes through the filter; control characters (line breaks) are dropped. One refused character refuses the whole
-// text (std::nullopt), after the filter's message for that character.
+// goes through the filter; control characters (line breaks) are dropped. One refused character refuses the
+// whole text (std::nullopt), after the filter's message for that character.
 std::optional<QString> filtraTesto(ui::Ui& ui, FiltroTasti filtro, const QString& testo);
 
 } // namespace core

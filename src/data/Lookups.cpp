@@ -23,8 +23,7 @@ struct Riga {
 };
 
 // The first row of a SELECT with bound values.
-Riga primaRiga(db::Connection& db, const QString& sql, const QList<db::Value>& params)
-{
+Riga primaRiga(db::Connection& db, const QString& sql, const QList<db::Value>& params) {
     Riga r;
     QSqlQuery q(db.database());
     q.setForwardOnly(true);
@@ -48,15 +47,13 @@ Riga primaRiga(db::Connection& db, const QString& sql, const QList<db::Value>& p
     return r;
 }
 
-void mostraErrore(ui::Ui& ui, const QString& servizio, const QSqlError& e)
-{
-    ui.msgBox(servizio + u" - "_s + e.nativeErrorCode() + u" - "_s + e.text(), ui::Buttons::Ok, ui::Icon::Critical,
-              u"Errore"_s);
+void mostraErrore(ui::Ui& ui, const QString& servizio, const QSqlError& e) {
+    ui.msgBox(servizio + u" - "_s + e.nativeErrorCode() + u" - "_s + e.text(), ui::Buttons::Ok,
+              ui::Icon::Critical, u"Errore"_s);
 }
 
 QString testoDaTabella(ui::Ui& ui, db::Connection& db, const QString& servizio, const QString& sql,
-                       const QString& chiave)
-{
+                       const QString& chiave) {
     const Riga r = primaRiga(db, sql, {chiave});
     if (r.errore.isValid()) {
         mostraErrore(ui, servizio, r.errore);
@@ -65,15 +62,12 @@ QString testoDaTabella(ui::Ui& ui, db::Connection& db, const QString& servizio, 
     return r.trovata ? r.valori.at(0).toString() : QString();
 }
 
-qint64 arrotonda(double v)
-{
+qint64 arrotonda(double v) {
     return qint64(std::nearbyint(v)); // the default rounding mode sends halves to the even neighbour
 }
 
 // Sums over the course editions of one application, row by row.
-template<typename F>
-auto sommaCorsi(db::Connection& db, qint32 numDoma, const QString& colonne, F perRiga)
-{
+template <typename F> auto sommaCorsi(db::Connection& db, qint32 numDoma, const QString& colonne, F perRiga) {
     decltype(perRiga(QList<double>())) totale{};
     QSqlQuery q(db.database());
     q.setForwardOnly(true);
@@ -94,14 +88,12 @@ auto sommaCorsi(db::Connection& db, qint32 numDoma, const QString& colonne, F pe
 
 } // namespace
 
-QString RecuperaDesStato(ui::Ui& ui, db::Connection& db, const QString& codStato)
-{
-    return testoDaTabella(ui, db, u"RecuperaDesStato"_s, u"SELECT DesStato FROM SpeseViaggi WHERE CodStato=?"_s,
-                          codStato);
+QString RecuperaDesStato(ui::Ui& ui, db::Connection& db, const QString& codStato) {
+    return testoDaTabella(ui, db, u"RecuperaDesStato"_s,
+                          u"SELECT DesStato FROM SpeseViaggi WHERE CodStato=?"_s, codStato);
 }
 
-qint64 RecuperaSpesaViaggio(ui::Ui& ui, db::Connection& db, const QString& codStato, const QString& colonna)
-{
+qint64 RecuperaSpesaViaggio(ui::Ui& ui, db::Connection& db, const QString& codStato, const QString& colonna) {
     static const QStringList ammesse = {u"ImpSett1"_s, u"ImpSett2"_s, u"ImpSettE"_s, u"ImpViaggio"_s};
     const qsizetype i = ammesse.indexOf(colonna, Qt::CaseInsensitive);
     if (i < 0) {
@@ -118,99 +110,83 @@ qint64 RecuperaSpesaViaggio(ui::Ui& ui, db::Connection& db, const QString& codSt
     return r.trovata ? arrotonda(r.valori.at(0).toDouble()) : 0;
 }
 
-QString RecuperaDesProv(ui::Ui& ui, db::Connection& db, const QString& prov)
-{
+QString RecuperaDesProv(ui::Ui& ui, db::Connection& db, const QString& prov) {
     return testoDaTabella(ui, db, u"RecuperaDesProv"_s, u"SELECT DesProv FROM Province WHERE Prov=?"_s, prov);
 }
 
-QString RecuperaSigProv(ui::Ui& ui, db::Connection& db, const QString& prov)
-{
+QString RecuperaSigProv(ui::Ui& ui, db::Connection& db, const QString& prov) {
     return testoDaTabella(ui, db, u"RecuperaSigProv"_s, u"SELECT SigProv FROM Province WHERE Prov=?"_s, prov);
 }
 
-std::optional<int> RecuperaFase(db::Connection& db, qint32 numDoma)
-{
+std::optional<int> RecuperaFase(db::Connection& db, qint32 numDoma) {
     const Riga r = primaRiga(db, u"SELECT Fase FROM Domande WHERE NumDoma=?"_s, {numDoma});
     if (!r.trovata)
         return std::nullopt;
     return int(r.valori.at(0).toInt());
 }
 
-std::optional<QString> RecuperaNumProtocollo(db::Connection& db, qint32 numDoma)
-{
+std::optional<QString> RecuperaNumProtocollo(db::Connection& db, qint32 numDoma) {
     const Riga r = primaRiga(db, u"SELECT numProtocollo FROM QryDomande WHERE NumDoma=?"_s, {numDoma});
     if (!r.trovata)
         return std::nullopt;
     return r.valori.at(0).toString();
 }
 
-std::optional<QString> RecuperaProgrAttivita(db::Connection& db, qint32 idMacrocorso)
-{
-    const Riga r = primaRiga(db, u"SELECT ProgrAttivita, ProgrAccorp FROM MacrocorsiProp WHERE IdMacrocorso=?"_s,
-                             {idMacrocorso});
+std::optional<QString> RecuperaProgrAttivita(db::Connection& db, qint32 idMacrocorso) {
+    const Riga r = primaRiga(
+        db, u"SELECT ProgrAttivita, ProgrAccorp FROM MacrocorsiProp WHERE IdMacrocorso=?"_s, {idMacrocorso});
     if (!r.trovata)
         return std::nullopt;
     return r.valori.at(0).toString() + u'-' + r.valori.at(1).toString();
 }
 
-double TotaleSpesaDomanda(db::Connection& db, qint32 numDoma)
-{
+double TotaleSpesaDomanda(db::Connection& db, qint32 numDoma) {
     const Riga r = primaRiga(db, u"SELECT SUM(TotaleSpesa) FROM CorsiPropSpese WHERE NumDoma=?"_s, {numDoma});
     return r.trovata ? r.valori.at(0).toDouble() : 0.0;
 }
 
-qint64 ContaCorsi(db::Connection& db, qint32 numDoma)
-{
+qint64 ContaCorsi(db::Connection& db, qint32 numDoma) {
     const Riga r = primaRiga(db, u"SELECT COUNT(*) FROM CorsiProp WHERE NumDoma=?"_s, {numDoma});
     return r.trovata ? r.valori.at(0).toInt() : 0;
 }
 
-qint64 TotaleAllievi(db::Connection& db, qint32 numDoma)
-{
+qint64 TotaleAllievi(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"NumAll0"_s, [](const QList<double>& v) { return arrotonda(v[0]); });
 }
 
-double TotaleCostoCorsi(db::Connection& db, qint32 numDoma)
-{
+double TotaleCostoCorsi(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"CostoTotale"_s, [](const QList<double>& v) { return v[0]; });
 }
 
-qint64 TotaleOreAllievi(db::Connection& db, qint32 numDoma)
-{
+qint64 TotaleOreAllievi(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"DurataAnnOre, NumAll"_s,
                       [](const QList<double>& v) { return arrotonda(v[0] * v[1]); });
 }
 
-double TotaleParametriA11(db::Connection& db, qint32 numDoma)
-{
+double TotaleParametriA11(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"a11_ParamA1, a11_Ore, a11_ParamC1"_s,
                       [](const QList<double>& v) { return v[0] * v[1] * v[2]; });
 }
 
-double TotaleParametriA21(db::Connection& db, qint32 numDoma)
-{
+double TotaleParametriA21(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"a21_ParamA1, a21_Ore, a21_ParamC1"_s,
                       [](const QList<double>& v) { return v[0] * v[1] * v[2]; });
 }
 
-double TotaleParametriB1(db::Connection& db, qint32 numDoma)
-{
+double TotaleParametriB1(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"b1_ParamB1, b1NumGiorni, b1NumAll"_s,
                       [](const QList<double>& v) { return v[0] * v[1] * v[2]; });
 }
 
-double TotaleParametri(db::Connection& db, qint32 numDoma)
-{
-    return sommaCorsi(db, numDoma,
-                      u"a11_ParamA1, a11_Ore, a11_ParamC1, a21_ParamA1, a21_Ore, a21_ParamC1, "
-                      "b1_ParamB1, b1NumGiorni, b1NumAll"_s,
-                      [](const QList<double>& v) {
-                          return v[0] * v[1] * v[2] + v[3] * v[4] * v[5] + v[6] * v[7] * v[8];
-                      });
+double TotaleParametri(db::Connection& db, qint32 numDoma) {
+    return sommaCorsi(
+        db, numDoma,
+        u"a11_ParamA1, a11_Ore, a11_ParamC1, a21_ParamA1, a21_Ore, a21_ParamC1, "
+        "b1_ParamB1, b1NumGiorni, b1NumAll"_s,
+        [](const QList<double>& v) { return v[0] * v[1] * v[2] + v[3] * v[4] * v[5] + v[6] * v[7] * v[8]; });
 }
 
-double CalcolaMediaOre(int giorni)
-{
+double CalcolaMediaOre(int giorni) {
     if (giorni <= 56)
         return 2.5 * giorni;
     double r = 2.5 * 56;

@@ -15,8 +15,7 @@ namespace {
 const QString Installazione = u"Installazione"_s;
 
 // Componente of the first "SL" component in key order, or nothing.
-std::optional<qint64> sedeLegale(db::Connection& db, const QString& grupOpe, qint64 operatore, bool& ok)
-{
+std::optional<qint64> sedeLegale(db::Connection& db, const QString& grupOpe, qint64 operatore, bool& ok) {
     db::Status st;
     const db::Value v = db.scalar(u"SELECT Componente FROM CorsiCompo WHERE GrupOpe=? AND Operatore=? "
                                   "AND TipoCompo='SL' ORDER BY Componente LIMIT 1"_s,
@@ -28,10 +27,9 @@ std::optional<qint64> sedeLegale(db::Connection& db, const QString& grupOpe, qin
 }
 
 // The message, then CorsiOper emptied: the next start repeats the first installation.
-EsitoSedeLegale mancaSede(ui::Ui& ui, db::Connection& db, const QString& grupOpe, qint64 operatore)
-{
-    ui.msgBox(u"Manca la sede legale dell'Operatore "_s + grupOpe + u" - "_s + QString::number(operatore)
-                  + u". Impossibile utilizzare il programma."_s,
+EsitoSedeLegale mancaSede(ui::Ui& ui, db::Connection& db, const QString& grupOpe, qint64 operatore) {
+    ui.msgBox(u"Manca la sede legale dell'Operatore "_s + grupOpe + u" - "_s + QString::number(operatore) +
+                  u". Impossibile utilizzare il programma."_s,
               ui::Buttons::Ok, ui::Icon::Critical, u"Installazione/Aggiornamento Base Dati"_s);
     db.execute(u"DELETE FROM CorsiOper"_s);
     return EsitoSedeLegale::ProgrammaDaTerminare;
@@ -40,8 +38,7 @@ EsitoSedeLegale mancaSede(ui::Ui& ui, db::Connection& db, const QString& grupOpe
 } // namespace
 
 QString RecuperaSedeLegale(ui::Ui& ui, db::Connection& db, const QString& grupOpe, qint32 operatore,
-                           const QString& modo, EsitoSedeLegale* esito)
-{
+                           const QString& modo, EsitoSedeLegale* esito) {
     bool ok = true;
     const std::optional<qint64> sede = sedeLegale(db, grupOpe, operatore, ok);
     EsitoSedeLegale e = ok ? EsitoSedeLegale::Ok : EsitoSedeLegale::ErroreBaseDati;
@@ -52,8 +49,7 @@ QString RecuperaSedeLegale(ui::Ui& ui, db::Connection& db, const QString& grupOp
     return sede ? QString::number(*sede) : u"0"_s;
 }
 
-EsitoSedeLegale AggiornaCorrispondenza(ui::Ui& ui, db::Connection& db, const QString& modo)
-{
+EsitoSedeLegale AggiornaCorrispondenza(ui::Ui& ui, db::Connection& db, const QString& modo) {
     if (modo != Installazione)
         return EsitoSedeLegale::Ok;
     QList<std::pair<QString, qint64>> elenco;
@@ -81,9 +77,9 @@ EsitoSedeLegale AggiornaCorrispondenza(ui::Ui& ui, db::Connection& db, const QSt
                 break; // the guard undoes what this loop wrote
             }
             for (const QString& tabella : {u"CorsiOper"_s, u"PromotoriSostenitori_Oper"_s}) {
-                const db::Status st =
-                    db.execute(u"UPDATE "_s + tabella + u" SET Corrispondenza=? WHERE GrupOpe=? AND Operatore=?"_s,
-                               {*sede, grupOpe, operatore});
+                const db::Status st = db.execute(
+                    u"UPDATE "_s + tabella + u" SET Corrispondenza=? WHERE GrupOpe=? AND Operatore=?"_s,
+                    {*sede, grupOpe, operatore});
                 if (!st)
                     return EsitoSedeLegale::ErroreBaseDati;
             }

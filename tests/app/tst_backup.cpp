@@ -37,8 +37,8 @@ struct Fixture {
     core::IniFile ini;
     core::Services services;
 
-    Fixture() : ini(prog.path())
-    {
+    Fixture()
+        : ini(prog.path()) {
         state.PercorsoProgramma = prog.path() + u'/';
         ini.setNomeFile(u"QD58VREL.INI"_s);
         ini.scrivi(u"BaseDati"_s, u"Database"_s, db.path());
@@ -49,8 +49,7 @@ struct Fixture {
 };
 
 // Read through a connection of its own: the fixture's one still sees the replaced file.
-int contaDomande(const QString& path)
-{
+int contaDomande(const QString& path) {
     int n = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"conta"_s);
@@ -63,15 +62,13 @@ int contaDomande(const QString& path)
     return n;
 }
 
-QByteArray contenuto(const QString& path)
-{
+QByteArray contenuto(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // An archive holding the given data under the given entry names.
-bool scriviArchivio(const QString& path, const QList<std::pair<QString, QByteArray>>& voci)
-{
+bool scriviArchivio(const QString& path, const QList<std::pair<QString, QByteArray>>& voci) {
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za)
@@ -89,17 +86,14 @@ bool scriviArchivio(const QString& path, const QList<std::pair<QString, QByteArr
     return zip_close(za) == 0;
 }
 
-template<typename T>
-T* child(QWidget& w, const char16_t* name)
-{
+template <typename T> T* child(QWidget& w, const char16_t* name) {
     T* c = w.findChild<T*>(QString::fromUtf16(name));
     if (!c)
         qFatal("missing control");
     return c;
 }
 
-void click(QWidget& w, const char16_t* name)
-{
+void click(QWidget& w, const char16_t* name) {
     QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
 }
 
@@ -108,8 +102,7 @@ void click(QWidget& w, const char16_t* name)
 class TestBackup : public QObject {
     Q_OBJECT
 private slots:
-    void archiveName_data()
-    {
+    void archiveName_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("archive");
         QTest::newRow("zip") << u"/dati/copia.zip"_s << u"/dati/copia.zip"_s;
@@ -118,21 +111,18 @@ private slots:
         QTest::newRow("dot in folder only") << u"/dati.2026/copia"_s << u"/dati.2026/copia.zip"_s;
         QTest::newRow("two extensions") << u"/dati/copia.db.bak"_s << u"/dati/copia.db.zip"_s;
     }
-    void archiveName()
-    {
+    void archiveName() {
         QFETCH(QString, chosen);
         QFETCH(QString, archive);
         QCOMPARE(app::NomeArchivioBackup(chosen), archive);
     }
 
-    void backupThenRestore_data()
-    {
+    void backupThenRestore_data() {
         QTest::addColumn<bool>("keepCopy");
         QTest::newRow("replace") << false;
         QTest::newRow("replace and keep a copy") << true;
     }
-    void backupThenRestore()
-    {
+    void backupThenRestore() {
         QFETCH(bool, keepCopy);
         Fixture f;
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
@@ -168,7 +158,8 @@ private slots:
         QVERIFY(child<QRadioButton>(w, u"optSost")->isChecked());
         if (keepCopy)
             click(w, u"optAll");
-        f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Information);
         click(w, u"cmdConfermaZip");
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QCOMPARE(chiamate, QStringList{u"chiudi"_s});
@@ -182,17 +173,16 @@ private slots:
             QCOMPARE(contenuto(copia), changed);
     }
 
-    void restoreRefusals_data()
-    {
+    void restoreRefusals_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("validDatabase");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no database in the archive") << u"altro.db"_s << true << u"non contiene la base dati"_s;
+        QTest::newRow("no database in the archive")
+            << u"altro.db"_s << true << u"non contiene la base dati"_s;
         QTest::newRow("not a database") << u"QD58VREL.db"_s << false << u"non è una base dati valida"_s;
         QTest::newRow("not an archive") << QString() << false << u"Recupero fallito"_s;
     }
-    void restoreRefusals()
-    {
+    void restoreRefusals() {
         QFETCH(QString, entry);
         QFETCH(bool, validDatabase);
         QFETCH(QString, message);
@@ -205,7 +195,8 @@ private slots:
             QVERIFY(a.open(QIODevice::WriteOnly));
             a.write("questo non è un archivio");
         } else {
-            QVERIFY(scriviArchivio(archivio, {{entry, validDatabase ? prima : QByteArray("testo qualsiasi")}}));
+            QVERIFY(
+                scriviArchivio(archivio, {{entry, validDatabase ? prima : QByteArray("testo qualsiasi")}}));
         }
         const QString copie = QDir(f.prog.path()).filePath(u"BackupDB"_s);
         const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), copie);
@@ -227,15 +218,15 @@ private slots:
     }
 
     // Only the database entry is restored, wherever it stands in the archive.
-    void restoresDatabaseEntryFromAnyFolder()
-    {
+    void restoresDatabaseEntryFromAnyFolder() {
         Fixture f;
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
         const QByteArray salvato = contenuto(f.db.path());
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 2}}));
         const QString archivio = f.archivio(u"vecchio.zip"_s);
-        QVERIFY(scriviArchivio(archivio, {{u"leggimi.txt"_s, "x"}, {u"C:\\Dati\\qd58vrel.DB"_s, salvato},
-                                          {u"../fuori.txt"_s, "y"}}));
+        QVERIFY(scriviArchivio(
+            archivio,
+            {{u"leggimi.txt"_s, "x"}, {u"C:\\Dati\\qd58vrel.DB"_s, salvato}, {u"../fuori.txt"_s, "y"}}));
         const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), {});
         QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
         QCOMPARE(contenuto(f.db.path()), salvato);
@@ -244,8 +235,7 @@ private slots:
     }
 
     // A failed backup keeps the old archive whole and forgets the last backup's path.
-    void failedBackupKeepsOldArchive()
-    {
+    void failedBackupKeepsOldArchive() {
         Fixture f;
         const QString archivio = f.archivio(u"copia.zip"_s);
         QVERIFY(files::zipFiles(archivio, {f.db.path()}));
@@ -263,8 +253,7 @@ private slots:
         QCOMPARE(QDir(f.archivi.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"copia.zip"_s});
     }
 
-    void nothingChosen()
-    {
+    void nothingChosen() {
         Fixture f;
         int riaperture = 0, contesti = 0;
         app::frmBackup w(f.state, f.services, {{}, [&] { ++riaperture; }, [&] { ++contesti; }});
@@ -274,8 +263,8 @@ private slots:
         click(w, u"cmdConfermaBak");
         child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
         QCOMPARE(child<QLineEdit>(w, u"txtFileZip")->text(), QString());
-        f.ui.expectBox(u"Nessun file da ripristinare selezionato."_s, u"Errore"_s, ui::Answer::Ok, ui::Buttons::Ok,
-                       ui::Icon::Critical);
+        f.ui.expectBox(u"Nessun file da ripristinare selezionato."_s, u"Errore"_s, ui::Answer::Ok,
+                       ui::Buttons::Ok, ui::Icon::Critical);
         click(w, u"cmdConfermaZip");
         // Leaving the restore tab and coming back selects "replace" again.
         click(w, u"optAll");

@@ -29,38 +29,34 @@ struct Fixture {
     core::UserSettings user;
     core::Services services;
 
-    Fixture() : ini(dir.path()), user(dir.filePath(u"utente.ini"_s))
-    {
+    Fixture()
+        : ini(dir.path())
+        , user(dir.filePath(u"utente.ini"_s)) {
         state.PercorsoProgramma = dir.path() + u'/';
         ini.setNomeFile(u"QD58VREL.INI"_s);
         services.ui = &ui;
         services.FileINI = &ini;
         services.userSettings = &user;
     }
-    QString makeFile(const QString& name)
-    {
+    QString makeFile(const QString& name) {
         QFile f(dir.filePath(name));
         f.open(QIODevice::WriteOnly);
         return f.fileName();
     }
 };
 
-template<typename T>
-T* child(QWidget& w, const char16_t* name)
-{
+template <typename T> T* child(QWidget& w, const char16_t* name) {
     T* c = w.findChild<T*>(QString::fromUtf16(name));
     if (!c)
         qFatal("missing control");
     return c;
 }
 
-void click(QWidget& w, const char16_t* name)
-{
+void click(QWidget& w, const char16_t* name) {
     QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
 }
 
-void type(QWidget& w, const char16_t* name, const QString& text)
-{
+void type(QWidget& w, const char16_t* name, const QString& text) {
     auto* le = child<QLineEdit>(w, name);
     le->selectAll();
     QTest::keyClick(le, Qt::Key_Delete);
@@ -72,19 +68,18 @@ void type(QWidget& w, const char16_t* name, const QString& text)
 class TestOpzioni : public QObject {
     Q_OBJECT
 private slots:
-    void loadsSettings_data()
-    {
+    void loadsSettings_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("checkedOption"); // empty: none
         QTest::newRow("stand-alone, no server") << u"StandAlone"_s << QString() << QString();
-        QTest::newRow("empty type, maker's server") << QString() << app::frmOpzioni::ServerVRK << u"optServVRK"_s;
-        QTest::newRow("multi-user, internal") << u"Multiutenza"_s << app::frmOpzioni::ServerVRKINT
-                                              << u"optServVRKINT"_s;
+        QTest::newRow("empty type, maker's server")
+            << QString() << app::frmOpzioni::ServerVRK << u"optServVRK"_s;
+        QTest::newRow("multi-user, internal")
+            << u"Multiutenza"_s << app::frmOpzioni::ServerVRKINT << u"optServVRKINT"_s;
         QTest::newRow("own server") << u"Multiutenza"_s << u"smtp.mio.it"_s << u"optMioServ"_s;
     }
-    void loadsSettings()
-    {
+    void loadsSettings() {
         QFETCH(QString, tipo);
         QFETCH(QString, server);
         QFETCH(QString, checkedOption);
@@ -114,8 +109,7 @@ private slots:
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
     }
 
-    void savedAndReadBack()
-    {
+    void savedAndReadBack() {
         Fixture f;
         f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
         {
@@ -148,8 +142,7 @@ private slots:
     }
 
     // Every refusal leaves every setting as it was, the installation ones included.
-    void refusedSaveWritesNothing_data()
-    {
+    void refusedSaveWritesNothing_data() {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("ownServer"); // null: another option
         QTest::addColumn<QString>("database");  // relative to the folder; null: left alone
@@ -163,12 +156,11 @@ private slots:
         QTest::newRow("own server empty") << u"mario@esempio.it"_s << u""_s << u"nuovo.db"_s
                                           << u"Indicare l'indirizzo del proprio server di posta."_s
                                           << u"Salvataggio dati"_s << u"txtMioServ"_s;
-        QTest::newRow("database missing") << u"mario@esempio.it"_s << QString() << u"manca.db"_s
-                                          << u"File base dati non presente."_s << u"Salvataggio dati"_s
-                                          << u"txtDatabase"_s;
+        QTest::newRow("database missing")
+            << u"mario@esempio.it"_s << QString() << u"manca.db"_s << u"File base dati non presente."_s
+            << u"Salvataggio dati"_s << u"txtDatabase"_s;
     }
-    void refusedSaveWritesNothing()
-    {
+    void refusedSaveWritesNothing() {
         QFETCH(QString, email);
         QFETCH(QString, ownServer);
         QFETCH(QString, database);
@@ -212,8 +204,7 @@ private slots:
     }
 
     // The display options are stored before the restart is asked.
-    void installationChangeAsksRestart()
-    {
+    void installationChangeAsksRestart() {
         Fixture f;
         const QString db = f.makeFile(u"altro.db"_s);
         f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
@@ -223,8 +214,9 @@ private slots:
         click(w, u"optMultiutenza");
         type(w, u"txtDatabase", db);
         click(w, u"ckAumenta");
-        f.ui.expectBox(u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
-                       u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        f.ui.expectBox(
+            u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
+            u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         click(w, u"cmdSalva");
         QCOMPARE(w.result(), app::frmOpzioni::RiavvioNecessario);
         QCOMPARE(f.ini.leggi(u"Installazione"_s, u"Tipo"_s), u"Multiutenza"_s);
@@ -234,16 +226,14 @@ private slots:
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
     }
 
-    void annulla_data()
-    {
+    void annulla_data() {
         QTest::addColumn<bool>("change");
         QTest::addColumn<int>("answer"); // ui::Answer when asked
         QTest::newRow("nothing changed") << false << 0;
         QTest::newRow("changed, No") << true << int(ui::Answer::No);
         QTest::newRow("changed, Yes") << true << int(ui::Answer::Yes);
     }
-    void annulla()
-    {
+    void annulla() {
         QFETCH(bool, change);
         QFETCH(int, answer);
         Fixture f;
@@ -257,12 +247,12 @@ private slots:
         }
         click(w, u"cmdAnnulla");
         QVERIFY(!w.isVisible());
-        QCOMPARE(f.user.value(u"OptSottolinea"_s), ui::Answer(answer) == ui::Answer::Yes ? u"1"_s : QString());
+        QCOMPARE(f.user.value(u"OptSottolinea"_s),
+                 ui::Answer(answer) == ui::Answer::Yes ? u"1"_s : QString());
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
     }
 
-    void browse()
-    {
+    void browse() {
         Fixture f;
         const QString db = f.makeFile(u"scelto.db"_s);
         app::frmOpzioni w(f.state, f.services);
@@ -274,7 +264,8 @@ private slots:
         click(w, u"cmdSfoglia");
         QCOMPARE(child<QLineEdit>(w, u"txtDatabase")->text(), db);
         QVERIFY(w.Modificato() && w.InstallazioneModificata());
-        f.ui.expectBox(u"Non è possibile inserire il carattere #."_s, u"Verifica cancelletto"_s, ui::Answer::Ok);
+        f.ui.expectBox(u"Non è possibile inserire il carattere #."_s, u"Verifica cancelletto"_s,
+                       ui::Answer::Ok);
         QTest::keyClicks(child<QLineEdit>(w, u"txtDatabase"), u"#"_s);
         QCOMPARE(child<QLineEdit>(w, u"txtDatabase")->text(), db);
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));

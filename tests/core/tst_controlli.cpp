@@ -23,8 +23,7 @@ const QString MsgCancelletto = u"Non è possibile inserire il carattere #."_s;
 class TestEmail : public QObject {
     Q_OBJECT
 private slots:
-    void rules_data()
-    {
+    void rules_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<int>("rule");
         QTest::newRow("valid") << u"mario.rossi@esempio.it"_s << 0;
@@ -46,42 +45,41 @@ private slots:
         QTest::newRow("10 begins with stop") << u".mario@esempio.it"_s << 10;
         QTest::newRow("11 two ats") << u"mario@rossi@esempio.it"_s << 11;
         QTest::newRow("placeholder has blanks") << u"Indirizzo e-mail..."_s << 4;
-        QTest::newRow("long address") << QString(u"a"_s.repeated(300) + u"@"_s + u"b"_s.repeated(300) + u".it"_s)
-                                      << 0;
+        QTest::newRow("long address")
+            << QString(u"a"_s.repeated(300) + u"@"_s + u"b"_s.repeated(300) + u".it"_s) << 0;
         QTest::newRow("long address, first stop last")
             << QString(u"a"_s.repeated(300) + u"@"_s + u"b"_s.repeated(300) + u"."_s) << 9;
     }
-    void rules()
-    {
+    void rules() {
         QFETCH(QString, address);
         QFETCH(int, rule);
         QCOMPARE(core::regolaEmailViolata(address), rule);
     }
 
-    void messagesAndTitles()
-    {
+    void messagesAndTitles() {
         ScriptedUi ui;
         QString titolo;
         QVERIFY(!core::ControllaEmail(ui, u"a b@c.it"_s, titolo));
         QCOMPARE(titolo, u"Indirizzo e-mail"_s);
         QCOMPARE(ui.shownBoxes().size(), 1);
-        QCOMPARE(ui.shownBoxes()[0].text, u"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente."_s);
+        QCOMPARE(ui.shownBoxes()[0].text,
+                 u"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente."_s);
         QCOMPARE(ui.shownBoxes()[0].title, titolo);
         QCOMPARE(ui.shownBoxes()[0].icon, ui::Icon::Information);
 
         QString proprio = u"Sezione 1.1 - Soggetti Promotori"_s;
         QVERIFY(!core::ControllaEmail(ui, u"x@y"_s, proprio));
         QCOMPARE(ui.shownBoxes().last().title, u"Sezione 1.1 - Soggetti Promotori"_s);
-        QCOMPARE(ui.shownBoxes().last().text,
-                 u"L'indirizzo di e-mail deve contenere almeno 1 '.' dopo il carattere '@', e non nella forma '@.'"_s);
+        QCOMPARE(
+            ui.shownBoxes().last().text,
+            u"L'indirizzo di e-mail deve contenere almeno 1 '.' dopo il carattere '@', e non nella forma '@.'"_s);
         QVERIFY(core::ControllaEmail(ui, u"x@y.it"_s, proprio));
         QCOMPARE(ui.shownBoxes().size(), 2);
         for (int r = 1; r <= 12; ++r)
             QVERIFY2(!core::messaggioRegolaEmail(r).isEmpty(), qPrintable(QString::number(r)));
     }
 
-    void fieldCheckSetsFlagAndFocus()
-    {
+    void fieldCheckSetsFlagAndFocus() {
         ScriptedUi ui;
         core::AppState st;
         QWidget w;
@@ -108,8 +106,7 @@ QD_TEST(TestEmail)
 class TestKeyFilters : public QObject {
     Q_OBJECT
 private slots:
-    void keys_data()
-    {
+    void keys_data() {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QChar>("key");
         QTest::addColumn<QChar>("result");
@@ -132,8 +129,7 @@ private slots:
         QTest::newRow("numerico #") << num << QChar(u'#') << QChar(0) << nonNum;
         QTest::newRow("numerico letter") << num << QChar(u'a') << QChar(0) << nonNum;
     }
-    void keys()
-    {
+    void keys() {
         QFETCH(int, filter);
         QFETCH(QChar, key);
         QFETCH(QChar, result);
@@ -144,13 +140,13 @@ private slots:
         QCOMPARE(ui.beeps(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) {
             QCOMPARE(ui.shownBoxes()[0].text, message);
-            QCOMPARE(ui.shownBoxes()[0].title,
-                     filter == int(core::FiltroTasti::Numerico) ? u"Campo Numerico"_s : u"Verifica cancelletto"_s);
+            QCOMPARE(ui.shownBoxes()[0].title, filter == int(core::FiltroTasti::Numerico)
+                                                   ? u"Campo Numerico"_s
+                                                   : u"Verifica cancelletto"_s);
         }
     }
 
-    void typedIntoBox_data()
-    {
+    void typedIntoBox_data() {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
@@ -159,8 +155,7 @@ private slots:
         QTest::newRow("maiuscolo") << int(core::FiltroTasti::Maiuscolo) << u"ab#c"_s << u"ABC"_s << 1;
         QTest::newRow("numerico") << int(core::FiltroTasti::Numerico) << u"12.5-"_s << u"12,5"_s << 1;
     }
-    void typedIntoBox()
-    {
+    void typedIntoBox() {
         QFETCH(int, filter);
         QFETCH(QString, typed);
         QFETCH(QString, text);
@@ -178,8 +173,7 @@ private slots:
         QCOMPARE(changes, text.size()); // a refused key never touches the box
     }
 
-    void pastedText()
-    {
+    void pastedText() {
         ScriptedUi ui;
         QLineEdit box;
         core::collegaFiltro(&box, ui, core::FiltroTasti::Cancelletto);
@@ -198,11 +192,9 @@ private slots:
         QTest::keySequence(&box, QKeySequence::Paste);
         QCOMPARE(box.text(), u"axyb"_s);
         QCOMPARE(ui.shownBoxes().size(), 1);
-
     }
 
-    void pastedTextIsConverted()
-    {
+    void pastedTextIsConverted() {
         ScriptedUi ui;
         QLineEdit upper, number;
         core::collegaFiltro(&upper, ui, core::FiltroTasti::Maiuscolo);
@@ -229,16 +221,14 @@ QD_TEST(TestKeyFilters)
 class TestCampi : public QObject {
     Q_OBJECT
 private slots:
-    void emptyField_data()
-    {
+    void emptyField_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("filled");
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("one blank") << u" "_s << true;
         QTest::newRow("text") << u"x"_s << true;
     }
-    void emptyField()
-    {
+    void emptyField() {
         QFETCH(QString, text);
         QFETCH(bool, filled);
         ScriptedUi ui;
@@ -258,8 +248,7 @@ private slots:
         }
     }
 
-    void formatNumber_data()
-    {
+    void formatNumber_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("caret");
         QTest::addColumn<QString>("formatted");
@@ -274,8 +263,7 @@ private slots:
         QTest::newRow("not a number") << u"12a"_s << 3 << QString() << 0;
         QTest::newRow("empty") << QString() << 0 << QString() << 0;
     }
-    void formatNumber()
-    {
+    void formatNumber() {
         QFETCH(QString, text);
         QFETCH(int, caret);
         QFETCH(QString, formatted);
@@ -287,8 +275,7 @@ private slots:
         QCOMPARE(box.cursorPosition(), newCaret);
     }
 
-    void help()
-    {
+    void help() {
         QTemporaryDir dir;
         ScriptedUi ui;
         core::AppState st;

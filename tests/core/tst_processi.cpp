@@ -1,4 +1,5 @@
 #include "RecordingUi.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "core/Processi.h"
 
@@ -12,18 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 } // namespace
 

@@ -149,6 +149,92 @@ private slots:
         QCOMPARE(rs.setValue(u"DESPROV", u"x"_s).code, db::ErrorCode::BadValue);
     }
 
+    void everyWritableViewShowsItsKey()
+    {
+        testsupport::TestDb t;
+        DE de;
+        QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
+        int writable = 0;
+        for (const data::schema::View& v : data::schema::views()) {
+            if (!v.writable())
+                continue;
+            ++writable;
+            QVERIFY2(de.CorsiDB().viewWrite(v.name), qPrintable(v.name));
+            db::Recordset rs(&de.CorsiDB(), v.name);
+            QVERIFY2(rs.open().ok(), qPrintable(v.name));
+            for (const QString& k : v.key)
+                QVERIFY2(rs.hasField(k), qPrintable(v.name + u'.' + k));
+            QVERIFY2(rs.addNew().ok(), qPrintable(v.name));
+            rs.cancelUpdate();
+        }
+        QVERIFY(writable >= 4);
+    }
+
+    void insertThroughQryAttEcoPFA()
+    {
+        testsupport::TestDb t;
+        QVERIFY(t.insert(u"DB_T_ATECO_2002"_s,
+                         {{u"ID_ATECO"_s, 55}, {u"COD_GRUPPO"_s, u"85.3"_s}, {u"DESCR_GRUPPO"_s, u"Formazione"_s}}));
+        DE de;
+        QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
+        db::Recordset& rs = de.rs(u"QryAttEcoPFA");
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"NumDoma", 7).ok());
+        QVERIFY(rs.setValue(u"PFA", u"0001"_s).ok());
+        QVERIFY(rs.setValue(u"ID_ATECO", 55).ok());
+        QCOMPARE(rs.setValue(u"DESCR_GRUPPO", u"x"_s).code, db::ErrorCode::BadValue);
+        const db::Status st = rs.update();
+        QVERIFY2(st.ok(), qPrintable(st.text));
+        QCOMPARE(t.scalar(u"SELECT PFA FROM SchedePFA_ATECO WHERE NumDoma = 7 AND ID_ATECO = 55"_s),
+                 Value(u"0001"_s));
+        QCOMPARE(rs.value(u"DESCR_GRUPPO").toString(), u"Formazione"_s); // the view row read back
+        QCOMPARE(rs.recordCount(), 1);
+        // The same pair again is refused by the table's key.
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"NumDoma", 7).ok());
+        QVERIFY(rs.setValue(u"ID_ATECO", 55).ok());
+        QCOMPARE(rs.update().code, db::ErrorCode::DuplicateKey);
+    }
+
+    void leadBodyFirstAndRowsWithoutKeyLocatedByTheirValues()
+    {
+        testsupport::TestDb t;
+        const QList<QList<Value>> rows = {{1, u"B"_s, 20, 0, 3}, {1, u"A"_s, 30, 0, 1}, {1, u"C"_s, 10, -1, 2},
+                                          {2, u"A"_s, 30, -1, 1}};
+        for (const auto& r : rows)
+            QVERIFY(t.exec(u"INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) "
+                           u"VALUES (?, ?, ?, ?, ?)"_s,
+                           r));
+        DE de;
+        QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
+        for (const QString& command : {u"CorsiOperAtt"_s, u"QryATSAtt"_s}) {
+            db::Recordset& rs = de.rs(command);
+            QVERIFY(rs.setFilter(u"NumDoma=1"_s).ok());
+            QVERIFY(rs.setSort(u"Capofila desc, GrupOpe, Operatore, Componente"_s).ok());
+            QVERIFY(rs.open().ok());
+            QStringList order;
+            for (; !rs.eof(); rs.moveNext())
+                order << rs.value(u"GrupOpe").toString();
+            QCOMPARE(order.join(u','), u"C,A,B"_s);
+        }
+        // The table has no key: the values read locate the row.
+        db::Recordset& rs = de.rs(u"CorsiOperAtt");
+        rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
+        QVERIFY(rs.moveLast().ok());
+        QVERIFY(rs.setValue(u"Componente", Value()).ok()); // Null: the site was removed
+        QVERIFY(rs.update().ok());
+        QCOMPARE(t.scalar(u"SELECT count(*) FROM CorsiOperAtt WHERE Componente IS NULL"_s), Value(1));
+        QCOMPARE(t.scalar(u"SELECT Componente IS NULL FROM CorsiOperAtt WHERE NumDoma = 1 AND GrupOpe = 'B'"_s),
+                 Value(1));
+        QVERIFY(t.exec(u"UPDATE CorsiOperAtt SET Capofila = -1 WHERE NumDoma = 1 AND GrupOpe = 'A'"_s));
+        QVERIFY(rs.moveFirst().ok());
+        QVERIFY(rs.moveNext().ok());
+        QCOMPARE(rs.value(u"GrupOpe").toString(), u"A"_s);
+        QVERIFY(rs.setValue(u"Componente", 9).ok());
+        QCOMPARE(rs.update().code, db::ErrorCode::RowDeletedElsewhere); // changed meanwhile
+    }
+
     void workTablesBelongToTheirConnection()
     {
         testsupport::TestDb t;
@@ -224,7 +310,7 @@ private slots:
         QTest::newRow("database path only blanks") << u"BaseDati"_s << u"Database"_s << u"   "_s
                                                    << u"Non è possibile utilizzare il programma."_s
                                                    << u"Imposta base dati"_s << int(ui::Answer::Yes) << true;
-        QTest::newRow("wrong provider") << u"Installazione"_s << u"PROVIDER"_s << u"Microsoft.Jet.OLEDB.4.0"_s
+        QTest::newRow("wrong provider") << u"Installazione"_s << u"PROVIDER"_s << u"QNOSUCHDRIVER"_s
                                         << u"Errore 3706\n"_s << u"Errore di inizializzazione"_s << int(ui::Answer::Ok)
                                         << true;
         QTest::newRow("server address empty") << u"CONNESSIONE"_s << u"NREG"_s << QString() << u"Errore 5\n"_s
@@ -303,8 +389,7 @@ private slots:
             db::Connection client;
             QVERIFY(client.open(a.testDb.path(), db::Connection::Mode::Shared).ok());
             db::Recordset reader(&client, u"Domande"_s);
-            QVERIFY(reader.open().ok());
-            db::Transaction holdsARead(client); // the client is in the middle of its work
+            QVERIFY(reader.open().ok()); // read, and now idle: still connected
             a.de.CorsiDB().setBusyTimeout(100);
             a.ui.expectBoxContaining(u"Qualche client potrebbe ancora essere connesso alla base dati. "_s,
                                      u"Quelvaro 2009"_s, ui::Answer::Ok);

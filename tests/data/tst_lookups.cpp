@@ -15,8 +15,7 @@ using testsupport::TestDb;
 class TestLookups : public QObject {
     Q_OBJECT
 private slots:
-    void mediaOre_data()
-    {
+    void mediaOre_data() {
         QTest::addColumn<int>("days");
         QTest::addColumn<double>("weight");
         QTest::newRow("0") << 0 << 0.0;
@@ -32,28 +31,30 @@ private slots:
         QTest::newRow("169") << 169 << 308.5;
         QTest::newRow("200") << 200 << 324.0;
     }
-    void mediaOre()
-    {
+    void mediaOre() {
         QFETCH(int, days);
         QFETCH(double, weight);
         QCOMPARE(data::CalcolaMediaOre(days), weight);
     }
 
-    void referenceLookups()
-    {
+    void referenceLookups() {
         TestDb t;
         db::Connection cn;
         QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
         QVERIFY2(t.isValid(), qPrintable(t.error()));
-        QVERIFY(t.insert(u"SpeseViaggi"_s, {{u"CodStato"_s, u"FR"_s}, {u"DesStato"_s, u"Francia"_s},
-                                            {u"ImpSett1"_s, 312.5}, {u"ImpSett2"_s, 313.5}, {u"ImpViaggio"_s, 70000.4}}));
+        QVERIFY(t.insert(u"SpeseViaggi"_s, {{u"CodStato"_s, u"FR"_s},
+                                            {u"DesStato"_s, u"Francia"_s},
+                                            {u"ImpSett1"_s, 312.5},
+                                            {u"ImpSett2"_s, 313.5},
+                                            {u"ImpViaggio"_s, 70000.4}}));
         QVERIFY(t.insert(u"SpeseViaggi"_s, {{u"CodStato"_s, u"XX"_s}}));
-        QVERIFY(t.insert(u"Province"_s, {{u"Prov"_s, u"024"_s}, {u"DesProv"_s, u"Vicenza"_s}, {u"SigProv"_s, u"VI"_s}}));
+        QVERIFY(t.insert(u"Province"_s,
+                         {{u"Prov"_s, u"024"_s}, {u"DesProv"_s, u"Vicenza"_s}, {u"SigProv"_s, u"VI"_s}}));
         ScriptedUi ui;
         QCOMPARE(data::RecuperaDesStato(ui, cn, u"FR"_s), u"Francia"_s);
         QCOMPARE(data::RecuperaDesStato(ui, cn, u"ZZ"_s), QString());
-        QCOMPARE(data::RecuperaDesStato(ui, cn, u"XX"_s), QString()); // Null name
-        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSett1"_s), 312);     // half to even
+        QCOMPARE(data::RecuperaDesStato(ui, cn, u"XX"_s), QString());              // Null name
+        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSett1"_s), 312); // half to even
         QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSett2"_s), 314);
         QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpViaggio"_s), 70000); // beyond 16 bits
         QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSettE"_s), 0);       // Null
@@ -70,8 +71,7 @@ private slots:
         QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
     }
 
-    void lookupErrorShowsItsLabel()
-    {
+    void lookupErrorShowsItsLabel() {
         TestDb t;
         db::Connection cn;
         QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
@@ -83,15 +83,15 @@ private slots:
         QCOMPARE(ui.shownBoxes().at(0).icon, ui::Icon::Critical);
     }
 
-    void applicationFacts()
-    {
+    void applicationFacts() {
         TestDb t;
         db::Connection cn;
         QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
-        QVERIFY(t.insert(u"MacrocorsiProp"_s, {{u"IdAttivita"_s, 1}, {u"IdMacrocorso"_s, 10},
-                                               {u"ProgrAttivita"_s, 3}, {u"ProgrAccorp"_s, 1}}));
-        QVERIFY(t.insert(u"MacrocorsiProp"_s, {{u"IdAttivita"_s, 2}, {u"IdMacrocorso"_s, 11},
-                                               {u"ProgrAttivita"_s, 3}}));
+        QVERIFY(t.insert(
+            u"MacrocorsiProp"_s,
+            {{u"IdAttivita"_s, 1}, {u"IdMacrocorso"_s, 10}, {u"ProgrAttivita"_s, 3}, {u"ProgrAccorp"_s, 1}}));
+        QVERIFY(t.insert(u"MacrocorsiProp"_s,
+                         {{u"IdAttivita"_s, 2}, {u"IdMacrocorso"_s, 11}, {u"ProgrAttivita"_s, 3}}));
         QVERIFY(t.insert(u"Domande"_s, {{u"NumDoma"_s, 7}, {u"Fase"_s, 2}}));
         QCOMPARE(data::RecuperaProgrAttivita(cn, 10), std::optional<QString>(u"3-1"_s));
         QCOMPARE(data::RecuperaProgrAttivita(cn, 11), std::optional<QString>(u"3-"_s));
@@ -100,25 +100,45 @@ private slots:
         QCOMPARE(data::RecuperaFase(cn, 8), std::nullopt);
     }
 
-    void totals()
-    {
+    void totals() {
         TestDb t;
         db::Connection cn;
         QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
         // Null fields count 0; participants and hours well above 32,767.
-        QVERIFY(t.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 5}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s},
-                                          {u"NumAll0"_s, 30000}, {u"CostoTotale"_s, 1000.25},
-                                          {u"DurataAnnOre"_s, 30000}, {u"NumAll"_s, 3},
-                                          {u"a11_ParamA1"_s, 2.0}, {u"a11_Ore"_s, 3.0}, {u"a11_ParamC1"_s, 4.0},
-                                          {u"b1_ParamB1"_s, 1.5}, {u"b1NumGiorni"_s, 2.0}, {u"b1NumAll"_s, 10.0}}));
-        QVERIFY(t.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 5}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0002"_s},
-                                          {u"NumAll0"_s, 30000}, {u"DurataAnnOre"_s, 10}}));
-        QVERIFY(t.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 6}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s},
-                                          {u"NumAll0"_s, 9}, {u"CostoTotale"_s, 50.0}}));
-        QVERIFY(t.insert(u"CorsiPropSpese"_s, {{u"NumDoma"_s, 5}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s},
-                                               {u"CodCentro"_s, 1}, {u"CodSpesa"_s, 1}, {u"TotaleSpesa"_s, 10.5}}));
-        QVERIFY(t.insert(u"CorsiPropSpese"_s, {{u"NumDoma"_s, 5}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s},
-                                               {u"CodCentro"_s, 1}, {u"CodSpesa"_s, 2}}));
+        QVERIFY(t.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 5},
+                                          {u"SedeInteressata"_s, 1},
+                                          {u"Corso"_s, u"0001"_s},
+                                          {u"NumAll0"_s, 30000},
+                                          {u"CostoTotale"_s, 1000.25},
+                                          {u"DurataAnnOre"_s, 30000},
+                                          {u"NumAll"_s, 3},
+                                          {u"a11_ParamA1"_s, 2.0},
+                                          {u"a11_Ore"_s, 3.0},
+                                          {u"a11_ParamC1"_s, 4.0},
+                                          {u"b1_ParamB1"_s, 1.5},
+                                          {u"b1NumGiorni"_s, 2.0},
+                                          {u"b1NumAll"_s, 10.0}}));
+        QVERIFY(t.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 5},
+                                          {u"SedeInteressata"_s, 1},
+                                          {u"Corso"_s, u"0002"_s},
+                                          {u"NumAll0"_s, 30000},
+                                          {u"DurataAnnOre"_s, 10}}));
+        QVERIFY(t.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 6},
+                                          {u"SedeInteressata"_s, 1},
+                                          {u"Corso"_s, u"0001"_s},
+                                          {u"NumAll0"_s, 9},
+                                          {u"CostoTotale"_s, 50.0}}));
+        QVERIFY(t.insert(u"CorsiPropSpese"_s, {{u"NumDoma"_s, 5},
+                                               {u"SedeInteressata"_s, 1},
+                                               {u"Corso"_s, u"0001"_s},
+                                               {u"CodCentro"_s, 1},
+                                               {u"CodSpesa"_s, 1},
+                                               {u"TotaleSpesa"_s, 10.5}}));
+        QVERIFY(t.insert(u"CorsiPropSpese"_s, {{u"NumDoma"_s, 5},
+                                               {u"SedeInteressata"_s, 1},
+                                               {u"Corso"_s, u"0001"_s},
+                                               {u"CodCentro"_s, 1},
+                                               {u"CodSpesa"_s, 2}}));
         QCOMPARE(data::ContaCorsi(cn, 5), 2);
         QCOMPARE(data::TotaleAllievi(cn, 5), 60000);
         QCOMPARE(data::TotaleCostoCorsi(cn, 5), 1000.25);
@@ -140,29 +160,29 @@ QD_TEST(TestLookups)
 class TestSedeLegale : public QObject {
     Q_OBJECT
 
-    static void operatore(TestDb& t, const QString& grupOpe, int operatore, QList<std::pair<int, QString>> compo)
-    {
+    static void operatore(TestDb& t, const QString& grupOpe, int operatore,
+                          QList<std::pair<int, QString>> compo) {
         QVERIFY(t.insert(u"CorsiOper"_s, {{u"GrupOpe"_s, grupOpe}, {u"Operatore"_s, operatore}}));
-        QVERIFY(t.insert(u"PromotoriSostenitori_Oper"_s, {{u"GrupOpe"_s, grupOpe}, {u"Operatore"_s, operatore}}));
+        QVERIFY(
+            t.insert(u"PromotoriSostenitori_Oper"_s, {{u"GrupOpe"_s, grupOpe}, {u"Operatore"_s, operatore}}));
         for (const auto& [n, tipo] : compo)
-            QVERIFY(t.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, grupOpe}, {u"Operatore"_s, operatore},
-                                               {u"Componente"_s, n}, {u"TipoCompo"_s, tipo}}));
+            QVERIFY(t.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, grupOpe},
+                                               {u"Operatore"_s, operatore},
+                                               {u"Componente"_s, n},
+                                               {u"TipoCompo"_s, tipo}}));
     }
-    static db::Value corrispondenza(TestDb& t, const QString& table, const QString& grupOpe, int operatore)
-    {
+    static db::Value corrispondenza(TestDb& t, const QString& table, const QString& grupOpe, int operatore) {
         return t.scalar(u"SELECT Corrispondenza FROM "_s + table + u" WHERE GrupOpe=? AND Operatore=?"_s,
                         {grupOpe, operatore});
     }
 
 private slots:
-    void recupera_data()
-    {
+    void recupera_data() {
         QTest::addColumn<QString>("modo");
         QTest::newRow("aggiornamento") << u"aggiornamento"_s;
         QTest::newRow("small letters count as another mode") << u"installazione"_s;
     }
-    void recupera()
-    {
+    void recupera() {
         QFETCH(QString, modo);
         TestDb t;
         db::Connection cn;
@@ -179,8 +199,7 @@ private slots:
         QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
     }
 
-    void aggiornaCorrispondenzaFillsBothTables()
-    {
+    void aggiornaCorrispondenzaFillsBothTables() {
         TestDb t;
         db::Connection cn;
         QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
@@ -195,8 +214,7 @@ private slots:
         QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
     }
 
-    void missingSeatDuringInstallation()
-    {
+    void missingSeatDuringInstallation() {
         TestDb t;
         db::Connection cn;
         QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
@@ -205,19 +223,21 @@ private slots:
         operatore(t, u"B"_s, 1, {{4, u"SL"_s}});
         ScriptedUi ui;
         ui.expectBox(u"Manca la sede legale dell'Operatore A - 2. Impossibile utilizzare il programma."_s,
-                     u"Installazione/Aggiornamento Base Dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+                     u"Installazione/Aggiornamento Base Dati"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                     ui::Icon::Critical);
         QCOMPARE(data::AggiornaCorrispondenza(ui, cn, u"Installazione"_s),
                  data::EsitoSedeLegale::ProgrammaDaTerminare);
         QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
         QCOMPARE(t.scalar(u"SELECT COUNT(*) FROM CorsiOper"_s).toInt(), 0);
         // Nothing half-done is left in the other registry table.
-        QCOMPARE(t.scalar(u"SELECT COUNT(*) FROM PromotoriSostenitori_Oper WHERE Corrispondenza IS NOT NULL"_s).toInt(),
-                 0);
+        QCOMPARE(
+            t.scalar(u"SELECT COUNT(*) FROM PromotoriSostenitori_Oper WHERE Corrispondenza IS NOT NULL"_s)
+                .toInt(),
+            0);
         QCOMPARE(t.scalar(u"SELECT COUNT(*) FROM CorsiCompo"_s).toInt(), 3);
     }
 
-    void otherModeChangesNothing()
-    {
+    void otherModeChangesNothing() {
         TestDb t;
         db::Connection cn;
         QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
@@ -232,8 +252,7 @@ QD_TEST(TestSedeLegale)
 class TestCorrezioniCodici : public QObject {
     Q_OBJECT
 private slots:
-    void correctionsRunTwice()
-    {
+    void correctionsRunTwice() {
         TestDb t;
         db::Connection cn;
         QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
@@ -246,7 +265,8 @@ private slots:
                                  {3, u"3.10IV.12", u"03", u"03", 149}, {4, u"3.10IV.12", u"03", u"05", 150},
                                  {5, u"3.10IV.12", u"02", u"01", 151}, {6, u"1.1I.1", u"03", u"02", 135}};
         for (const Row& r : rows)
-            QVERIFY(t.insert(u"MacrocorsiProp"_s, {{u"IdAttivita"_s, r.id}, {u"CodAsse"_s, QString::fromUtf16(r.asse)},
+            QVERIFY(t.insert(u"MacrocorsiProp"_s, {{u"IdAttivita"_s, r.id},
+                                                   {u"CodAsse"_s, QString::fromUtf16(r.asse)},
                                                    {u"CodMisura"_s, QString::fromUtf16(r.misura)},
                                                    {u"CodAzione"_s, QString::fromUtf16(r.azione)},
                                                    {u"CodDest"_s, r.dest}}));
@@ -260,8 +280,9 @@ private slots:
                          .toString();
             return s;
         };
-        const QStringList expected = {u"1.8II.2.04.12/151"_s, u"3.10IV.12.03.04/135"_s, u"3.10IV.12.03.04/135"_s,
-                                      u"3.10IV.12.03.05/150"_s, u"3.10IV.12.02.01/151"_s, u"1.1I.1.03.02/135"_s};
+        const QStringList expected = {u"1.8II.2.04.12/151"_s,   u"3.10IV.12.03.04/135"_s,
+                                      u"3.10IV.12.03.04/135"_s, u"3.10IV.12.03.05/150"_s,
+                                      u"3.10IV.12.02.01/151"_s, u"1.1I.1.03.02/135"_s};
         for (int run = 0; run < 2; ++run) {
             QVERIFY(data::AggiornaAzioniVREL(cn));
             QVERIFY(data::AggiornaDestinatari(cn));

@@ -96,6 +96,28 @@ private slots:
         QVERIFY(third.open(path, Connection::Mode::Exclusive).ok());
     }
 
+    void exclusiveWaitsForEveryClientToLeave()
+    {
+        QTemporaryDir dir;
+        const QString path = makeDatabase(dir);
+        Connection a;
+        Connection b;
+        QVERIFY(a.open(path, Connection::Mode::Shared).ok());
+        QVERIFY(b.open(path, Connection::Mode::Shared).ok()); // clients share the file
+        Connection update;
+        update.setBusyTimeout(100);
+        QCOMPARE(update.open(path, Connection::Mode::Exclusive).code, ErrorCode::Locked);
+        a.close();
+        QCOMPARE(update.open(path, Connection::Mode::Exclusive).code, ErrorCode::Locked);
+        b.close();
+        QVERIFY(update.open(path, Connection::Mode::Exclusive).ok());
+        Connection late;
+        late.setBusyTimeout(100);
+        QCOMPARE(late.open(path, Connection::Mode::Shared).code, ErrorCode::Locked);
+        update.close();
+        QVERIFY(late.open(path, Connection::Mode::Shared).ok());
+    }
+
     void openRefusesWhatIsNotThere()
     {
         QTemporaryDir dir;

@@ -471,12 +471,17 @@ private slots:
         QVERIFY(rs.setValue(u"Sedi_CAP", u"00100"_s).ok());
         QVERIFY(rs.setValue(u"Prov", u"RM"_s).ok());
         QCOMPARE(rs.value(u"Cap").toString(), u"00100"_s); // both names show the one column
+        QCOMPARE(rs.value(u"Sedi.CAP").toString(), u"00100"_s); // dotted: "Sedi.CAP" is Sedi_CAP
+        QCOMPARE(rs.value(u"QrySedi.Prov").toString(), u"RM"_s); // the view's own name is dropped
         const Status st = rs.update();
         QVERIFY2(st.ok(), qPrintable(st.text));
         QCOMPARE(fx.conn.scalar(u"SELECT Cap FROM Sedi WHERE NumDoma = 7"_s), Value(u"00100"_s));
         QCOMPARE(rs.value(u"DESPROV").toString(), u"Roma"_s); // the view row is read again
         QCOMPARE(rs.setValue(u"DESPROV", u"x"_s).code, ErrorCode::BadValue);
         QCOMPARE(rs.setValue(u"Sedi_CAP", u"123456"_s).code, ErrorCode::BadValue);
+        QCOMPARE(rs.definedSize(rs.fieldIndex(u"Sedi_CAP")), 5); // the base column's width
+        QCOMPARE(rs.definedSize(rs.fieldIndex(u"DESPROV")), 0);  // not written here
+        QCOMPARE(rs.fieldKind(rs.fieldIndex(u"NumDoma")), db::ColumnKind::Integer);
 
         // Re-insert through the view.
         QVERIFY(rs.addNew().ok());
@@ -561,4 +566,57 @@ private slots:
 };
 
 QD_TEST(TestRecordset)
+
+class TestCriteria : public QObject {
+    Q_OBJECT
+private slots:
+    void like_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("contains, other case") << u"ROSSI MARIO"_s << u"*ross*"_s << true;
+        QTest::newRow("accented letters fold") << u"Città di Roma"_s << u"*CITTÀ*"_s << true;
+        QTest::newRow("one character ?") << u"abc"_s << u"a?c"_s << true;
+        QTest::newRow("one character _") << u"abc"_s << u"a_c"_s << true;
+        QTest::newRow("? needs a character") << u"ac"_s << u"a?c"_s << false;
+        QTest::newRow("star matches empty") << QString() << u"*"_s << true;
+        QTest::newRow("backtracking") << u"aXbXc"_s << u"*b*c"_s << true;
+        QTest::newRow("suffix") << u"abcb"_s << u"*b"_s << true;
+        QTest::newRow("suffix missing") << u"abcbd"_s << u"*b"_s << false;
+        QTest::newRow("exact") << u"Roma"_s << u"roma"_s << true;
+        QTest::newRow("prefix only") << u"Romano"_s << u"roma"_s << false;
+        QTest::newRow("empty pattern") << u"a"_s << QString() << false;
+    }
+    void like()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, match);
+        QCOMPARE(db::detail::likeMatch(text, pattern), match);
+    }
+
+    void compare_data()
+    {
+        QTest::addColumn<Value>("a");
+        QTest::addColumn<Value>("b");
+        QTest::addColumn<int>("result");
+        QTest::newRow("numbers") << Value(2) << Value(10.5) << -1;
+        QTest::newRow("text ignores case") << Value(u"roma"_s) << Value(u"ROMA"_s) << 0;
+        QTest::newRow("text code against number") << Value(u"0001"_s) << Value(1) << 0;
+        QTest::newRow("text codes stay text") << Value(u"0001"_s) << Value(u"1"_s) << -1;
+        QTest::newRow("yes/no true is -1") << Value(-1) << Value(true) << 0;
+        QTest::newRow("date against Italian text") << Value(QDate(2020, 1, 15)) << Value(u"15/01/2020"_s) << 0;
+        QTest::newRow("Null never compares") << Value() << Value(0) << -2;
+    }
+    void compare()
+    {
+        QFETCH(Value, a);
+        QFETCH(Value, b);
+        QFETCH(int, result);
+        QCOMPARE(db::detail::compareValues(a, b), result);
+    }
+};
+
+QD_TEST(TestCriteria)
 #include "tst_recordset.moc"

@@ -3,13 +3,21 @@
 #include "platform/db/Recordset.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <limits>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -125,6 +133,8 @@ Status Connection::open(const QString& path, Mode mode, const QString& driver)
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
         return Status::error(ErrorCode::Sql, errnum::Generic, u"File \"%1\" non trovato."_s.arg(path));
 
+    if (const Status lock = takeUseLock(); !lock.ok())
+        return lock;
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
     {
@@ -134,6 +144,7 @@ Status Connection::open(const QString& path, Mode mode, const QString& driver)
             const Status st = statusFromError(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
+            releaseUseLock();
             return st;
         }
     }
@@ -145,6 +156,40 @@ Status Connection::open(const QString& path, Mode mode, const QString& driver)
         return st;
     }
     return st;
+}
+
+Status Connection::takeUseLock()
+{
+    releaseUseLock();
+    const QByteArray lockPath = QFile::encodeName(m_path + u"-lock"_s);
+    m_useLock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_useLock < 0)
+        return {}; // a folder we cannot write: the database's own locks still apply
+    const int how = (m_mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(m_useLock, how) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            releaseUseLock();
+            return {};
+        }
+        if (waited.elapsed() >= m_busyTimeout) {
+            releaseUseLock();
+            return Status::error(ErrorCode::Locked, errnum::Generic,
+                                 u"Il file \"%1\" è già in uso da parte di un altro programma."_s.arg(m_path));
+        }
+        QThread::msleep(20);
+    }
+    return {};
+}
+
+void Connection::releaseUseLock()
+{
+    if (m_useLock < 0)
+        return;
+    ::flock(m_useLock, LOCK_UN);
+    ::close(m_useLock);
+    m_useLock = -1;
 }
 
 Status Connection::lockAndCheck()
@@ -197,6 +242,7 @@ void Connection::close()
     }
     m_open = false;
     m_transactionDepth = 0;
+    releaseUseLock();
 }
 
 void Connection::dropCaches()
@@ -226,6 +272,9 @@ QSqlQuery* Connection::prepared(const QString& sql, Status* status)
     auto it = m_statements.constFind(sql);
     if (it != m_statements.constEnd())
         return it->get();
+    // Statements built with values in their text would grow the cache without end.
+    if (m_statements.size() >= 256)
+        m_statements.clear();
     auto q = std::make_shared<QSqlQuery>(database());
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {

@@ -53,8 +53,10 @@ struct ViewWrite {
 ColumnInfo describeColumn(const QString& name, const QString& declaredType);
 
 // One connection to the database file. Every Connection has its own QSqlDatabase name.
-// "Exclusive" takes the file's lock at once and keeps it, so no other program can open it;
-// "Shared" lets other programs in, waiting a while on their locks.
+// "Exclusive" takes the file's lock at once and keeps it, so no other program can open it, and
+// it is refused while another program of ours has the file open; "Shared" lets other programs
+// in, waiting a while on their locks. Our programs mark their use of the file with a lock on
+// the companion file "<database>-lock", shared or exclusive as the connection.
 class Connection final {
 public:
     enum class Mode { Exclusive, Shared };
@@ -110,6 +112,8 @@ private:
     void detach(Recordset* rs);
     void dropCaches();
     Status lockAndCheck();
+    Status takeUseLock();
+    void releaseUseLock();
 
     QString m_name;
     QString m_path;
@@ -117,6 +121,7 @@ private:
     Mode m_mode = Mode::Shared;
     int m_busyTimeout = 5000;
     bool m_open = false;
+    int m_useLock = -1; // descriptor of the companion lock file
     int m_generation = 0; // counts opens, so a guard never touches a later connection
     int m_transactionDepth = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;

@@ -49,7 +49,6 @@ QString singleSource(const QString& sql)
                                           QRegularExpression::CaseInsensitiveOption);
     if (joins.match(sql).hasMatch())
         return {};
-    const QString alias = m.captured(0);
     const QString name = stripQuotes(m.captured(1));
     const QString upper = name.toUpper();
     if (upper == u"WHERE" || upper == u"ORDER")
@@ -691,6 +690,20 @@ int Recordset::fieldIndex(QStringView name) const
     return -1;
 }
 
+ColumnKind Recordset::fieldKind(int field) const
+{
+    if (field < 0 || field >= int(m_fields.size()))
+        return ColumnKind::Other;
+    return m_fields[size_t(field)].kind;
+}
+
+int Recordset::definedSize(int field) const
+{
+    if (field < 0 || field >= int(m_fields.size()) || !m_base || m_fields[size_t(field)].baseColumn < 0)
+        return 0;
+    return m_base->columns[size_t(m_fields[size_t(field)].baseColumn)].width;
+}
+
 Value Recordset::value(QStringView name, Status* status) const
 {
     if (!m_open) {
@@ -875,7 +888,7 @@ Recordset::Bookmark Recordset::bookmark() const
     const std::vector<Value>* row = currentValues();
     if (!row)
         return 0;
-    const_cast<Recordset*>(this)->m_bookmarksGiven = true;
+    m_bookmarksGiven = true;
     return m_rows[size_t(m_view[size_t(m_pos)])].id;
 }
 

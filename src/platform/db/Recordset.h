@@ -76,6 +76,9 @@ public:
     // Case-insensitive; dotted names follow the alias rule ("Tabella.Campo" -> "Tabella_Campo").
     int fieldIndex(QStringView name) const;
     bool hasField(QStringView name) const { return fieldIndex(name) >= 0; }
+    // The declared kind of a field, and the width of a text field (0: no limit or not text).
+    ColumnKind fieldKind(int field) const;
+    int definedSize(int field) const;
 
     // Reading without a current row gives Null and NoCurrentRow in *status.
     Value value(QStringView name, Status* status = nullptr) const;
@@ -158,7 +161,7 @@ private:
     int m_pos = -1;                    // -1: BOF; m_view.size(): EOF
     bool m_onDeleted = false;          // current row was just deleted
     qint64 m_nextId = 1;
-    bool m_bookmarksGiven = false;
+    mutable bool m_bookmarksGiven = false; // rows keep their bookmarks across requery
 
     QString m_filterText;
     QString m_sortText;

@@ -15,13 +15,11 @@ namespace files {
 
 namespace {
 
-ZipResult failure(const QString& text)
-{
+ZipResult failure(const QString& text) {
     return {false, text};
 }
 
-QString zipError(int code)
-{
+QString zipError(int code) {
     zip_error_t err;
     zip_error_init_with_code(&err, code);
     const QString text = QString::fromLocal8Bit(zip_error_strerror(&err));
@@ -29,13 +27,11 @@ QString zipError(int code)
     return text;
 }
 
-QString archiveError(zip_t* za)
-{
+QString archiveError(zip_t* za) {
     return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(za)));
 }
 
-zip_t* openForReading(const QString& archivePath, ZipResult& result)
-{
+zip_t* openForReading(const QString& archivePath, ZipResult& result) {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!za)
@@ -45,8 +41,7 @@ zip_t* openForReading(const QString& archivePath, ZipResult& result)
 
 } // namespace
 
-ZipResult zipFiles(const QString& archivePath, const QStringList& files)
-{
+ZipResult zipFiles(const QString& archivePath, const QStringList& files) {
     if (files.isEmpty())
         return failure(u"Nessun file da archiviare"_s);
     for (const QString& f : files)
@@ -85,15 +80,15 @@ ZipResult zipFiles(const QString& archivePath, const QStringList& files)
         QFile::remove(tempPath);
         return failure(text);
     }
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(archivePath).constData()) != 0) {
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(archivePath).constData()) !=
+        0) {
         QFile::remove(tempPath);
         return failure(u"Impossibile scrivere "_s + archivePath);
     }
     return {};
 }
 
-ZipResult zipEntries(const QString& archivePath, QStringList& entries)
-{
+ZipResult zipEntries(const QString& archivePath, QStringList& entries) {
     entries.clear();
     ZipResult r;
     zip_t* za = openForReading(archivePath, r);
@@ -108,8 +103,7 @@ ZipResult zipEntries(const QString& archivePath, QStringList& entries)
     return r;
 }
 
-ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const QString& destPath)
-{
+ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const QString& destPath) {
     ZipResult r;
     zip_t* za = openForReading(archivePath, r);
     if (!za)
@@ -149,8 +143,7 @@ ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const
     return r;
 }
 
-QString findZipEntry(const QStringList& entries, const QString& fileName)
-{
+QString findZipEntry(const QStringList& entries, const QString& fileName) {
     for (const QString& e : entries) {
         const qsizetype cut = std::max(e.lastIndexOf(u'/'), e.lastIndexOf(u'\\'));
         if (e.mid(cut + 1).compare(fileName, Qt::CaseInsensitive) == 0)

@@ -11,23 +11,19 @@ namespace exchange {
 
 using namespace Qt::StringLiterals;
 
-QString VoceOperatore(const QString& gruppo, const QString& codice)
-{
+QString VoceOperatore(const QString& gruppo, const QString& codice) {
     return gruppo + u"      - "_s + core::AllineaTesto(codice, 5);
 }
 
-QString GruppoVoce(const QString& voce)
-{
+QString GruppoVoce(const QString& voce) {
     return voce.left(1);
 }
 
-QString CodiceVoce(const QString& voce)
-{
+QString CodiceVoce(const QString& voce) {
     return core::TestoDopoTrattino(voce);
 }
 
-QList<net::FormField> CampiRichiestaOperatori(const QStringList& voci)
-{
+QList<net::FormField> CampiRichiestaOperatori(const QStringList& voci) {
     QList<net::FormField> campi;
     for (const QString& v : voci) {
         campi.append({u"g"_s, GruppoVoce(v)});
@@ -36,13 +32,11 @@ QList<net::FormField> CampiRichiestaOperatori(const QStringList& voci)
     return campi;
 }
 
-bool RispostaOperatoriAccettata(const QString& testo, bool completa)
-{
+bool RispostaOperatoriAccettata(const QString& testo, bool completa) {
     return completa && !testo.contains(u"ERRORE"_s) && core::ContaOccorrenze(testo, u".tx1"_s, false) == 10;
 }
 
-QStringList NomiFilePacchetto(const QString& testo)
-{
+QStringList NomiFilePacchetto(const QString& testo) {
     // The same reading as the bundle splitter: a line that is no record, no mode and no end names a file.
     QStringList nomi;
     const QStringList righe = testo.split(u'\n');
@@ -50,8 +44,8 @@ QStringList NomiFilePacchetto(const QString& testo)
         if (r.endsWith(u'\r'))
             r.chop(1);
         const QString t = r.trimmed();
-        if (t.isEmpty() || t == u"EOF"_s || r.startsWith(u'#') || t == u"AGGIORNAMENTO"_s
-            || t == u"INSTALLAZIONE"_s)
+        if (t.isEmpty() || t == u"EOF"_s || r.startsWith(u'#') || t == u"AGGIORNAMENTO"_s ||
+            t == u"INSTALLAZIONE"_s)
             continue;
         QString nome = r;
         while (nome.endsWith(u' '))
@@ -62,8 +56,7 @@ QStringList NomiFilePacchetto(const QString& testo)
     return nomi;
 }
 
-std::optional<QStringList> SalvaPacchetto(const QString& cartella, const QString& testo)
-{
+std::optional<QStringList> SalvaPacchetto(const QString& cartella, const QString& testo) {
     const QString temporaneo = QDir(cartella).filePath(u"$tmpDenOp.tx1"_s);
     {
         QFile f(temporaneo);
@@ -88,8 +81,7 @@ std::optional<QStringList> SalvaPacchetto(const QString& cartella, const QString
     return scritti;
 }
 
-std::optional<QStringList> RigheConferma(const QString& fileOperatori)
-{
+std::optional<QStringList> RigheConferma(const QString& fileOperatori) {
     const std::optional<QStringList> righe = files::readLines(fileOperatori);
     if (!righe)
         return std::nullopt;

@@ -23,12 +23,12 @@ namespace exchange {
 
 using namespace Qt::StringLiterals;
 
-frmConferma::frmConferma(core::AppState& stato, core::Services& servizi, QStringList fileScaricati, QWidget* parent)
+frmConferma::frmConferma(core::AppState& stato, core::Services& servizi, QStringList fileScaricati,
+                         QWidget* parent)
     : QDialog(parent)
     , m_stato(stato)
     , m_servizi(servizi)
-    , m_file(std::move(fileScaricati))
-{
+    , m_file(std::move(fileScaricati)) {
     setObjectName(u"frmConferma"_s);
     setWindowTitle(QString(64, u' ') + u"Verifica dati immessi"_s);
     ui::Immagini::applyBackground(this);
@@ -42,11 +42,12 @@ frmConferma::frmConferma(core::AppState& stato, core::Services& servizi, QString
     fisso.setFixedPitch(true);
     m_lista->setFont(fisso);
     intestazione->setFont(fisso);
-    auto* avviso = new QLabel(u"Importante! Se i dati che avete inserito sono corretti e intendete proseguire con lo "
-                              u"scarico, inserite il vostro indirizzo di E-mail nell'area di testo sottostante. "
-                              u"Eventuali comunicazioni di servizio rivolte agli utenti saranno inviate all'indirizzo "
-                              u"indicato."_s,
-                              this);
+    auto* avviso =
+        new QLabel(u"Importante! Se i dati che avete inserito sono corretti e intendete proseguire con lo "
+                   u"scarico, inserite il vostro indirizzo di E-mail nell'area di testo sottostante. "
+                   u"Eventuali comunicazioni di servizio rivolte agli utenti saranno inviate all'indirizzo "
+                   u"indicato."_s,
+                   this);
     avviso->setObjectName(u"lblAvviso"_s);
     avviso->setWordWrap(true);
     auto* etichetta = new QLabel(u"Indirizzo di E-mail:"_s, this);
@@ -80,14 +81,14 @@ frmConferma::frmConferma(core::AppState& stato, core::Services& servizi, QString
     for (const QString& f : m_file)
         if (QFileInfo(f).fileName().compare(u"Oper.tx1"_s, Qt::CaseInsensitive) == 0)
             operatori = f;
-    if (const std::optional<QStringList> righe = operatori.isEmpty() ? std::nullopt : RigheConferma(operatori)) {
+    if (const std::optional<QStringList> righe =
+            operatori.isEmpty() ? std::nullopt : RigheConferma(operatori)) {
         m_lista->addItems(*righe);
         m_caricato = true;
     }
 }
 
-void frmConferma::showEvent(QShowEvent* event)
-{
+void frmConferma::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_caricato) {
         // Without the operators file there is nothing to confirm: the download is dropped.
@@ -101,8 +102,7 @@ void frmConferma::showEvent(QShowEvent* event)
     m_txtEMail->selectAll();
 }
 
-void frmConferma::cmdConferma_Click()
-{
+void frmConferma::cmdConferma_Click() {
     core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail);
     if (!m_stato.EmailValida)
         return;
@@ -110,14 +110,12 @@ void frmConferma::cmdConferma_Click()
     accept();
 }
 
-void frmConferma::eliminaFileScaricati()
-{
+void frmConferma::eliminaFileScaricati() {
     for (const QString& f : m_file)
         files::removeFile(f); // a file that cannot go stays
 }
 
-void frmConferma::cmdAnnulla_Click()
-{
+void frmConferma::cmdAnnulla_Click() {
     eliminaFileScaricati();
     m_lista->clear();
     reject();

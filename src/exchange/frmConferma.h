@@ -20,7 +20,8 @@ class frmConferma final : public QDialog {
     Q_OBJECT
 public:
     // fileScaricati: the files this download wrote into the program folder.
-    frmConferma(core::AppState& stato, core::Services& servizi, QStringList fileScaricati, QWidget* parent = nullptr);
+    frmConferma(core::AppState& stato, core::Services& servizi, QStringList fileScaricati,
+                QWidget* parent = nullptr);
 
     // False when the operators file is not among the downloaded files (nothing to confirm).
     bool caricato() const { return m_caricato; }

@@ -26,15 +26,15 @@ frmInstOper::frmInstOper(core::AppState& stato, core::Services& servizi, QWidget
     : QDialog(parent)
     , m_stato(stato)
     , m_servizi(servizi)
-    , m_inet(stato, servizi, Finestra::frmInstOper, this)
-{
+    , m_inet(stato, servizi, Finestra::frmInstOper, this) {
     setObjectName(u"frmInstOper"_s);
     setWindowTitle(u"Selezione Operatori"_s);
     ui::Immagini::applyBackground(this);
     m_contestoAiuto = m_stato.InstallazioneInCorso ? 15000 : 18000;
     setProperty("helpContext", m_contestoAiuto);
 
-    m_lblIstruzioni = new QLabel(u"Selezionare gli operatori per il quale si vuole installare l'applicativo"_s, this);
+    m_lblIstruzioni =
+        new QLabel(u"Selezionare gli operatori per il quale si vuole installare l'applicativo"_s, this);
     m_lblIstruzioni->setObjectName(u"lblIstruzioni"_s);
     m_lblIstruzioni->setWordWrap(true);
     auto* lblGrup = new QLabel(u"Gruppo: "_s, this);
@@ -93,34 +93,29 @@ frmInstOper::frmInstOper(core::AppState& stato, core::Services& servizi, QWidget
     resize(460, 440);
 }
 
-bool frmInstOper::TrovaDoppi(const QString& ExtElemento) const
-{
+bool frmInstOper::TrovaDoppi(const QString& ExtElemento) const {
     for (int i = 0; i < m_lstElenco->count(); ++i)
         if (m_lstElenco->item(i)->text() == ExtElemento)
             return true;
     return false;
 }
 
-void frmInstOper::aggiungiVoce(const QString& voce)
-{
+void frmInstOper::aggiungiVoce(const QString& voce) {
     m_lstElenco->addItem(voce);
 }
 
-QStringList frmInstOper::voci() const
-{
+QStringList frmInstOper::voci() const {
     QStringList v;
     for (int i = 0; i < m_lstElenco->count(); ++i)
         v << m_lstElenco->item(i)->text();
     return v;
 }
 
-void frmInstOper::setIstruzioni(const QString& testo)
-{
+void frmInstOper::setIstruzioni(const QString& testo) {
     m_lblIstruzioni->setText(testo);
 }
 
-void frmInstOper::CmdIns_Click()
-{
+void frmInstOper::CmdIns_Click() {
     if (m_txtGrup->text().isEmpty())
         return;
     if (m_lstElenco->count() >= MassimoVoci) {
@@ -136,8 +131,7 @@ void frmInstOper::CmdIns_Click()
     m_txtGrup->setFocus();
 }
 
-void frmInstOper::CmdCanc_Click()
-{
+void frmInstOper::CmdCanc_Click() {
     QListWidgetItem* scelta = m_lstElenco->currentItem();
     if (!scelta || !scelta->isSelected())
         return;
@@ -146,8 +140,7 @@ void frmInstOper::CmdCanc_Click()
     delete m_lstElenco->takeItem(m_lstElenco->row(scelta));
 }
 
-void frmInstOper::LstElenco_Click()
-{
+void frmInstOper::LstElenco_Click() {
     // The boxes take the bare group and code, so that inserting them again finds the same item.
     const QListWidgetItem* scelta = m_lstElenco->currentItem();
     if (!scelta)
@@ -156,17 +149,16 @@ void frmInstOper::LstElenco_Click()
     m_txtOper->setText(CodiceVoce(scelta->text()));
 }
 
-void frmInstOper::abilitaPulsanti(bool si)
-{
+void frmInstOper::abilitaPulsanti(bool si) {
     m_cmdConferma->setEnabled(si);
     m_cmdAnnulla->setEnabled(si);
 }
 
-void frmInstOper::cmdConferma_Click()
-{
+void frmInstOper::cmdConferma_Click() {
     const QStringList elenco = voci();
     if (elenco.isEmpty()) {
-        m_servizi.ui->msgBox(u"E' necessario imputare almeno un Operatore."_s, ui::Buttons::Ok, ui::Icon::Critical);
+        m_servizi.ui->msgBox(u"E' necessario imputare almeno un Operatore."_s, ui::Buttons::Ok,
+                             ui::Icon::Critical);
         return;
     }
     bool accettata = false;
@@ -177,16 +169,19 @@ void frmInstOper::cmdConferma_Click()
         ComponiIndirizzoServizio(m_stato, *m_servizi.FileINI, u"AGGIORNADB"_s, true);
         for (const QString& prova : {u"AnagraficaOpe18"_s, u"serQD54VREL_AnagraficaOpeB110"_s})
             if (m_stato.NomeServizio.contains(prova))
-                m_servizi.ui->msgBox(u"Stai utilizando lo scarico di Test "_s + prova, ui::Buttons::Ok, ui::Icon::None);
+                m_servizi.ui->msgBox(u"Stai utilizando lo scarico di Test "_s + prova, ui::Buttons::Ok,
+                                     ui::Icon::None);
         m_inet.EseguiRichiestaServizio(net::encodeForm(CampiRichiestaOperatori(elenco)), true);
         accettata = RispostaOperatoriAccettata(m_inet.TestoRisposta, m_inet.completa());
         if (accettata) {
-            const std::optional<QStringList> scritti = SalvaPacchetto(m_stato.PercorsoProgramma, m_inet.TestoRisposta);
+            const std::optional<QStringList> scritti =
+                SalvaPacchetto(m_stato.PercorsoProgramma, m_inet.TestoRisposta);
             m_inet.TestoRisposta.clear();
             if (!scritti) {
-                m_servizi.ui->msgBox(u"Impossibile scrivere i file scaricati nella cartella del programma "_s
-                                         + m_stato.PercorsoProgramma + u"."_s,
-                                     ui::Buttons::Ok, ui::Icon::Critical);
+                m_servizi.ui->msgBox(
+                    u"Impossibile scrivere i file scaricati nella cartella del programma "_s +
+                        m_stato.PercorsoProgramma + u"."_s,
+                    ui::Buttons::Ok, ui::Icon::Critical);
                 abilitaPulsanti(true);
                 return;
             }
@@ -217,14 +212,12 @@ void frmInstOper::cmdConferma_Click()
     m_fileScaricati.clear();
 }
 
-void frmInstOper::cmdAnnulla_Click()
-{
+void frmInstOper::cmdAnnulla_Click() {
     m_stato.EsitoDialogo = u"annulla"_s;
     reject();
 }
 
-void frmInstOper::keyPressEvent(QKeyEvent* event)
-{
+void frmInstOper::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         core::MostraAiuto(*m_servizi.ui, m_stato, m_contestoAiuto);
         return;

@@ -15,8 +15,7 @@ namespace import {
 
 namespace {
 
-Contesto contesto(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento)
-{
+Contesto contesto(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento) {
     Contesto c;
     c.db = servizi.de->CorsiDB().database();
     c.ui = servizi.ui;
@@ -25,8 +24,7 @@ Contesto contesto(core::AppState& stato, core::Services& servizi, Avanzamento* a
     return c;
 }
 
-void mostra(QLabel* l, const QString& testo)
-{
+void mostra(QLabel* l, const QString& testo) {
     if (!l)
         return;
     l->setText(testo);
@@ -35,52 +33,44 @@ void mostra(QLabel* l, const QString& testo)
 
 } // namespace
 
-bool AggiornaTabelleDecodifica(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento)
-{
+bool AggiornaTabelleDecodifica(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento) {
     return AggiornaTabelleDecodifica(contesto(stato, servizi, avanzamento));
 }
 
-bool PrimaInstallazione(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento)
-{
+bool PrimaInstallazione(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento) {
     return PrimaInstallazione(contesto(stato, servizi, avanzamento), stato,
                               [&] { SelezioneOperatori(stato, servizi); });
 }
 
-void SelezioneOperatori(core::AppState& stato, core::Services& servizi)
-{
+void SelezioneOperatori(core::AppState& stato, core::Services& servizi) {
     exchange::frmInstOper finestra(stato, servizi);
-    finestra.setIstruzioni(QStringLiteral("Selezionare gli operatori per il quale si vuole installare l'applicativo"));
+    finestra.setIstruzioni(
+        QStringLiteral("Selezionare gli operatori per il quale si vuole installare l'applicativo"));
     servizi.ui->showModal(&finestra);
 }
 
-AvanzamentoEtichette::AvanzamentoEtichette(QLabel* lblTitolo, QLabel* label4, QLabel* lblFile, QLabel* lblTabe,
-                                           QLabel* lblNRec)
+AvanzamentoEtichette::AvanzamentoEtichette(QLabel* lblTitolo, QLabel* label4, QLabel* lblFile,
+                                           QLabel* lblTabe, QLabel* lblNRec)
     : m_titolo(lblTitolo)
     , m_attendere(label4)
     , m_file(lblFile)
     , m_tabella(lblTabe)
-    , m_numero(lblNRec)
-{
-}
+    , m_numero(lblNRec) {}
 
-void AvanzamentoEtichette::mostraTitolo(const QString& titolo, const QString& attendere)
-{
+void AvanzamentoEtichette::mostraTitolo(const QString& titolo, const QString& attendere) {
     mostra(m_titolo, titolo);
     mostra(m_attendere, attendere);
 }
 
-void AvanzamentoEtichette::mostraFile(const QString& percorso)
-{
+void AvanzamentoEtichette::mostraFile(const QString& percorso) {
     mostra(m_file, percorso);
 }
 
-void AvanzamentoEtichette::mostraTabella(const QString& tabella)
-{
+void AvanzamentoEtichette::mostraTabella(const QString& tabella) {
     mostra(m_tabella, tabella);
 }
 
-void AvanzamentoEtichette::mostraNumeroRecord(qint64 n)
-{
+void AvanzamentoEtichette::mostraNumeroRecord(qint64 n) {
     mostra(m_numero, QString::number(n));
 }
 

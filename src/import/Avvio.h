@@ -23,7 +23,8 @@ void SelezioneOperatori(core::AppState& stato, core::Services& servizi);
 // The progress shown in the start-up window's labels (any of them may be null).
 class AvanzamentoEtichette final : public Avanzamento {
 public:
-    AvanzamentoEtichette(QLabel* lblTitolo, QLabel* label4, QLabel* lblFile, QLabel* lblTabe, QLabel* lblNRec);
+    AvanzamentoEtichette(QLabel* lblTitolo, QLabel* label4, QLabel* lblFile, QLabel* lblTabe,
+                         QLabel* lblNRec);
     void mostraTitolo(const QString& titolo, const QString& attendere) override;
     void mostraFile(const QString& percorso) override;
     void mostraTabella(const QString& tabella) override;

@@ -11,8 +11,8 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace import {
 

@@ -22,13 +22,12 @@ using testsupport::ScriptedUi;
 
 namespace {
 
-QString sorgente(const QString& parte)
-{
-    return QDir(qEnvironmentVariable("QD_SOURCE_DIR", QStringLiteral(QD_SOURCE_DIR_FALLBACK))).filePath(parte);
+QString sorgente(const QString& parte) {
+    return QDir(qEnvironmentVariable("QD_SOURCE_DIR", QStringLiteral(QD_SOURCE_DIR_FALLBACK)))
+        .filePath(parte);
 }
 
-QByteArray pacchettoDemo()
-{
+QByteArray pacchettoDemo() {
     QFile f(sorgente(u"demo/server/servizi/aggiornadb.asp"_s));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -41,25 +40,26 @@ struct Programma {
     core::Services servizi;
     testsupport::StandInServer server;
 
-    Programma() : ini(a.db.folder()), utente(a.percorso(u"utente.ini"_s))
-    {
+    Programma()
+        : ini(a.db.folder())
+        , utente(a.percorso(u"utente.ini"_s)) {
         ini.setNomeFile(a.percorso(u"QD58VREL.INI"_s));
         servizi.ui = &a.ui;
         servizi.FileINI = &ini;
         servizi.userSettings = &utente;
     }
-    bool avvia()
-    {
+    bool avvia() {
         if (!server.start())
             return false;
         server.pointIni(ini.NomeFile());
         a.stato.NomeServer = server.baseUrl();
         return testsupport::StandInServer::installCa(a.db.folder());
     }
-    static QAbstractButton* pulsante(QDialog* d, const QString& nome) { return d->findChild<QAbstractButton*>(nome); }
+    static QAbstractButton* pulsante(QDialog* d, const QString& nome) {
+        return d->findChild<QAbstractButton*>(nome);
+    }
     // frmInstOper: types each operator, inserts it, and confirms.
-    static void scegli(QDialog* d, const QList<std::pair<QString, QString>>& operatori)
-    {
+    static void scegli(QDialog* d, const QList<std::pair<QString, QString>>& operatori) {
         for (const auto& [g, c] : operatori) {
             d->findChild<QLineEdit*>(u"TxtGrup"_s)->setText(g);
             d->findChild<QLineEdit*>(u"TxtOper"_s)->setText(c);
@@ -68,8 +68,7 @@ struct Programma {
         pulsante(d, u"cmdConferma"_s)->click();
     }
     // frmConferma answered with an address.
-    void conferma(const QString& email, bool accetta = true)
-    {
+    void conferma(const QString& email, bool accetta = true) {
         a.ui.onModal(u"frmConferma"_s, [email, accetta](QDialog* d) {
             d->findChild<QLineEdit*>(u"txtEMail"_s)->setText(email);
             pulsante(d, accetta ? u"cmdConferma"_s : u"cmdAnnulla"_s)->click();
@@ -84,16 +83,15 @@ class ScaricoOperatoriTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void itemsAndRequest()
-    {
+    void itemsAndRequest() {
         QCOMPARE(exchange::VoceOperatore(u"D"_s, u"123"_s), u"D      - 123  "_s);
         QCOMPARE(exchange::VoceOperatore(u"D"_s, u""_s), u"D      -      "_s);
-        const QStringList voci{exchange::VoceOperatore(u"D"_s, u"123"_s), exchange::VoceOperatore(u"D"_s, u"7"_s)};
+        const QStringList voci{exchange::VoceOperatore(u"D"_s, u"123"_s),
+                               exchange::VoceOperatore(u"D"_s, u"7"_s)};
         QCOMPARE(net::encodeForm(exchange::CampiRichiestaOperatori(voci)), QByteArray("g=D&c=123&g=D&c=7"));
     }
 
-    void replyTest_data()
-    {
+    void replyTest_data() {
         QTest::addColumn<QString>("risposta");
         QTest::addColumn<bool>("completa");
         QTest::addColumn<bool>("accettata");
@@ -111,16 +109,14 @@ private slots:
         QTest::newRow("incomplete") << nomi(10, u".tx1"_s) << false << false;
     }
 
-    void replyTest()
-    {
+    void replyTest() {
         QFETCH(QString, risposta);
         QFETCH(bool, completa);
         QFETCH(bool, accettata);
         QCOMPARE(exchange::RispostaOperatoriAccettata(risposta, completa), accettata);
     }
 
-    void confirmationLines()
-    {
+    void confirmationLines() {
         Ambiente a;
         const QString nome = QString(50, u'N');
         QVERIFY(a.scrivi(u"Oper.tx1"_s, {riga({u"D"_s, u"12"_s, nome, u"PR"_s, u"CF12"_s}),
@@ -131,8 +127,7 @@ private slots:
                                       u"D1234     CF1234   Breve"_s}));
     }
 
-    void listHandling()
-    {
+    void listHandling() {
         Programma p;
         exchange::frmInstOper f(p.a.stato, p.servizi);
         auto* grup = f.findChild<QLineEdit*>(u"TxtGrup"_s);
@@ -160,8 +155,8 @@ private slots:
         for (int i = 1; i < exchange::frmInstOper::MassimoVoci; ++i)
             inserisci(u"D"_s, QString::number(1000 + i));
         QCOMPARE(lista->count(), 150);
-        p.a.ui.expectBox(u"E' stato raggiunto il limite massimo di aziende scaricabili da Internet"_s, u"Attenzione"_s,
-                         ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        p.a.ui.expectBox(u"E' stato raggiunto il limite massimo di aziende scaricabili da Internet"_s,
+                         u"Attenzione"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         inserisci(u"E"_s, u"1"_s);
         QCOMPARE(lista->count(), 150);
         QCOMPARE(grup->text(), u"E"_s); // the fields keep their text
@@ -171,8 +166,7 @@ private slots:
         QVERIFY2(p.a.ui.allDone(), qPrintable(p.a.ui.failures()));
     }
 
-    void emptyListIsRefusedAndCancelAnswers()
-    {
+    void emptyListIsRefusedAndCancelAnswers() {
         Programma p;
         p.a.stato.InstallazioneInCorso = true;
         exchange::frmInstOper f(p.a.stato, p.servizi);
@@ -187,8 +181,7 @@ private slots:
         QCOMPARE(exchange::frmInstOper(p.a.stato, p.servizi).property("helpContext").toInt(), 18000);
     }
 
-    void confirmedDownloadLeavesTheBundle()
-    {
+    void confirmedDownloadLeavesTheBundle() {
         Programma p;
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
         p.server.setReply(u"/servizi/aggiornadb.asp"_s, pacchettoDemo());
@@ -204,7 +197,8 @@ private slots:
         QCOMPARE(f.fileScaricati().size(), 10);
         QVERIFY(p.a.esiste(u"oper.tx1"_s) && p.a.esiste(u"PartnerIntermediari.tx1"_s));
         QVERIFY(!p.a.esiste(u"$tmpDenOp.tx1"_s));
-        for (const QString& nome : {u"oper.tx1"_s, u"ProgettiDetermina.tx1"_s, u"PartnerIntermediari.tx1"_s}) {
+        for (const QString& nome :
+             {u"oper.tx1"_s, u"ProgettiDetermina.tx1"_s, u"PartnerIntermediari.tx1"_s}) {
             QFile scaricato(p.a.percorso(nome));
             QFile atteso(sorgente(u"demo/anagrafe/"_s + nome));
             QVERIFY(scaricato.open(QIODevice::ReadOnly) && atteso.open(QIODevice::ReadOnly));
@@ -213,8 +207,7 @@ private slots:
         QVERIFY(p.server.requests().join(u'\n').contains(u"g=D&c=1234"_s));
     }
 
-    void cancelledConfirmationDeletesOnlyThisDownload()
-    {
+    void cancelledConfirmationDeletesOnlyThisDownload() {
         Programma p;
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
         p.server.setReply(u"/servizi/aggiornadb.asp"_s, pacchettoDemo());
@@ -238,8 +231,7 @@ private slots:
         QVERIFY(p.utente.value(u"E-Mail"_s).isEmpty());
     }
 
-    void refusedReplyWritesNothing()
-    {
+    void refusedReplyWritesNothing() {
         Programma p;
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
         p.server.setReply(u"/servizi/aggiornadb.asp"_s, "ERRORE: operatore D-99 sconosciuto");
@@ -257,13 +249,14 @@ private slots:
 
     // A fresh program folder with the demo data: the first start asks for the operators,
     // downloads them from the server, installs them and archives the registry files.
-    void firstStartInstallsTheDemoProvider()
-    {
+    void firstStartInstallsTheDemoProvider() {
         Programma p;
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
         p.server.setReply(u"/servizi/aggiornadb.asp"_s, pacchettoDemo());
-        QVERIFY(p.a.db.insert(u"SpeseViaggi", {{u"CodStato", u"FR"}, {u"DesStato", u"Francia"}, {u"CodStato2", u"7"}}));
-        QVERIFY(p.a.db.insert(u"SpeseViaggi", {{u"CodStato", u"ES"}, {u"DesStato", u"Spagna"}, {u"CodStato2", u"9"}}));
+        QVERIFY(p.a.db.insert(u"SpeseViaggi",
+                              {{u"CodStato", u"FR"}, {u"DesStato", u"Francia"}, {u"CodStato2", u"7"}}));
+        QVERIFY(p.a.db.insert(u"SpeseViaggi",
+                              {{u"CodStato", u"ES"}, {u"DesStato", u"Spagna"}, {u"CodStato2", u"9"}}));
         const QDir tabelle(sorgente(u"demo/tabelle"_s));
         for (const QString& f : tabelle.entryList(QDir::Files))
             QVERIFY(QFile::copy(tabelle.filePath(f), p.a.percorso(f)));
@@ -282,12 +275,14 @@ private slots:
         QVERIFY2(p.a.ui.allDone(), qPrintable(p.a.ui.failures()));
         QCOMPARE(p.a.avanzamento.titoli,
                  (QStringList{u"INSTALLAZIONE TABELLE|Attendere ...."_s, u"INSTALLAZIONE|Attendere..."_s}));
-        QCOMPARE(p.a.valore(u"SELECT GrupOpe || '-' || Operatore || ' ' || Denominazione FROM CorsiOper"_s).toString(),
+        QCOMPARE(p.a.valore(u"SELECT GrupOpe || '-' || Operatore || ' ' || Denominazione FROM CorsiOper"_s)
+                     .toString(),
                  u"D-1234 Formazione Orvelia Demo S.r.l."_s);
         QCOMPARE(p.a.conta(u"Province"_s), 2);
         QCOMPARE(p.a.valore(u"SELECT count(*) FROM MacrocorsiProp WHERE TipoAttivita='P'"_s).toInt(), 3);
         const QStringList archivio = QDir(p.a.percorso(u"CAR"_s)).entryList(QDir::Files);
-        for (const QString& f : {u"oper.car"_s, u"compo.car"_s, u"sediocc.car"_s, u"sediutil.car"_s, u"Province.txt"_s})
+        for (const QString& f :
+             {u"oper.car"_s, u"compo.car"_s, u"sediocc.car"_s, u"sediutil.car"_s, u"Province.txt"_s})
             QVERIFY2(archivio.contains(f), qPrintable(archivio.join(u' ')));
         // The named command sees the installed provider.
         db::Recordset& oper = de.rs(u"CorsiOper");

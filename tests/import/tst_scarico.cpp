@@ -231,6 +231,45 @@ private slots:
         QVERIFY(p.utente.value(u"E-Mail"_s).isEmpty());
     }
 
+    void confirmationAsksForAValidAddress()
+    {
+        Programma p;
+        QVERIFY(p.a.scrivi(u"Oper.tx1"_s, {riga({u"D"_s, u"1234"_s, u"Ente"_s, u"PR"_s, u"CF1"_s})}));
+        exchange::frmConferma f(p.a.stato, p.servizi, {p.a.percorso(u"Oper.tx1"_s)});
+        QVERIFY(f.caricato());
+        auto* email = f.findChild<QLineEdit*>(u"txtEMail"_s);
+        QCOMPARE(email->text(), u"Indirizzo e-mail..."_s);
+        p.a.ui.expectBoxContaining(u""_s, u"Indirizzo e-mail"_s, ui::Answer::Ok);
+        f.cmdConferma_Click(); // the default text is no address
+        QVERIFY2(p.a.ui.allDone(), qPrintable(p.a.ui.failures()));
+        QVERIFY(p.utente.value(u"E-Mail"_s).isEmpty());
+        QCOMPARE(f.result(), 0);
+        email->setText(u"a.rossi@orvelia.example"_s);
+        f.cmdConferma_Click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(p.utente.value(u"E-Mail"_s), u"a.rossi@orvelia.example"_s);
+        QVERIFY(p.a.esiste(u"Oper.tx1"_s));
+    }
+
+    void transportFailureIsReportedTwice()
+    {
+        Programma p;
+        QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
+        p.server.stop();
+        exchange::frmInstOper f(p.a.stato, p.servizi);
+        p.a.ui.onModal(u"frmInstOper"_s, [](QDialog* d) {
+            Programma::scegli(d, {{u"D"_s, u"1234"_s}});
+            return int(QDialog::Rejected);
+        });
+        p.a.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione"_s, u"Errore di trasmissione"_s,
+                                   ui::Answer::Ok);
+        p.a.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione"_s, u"Errore restituito dal Server"_s,
+                                   ui::Answer::Ok);
+        p.a.ui.showModal(&f);
+        QVERIFY2(p.a.ui.allDone(), qPrintable(p.a.ui.failures()));
+        QVERIFY(QDir(p.a.db.folder()).entryList({u"*.tx1"_s}).isEmpty());
+    }
+
     void refusedReplyWritesNothing() {
         Programma p;
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));

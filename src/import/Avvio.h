@@ -20,7 +20,8 @@ bool PrimaInstallazione(core::AppState& stato, core::Services& servizi, Avanzame
 // Shows the operator selection of a first installation (frmInstOper, modal).
 void SelezioneOperatori(core::AppState& stato, core::Services& servizi);
 
-// The progress shown in the start-up window's labels (any of them may be null).
+// The progress shown in the start-up window's labels (any of them may be null); the title
+// shows the window when it is hidden.
 class AvanzamentoEtichette final : public Avanzamento {
 public:
     AvanzamentoEtichette(QLabel* lblTitolo, QLabel* label4, QLabel* lblFile, QLabel* lblTabe,

@@ -12,6 +12,7 @@
 #include "import/Avvio.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -83,6 +84,20 @@ class ScaricoOperatoriTest final : public QObject {
     Q_OBJECT
 
 private slots:
+    void startUpLabelsShowTheProgress()
+    {
+        QWidget finestra;
+        auto* titolo = new QLabel(u"INSTALLAZIONE"_s, &finestra);
+        auto* numero = new QLabel(u"------"_s, &finestra);
+        import::AvanzamentoEtichette av(titolo, nullptr, nullptr, nullptr, numero);
+        av.mostraNumeroRecord(12);
+        QVERIFY(!finestra.isVisible());
+        av.mostraTitolo(u"AGGIORNAMENTO TABELLE"_s, u"Attendere ...."_s);
+        QVERIFY(finestra.isVisible());
+        QCOMPARE(titolo->text(), u"AGGIORNAMENTO TABELLE"_s);
+        QCOMPARE(numero->text(), u"12"_s);
+    }
+
     void itemsAndRequest() {
         QCOMPARE(exchange::VoceOperatore(u"D"_s, u"123"_s), u"D      - 123  "_s);
         QCOMPARE(exchange::VoceOperatore(u"D"_s, u""_s), u"D      -      "_s);

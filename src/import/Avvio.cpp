@@ -58,6 +58,9 @@ AvanzamentoEtichette::AvanzamentoEtichette(QLabel* lblTitolo, QLabel* label4, QL
     , m_numero(lblNRec) {}
 
 void AvanzamentoEtichette::mostraTitolo(const QString& titolo, const QString& attendere) {
+    // The start-up window shows only when there is something to load.
+    if (m_titolo && !m_titolo->window()->isVisible())
+        m_titolo->window()->show();
     mostra(m_titolo, titolo);
     mostra(m_attendere, attendere);
 }

@@ -71,12 +71,22 @@ TabellaSql::TabellaSql(QSqlDatabase db, const QString& nome)
     : m_db(std::move(db))
     , m_nome(nome)
     , m_def(data::schema::findTable(nome)) {
-    if (m_def)
+    if (m_def) {
         m_nome = m_def->name;
+        for (const Column& c : m_def->columns)
+            m_colonne.insert(c.name.toLower(), &c);
+    }
+}
+
+const Column* TabellaSql::colonna_(const QString& nome) const {
+    // Loaders name the same few columns on every line: look them up without a scan.
+    if (const Column* c = m_colonne.value(nome))
+        return c;
+    return m_colonne.value(nome.toLower());
 }
 
 std::optional<Errore> TabellaSql::controlla(const QString& colonna, QVariant& valore) const {
-    const Column* c = m_def ? m_def->column(colonna) : nullptr;
+    const Column* c = colonna_(colonna);
     if (!c)
         return Errore{3265, u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(colonna, m_nome)};
     if (!valore.isValid() || valore.isNull()) {
@@ -127,7 +137,7 @@ std::optional<Errore> TabellaSql::controlla(const QString& colonna, QVariant& va
 
 std::optional<Errore> TabellaSql::converti(const QString& colonna, const QString& testo,
                                            QVariant& out) const {
-    const Column* c = m_def ? m_def->column(colonna) : nullptr;
+    const Column* c = colonna_(colonna);
     if (!c)
         return Errore{3265, u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(colonna, m_nome)};
     return converti(*c, testo, out);

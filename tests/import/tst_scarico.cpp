@@ -84,8 +84,7 @@ class ScaricoOperatoriTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void startUpLabelsShowTheProgress()
-    {
+    void startUpLabelsShowTheProgress() {
         QWidget finestra;
         auto* titolo = new QLabel(u"INSTALLAZIONE"_s, &finestra);
         auto* numero = new QLabel(u"------"_s, &finestra);
@@ -246,8 +245,7 @@ private slots:
         QVERIFY(p.utente.value(u"E-Mail"_s).isEmpty());
     }
 
-    void confirmationAsksForAValidAddress()
-    {
+    void confirmationAsksForAValidAddress() {
         Programma p;
         QVERIFY(p.a.scrivi(u"Oper.tx1"_s, {riga({u"D"_s, u"1234"_s, u"Ente"_s, u"PR"_s, u"CF1"_s})}));
         exchange::frmConferma f(p.a.stato, p.servizi, {p.a.percorso(u"Oper.tx1"_s)});
@@ -266,8 +264,7 @@ private slots:
         QVERIFY(p.a.esiste(u"Oper.tx1"_s));
     }
 
-    void transportFailureIsReportedTwice()
-    {
+    void transportFailureIsReportedTwice() {
         Programma p;
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
         p.server.stop();
@@ -276,10 +273,10 @@ private slots:
             Programma::scegli(d, {{u"D"_s, u"1234"_s}});
             return int(QDialog::Rejected);
         });
-        p.a.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione"_s, u"Errore di trasmissione"_s,
-                                   ui::Answer::Ok);
-        p.a.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione"_s, u"Errore restituito dal Server"_s,
-                                   ui::Answer::Ok);
+        p.a.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione"_s,
+                                   u"Errore di trasmissione"_s, ui::Answer::Ok);
+        p.a.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione"_s,
+                                   u"Errore restituito dal Server"_s, ui::Answer::Ok);
         p.a.ui.showModal(&f);
         QVERIFY2(p.a.ui.allDone(), qPrintable(p.a.ui.failures()));
         QVERIFY(QDir(p.a.db.folder()).entryList({u"*.tx1"_s}).isEmpty());

@@ -1,20 +1,129 @@
 #include "app/Application.h"
 
+#include "app/Avvio.h"
+#include "app/Main.h"
+#include "app/frmBackup.h"
+#include "app/frmOpzioni.h"
+#include "core/AppState.h"
+#include "core/IniFile.h"
+#include "core/Services.h"
+#include "core/UserSettings.h"
+#include "data/Connessione.h"
+#include "data/Contesto.h"
+#include "data/DE.h"
+#include "platform/ui/HelpViewer.h"
+#include "platform/ui/QtUi.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QTimer>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace app {
 
+namespace {
+
+// Once the main window is up (its first activation done, or the register shown over it): save a
+// picture of it, print its caption and the time since start, and end. For the smoke test and the
+// start-up benchmark.
+void preparaSchermata(Main* main, const QString& png, const QElapsedTimer& orologio)
+{
+    auto pronta = [main, png, orologio] {
+        QTimer::singleShot(0, main, [main, png, orologio] {
+            const qint64 ms = orologio.elapsed();
+            if (!png.isEmpty() && png != u"-")
+                main->grab().save(png);
+            std::printf("QD58VREL main \"%s\" %lld ms\n", qUtf8Printable(main->windowTitle()), qint64(ms));
+            std::fflush(stdout);
+            main->close();
+        });
+    };
+    QObject::connect(main, &Main::primaAttivazioneCompletata, main, pronta);
+    QObject::connect(main, &Main::registroInApertura, main, pronta);
+}
+
+} // namespace
+
+FinestreMain finestreProgramma()
+{
+    // Windows of later parts plug in here as they are built.
+    FinestreMain f;
+    f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        frmOpzioni w(state, s, parent);
+        // A changed installation setting needs a restart: the window has closed the database.
+        return s.ui->showModal(&w) == frmOpzioni::RiavvioNecessario ? EsitoFinestra::TerminaProgramma
+                                                                      : EsitoFinestra::Prosegui;
+    };
+    f.frmBackup = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        ConnessioneBackup connessione;
+        connessione.chiudi = [&s] { s.de->CorsiDB().close(); };
+        connessione.riapri = [&state, &s] {
+            const db::Status st = data::ApriConnessione(state, s);
+            if (!st.ok())
+                s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text, ui::Buttons::Ok,
+                             ui::Icon::Critical, u"Errore di connessione"_s);
+        };
+        connessione.ricaricaContesto = [&state, &s] { data::SalvaVarINI(state, s); };
+        // Shown without waiting; the main window takes no input while it is open.
+        auto* w = new frmBackup(state, s, std::move(connessione), parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        return EsitoFinestra::Prosegui;
+    };
+    return f;
+}
+
+PassiInstallazione passiInstallazione()
+{
+    // Loading of reference tables and the first installation plug in here.
+    return {};
+}
+
 int run(int argc, char** argv)
 {
+    QElapsedTimer orologio;
+    orologio.start();
     QApplication application(argc, argv);
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("Main"));
-    w.setWindowTitle(QStringLiteral(" QD58VREL Comunicazione di Avvio Edizioni -  Piani Orvelia 2019"));
-    w.setCentralWidget(new QLabel(QStringLiteral("Avvio in corso")));
-    w.resize(800, 600);
-    w.show();
+    application.setQuitOnLastWindowClosed(false);
+
+    core::AppState state;
+    // The command line counts only when it is exactly one of these words.
+    if (argc == 2) {
+        const QString parola = QString::fromLocal8Bit(argv[1]);
+        state.Debug = parola == u"DEBUG";
+        state.StampaSuFile = parola == u"STAMPA_SU_FILE";
+    }
+    // The program folder is the executable's; tests may point it elsewhere.
+    QString cartella = qEnvironmentVariable("QD58VREL_CARTELLA");
+    if (cartella.isEmpty())
+        cartella = QCoreApplication::applicationDirPath();
+    cartella = QDir(cartella).absolutePath();
+
+    ui::QtUi ui;
+    ui.setHelpFolder(QDir(cartella).filePath(u"help"_s));
+    core::IniFile ini(cartella);
+    core::UserSettings utente(qEnvironmentVariable("QD58VREL_UTENTE"));
+    data::DE de;
+    QNetworkAccessManager rete;
+    core::Services services;
+    services.ui = &ui;
+    services.FileINI = &ini;
+    services.userSettings = &utente;
+    services.de = &de;
+    services.network = &rete;
+
+    Avvio avvio(state, services, cartella, finestreProgramma(), passiInstallazione());
+    if (!avvio.esegui())
+        return avvio.codiceUscita();
+    QObject::connect(avvio.main(), &Main::programmaTerminato, &application,
+                     [](int codice) { QCoreApplication::exit(codice); });
+    if (qEnvironmentVariableIsSet("QD58VREL_SCHERMATA"))
+        preparaSchermata(avvio.main(), qEnvironmentVariable("QD58VREL_SCHERMATA"), orologio);
     return application.exec();
 }
 

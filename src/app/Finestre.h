@@ -11,10 +11,16 @@ struct Services;
 
 namespace app {
 
+// What follows the closing of a window opened from the main window.
+enum class EsitoFinestra {
+    Prosegui,
+    TerminaProgramma, // the window has ended the run (connection closed): no closing steps
+};
+
 // Opens a window of another part of the program from the main window (modal unless the
 // window says otherwise). An empty function means that window is not available yet: its
 // command stays disabled.
-using ApriFinestra = std::function<void(core::AppState&, core::Services&, QWidget* parent)>;
+using ApriFinestra = std::function<EsitoFinestra(core::AppState&, core::Services&, QWidget* parent)>;
 
 // The windows that the main window's commands open. Filled by the application at start,
 // by tests with their own stand-ins.

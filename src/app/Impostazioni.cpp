@@ -3,6 +3,7 @@
 #include "app/ImmaginiMain.h"
 #include "app/Sfondo.h"
 #include "core/AppState.h"
+#include "core/CampiUi.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "platform/files/TextFile.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -103,7 +105,9 @@ frmServerClient::frmServerClient(core::AppState& state, core::Services& services
     v->addLayout(pulsanti);
     connect(ok, &QPushButton::clicked, this, &frmServerClient::cmdOK_Click);
     connect(annulla, &QPushButton::clicked, this, &frmServerClient::cmdAnnulla_Click);
-    setFixedWidth(440);
+    resize(440, 300);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { core::MostraAiuto(*m_s.ui, m_state, 15000); });
     // Load: no version until one is chosen.
     m_state.VersioneInstallazione.clear();
 }
@@ -195,8 +199,10 @@ Frm_Impostazioni::Frm_Impostazioni(core::AppState& state, core::Services& servic
     connect(salva, &QToolButton::clicked, this, &Frm_Impostazioni::Cmd_Ok_Click);
     connect(aiuto, &QToolButton::clicked, this, &Frm_Impostazioni::cmdHelp_Click);
     connect(esci, &QToolButton::clicked, this, &Frm_Impostazioni::cmdEsci_Click);
-    setFixedWidth(520);
+    resize(520, 240);
 
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, &Frm_Impostazioni::cmdHelp_Click);
     // Load: the help file, looked for from the program folder.
     m_state.PercorsoAiuto = m_state.PercorsoProgramma + m_s.FileINI->leggi(u"Help"_s, u"FILEHELP"_s, QString());
     if (!QFileInfo::exists(m_state.PercorsoAiuto))
@@ -268,10 +274,7 @@ void Frm_Impostazioni::Cmd_Ok_Click()
 
 void Frm_Impostazioni::cmdHelp_Click()
 {
-    if (QFileInfo::exists(m_state.PercorsoAiuto))
-        m_s.ui->showHelp(15000);
-    else
-        m_s.ui->msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Information, u"Aiuto"_s);
+    core::MostraAiuto(*m_s.ui, m_state, 15000);
 }
 
 void Frm_Impostazioni::cmdEsci_Click()

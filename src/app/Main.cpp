@@ -5,6 +5,7 @@
 #include "app/Sfondo.h"
 #include "app/Versione.h"
 #include "core/AppState.h"
+#include "core/CampiUi.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
@@ -192,6 +193,7 @@ void Main::costruisci()
     m_calendario = new QCalendarWidget(m_centro);
     m_calendario->setObjectName(u"calendario"_s);
     m_calendario->setGridVisible(true);
+    m_calendario->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     m_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendario->setFixedSize(280, 190);
     m_calendario->installEventFilter(this);
@@ -445,6 +447,7 @@ bool Main::Form_Load()
 {
     mostraAttesa(true);
     m_s.ui->setWaitCursor(true);
+    m_attesaCaricamento = true;
     m_caricato = true;
     QDir::setCurrent(m_state.PercorsoProgramma);
     m_primaAttivazione = true;
@@ -473,7 +476,7 @@ bool Main::Form_Load()
         imposta(agg, u"imgAggiornaD"_s);
         lblAgg->hide();
     } else {
-        m_s.ui->setWaitCursor(false);
+        fineAttesaCaricamento();
         m_caricato = false;
         m_s.ui->msgBox(u"Le impostazioni del file "_s + u"QD58VREL.INI"_s + u" riguardo la versione"_s + u'\n'
                            + u"Non sono valide. Contattare l'assistenza tecnica."_s,
@@ -518,8 +521,7 @@ void Main::Form_Activate()
         if (m_sfondo)
             m_sfondo->setEnabled(false);
         if (m_state.InstallazioneEseguita) {
-            m_s.ui->setWaitCursor(false);
-            m_caricato = true;
+            fineAttesaCaricamento();
             mostraAttesa(false);
             mostraAiuto(20000);
         }
@@ -532,6 +534,7 @@ void Main::Form_Activate()
             }
             if (n <= 1 && m_state.hasCurrentApplication())
                 break;
+            fineAttesaCaricamento();
             mostraAttesa(false);
             cmdSelDoma_Click();
             if (m_terminato) {
@@ -540,7 +543,15 @@ void Main::Form_Activate()
             }
         } while (!m_state.hasCurrentApplication());
         mostraAttesa(false);
-        m_s.ui->setWaitCursor(false);
+        fineAttesaCaricamento();
+        // The commands' own pointer.
+        for (QWidget* w : findChildren<QWidget*>()) {
+            const QString n = w->objectName();
+            if ((n.startsWith(u"cmd", Qt::CaseInsensitive) || n.startsWith(u"Label", Qt::CaseInsensitive)
+                 || n == u"lblAggiorna")
+                && n != u"Label3" && n != u"Label4" && n != u"Label5")
+                w->setCursor(cursoreComando());
+        }
         m_primaAttivazione = false;
         prima = true;
     }
@@ -568,6 +579,13 @@ void Main::aggiornaEtichette()
         imposta(agg, u"imgAggiorna"_s);
         findChild<QLabel*>(u"lblAggiorna"_s)->show();
     }
+}
+
+void Main::fineAttesaCaricamento()
+{
+    if (m_attesaCaricamento)
+        m_s.ui->setWaitCursor(false);
+    m_attesaCaricamento = false;
 }
 
 void Main::mostraAttesa(bool on)
@@ -722,16 +740,18 @@ bool Main::richiedeDomanda(bool ripristinaPuntatore)
 
 void Main::mostraAiuto(int contesto)
 {
-    if (QFileInfo::exists(m_state.PercorsoAiuto))
-        m_s.ui->showHelp(contesto);
-    else
-        m_s.ui->msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Information, u"Aiuto"_s);
+    core::MostraAiuto(*m_s.ui, m_state, contesto);
 }
 
 void Main::apri(const ApriFinestra& f, bool modale)
 {
-    if (f)
-        f(m_state, m_s, this);
+    if (f && f(m_state, m_s, this) == EsitoFinestra::TerminaProgramma) {
+        m_terminato = true;
+        chiudiConnessione();
+        emit programmaTerminato(0);
+        close();
+        return;
+    }
     if (modale)
         aggiornaEtichette();
 }
@@ -815,6 +835,8 @@ void Main::cmdMailHelp_Click()
 void Main::cmdOpzioni_Click()
 {
     apri(m_finestre.frmOpzioni);
+    if (m_terminato)
+        return;
     auto* l = findChild<QLabel*>(u"Label21"_s);
     QFont f = l->font();
     f.setUnderline(false);

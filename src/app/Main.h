@@ -91,6 +91,8 @@ signals:
     void programmaTerminato(int codice);
     // The first activation has ended with an application current.
     void primaAttivazioneCompletata();
+    // The application register is about to be shown over the window.
+    void registroInApertura();
     // The cancel button of the download wait panel was pressed.
     void annullaAggiornamento();
 
@@ -110,6 +112,7 @@ private:
     void sopraComando(const Comando& c);
     void aggiornaEtichette();
     void mostraAttesa(bool on);
+    void fineAttesaCaricamento();
     bool richiedeDomanda(bool ripristinaPuntatore = false);
     void mostraAiuto(int contesto);
     void Form_Unload();
@@ -134,6 +137,7 @@ private:
     bool m_inAttivazione = false;
     bool m_terminato = false;
     bool m_caricato = false;
+    bool m_attesaCaricamento = false; // the hourglass of the load, until the first activation
 
     QWidget* m_centro = nullptr;
     QCalendarWidget* m_calendario = nullptr;

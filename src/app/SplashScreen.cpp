@@ -15,10 +15,10 @@ using namespace Qt::StringLiterals;
 namespace app {
 
 SplashScreen::SplashScreen(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(u"SplashScreen"_s);
-    setFixedSize(460, 260);
+    resize(460, 260);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(30, 26, 30, 18);
     auto etichetta = [this, v](const QString& nome, const QString& testo, int punti, bool grassetto, QColor c) {

@@ -5,6 +5,7 @@
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "data/DE.h"
 #include "platform/ui/Ui.h"
 
 #include <QButtonGroup>
@@ -243,6 +244,8 @@ bool frmOpzioni::SalvaOpzioni() {
         ui.msgBox(
             u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
             ui::Buttons::Ok, ui::Icon::Information, TitoloSalvataggio);
+        if (m_services.de)
+            m_services.de->CorsiDB().close();
         done(RiavvioNecessario);
         return true;
     }

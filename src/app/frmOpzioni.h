@@ -21,8 +21,8 @@ namespace app {
 class frmOpzioni final : public QDialog {
     Q_OBJECT
 public:
-    // The result of the window when an installation setting was saved: the program must end
-    // (the database is already closed) and be started again.
+    // The result of the window when an installation setting was saved: the connection is
+    // closed and the program must end, to be started again.
     static constexpr int RiavvioNecessario = 2;
 
     // The two maker's mail servers offered by the window.

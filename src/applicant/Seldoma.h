@@ -52,8 +52,8 @@ public:
     void cmdElimina_Click();
     void cmdInserisci_Click();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
+    // Leaving by the close box or Esc asks like cmdAnnul.
+    void reject() override;
 
 private:
     void Form_Load();
@@ -79,6 +79,7 @@ private:
     QString m_provScelta;
     QString m_desProvScelta;
     bool m_registroInCaricamento = false;
+    bool m_uscita = false; // leaving was confirmed
 };
 
 } // namespace applicant

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace core {
@@ -65,7 +66,7 @@ struct AppState {
     QString CodStatoScelto;
     QString DesStatoScelto;
     QString ComuneScelto;
-    QString DatiComuneScelto;
+    QStringList DatiComuneScelto; // name, province abbreviation, postal code
     QString EsitoDialogo; // "annulla", "aggiornamento", "aziende"
     bool EmailValida = false;
 

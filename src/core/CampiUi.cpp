@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,6 +25,15 @@ using namespace Qt::StringLiterals;
 namespace core {
 
 namespace {
+
+// The paste entry of a box's standard context menu: named in newer Qt, found by the text Qt
+// gives it (in the box's own translation context) otherwise.
+bool azioneIncolla(const QAction* a) {
+    if (a->objectName() == u"edit-paste"_s)
+        return true;
+    const QString testo = a->text().section(u'\t', 0, 0);
+    return !testo.isEmpty() && testo == QCoreApplication::translate("QLineEdit", "&Paste");
+}
 
 // Typed keys are filtered in the key-press event, before the box changes; text that arrives
 // all at once (paste by key, context menu or middle button, drop) is filtered as a whole
@@ -108,7 +118,7 @@ private:
         QMenu* menu = m_box->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         for (QAction* a : menu->actions()) {
-            if (a->objectName() == u"edit-paste"_s) {
+            if (azioneIncolla(a)) {
                 a->disconnect();
                 connect(a, &QAction::triggered, this,
                         [this] { inserisci(QGuiApplication::clipboard()->text()); });

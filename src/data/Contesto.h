@@ -11,7 +11,8 @@ namespace data {
 
 // Restores at start the application that was current at the last exit ([BaseDati] NumDoma);
 // when it no longer exists and the database holds exactly one application, that one; else none.
-// Then loads the context (SalvaVarINI). A database error comes back to the caller.
+// Then loads the context (SalvaVarINI, which reports its own failures). A database error of the
+// restore itself comes back to the caller.
 db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& services);
 
 // Loads the whole current-application context from the Domande row numbered NumDomaCorrente

@@ -39,7 +39,7 @@ struct Ambiente {
         if (help.open(QIODevice::WriteOnly))
             help.write("<html><body>Guida</body></html>");
         if (conIni)
-            scriviIni(QStringLiteral("StandAlone"), QStringLiteral("SERVER"));
+            scriviIni(QStringLiteral("Multiutenza"), QStringLiteral("SERVER"));
     }
 
     QString cartella() const { return db.folder(); }

@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "data/DE.h"
 #include "platform/files/Zip.h"
 
 #include <QAbstractButton>
@@ -251,6 +252,41 @@ private slots:
         QCOMPARE(contenuto(archivio), vecchio);
         QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"FileBackup"_s, u"x"_s), QString());
         QCOMPARE(QDir(f.archivi.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"copia.zip"_s});
+    }
+
+    // The program's connection is closed while the window is open and comes back on the
+    // restored file.
+    void connectionReopensOnRestoredFile() {
+        Fixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        QVERIFY(files::zipFiles(archivio, {f.db.path()}));
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 2}}));
+        f.ini.scrivi(u"BaseDati"_s, u"FileBackup"_s, archivio);
+        data::DE de;
+        QVERIFY(de.apri(f.db.path(), db::Connection::Mode::Shared));
+        f.services.de = &de;
+        bool chiusaDurante = false;
+        int contesti = 0;
+        app::ConnessioneBackup conn{[&] { de.CorsiDB().close(); },
+                                    [&] { QVERIFY(de.apri(f.db.path(), db::Connection::Mode::Shared)); },
+                                    [&] { ++contesti; }};
+        {
+            app::frmBackup w(f.state, f.services, conn);
+            w.show();
+            chiusaDurante = !de.CorsiDB().isOpen();
+            child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+            f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok);
+            click(w, u"cmdConfermaZip");
+            QVERIFY(!de.CorsiDB().isOpen());
+            click(w, u"cmdEsci_1");
+        }
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QVERIFY(chiusaDurante);
+        QVERIFY(de.CorsiDB().isOpen());
+        QCOMPARE(de.CorsiDB().mode(), db::Connection::Mode::Shared);
+        QCOMPARE(de.CorsiDB().scalar(u"SELECT COUNT(*) FROM Domande"_s).toInt(), 1);
+        QCOMPARE(contesti, 1);
     }
 
     void nothingChosen() {

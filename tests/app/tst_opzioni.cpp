@@ -1,10 +1,12 @@
 #include "ScriptedUi.h"
+#include "TestDb.h"
 #include "TestRegistry.h"
 #include "app/frmOpzioni.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "data/DE.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -206,21 +208,26 @@ private slots:
     // The display options are stored before the restart is asked.
     void installationChangeAsksRestart() {
         Fixture f;
-        const QString db = f.makeFile(u"altro.db"_s);
+        testsupport::TestDb t;
+        data::DE de;
+        QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared));
+        f.services.de = &de;
+        const QString percorso = f.makeFile(u"altro.db"_s);
         f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
         f.user.setValue(u"E-Mail"_s, u"mario@esempio.it"_s);
         app::frmOpzioni w(f.state, f.services);
         w.show();
         click(w, u"optMultiutenza");
-        type(w, u"txtDatabase", db);
+        type(w, u"txtDatabase", percorso);
         click(w, u"ckAumenta");
         f.ui.expectBox(
             u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
             u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         click(w, u"cmdSalva");
         QCOMPARE(w.result(), app::frmOpzioni::RiavvioNecessario);
+        QVERIFY(!de.CorsiDB().isOpen());
         QCOMPARE(f.ini.leggi(u"Installazione"_s, u"Tipo"_s), u"Multiutenza"_s);
-        QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"Database"_s), db);
+        QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"Database"_s), percorso);
         QCOMPARE(f.user.value(u"OptAumenta"_s), u"1"_s);
         QVERIFY(f.ui.shownBoxes().size() == 1);
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -192,6 +194,34 @@ private slots:
         QTest::keySequence(&box, QKeySequence::Paste);
         QCOMPARE(box.text(), u"axyb"_s);
         QCOMPARE(ui.shownBoxes().size(), 1);
+    }
+
+    // The box's own context menu pastes through the filter too.
+    void contextMenuPaste() {
+        ScriptedUi ui;
+        QLineEdit box;
+        core::collegaFiltro(&box, ui, core::FiltroTasti::Maiuscolo);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QGuiApplication::clipboard()->setText(u"a#b"_s);
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&box, &ev);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QAction* paste = menu->actions().value(5);
+        QVERIFY(paste && paste->text().startsWith(u"&Paste"_s));
+        paste->trigger();
+        QCOMPARE(box.text(), QString());
+        QCOMPARE(ui.shownBoxes().size(), 1);
+        QCOMPARE(ui.shownBoxes()[0].text, MsgCancelletto);
+        menu->close();
+
+        QGuiApplication::clipboard()->setText(u"ab"_s);
+        QApplication::sendEvent(&box, &ev);
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        menu->actions().value(5)->trigger();
+        QCOMPARE(box.text(), u"AB"_s);
+        menu->close();
     }
 
     void pastedTextIsConverted() {

@@ -1,0 +1,230 @@
+// The main window's commands that read the database.
+#include "app/Main.h"
+
+#include "applicant/Seldoma.h"
+#include "core/AppState.h"
+#include "core/General.h"
+#include "core/Services.h"
+#include "data/DE.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Ui.h"
+
+#include <QProgressBar>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+
+namespace {
+
+// Opens a named recordset under a filter and counts its rows; it is left closed and unfiltered.
+int conta(db::Recordset& rs, const QString& filtro, db::Status& st)
+{
+    if (rs.isOpen())
+        rs.close();
+    st = rs.setFilter(filtro);
+    if (st.ok())
+        st = rs.open();
+    const int n = st.ok() ? rs.recordCount() : 0;
+    rs.close();
+    rs.setFilter(QString());
+    return n;
+}
+
+} // namespace
+
+void Main::cmdSelDoma_Click()
+{
+    int esito = 0;
+    {
+        std::unique_ptr<applicant::Seldoma> registro;
+        {
+            ui::WaitCursor attesa(*m_s.ui);
+            registro = std::make_unique<applicant::Seldoma>(m_state, m_s, m_finestre.CreaNuovaDomanda, this);
+        }
+        emit registroInApertura();
+        esito = m_s.ui->showModal(registro.get());
+    }
+    aggiornaEtichette();
+    if (esito == applicant::Seldoma::RisultatoTermina) {
+        // An unexpected failure the user chose not to retry: end without the exit sequence.
+        m_terminato = true;
+        chiudiConnessione();
+        emit programmaTerminato(1);
+        close();
+        return;
+    }
+    if (!m_state.hasCurrentApplication())
+        cmdEsci_Click();
+}
+
+bool Main::erroreImprevisto(const db::Status& st, const QString& titolo)
+{
+    const auto r = m_s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text + u"\n\n"_s
+                                      + u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
+                                        u"l'operazione."_s,
+                                  ui::Buttons::RetryCancel, ui::Icon::Exclamation, titolo);
+    if (r == ui::Answer::Retry)
+        return true;
+    m_terminato = true;
+    chiudiConnessione();
+    emit programmaTerminato(1);
+    close();
+    return false;
+}
+
+int Main::contaDomande()
+{
+    db::Status st;
+    db::Recordset& rs = m_s.de->rs(u"Domande");
+    if (rs.isOpen())
+        rs.close();
+    rs.setFilter(QString());
+    st = rs.open();
+    const int n = st.ok() ? rs.recordCount() : 0;
+    rs.close();
+    return n;
+}
+
+bool Main::esisteSedeLegale()
+{
+    db::Status st;
+    int n = 0;
+    do {
+        n = conta(m_s.de->rs(u"QryCompo"), m_state.FiltroOperatore + u" AND TipoCompo='SL'"_s, st);
+    } while (!st.ok() && erroreImprevisto(st, ui::ProgramTitle));
+    return st.ok() && n > 0;
+}
+
+int Main::contaEdizioni()
+{
+    db::Status st;
+    int n = 0;
+    do {
+        n = conta(m_s.de->rs(u"CorsiProp"), u"NumDoma="_s + QString::number(m_state.NumDomaCorrente), st);
+    } while (!st.ok() && erroreImprevisto(st, ui::ProgramTitle));
+    return n;
+}
+
+int Main::contaPromotori()
+{
+    db::Status st;
+    int n = 0;
+    do {
+        n = conta(m_s.de->rs(u"PromotoriSostenitori_Oper"), QString(), st);
+    } while (!st.ok() && erroreImprevisto(st, ui::ProgramTitle));
+    return n;
+}
+
+void Main::chiudiConnessione()
+{
+    if (m_s.de && m_s.de->CorsiDB().isOpen())
+        m_s.de->CorsiDB().close();
+}
+
+QString Main::ControllaDatiSedi()
+{
+    db::Status st;
+    return datiSediIncompleti(st);
+}
+
+QString Main::datiSediIncompleti(db::Status& st)
+{
+    QString elenco;
+    db::Recordset rs(&m_s.de->CorsiDB());
+    st = rs.open(u"Select * FROM QryCompoCorsi where numdoma=?"_s, {m_state.NumDomaCorrente});
+    if (!st.ok())
+        return {};
+    // A site must carry its e-mail address and its reference person; Null counts as empty.
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (core::StringaDaCampo(rs.value(u"Email")).trimmed().isEmpty()
+            || core::StringaDaCampo(rs.value(u"Riferimento")).trimmed().isEmpty())
+            elenco += core::StringaDaCampo(rs.value(u"Componente")) + u" - "_s
+                      + core::StringaDaCampo(rs.value(u"CorsiCompo_Denominazione")) + u"\r\n"_s;
+    }
+    rs.close();
+    return elenco;
+}
+
+bool Main::ControllaDomanda()
+{
+    if (m_state.DomandaBloccata)
+        return true;
+    m_PB1->setRange(1, 6);
+    m_PB1->setValue(1);
+    mostraAttesa(true);
+    m_PB1->show();
+    m_s.ui->setWaitCursor(true);
+    m_s.ui->processEvents();
+
+    auto fine = [this] {
+        mostraAttesa(false);
+        m_s.ui->setWaitCursor(false);
+        m_s.ui->processEvents();
+    };
+    auto fallisci = [&](const QString& testo) {
+        m_s.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, u"Stampa non disponibile"_s);
+        fine();
+        return false;
+    };
+    // An unexpected failure: Retry runs the step again, Cancel ends the program.
+    auto passo = [&](auto&& corpo) {
+        for (;;) {
+            db::Status st;
+            corpo(st);
+            if (st.ok())
+                return true;
+            if (!erroreImprevisto(st, u"IniMisura"_s)) {
+                fine();
+                return false;
+            }
+        }
+    };
+
+    QString sedi;
+    if (!passo([&](db::Status& st) { sedi = datiSediIncompleti(st); }))
+        return false;
+    if (!sedi.isEmpty())
+        return fallisci(u"Per le seguenti sedi interessate non sono stati inseriti l'indirizzo e-mail e la persona "
+                        u"di riferimento. Correggere la situazione, e ritentare la stampa."_s
+                        + u"\r\n"_s + sedi);
+    m_s.ui->processEvents();
+
+    bool trovata = false;
+    QString denominazione;
+    if (!passo([&](db::Status& st) {
+            db::Recordset rs(&m_s.de->CorsiDB());
+            st = rs.open(u"SELECT * FROM Domande WHERE NumDoma=?"_s, {m_state.NumDomaCorrente});
+            trovata = st.ok() && !rs.eof();
+            if (trovata)
+                denominazione = core::StringaDaCampo(rs.value(u"DenominazioneOp"));
+        }))
+        return false;
+    if (!trovata)
+        return fallisci(u"La domanda n. "_s + QString::number(m_state.NumDomaCorrente)
+                        + u" non è presente nella base dati."_s);
+    if (denominazione.isEmpty())
+        return fallisci(u"Nella Sezione 1.1 - Soggetto Impresa deve essere inserita la DENOMINAZIONE DELL'IMPRESA. "
+                        u"Correggere la situazione, e ritentare la stampa."_s);
+    m_PB1->setValue(m_PB1->value() + 1);
+    m_s.ui->processEvents();
+    m_s.ui->processEvents();
+
+    qint64 corsi = 0;
+    if (!passo([&](db::Status& st) {
+            corsi = m_s.de->CorsiDB()
+                        .scalar(u"SELECT Count(*) AS NumCorsi FROM CorsiProp WHERE NumDoma = ?"_s,
+                                {m_state.NumDomaCorrente}, &st)
+                        .toInt();
+        }))
+        return false;
+    if (corsi > 0) {
+        fine();
+        return true;
+    }
+    return fallisci(u"Non è stato inserita nessuna scheda Corso nella domanda. Correggere la situazione, e ritentare "
+                    u"la stampa."_s);
+}
+
+} // namespace app

@@ -1,0 +1,111 @@
+#include "data/Contesto.h"
+
+#include "core/AppState.h"
+#include "core/General.h"
+#include "core/IniFile.h"
+#include "core/Services.h"
+#include "core/VbConv.h"
+#include "data/DE.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Ui.h"
+
+using namespace Qt::StringLiterals;
+
+namespace data {
+
+namespace {
+
+// The context as loaded from one Domande row, applied only when every read succeeded.
+struct Contesto {
+    QString GrupOpe;
+    QString Operatore = u"0"_s;
+    QString DenominazioneOP;
+    QString Prov;
+    QString DesProv;
+    bool Bloccata = false;
+    QString Filtro;
+    qint32 IdProgetto = 0;
+};
+
+db::Status riapri(db::Recordset& rs, qint32 numDoma)
+{
+    if (rs.isOpen())
+        rs.close();
+    rs.setFilter(QString());
+    if (db::Status st = rs.open(); !st.ok())
+        return st;
+    return rs.setFilter(u"NumDoma = "_s + QString::number(numDoma));
+}
+
+db::Status leggiDesProv(core::Services& s, const QString& prov, QString& desProv)
+{
+    desProv.clear();
+    if (prov.isEmpty())
+        return {};
+    db::Status st;
+    const db::Value v =
+        s.de->CorsiDB().scalar(u"SELECT DesProv FROM Province WHERE Prov=?"_s, {prov}, &st);
+    desProv = core::StringaDaCampo(v);
+    return st;
+}
+
+} // namespace
+
+db::Status SalvaVarINI(core::AppState& state, core::Services& s)
+{
+    db::Recordset& rs = s.de->rs(u"Domande");
+    Contesto c;
+    db::Status st = riapri(rs, state.NumDomaCorrente);
+    if (st.ok() && !rs.eof()) {
+        c.GrupOpe = core::StringaDaCampo(rs.value(u"GrupOpe"_s));
+        c.Operatore = QString::number(core::NumeroDaCampo(rs.value(u"Operatore"_s)));
+        c.DenominazioneOP = core::StringaDaCampo(rs.value(u"DenominazioneOP"_s));
+        c.Prov = core::StringaDaCampo(rs.value(u"Prov"_s));
+        // A Null lock flag reads as not locked, a Null project as none.
+        c.Bloccata = rs.value(u"DomandaTrasmessa"_s).toBool();
+        c.Filtro = u"GrupOpe='"_s + c.GrupOpe + u"' AND Operatore="_s + c.Operatore;
+        c.IdProgetto = core::NumeroDaCampo(rs.value(u"IdProgetto"_s));
+        st = leggiDesProv(s, c.Prov, c.DesProv);
+    }
+    if (rs.isOpen()) {
+        rs.setFilter(QString());
+        rs.close();
+    }
+    if (!st.ok()) {
+        s.ui->msgBox(u"Errore in 'SalvaVarINI' - "_s + QString::number(st.number) + u" - "_s + st.text,
+                     ui::Buttons::Ok, ui::Icon::Critical);
+        return st;
+    }
+    state.GrupOpeCorrente = c.GrupOpe;
+    state.OperatoreCorrente = c.Operatore;
+    state.DenominazioneOPCorrente = c.DenominazioneOP;
+    state.ProvCorrente = c.Prov;
+    state.DesProvCorrente = c.DesProv;
+    state.DomandaBloccata = c.Bloccata;
+    state.FiltroOperatore = c.Filtro;
+    state.IdProgettoCorrente = c.IdProgetto;
+    s.FileINI->scrivi(u"BaseDati"_s, u"NumDoma"_s, QString::number(state.NumDomaCorrente).trimmed());
+    return {};
+}
+
+db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s)
+{
+    const QString salvato = s.FileINI->leggi(u"BaseDati"_s, u"NumDoma"_s, u"0"_s);
+    bool ok = true;
+    state.NumDomaCorrente = core::CLng(core::Val(salvato), &ok);
+    if (!ok)
+        state.NumDomaCorrente = 0;
+    db::Recordset& rs = s.de->rs(u"Domande");
+    if (db::Status st = riapri(rs, state.NumDomaCorrente); !st.ok())
+        return st;
+    if (rs.eof()) {
+        rs.setFilter(QString());
+        rs.moveFirst();
+        state.NumDomaCorrente = rs.recordCount() == 1 ? qint32(rs.value(u"NumDoma"_s).toInt()) : 0;
+    }
+    // SalvaVarINI reports its own failure, and the start goes on with the context as it was.
+    SalvaVarINI(state, s);
+    return {};
+}
+
+} // namespace data

@@ -1,0 +1,352 @@
+#include "Ambiente.h"
+#include "TestRegistry.h"
+#include "app/Avvio.h"
+#include "app/Impostazioni.h"
+#include "app/MDI_Main.h"
+#include "app/Main.h"
+#include "app/SplashScreen.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using testapp::Ambiente;
+using ui::Answer;
+
+namespace {
+
+const QString TitoloIni = u"Errore di inizializzazione"_s;
+const QString StatiE1 = u"ISLANDA\nIRLANDA\nLITUANIA\nLUSSEMBURGO\nSVEZIA\nSLOVACCHIA\nGRAN BRETAGNA/IRLANDA DEL NORD"_s;
+
+void riempiE1(Ambiente& a, double uk)
+{
+    const std::pair<const char16_t*, double> righe[] = {{u"IE", 50}, {u"IS", 50}, {u"LT", 50}, {u"LU", 50},
+                                                        {u"SE", 50}, {u"SK", 50}, {u"UK", uk}, {u"FR", 80}};
+    for (const auto& [paese, valore] : righe)
+        QVERIFY(a.db.insert(u"dbVrelSostegniE1"_s, {{u"Paese"_s, QString::fromUtf16(paese)},
+                                                     {u"UCSda1a14"_s, valore},
+                                                     {u"UCSda15a367"_s, 40.0}}));
+}
+
+} // namespace
+
+class TestAvvio : public QObject {
+    Q_OBJECT
+private slots:
+    void splashMostraLaVersione()
+    {
+        app::SplashScreen s;
+        QCOMPARE(s.versione(), u"Ver. "_s + QString::number(QD_VERSION_MAJOR) + u'.'
+                                   + QString::number(QD_VERSION_MINOR) + u'.' + QString::number(QD_VERSION_PATCH));
+    }
+
+    void senzaFileIni()
+    {
+        Ambiente a(false);
+        a.ui.expectBox(u"Impossibile trovare il file QD58VREL.INI.\nLa procedura verrà terminata."_s, TitoloIni,
+                       Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QVERIFY(!avvio.esegui());
+        QVERIFY(avvio.codiceUscita() != 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!QFile::exists(a.percorsoIni()));
+        QVERIFY(!avvio.main());
+    }
+
+    // Any type other than the two exact words stops the start and blanks the installation keys.
+    void tipoNonValido_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("other case") << u"standalone"_s;
+        QTest::newRow("unknown") << u"Rete"_s;
+    }
+    void tipoNonValido()
+    {
+        QFETCH(QString, tipo);
+        Ambiente a;
+        a.scriviIni(tipo, u"SERVER"_s);
+        a.ui.expectBox(u"E' stata rilevata una situazione anomala in fase di inizializzazione.\n"
+                       u"Le impostazioni di QD58VREL.INI non sono valide.\n"
+                       u"Il programma verrà terminato.\n"
+                       u"La procedura cercherà di correggere il problema automaticamente.\n"
+                       u"Sarà chiesta nuovamente l'impostazione dell'installazione.\n"
+                       u"Eventuali dati salvati non verranno persi.\n"
+                       u"Premere 'Ok' quindi riavviare il programma.\n"
+                       u"Se il problema persiste, contattare l'assistenza tecnica."_s,
+                       TitoloIni, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QVERIFY(!avvio.esegui());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.leggiIni(u"Installazione"_s, u"Tipo"_s), QString());
+        QCOMPARE(a.leggiIni(u"BaseDati"_s, u"Database"_s), QString());
+        QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NFileDB"_s), QString());
+        QCOMPARE(a.leggiIni(u"Installazione"_s, u"Versione"_s), u"SERVER"_s);
+    }
+
+    // First run: the version dialog over the installation dialog; the keys are written and the
+    // start goes on with the chosen database. A CLIENT renames the local files.
+    void primoAvvio_data()
+    {
+        QTest::addColumn<bool>("client");
+        QTest::newRow("SERVER") << false;
+        QTest::newRow("CLIENT") << true;
+    }
+    void primoAvvio()
+    {
+        QFETCH(bool, client);
+        Ambiente a;
+        a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        a.domanda(101, u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        a.scriviIni(QString(), QString(), QString());
+        // The database the user chooses lies in a shared folder.
+        QDir(a.cartella()).mkpath(u"rete"_s);
+        const QString scelto = QDir(a.cartella()).filePath(u"rete/Condiviso.DB"_s);
+        QVERIFY(QFile::copy(a.db.path(), scelto));
+        for (const char* f : {"oper.tx1", "COMPO.TX1"}) {
+            QFile x(QDir(a.cartella()).filePath(QString::fromLatin1(f)));
+            QVERIFY(x.open(QIODevice::WriteOnly));
+        }
+        a.ui.onModal(u"Frm_Impostazioni"_s, [&](QDialog* d) {
+            d->findChild<QRadioButton*>(u"opt_InRete"_s)->setChecked(true);
+            QTest::mouseClick(d->findChild<QPushButton*>(u"cmdSfoglia"_s), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<QToolButton*>(u"Cmd_Ok"_s), Qt::LeftButton);
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        a.ui.onModal(u"frmServerClient"_s, [&](QDialog* d) {
+            // OK without a choice is refused and the window stays.
+            QTest::mouseClick(d->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
+            d->findChild<QRadioButton*>(client ? u"optClient"_s : u"optServer"_s)->setChecked(true);
+            QTest::mouseClick(d->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        a.ui.expectBox(u"Scegliere la versione dell'applicativo: SERVER o CLIENT"_s, u"Controllo dati"_s, Answer::Ok);
+        a.ui.expectOpenFile(u"Scegliere il database"_s, scelto);
+
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        const bool ok = avvio.esegui();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.leggiIni(u"Installazione"_s, u"Tipo"_s), u"Multiutenza"_s);
+        QCOMPARE(a.leggiIni(u"Installazione"_s, u"Versione"_s), client ? u"CLIENT"_s : u"SERVER"_s);
+        QCOMPARE(a.leggiIni(u"BaseDati"_s, u"Database"_s), scelto);
+        QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NFileDB"_s), u"Condiviso.DB"_s);
+        QVERIFY(ok);
+        const QDir dir(a.cartella());
+        QCOMPARE(dir.exists(u"QD58VREL.db"_s), !client);
+        QCOMPARE(dir.exists(u"QD58VREL.cli"_s), client);
+        QCOMPARE(dir.exists(u"oper.cli"_s), client);
+        QCOMPARE(dir.exists(u"compo.cli"_s), client);
+        QVERIFY(avvio.main()->windowTitle().endsWith(client ? u" ___CLIENT___"_s : u" ***SERVER***"_s));
+    }
+
+    void primoAvvioInterrotto()
+    {
+        Ambiente a;
+        a.scriviIni(QString(), u"SERVER"_s, QString());
+        a.ui.onModal(u"Frm_Impostazioni"_s, [&](QDialog* d) {
+            QTest::mouseClick(d->findChild<QToolButton*>(u"cmdEsci"_s), Qt::LeftButton);
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        a.ui.expectBox(u"Si è sicuri di voler interrompere l'installazione?"_s, u"Installazione"_s, Answer::Yes);
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QVERIFY(!avvio.esegui());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(avvio.codiceUscita(), 0);
+        QCOMPARE(a.leggiIni(u"Installazione"_s, u"Tipo"_s), QString());
+    }
+
+    void controlliSalva()
+    {
+        Ambiente a;
+        a.scriviIni(QString(), u"SERVER"_s, QString());
+        QFile altro(QDir(a.cartella()).filePath(u"dati.mdb"_s));
+        QVERIFY(altro.open(QIODevice::WriteOnly));
+        altro.close();
+        a.ui.onModal(u"Frm_Impostazioni"_s, [&](QDialog* d) {
+            auto* ok = d->findChild<QToolButton*>(u"Cmd_Ok"_s);
+            auto* sfoglia = d->findChild<QPushButton*>(u"cmdSfoglia"_s);
+            QTest::mouseClick(ok, Qt::LeftButton); // empty box
+            QTest::mouseClick(sfoglia, Qt::LeftButton);
+            QTest::mouseClick(ok, Qt::LeftButton); // another extension
+            QTest::mouseClick(sfoglia, Qt::LeftButton);
+            QTest::mouseClick(ok, Qt::LeftButton); // missing file
+            return int(QDialog::Rejected);
+        });
+        a.ui.expectBox(u"Selezionare una base dati."_s, u"Controllo dati"_s, Answer::Ok);
+        a.ui.expectOpenFile(u"Scegliere il database"_s, altro.fileName());
+        a.ui.expectBox(u"Il file selezionato non è un database SQLite."_s, u"Controllo dati"_s, Answer::Ok);
+        a.ui.expectOpenFile(u"Scegliere il database"_s, QDir(a.cartella()).filePath(u"manca.db"_s));
+        a.ui.expectBox(u"File inesistente."_s, u"Controllo dati"_s, Answer::Ok);
+        // Closed without a choice: the keys are written empty and the database check stops the start.
+        a.ui.expectBoxContaining(u"File base dati non presente."_s, u"Imposta base dati"_s, Answer::No);
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QVERIFY(!avvio.esegui());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void percorsoAccorciato_data()
+    {
+        QTest::addColumn<int>("lunghezza");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("55 whole") << 55 << QString();
+        QTest::newRow("56 cut") << 56 << u"full"_s;
+    }
+    void percorsoAccorciato()
+    {
+        QFETCH(int, lunghezza);
+        QFETCH(QString, tip);
+        const QString p = QString(lunghezza - 3, u'x') + u".db"_s;
+        const auto [testo, suggerimento] = app::testoPercorso(p);
+        if (tip.isEmpty()) {
+            QCOMPARE(testo, p);
+            QVERIFY(suggerimento.isEmpty());
+        } else {
+            QCOMPARE(testo, p.left(55) + u"..."_s);
+            QCOMPARE(suggerimento, p);
+        }
+    }
+
+    // The unit-cost table: corrected silently, or after two questions, or the program stops.
+    void tabellaE1_data()
+    {
+        QTest::addColumn<double>("uk");
+        QTest::addColumn<bool>("edizioni");
+        QTest::addColumn<int>("risposta"); // -1: no question
+        QTest::addColumn<double>("ukDopo");
+        QTest::addColumn<bool>("prosegue");
+        QTest::newRow("already right") << 72.0 << true << -1 << 72.0 << true;
+        QTest::newRow("wrong, no editions") << 60.0 << false << -1 << 72.0 << true;
+        QTest::newRow("wrong, editions, Yes") << 60.0 << true << int(Answer::Yes) << 72.0 << true;
+        QTest::newRow("wrong, editions, No") << 60.0 << true << int(Answer::No) << 60.0 << false;
+    }
+    void tabellaE1()
+    {
+        QFETCH(double, uk);
+        QFETCH(bool, edizioni);
+        QFETCH(int, risposta);
+        QFETCH(double, ukDopo);
+        QFETCH(bool, prosegue);
+        Ambiente a;
+        a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        a.domanda(101, u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        riempiE1(a, uk);
+        if (edizioni)
+            QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 101}, {u"PFA"_s, 1}, {u"GrupOpe"_s, u"A"_s},
+                                                 {u"Operatore"_s, 7}, {u"SedeInteressata"_s, 1},
+                                                 {u"Corso"_s, u"0001"_s}, {u"CodStato"_s, u"SE"_s}}));
+        if (risposta >= 0) {
+            a.ui.expectBox(u"La tabella relativa ai parametri per il calcolo della spesa 42-28 contiene valori non "
+                           u"corretti realtivamente ai seguenti stati:\n"_s
+                               + StatiE1,
+                           u"Controllo tabella E1"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+            a.ui.expectBox(u"Confermando l'aggiornamento il contenuto della tabella verrà aggiornato.\nProcedere?"_s,
+                           u"Conferma aggiornamento"_s, Answer(risposta), ui::Buttons::YesNo, ui::Icon::None);
+            if (Answer(risposta) == Answer::Yes)
+                a.ui.expectBoxContaining(u"E' necessario verificare le schede delle edizioni già salvate"_s,
+                                         u"Controllare le edizioni già inserite"_s, Answer::Ok);
+            else
+                a.ui.expectBoxContaining(u"La tabella E1 contiene valori errati, non è possibile utilizzare "
+                                         u"l'applicativo."_s,
+                                         u"Arresto di sicurezza"_s, Answer::Ok);
+        }
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QCOMPARE(avvio.esegui(), prosegue);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.db.scalar(u"SELECT UCSda1a14 FROM dbVrelSostegniE1 WHERE Paese='UK'"_s).toDouble(), ukDopo);
+        if (ukDopo == 72.0 && uk != 72.0) {
+            QCOMPARE(a.db.scalar(u"SELECT UCSda15a367 FROM dbVrelSostegniE1 WHERE Paese='LT'"_s).toDouble(), 37.0);
+            QCOMPARE(a.db.scalar(u"SELECT UCSda1a14 FROM dbVrelSostegniE1 WHERE Paese='LU'"_s).toDouble(), 53.0);
+        }
+        // Other countries are never touched.
+        QCOMPARE(a.db.scalar(u"SELECT UCSda1a14 FROM dbVrelSostegniE1 WHERE Paese='FR'"_s).toDouble(), 80.0);
+    }
+
+    // Restoring the application of the last run.
+    void contestoRipristinato_data()
+    {
+        QTest::addColumn<QString>("salvato");
+        QTest::addColumn<QList<int>>("domande");
+        QTest::addColumn<int>("corrente");
+        QTest::newRow("saved one exists") << u"102"_s << QList<int>{101, 102} << 102;
+        QTest::newRow("deleted, only one left") << u"55"_s << QList<int>{101} << 101;
+        QTest::newRow("deleted, two left") << u"55"_s << QList<int>{101, 102} << 0;
+        QTest::newRow("not a number") << u"abc"_s << QList<int>{101, 102} << 0;
+        QTest::newRow("empty database") << u"0"_s << QList<int>{} << 0;
+    }
+    void contestoRipristinato()
+    {
+        QFETCH(QString, salvato);
+        QFETCH(QList<int>, domande);
+        QFETCH(int, corrente);
+        Ambiente a;
+        a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        QVERIFY(a.db.insert(u"Province"_s, {{u"Prov"_s, u"001"_s}, {u"DesProv"_s, u"LORVENIA"_s},
+                                            {u"SigProv"_s, u"LV"_s}, {u"REGIONE"_s, u"00"_s}}));
+        for (int n : domande)
+            a.domanda(n, u"A"_s, 7, u"FORMAZIONE SRL"_s, n - 100);
+        core::IniFile f(a.cartella());
+        f.setNomeFile(a.percorsoIni());
+        f.scrivi(u"BaseDati"_s, u"NumDoma"_s, salvato);
+        a.state.DenominazioneOPCorrente = u"VECCHIO"_s;
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QVERIFY(avvio.esegui());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.state.NumDomaCorrente, corrente);
+        QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NumDoma"_s), QString::number(corrente));
+        if (corrente) {
+            QCOMPARE(a.state.GrupOpeCorrente, u"A"_s);
+            QCOMPARE(a.state.OperatoreCorrente, u"7"_s);
+            QCOMPARE(a.state.DenominazioneOPCorrente, u"FORMAZIONE SRL"_s);
+            QCOMPARE(a.state.DesProvCorrente, u"LORVENIA"_s);
+            QCOMPARE(a.state.FiltroOperatore, u"GrupOpe='A' AND Operatore=7"_s);
+        } else {
+            QCOMPARE(a.state.OperatoreCorrente, u"0"_s);
+            QCOMPARE(a.state.DenominazioneOPCorrente, QString());
+            QCOMPARE(a.state.FiltroOperatore, QString());
+        }
+        QVERIFY(avvio.mdi());
+        QCOMPARE(avvio.mdi()->windowTitle(), u" QD58VREL Comunicazione di Avvio Edizioni -  Piani Orvelia 2019"_s);
+    }
+
+    void versione_data()
+    {
+        QTest::addColumn<QString>("versione");
+        QTest::addColumn<QString>("coda"); // empty: the program ends
+        QTest::newRow("SERVER") << u"SERVER"_s << u" ***SERVER***"_s;
+        QTest::newRow("CLIENT") << u"CLIENT"_s << u" ___CLIENT___"_s;
+        QTest::newRow("lower case") << u"server"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void versione()
+    {
+        QFETCH(QString, versione);
+        QFETCH(QString, coda);
+        Ambiente a;
+        a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        a.domanda(101, u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        a.scriviIni(u"Multiutenza"_s, versione);
+        if (coda.isEmpty())
+            a.ui.expectBox(u"Le impostazioni del file QD58VREL.INI riguardo la versione\n"
+                           u"Non sono valide. Contattare l'assistenza tecnica."_s,
+                           u"Errore nel file ini"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QCOMPARE(avvio.esegui(), !coda.isEmpty());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        if (coda.isEmpty()) {
+            QVERIFY(!a.de->CorsiDB().isOpen());
+            return;
+        }
+        QCOMPARE(avvio.main()->windowTitle(), app::didascaliaMain() + coda);
+        QCOMPARE(a.state.InstallazioneKind, versione);
+        auto* agg = avvio.main()->findChild<QToolButton*>(u"cmdAggInst"_s);
+        QVERIFY(!agg->isEnabled()); // no update window yet; on CLIENT never
+        QCOMPARE(avvio.main()->findChild<QLabel*>(u"lblAggiorna"_s)->isVisibleTo(avvio.main()), versione == u"SERVER");
+    }
+};
+QD_TEST(TestAvvio)
+
+#include "tst_avvio.moc"

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "ScriptedUi.h"
+#include "TestDb.h"
+#include "core/AppState.h"
+#include "core/Services.h"
+#include "data/DE.h"
+
+#include <QTest>
+
+// One application (NumDoma 7) of operator A-123 with its registry rows, reference tables with
+// a few municipalities and states, and the data designer open on it: the setting that the
+// applicant sheet, the pickers and the summaries work in.
+struct AmbienteDomanda {
+    testsupport::TestDb db;
+    testsupport::ScriptedUi ui;
+    data::DE de;
+    core::AppState stato;
+    core::Services servizi;
+    bool ok = false;
+
+    explicit AmbienteDomanda(bool conDomanda = true) {
+        using namespace Qt::StringLiterals;
+        using db::Value;
+        ok = db.isValid();
+        const auto ins = [this](QStringView t, testsupport::TestDb::Row r) { ok = ok && db.insert(t, r); };
+        ins(u"Province", {{u"Prov", u"015"}, {u"DesProv", u"MILANO"}, {u"SigProv", u"MI"}});
+        ins(u"Province", {{u"Prov", u"058"}, {u"DesProv", u"ROMA"}, {u"SigProv", u"RM"}});
+        ins(u"Province", {{u"Prov", u"066"}, {u"DesProv", u"L'AQUILA"}, {u"SigProv", u"AQ"}});
+        ins(u"Comuni", {{u"CodComune", u"015146"},
+                        {u"Denominazione", u"MILANO"},
+                        {u"Prov", u"015"},
+                        {u"Cap", u"20100"}});
+        ins(u"Comuni",
+            {{u"CodComune", u"058091"}, {u"Denominazione", u"ROMA"}, {u"Prov", u"058"}, {u"Cap", u"00100"}});
+        ins(u"Comuni", {{u"CodComune", u"066091"},
+                        {u"Denominazione", u"SANT'ANNA"},
+                        {u"Prov", u"066"},
+                        {u"Cap", u"67100"}});
+        ins(u"Comuni", {{u"CodComune", u"015210"},
+                        {u"Denominazione", u"SANT'ANNA"},
+                        {u"Prov", u"015"},
+                        {u"Cap", u"20010"}});
+        ins(u"Comuni", {{u"CodComune", u"058001"},
+                        {u"Denominazione", u"SANTA MARINELLA"},
+                        {u"Prov", u"058"},
+                        {u"Cap", u"00058"}});
+        ins(u"StatiEsteri", {{u"CodStato", u"FR"}, {u"DenomStato", u"FRANCIA"}});
+        ins(u"StatiEsteri", {{u"CodStato", u"CI"}, {u"DenomStato", u"COSTA D'AVORIO"}});
+        ins(u"StatiEsteri", {{u"CodStato", u"AT"}, {u"DenomStato", u"AUSTRIA"}});
+        ins(u"StatiEsteri", {{u"CodStato", u"CR"}, {u"DenomStato", u"COSTA RICA"}});
+        ins(u"TipoOper", {{u"GrupOpe", u"A"}, {u"TipoOper", u"01"}, {u"Descrizione", u"ENTE DI FORMAZIONE"}});
+        ins(u"TipoOper", {{u"GrupOpe", u"A"}, {u"TipoOper", u"02"}, {u"Descrizione", u"UNIVERSITA'"}});
+        ins(u"TipoOper", {{u"GrupOpe", u"B"}, {u"TipoOper", u"09"}, {u"Descrizione", u"ALTRO GRUPPO"}});
+        ins(u"AttEcono", {{u"AttEcono", 80}, {u"Descrizione", u"ISTRUZIONE"}});
+        ins(u"AttEcono", {{u"AttEcono", 85}, {u"Descrizione", u"SANITA'"}});
+        ins(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                            {u"Operatore", 123},
+                            {u"Componente", 1},
+                            {u"TipoCompo", u"SL"},
+                            {u"Denominazione", u"FORMAZIONE ESTERO SRL"},
+                            {u"CodComune", u"015146"},
+                            {u"Indirizzo", u"VIA ROMA 1"}});
+        ins(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                            {u"Operatore", 123},
+                            {u"Componente", 2},
+                            {u"TipoCompo", u"SO"},
+                            {u"Denominazione", u"SEDE OPERATIVA"},
+                            {u"CodComune", u"058091"},
+                            {u"Indirizzo", u"VIA APPIA 5"}});
+        ins(u"CorsiOper", {{u"GrupOpe", u"A"},
+                           {u"Operatore", 123},
+                           {u"Denominazione", u"FORMAZIONE ESTERO SRL"},
+                           {u"TipoOper", u"01"},
+                           {u"CodFisc", u"01234567890"},
+                           {u"Corrispondenza", 1},
+                           {u"PIVA", u"01234567890"}});
+        if (conDomanda)
+            ins(u"Domande", {{u"NumDoma", 7},
+                             {u"GrupOpe", u"A"},
+                             {u"Operatore", 123},
+                             {u"Prov", u"015"},
+                             {u"Domanda", 2},
+                             {u"IdProgetto", 44},
+                             {u"DenominazioneOp", u"FORMAZIONE ESTERO SRL"},
+                             {u"TipoOper", u"01"},
+                             {u"CodFisc", u"CF-VECCHIO"},
+                             {u"PIVA", u"01234567890"},
+                             {u"Corrispondenza", 1},
+                             {u"LegNome", u"ROSSI MARIO"},
+                             {u"LegComNasc", u"MILANO"},
+                             {u"LegProvNasc", u"MI"},
+                             {u"LegGGNasc", u"05"},
+                             {u"LegMMNasc", u"04"},
+                             {u"LegAAAANasc", u"1970"},
+                             {u"ContIBAN", u"IT60X0542811101000000123456"},
+                             {u"ContDesBanca", u"BANCA UNO"},
+                             {u"ContAge", u"12"},
+                             {u"ContIndirAge", u"VIA DANTE 2"},
+                             {u"ContNumCC", u"998877"},
+                             {u"ContIntCC", u"FORMAZIONE ESTERO"},
+                             {u"ProvCCIAA", u"MI"},
+                             {u"CodCCIAA", u"1234567"},
+                             {u"AnnoCCIAA", u"1999"},
+                             {u"AttEcono", 80},
+                             {u"DenomPFP", u"A1, A2 e A3"},
+                             {u"Fase", 1},
+                             {u"ATIATS", u"N"},
+                             {u"DimAzienda", u"M"},
+                             {u"NumAddetti", 15},
+                             {u"Cap", u"20100"}});
+        ok = ok && de.apri(db.path(), db::Connection::Mode::Shared).ok();
+        stato.NumDomaCorrente = 7;
+        stato.GrupOpeCorrente = u"A"_s;
+        stato.OperatoreCorrente = u"123"_s;
+        stato.DenominazioneOPCorrente = u"FORMAZIONE ESTERO SRL"_s;
+        stato.ProvCorrente = u"015"_s;
+        servizi.ui = &ui;
+        servizi.de = &de;
+    }
+
+    db::Value valore(const QString& sql, const QList<db::Value>& params = {}) const {
+        return db.scalar(sql, params);
+    }
+};

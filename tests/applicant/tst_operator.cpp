@@ -1,0 +1,836 @@
+#include "AmbienteDomanda.h"
+#include "TestRegistry.h"
+#include "applicant/Operator.h"
+#include "applicant/TabComu.h"
+#include "applicant/TabNaz.h"
+#include "applicant/VerificaOperatore.h"
+#include "platform/db/Recordset.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using applicant::CampiOperatore;
+
+namespace {
+
+// A sheet whose fields pass every check.
+CampiOperatore schedaValida() {
+    CampiOperatore c;
+    c.txtDenomi = u"FORMAZIONE SRL"_s;
+    c.txtIBAN = u"IT60X0542811101000000123456"_s;
+    c.cmbCorrispondenza = u"1     - SEDE LEGALE - SL - VIA ROMA 1"_s;
+    c.txtLegNome = u"ROSSI MARIO"_s;
+    c.txtcomleg = u"MILANO"_s;
+    c.txtProvLeg = u"MI"_s;
+    c.txtProvCC = u"MI"_s;
+    c.txtCodCC = u"1234567"_s;
+    c.txtAnnCC = u"1999"_s;
+    c.txtGGLeg = u"05"_s;
+    c.txtMMLeg = u"04"_s;
+    c.txtAAAALeg = u"1970"_s;
+    c.cmbAEco = u"80    - ISTRUZIONE"_s;
+    return c;
+}
+
+const QString dataNonValida = u"Data di nascita del legale\r\nrappresentante non valida"_s;
+
+} // namespace
+
+Q_DECLARE_METATYPE(applicant::CampiOperatore)
+
+class TestVerificaOperatore : public QObject {
+    Q_OBJECT
+private slots:
+    void checks_data() {
+        QTest::addColumn<CampiOperatore>("campi");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("scheda");
+
+        const auto con = [](auto change) {
+            CampiOperatore c = schedaValida();
+            change(c);
+            return c;
+        };
+        QTest::newRow("all fine") << schedaValida() << QString() << QString() << QString() << 0;
+        QTest::newRow("1 name empty")
+            << con([](auto& c) { c.txtDenomi.clear(); }) << u"Inserire denominazione operatore"_s
+            << u"Verifica dati"_s << u"txtDenomi"_s << 0;
+        QTest::newRow("1 name of blanks passes")
+            << con([](auto& c) { c.txtDenomi = u"   "_s; }) << QString() << QString() << QString() << 0;
+        QTest::newRow("2 IBAN empty")
+            << con([](auto& c) { c.txtIBAN.clear(); }) << u"Inserire il codice IBAN"_s << u"Verifica dati"_s
+            << u"txtIBAN"_s << 1;
+        QTest::newRow("3 IBAN of 26")
+            << con([](auto& c) { c.txtIBAN.chop(1); }) << u"Il codice IBAN deve essere di 27 caratteri"_s
+            << u"Verifica Dati"_s << u"txtIBAN"_s << 1;
+        QTest::newRow("3 any 27 characters pass") << con([](auto& c) { c.txtIBAN = QString(27, u'Z'); })
+                                                  << QString() << QString() << QString() << 0;
+        QTest::newRow("4 no correspondence") << con([](auto& c) { c.cmbCorrispondenza.clear(); })
+                                             << u"Inserire il componente responsabile della corrispondenza"_s
+                                             << u"Verifica dati"_s << u"cmbCorrispondenza"_s << 0;
+        QTest::newRow("5 no representative")
+            << con([](auto& c) { c.txtLegNome.clear(); }) << u"Inserire il legale rappresentante"_s
+            << u"Verifica dati"_s << u"txtLegNome"_s << 0;
+        QTest::newRow("6 municipality without province")
+            << con([](auto& c) { c.txtProvLeg.clear(); })
+            << u"Inserire la provincia di nascita del legale rappresentante"_s << u"Verifica Dati"_s
+            << u"txtProvLeg"_s << 0;
+        QTest::newRow("6 foreign state passes") << con([](auto& c) {
+            c.txtcomleg = u"FRANCIA"_s;
+            c.txtProvLeg.clear();
+            c.txtProvLegAbilitato = false;
+        }) << QString() << QString() << QString()
+                                                << 0;
+        QTest::newRow("6/7 no birth place passes") << con([](auto& c) {
+            c.txtcomleg.clear();
+            c.txtProvLeg.clear();
+        }) << QString() << QString() << QString() << 0;
+        QTest::newRow("7 province without place")
+            << con([](auto& c) { c.txtcomleg.clear(); })
+            << u"Inserire il comune di nascita del legale rappresentante"_s << u"Verifica Dati"_s
+            << u"txtcomleg"_s << 0;
+        QTest::newRow("8 only the number") << con([](auto& c) {
+            c.txtProvCC.clear();
+            c.txtAnnCC.clear();
+        }) << u"Inserire tutti i dati relativi alla CCIAA"_s
+                                           << u"Verifica dati"_s << u"txtProvCC"_s << 1;
+        QTest::newRow("8 year missing")
+            << con([](auto& c) { c.txtAnnCC.clear(); }) << u"Inserire tutti i dati relativi alla CCIAA"_s
+            << u"Verifica dati"_s << u"txtProvCC"_s << 1;
+        QTest::newRow("8 none passes") << con([](auto& c) {
+            c.txtProvCC.clear();
+            c.txtCodCC.clear();
+            c.txtAnnCC.clear();
+        }) << QString() << QString() << QString()
+                                       << 0;
+        QTest::newRow("9 year 99") << con([](auto& c) { c.txtAnnCC = u"99"_s; })
+                                   << u"L'anno di iscrizione alla CCIAA non è valido"_s << u"Verifica dati"_s
+                                   << u"txtAnnCC"_s << 1;
+        QTest::newRow("10 year 970") << con([](auto& c) { c.txtAAAALeg = u"970"_s; }) << dataNonValida
+                                     << u"Verifica dati"_s << u"txtAAAALeg"_s << 0;
+        QTest::newRow("11 31 April") << con([](auto& c) { c.txtGGLeg = u"31"_s; }) << dataNonValida
+                                     << u"Verifica dati"_s << u"txtGGLeg"_s << 0;
+        QTest::newRow("11 only the year") << con([](auto& c) {
+            c.txtGGLeg.clear();
+            c.txtMMLeg.clear();
+        }) << dataNonValida << u"Verifica dati"_s
+                                          << u"txtGGLeg"_s << 0;
+        QTest::newRow("11 29 February of a common year") << con([](auto& c) {
+            c.txtGGLeg = u"29"_s;
+            c.txtMMLeg = u"02"_s;
+            c.txtAAAALeg = u"1971"_s;
+        }) << dataNonValida << u"Verifica dati"_s << u"txtGGLeg"_s
+                                                         << 0;
+        QTest::newRow("11 a comma in the day") << con([](auto& c) { c.txtGGLeg = u"1,"_s; }) << dataNonValida
+                                               << u"Verifica dati"_s << u"txtGGLeg"_s << 0;
+        QTest::newRow("date 5/4 unpadded passes") << con([](auto& c) {
+            c.txtGGLeg = u"5"_s;
+            c.txtMMLeg = u"4"_s;
+        }) << QString() << QString() << QString() << 0;
+        QTest::newRow("date all empty passes") << con([](auto& c) {
+            c.txtGGLeg.clear();
+            c.txtMMLeg.clear();
+            c.txtAAAALeg.clear();
+        }) << QString() << QString() << QString()
+                                               << 0;
+        QTest::newRow("12 no activity")
+            << con([](auto& c) { c.cmbAEco.clear(); }) << u"Bisogna selezionare l'attività economica"_s
+            << u"Verifica dati"_s << u"cmbAEco"_s << 1;
+        QTest::newRow("several faults: the first is told") << con([](auto& c) {
+            c.cmbAEco.clear();
+            c.txtAnnCC = u"99"_s;
+            c.txtLegNome.clear();
+            c.txtIBAN = u"IT"_s;
+        }) << u"Il codice IBAN deve essere di 27 caratteri"_s
+                                                           << u"Verifica Dati"_s << u"txtIBAN"_s << 1;
+    }
+    void checks() {
+        QFETCH(CampiOperatore, campi);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, titolo);
+        QFETCH(QString, campo);
+        QFETCH(int, scheda);
+        const applicant::EsitoVerificaOperatore e = applicant::VerificaDatiOperatore(campi);
+        QCOMPARE(e.ok(), messaggio.isEmpty());
+        QCOMPARE(e.messaggio, messaggio);
+        QCOMPARE(e.titolo, titolo);
+        QCOMPARE(e.campo, campo);
+        if (!e.ok())
+            QCOMPARE(e.scheda, scheda);
+    }
+};
+QD_TEST(TestVerificaOperatore)
+
+namespace {
+
+using applicant::Operator;
+
+template <typename W> W* campo(const QWidget& w, const char16_t* nome) {
+    return w.findChild<W*>(QString::fromUtf16(nome));
+}
+
+QLineEdit* casella(const QWidget& w, const char16_t* nome) {
+    return campo<QLineEdit>(w, nome);
+}
+
+// Hooks that stand in for the sites windows and count how often they were shown.
+struct FinestreFinte {
+    int componen = 0;
+    int selComp = 0;
+    int composizione = 0;
+    QString sedeScelta = u"1"_s; // what the seat picker confirms; empty: the user cancels
+
+    applicant::FinestreSedi finestre(core::AppState& stato) {
+        return {[this](QWidget*) { ++componen; },
+                [this, &stato](QWidget*) {
+                    ++selComp;
+                    if (!sedeScelta.isEmpty())
+                        stato.ComponenteSelezione = sedeScelta;
+                },
+                [this](QWidget*) { ++composizione; }};
+    }
+};
+
+} // namespace
+
+class TestOperator : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsTheApplicationRow() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        QCOMPARE(s.windowTitle(), u"Sezione 1.2 - Soggetto Attuatore"_s);
+        QCOMPARE(campo<QLabel>(s, u"lblGrOpe")->text(), u"A"_s);
+        QCOMPARE(campo<QLabel>(s, u"lblOpe")->text(), u"123"_s);
+        QCOMPARE(campo<QComboBox>(s, u"cmbTOper")->currentText(), u"01 - ENTE DI FORMAZIONE"_s);
+        QCOMPARE(campo<QComboBox>(s, u"cmbTOper")->count(), 3); // the empty entry and group A's two
+        QVERIFY(!campo<QComboBox>(s, u"cmbTOper")->isEnabled());
+        QCOMPARE(campo<QComboBox>(s, u"cmbCorrispondenza")->currentText(),
+                 u"1     - FORMAZIONE ESTERO SRL - SL - VIA ROMA 1"_s);
+        QCOMPARE(campo<QComboBox>(s, u"cmbAEco")->currentText(), u"80    - ISTRUZIONE"_s);
+        QCOMPARE(casella(s, u"txtIBAN")->text(), u"IT60X0542811101000000123456"_s);
+        QCOMPARE(casella(s, u"txtProvLeg")->text(), u"MI"_s);
+        QVERIFY(casella(s, u"txtProvLeg")->isEnabled());
+        QVERIFY(!campo<QCheckBox>(s, u"chkATS")->isChecked());
+        QCOMPARE(casella(s, u"txtIBAN")->maxLength(), 27);
+        QCOMPARE(casella(s, u"txtLegNome")->maxLength(), 35);
+        QVERIFY(!s.DatiModificati());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void taxNumberLabel_data() {
+        QTest::addColumn<db::Value>("piva");
+        QTest::addColumn<db::Value>("codFisc");
+        QTest::addColumn<QString>("etichetta");
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<QString>("pivaDopo");
+        QTest::addColumn<QString>("codFiscDopo");
+        QTest::newRow("VAT number") << db::Value(u"01234567890"_s) << db::Value(u"CF1"_s) << u"Partita IVA"_s
+                                    << u"01234567890"_s << u"01234567890"_s << u"CF1"_s;
+        QTest::newRow("tax code") << db::Value() << db::Value(u"RSSMRA70D05F205X"_s) << u"Codice Fiscale"_s
+                                  << u"RSSMRA70D05F205X"_s << QString() << u"RSSMRA70D05F205X"_s;
+        QTest::newRow("empty VAT, tax code") << db::Value(u""_s) << db::Value(u"CF2"_s) << u"Codice Fiscale"_s
+                                             << u"CF2"_s << QString() << u"CF2"_s;
+        QTest::newRow("neither") << db::Value(u""_s) << db::Value() << u"Codice Fiscale/Partita IVA"_s
+                                 << QString() << QString() << QString();
+    }
+    // The label says which number is shown, and the save writes that column only.
+    void taxNumberLabel() {
+        QFETCH(db::Value, piva);
+        QFETCH(db::Value, codFisc);
+        QFETCH(QString, etichetta);
+        QFETCH(QString, mostrato);
+        QFETCH(QString, pivaDopo);
+        QFETCH(QString, codFiscDopo);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET PIVA=?, CodFisc=? WHERE NumDoma=7"_s, {piva, codFisc}));
+        QVERIFY(a.db.exec(u"UPDATE CorsiOper SET PIVA=?, CodFisc=?"_s, {piva, codFisc}));
+        Operator s(a.stato, a.servizi);
+        QCOMPARE(campo<QLabel>(s, u"lblCodFiscPIva")->text(), etichetta);
+        QCOMPARE(campo<QLabel>(s, u"lblCodFisc")->text(), mostrato);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        for (const QString& t : {u"Domande"_s, u"CorsiOper"_s}) {
+            QCOMPARE(a.valore(u"SELECT PIVA FROM "_s + t).toString(), pivaDopo);
+            QCOMPARE(a.valore(u"SELECT CodFisc FROM "_s + t).toString(), codFiscDopo);
+        }
+        // Neither number: the tax code becomes an empty text, not Null.
+        if (etichetta == u"Codice Fiscale/Partita IVA"_s)
+            QVERIFY(!a.valore(u"SELECT CodFisc FROM Domande"_s).isNull());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The checks on the window: message, title, then the tab in front and the focus on the field.
+    void checkShowsTabAndField_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<int>("scheda");
+        QTest::newRow("IBAN of 26") << u"txtIBAN"_s << u"IT60X054281110100000012345"_s
+                                    << u"Il codice IBAN deve essere di 27 caratteri"_s << u"Verifica Dati"_s
+                                    << 1;
+        QTest::newRow("representative") << u"txtLegNome"_s << QString()
+                                        << u"Inserire il legale rappresentante"_s << u"Verifica dati"_s << 0;
+        QTest::newRow("CCIAA year") << u"txtAnnCC"_s << u"99"_s
+                                    << u"L'anno di iscrizione alla CCIAA non è valido"_s << u"Verifica dati"_s
+                                    << 1;
+        QTest::newRow("year of birth")
+            << u"txtAAAALeg"_s << u"970"_s << u"Data di nascita del legale\r\nrappresentante non valida"_s
+            << u"Verifica dati"_s << 0;
+    }
+    void checkShowsTabAndField() {
+        QFETCH(QString, nome);
+        QFETCH(QString, testo);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, titolo);
+        QFETCH(int, scheda);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        auto* t = s.findChild<QLineEdit*>(nome);
+        t->setText(testo);
+        campo<QTabWidget>(s, u"SSTab1")->setCurrentIndex(1 - scheda);
+        a.ui.expectBox(messaggio, titolo, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        QVERIFY(!s.VerificaESalva());
+        QCOMPARE(campo<QTabWidget>(s, u"SSTab1")->currentIndex(), scheda);
+        QCOMPARE(QApplication::focusWidget(), t);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        // Nothing was written.
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
+    }
+
+    void birthPlaceLookUp_data() {
+        QTest::addColumn<QString>("luogo");
+        QTest::addColumn<QStringList>("risposte"); // answers to the questions, in order
+        QTest::addColumn<QString>("provincia");
+        QTest::addColumn<bool>("abilitata");
+        QTest::addColumn<bool>("ricontrolla"); // a second leaving asks again
+        QTest::newRow("municipality") << u"ROMA"_s << QStringList() << u"RM"_s << true << false;
+        QTest::newRow("municipality with apostrophe")
+            << u"SANT'ANNA"_s << QStringList() << u"AQ"_s << true << false;
+        QTest::newRow("foreign state") << u"COSTA D'AVORIO"_s << QStringList() << QString() << false << false;
+        QTest::newRow("unknown, not kept")
+            << u"ATLANTIDE"_s << QStringList{u"No"_s} << u"MI"_s << true << true;
+        QTest::newRow("unknown, kept as a state")
+            << u"ATLANTIDE"_s << QStringList{u"Yes"_s, u"Yes"_s} << QString() << false << false;
+        QTest::newRow("unknown, kept as Italian")
+            << u"ATLANTIDE"_s << QStringList{u"Yes"_s, u"No"_s} << QString() << true << false;
+    }
+    void birthPlaceLookUp() {
+        QFETCH(QString, luogo);
+        QFETCH(QStringList, risposte);
+        QFETCH(QString, provincia);
+        QFETCH(bool, abilitata);
+        QFETCH(bool, ricontrolla);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        QLineEdit* comune = casella(s, u"txtcomleg");
+        QLineEdit* prov = casella(s, u"txtProvLeg");
+        const QString domanda1 = u"Il comune/stato estero inserito non è stato trovato nell'elenco\r\n"
+                                 u"dei comuni italiani/stati esteri. Mantenere la denominazione inserita ?"_s;
+        const QString domanda2 = u"La denominazione inserita corrisponde ad uno stato estero?\r\n"
+                                 u"Rispondendo NO la denominazione sarà considerata un comune italiano."_s;
+        const QString titolo = u"Verifica Comune/Stato Estero"_s;
+        if (!risposte.isEmpty())
+            a.ui.expectBox(domanda1, titolo, risposte[0] == u"Yes"_s ? ui::Answer::Yes : ui::Answer::No,
+                           ui::Buttons::YesNo, ui::Icon::Exclamation);
+        if (risposte.size() > 1)
+            a.ui.expectBox(domanda2, titolo, risposte[1] == u"Yes"_s ? ui::Answer::Yes : ui::Answer::No,
+                           ui::Buttons::YesNo, ui::Icon::Information);
+        s.txtcomleg_GotFocus();
+        comune->setText(luogo);
+        s.txtcomleg_LostFocus();
+        QCOMPARE(comune->text(), luogo); // the typed text is never changed
+        QCOMPARE(prov->text(), provincia);
+        QCOMPARE(prov->isEnabled(), abilitata);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+
+        // Leaving again with the same text: a new look-up only after "not kept".
+        if (ricontrolla)
+            a.ui.expectBox(domanda1, titolo, ui::Answer::No);
+        s.txtcomleg_GotFocus();
+        s.txtcomleg_LostFocus();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+
+        if (risposte == QStringList{u"Yes"_s, u"No"_s}) {
+            // An Italian place without its province stops the save.
+            a.ui.expectBox(u"Inserire la provincia di nascita del legale rappresentante"_s,
+                           u"Verifica Dati"_s, ui::Answer::Ok);
+            QVERIFY(!s.VerificaESalva());
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        }
+    }
+
+    // Through real focus changes: typing and leaving runs the look-up; "not kept" brings the
+    // focus back to the field; tabbing through without a change asks nothing.
+    void lookUpRunsOnLeavingTheField() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        QLineEdit* comune = casella(s, u"txtcomleg");
+        QLineEdit* nome = casella(s, u"txtLegNome");
+        comune->setFocus();
+        comune->clear();
+        QTest::keyClicks(comune, u"roma"_s);
+        QCOMPARE(comune->text(), u"ROMA"_s);
+        nome->setFocus();
+        QCOMPARE(casella(s, u"txtProvLeg")->text(), u"RM"_s);
+
+        comune->setFocus();
+        nome->setFocus(); // unchanged: no look-up, no question
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+
+        comune->setFocus();
+        comune->setText(u"ATLANTIDE"_s);
+        a.ui.expectBoxContaining(u"Mantenere la denominazione inserita ?"_s,
+                                 u"Verifica Comune/Stato Estero"_s, ui::Answer::No);
+        nome->setFocus();
+        QCOMPARE(QApplication::focusWidget(), comune);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        a.ui.expectBoxContaining(u"Mantenere la denominazione inserita ?"_s,
+                                 u"Verifica Comune/Stato Estero"_s, ui::Answer::Yes);
+        a.ui.expectBoxContaining(u"stato estero?"_s, u"Verifica Comune/Stato Estero"_s, ui::Answer::Yes);
+        nome->setFocus();
+        QCOMPARE(QApplication::focusWidget(), nome);
+        QVERIFY(!casella(s, u"txtProvLeg")->isEnabled());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void emptyingBirthPlaceEnablesProvince() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET LegComNasc='FRANCIA', LegProvNasc=''"_s));
+        Operator s(a.stato, a.servizi);
+        QVERIFY(!casella(s, u"txtProvLeg")->isEnabled());
+        casella(s, u"txtcomleg")->clear();
+        QVERIFY(casella(s, u"txtProvLeg")->isEnabled());
+        QVERIFY(casella(s, u"txtProvLeg")->text().isEmpty());
+    }
+
+    void pickersFillBirthPlace() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        a.ui.onModal(u"TabNaz"_s, [](QDialog* d) {
+            auto* p = static_cast<applicant::TabNaz*>(d);
+            p->casellaRicerca()->setText(u"FRA"_s);
+            p->CercaStato();
+            p->cmdSele2_Click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        s.cmdStatoEstero_Click();
+        QCOMPARE(casella(s, u"txtcomleg")->text(), u"FRANCIA"_s);
+        QVERIFY(casella(s, u"txtProvLeg")->text().isEmpty());
+        QVERIFY(!casella(s, u"txtProvLeg")->isEnabled());
+
+        a.ui.onModal(u"TabComu"_s, [](QDialog* d) {
+            auto* p = static_cast<applicant::TabComu*>(d);
+            p->casellaRicerca()->setText(u"ROMA"_s);
+            p->CercaComune();
+            p->cmdSele2_Click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        s.cmdComuNasc_Click();
+        QCOMPARE(casella(s, u"txtcomleg")->text(), u"ROMA"_s);
+        QCOMPARE(casella(s, u"txtProvLeg")->text(), u"RM"_s);
+        QVERIFY(casella(s, u"txtProvLeg")->isEnabled());
+        QCOMPARE(a.ui.waitCursorDepth(), 0);
+
+        // Cancelling a picker changes nothing.
+        a.ui.onModal(u"TabNaz"_s, [](QDialog*) { return int(QDialog::Rejected); });
+        s.cmdStatoEstero_Click();
+        QCOMPARE(casella(s, u"txtcomleg")->text(), u"ROMA"_s);
+        QVERIFY(casella(s, u"txtProvLeg")->isEnabled());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void dayAndMonthGetLeadingZero_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("one digit") << u"7"_s << u"07"_s;
+        QTest::newRow("two digits") << u"07"_s << u"07"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void dayAndMonthGetLeadingZero() {
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s));
+        for (const char16_t* nome : {u"txtGGLeg", u"txtMMLeg"}) {
+            QLineEdit* t = casella(s, nome);
+            t->setFocus();
+            t->setText(testo);
+            casella(s, u"txtLegNome")->setFocus();
+            QCOMPARE(t->text(), atteso);
+        }
+    }
+
+    void clearingGroupingSwitch() {
+        for (const ui::Answer risposta : {ui::Answer::No, ui::Answer::Yes}) {
+            AmbienteDomanda a;
+            QVERIFY(a.ok);
+            QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
+            QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 7},
+                                                  {u"GrupOpe", u"A"},
+                                                  {u"Operatore", 123},
+                                                  {u"Capofila", true},
+                                                  {u"Componente", 1}}));
+            QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 7},
+                                                  {u"GrupOpe", u"B"},
+                                                  {u"Operatore", 9},
+                                                  {u"Capofila", false},
+                                                  {u"Componente", 0}}));
+            QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 8},
+                                                  {u"GrupOpe", u"B"},
+                                                  {u"Operatore", 9},
+                                                  {u"Capofila", false},
+                                                  {u"Componente", 0}}));
+            FinestreFinte finte;
+            Operator s(a.stato, a.servizi);
+            s.setFinestreSedi(finte.finestre(a.stato));
+            auto* chk = campo<QCheckBox>(s, u"chkATS");
+            auto* cmd = campo<QToolButton>(s, u"CmdATS");
+            QVERIFY(chk->isChecked());
+            QVERIFY(cmd->isEnabled());
+            a.ui.expectBox(u"Per questa domanda era stata compilata la sezione 1.1.5.\r\n"
+                           u"Confermando l'operazione le Componenti R.T. precedentemente specificate \r\n"
+                           u"verranno rimosse. Procedere con la cancellazione?"_s,
+                           u"Raggruppamento Temporaneo."_s, risposta, ui::Buttons::YesNo, ui::Icon::None);
+            QTest::mouseClick(chk, Qt::LeftButton);
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+            const int restanti =
+                int(a.valore(u"SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma=7"_s).toInt());
+            if (risposta == ui::Answer::Yes) {
+                QCOMPARE(restanti, 0);
+                QVERIFY(!chk->isChecked());
+                QVERIFY(!cmd->isEnabled());
+            } else {
+                QCOMPARE(restanti, 2);
+                QVERIFY(chk->isChecked());
+                QVERIFY(cmd->isEnabled());
+            }
+            // Another application's members are never touched.
+            QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma=8"_s).toInt(), 1);
+            // The switch reaches the row only through "Salva": leaving asks nothing.
+            s.cmdEsci_Click();
+            QCOMPARE(a.valore(u"SELECT ATIATS FROM Domande"_s).toString(), u"S"_s);
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        }
+    }
+
+    void groupingButtonAddsLeadBodyOnce() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
+        FinestreFinte finte;
+        Operator s(a.stato, a.servizi);
+        s.setFinestreSedi(finte.finestre(a.stato));
+
+        // Cancelled seat picker: no row, no composition window.
+        finte.sedeScelta.clear();
+        a.ui.expectBox(u"E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."_s, {},
+                       ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        s.CmdATS_Click();
+        QCOMPARE(finte.selComp, 1);
+        QCOMPARE(finte.composizione, 0);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiOperAtt"_s).toInt(), 0);
+        QCOMPARE(a.stato.ChiamanteSelezione, u"frmComposizioneATS"_s);
+        QCOMPARE(a.stato.GrupOpeSelezione, u"A"_s);
+        QCOMPARE(a.stato.OperatoreSelezione, u"123"_s);
+        // The applicant went into the registry of bodies, with its seats.
+        QCOMPARE(
+            a.valore(u"SELECT Denominazione FROM Operatori WHERE GrupOpe='A' AND Operatore=123"_s).toString(),
+            u"FORMAZIONE ESTERO SRL"_s);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Componenti"_s).toInt(), 2);
+
+        // Seat "0" (the empty entry) is a seat too; then the composition window opens.
+        finte.sedeScelta = u"0"_s;
+        s.CmdATS_Click();
+        QCOMPARE(finte.composizione, 1);
+        QCOMPARE(a.valore(u"SELECT Componente FROM CorsiOperAtt WHERE NumDoma=7 AND Capofila<>0"_s).toInt(),
+                 0);
+        QCOMPARE(a.valore(u"SELECT Capofila FROM CorsiOperAtt"_s).toInt(), -1);
+
+        // Later presses go straight to the composition window and copy nothing again.
+        QVERIFY(a.db.exec(u"DELETE FROM Componenti"_s));
+        s.CmdATS_Click();
+        QCOMPARE(finte.selComp, 2);
+        QCOMPARE(finte.composizione, 2);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiOperAtt"_s).toInt(), 1);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Componenti"_s).toInt(), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void sitesButtonsNeedTheirWindows() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
+        Operator s(a.stato, a.servizi);
+        QVERIFY(!campo<QToolButton>(s, u"CmdATS")->isEnabled());
+        QVERIFY(!campo<QToolButton>(s, u"cmdSedeLeg")->isEnabled());
+        QVERIFY(campo<QToolButton>(s, u"cmdSalva")->isEnabled());
+    }
+
+    void lockedApplicationIsReadOnly() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
+        a.stato.DomandaBloccata = true;
+        FinestreFinte finte;
+        a.ui.expectBox(u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
+                       u"Sezione 1.2 - Soggetto Attuatore"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
+        Operator s(a.stato, a.servizi);
+        s.setFinestreSedi(finte.finestre(a.stato));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        for (QLineEdit* t : s.findChildren<QLineEdit*>())
+            QVERIFY2(!t->isEnabled(), qPrintable(t->objectName()));
+        for (QComboBox* c : s.findChildren<QComboBox*>())
+            QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+        QVERIFY(!campo<QCheckBox>(s, u"chkATS")->isEnabled());
+        for (const char16_t* nome : {u"cmdSalva", u"CmdATS", u"cmdComuNasc", u"cmdStatoEstero"})
+            QVERIFY2(!campo<QToolButton>(s, nome)->isEnabled(), qPrintable(QString::fromUtf16(nome)));
+        for (const char16_t* nome : {u"cmdAiuto", u"cmdEsci", u"cmdSedeLeg"})
+            QVERIFY2(campo<QToolButton>(s, nome)->isEnabled(), qPrintable(QString::fromUtf16(nome)));
+
+        // The legal-seat window may move the shared recordset: the sheet finds its row again.
+        QVERIFY(a.de.rs(u"QryDomande").isOpen());
+        applicant::FinestreSedi f = finte.finestre(a.stato);
+        f.Componen = [&](QWidget*) {
+            ++finte.componen;
+            db::Recordset& rs = a.de.rs(u"QryDomande");
+            rs.close();
+            rs.setFilter(u"NumDoma=999"_s);
+        };
+        s.setFinestreSedi(f);
+        QTest::mouseClick(campo<QToolButton>(s, u"cmdSedeLeg"), Qt::LeftButton);
+        QCOMPARE(finte.componen, 1);
+        QCOMPARE(a.de.rs(u"QryDomande").filter(), u"NumDoma=7"_s);
+        QCOMPARE(a.de.rs(u"QryDomande").value(u"NumDoma").toInt(), 7);
+    }
+
+    void missingRowClosesTheSheet() {
+        AmbienteDomanda a(false);
+        QVERIFY(a.ok);
+        a.ui.expectBox(u"Nessun Operatore  \r\nImpossibile gestire la proposta corsi"_s,
+                       u"Sezione 1 - Operatore"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        Operator s(a.stato, a.servizi);
+        a.ui.onModal(u"Operator"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.showModal(&s);
+        QVERIFY(!s.isVisible());
+        QVERIFY(!a.de.rs(u"QryDomande").isOpen());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A row that cannot be read is said, and the sheet closes instead of offering to save.
+    void loadingFailureIsReported() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DROP VIEW QryDomande"_s));
+        a.ui.expectBoxContaining(u"Errore "_s, u"Sezione 1 - Operatore"_s, ui::Answer::Ok);
+        Operator s(a.stato, a.servizi);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!campo<QToolButton>(s, u"cmdSalva")->isEnabled());
+        a.ui.onModal(u"Operator"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.showModal(&s);
+        QVERIFY(!s.isVisible());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void saveWritesBothRows() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+        casella(s, u"txtcomleg")->setText(u"FRANCIA"_s);
+        casella(s, u"txtProvLeg")->clear();
+        casella(s, u"txtProvLeg")->setEnabled(false);
+        campo<QComboBox>(s, u"cmbAEco")->setCurrentIndex(2);
+        campo<QComboBox>(s, u"cmbCorrispondenza")->setCurrentIndex(2);
+        campo<QCheckBox>(s, u"chkATS")->setCheckState(Qt::PartiallyChecked);
+        QVERIFY(s.DatiModificati());
+        QVERIFY(s.VerificaESalva());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        for (const QString& t : {u"Domande"_s, u"CorsiOper"_s}) {
+            QCOMPARE(a.valore(u"SELECT LegNome FROM "_s + t).toString(), u"BIANCHI ANNA"_s);
+            QCOMPARE(a.valore(u"SELECT LegComNasc FROM "_s + t).toString(), u"FRANCIA"_s);
+            QVERIFY(!a.valore(u"SELECT LegProvNasc FROM "_s + t).isNull());
+            QCOMPARE(a.valore(u"SELECT LegProvNasc FROM "_s + t).toString(), QString());
+            QCOMPARE(a.valore(u"SELECT AttEcono FROM "_s + t).toInt(), 85);
+            QCOMPARE(a.valore(u"SELECT Corrispondenza FROM "_s + t).toInt(), 2);
+        }
+        QCOMPARE(a.valore(u"SELECT Denominazione FROM CorsiOper"_s).toString(), u"FORMAZIONE ESTERO SRL"_s);
+        QCOMPARE(a.valore(u"SELECT ATIATS FROM Domande"_s).toString(), u"N"_s);
+        QVERIFY(!s.DatiModificati());
+        s.cmdEsci_Click(); // nothing changed since the save: no question
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A failing registry row takes the application row back with it; Cancel keeps the sheet.
+    void saveWritesBothOrNeither() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiOper"_s));
+        Operator s(a.stato, a.servizi);
+        s.show();
+        casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+        a.ui.expectBoxContaining(
+            u"Si è verificato un errore inaspettato durante l'aggiornamento del record."_s,
+            u"Accesso concorrente"_s, ui::Answer::Retry);
+        a.ui.expectBoxContaining(
+            u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
+            u"Accesso concorrente"_s, ui::Answer::Cancel);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Annullato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
+        QVERIFY(s.isVisible());
+        QCOMPARE(casella(s, u"txtLegNome")->text(), u"BIANCHI ANNA"_s);
+
+        // The same through "Esci": Yes, then Cancel in the error box, and the sheet stays open.
+        a.ui.expectBox(u"Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"_s,
+                       u"Sezione 1 - Operatore"_s, ui::Answer::Yes, ui::Buttons::YesNoCancel,
+                       ui::Icon::Information);
+        a.ui.expectBoxContaining(u"Errore "_s, u"Accesso concorrente"_s, ui::Answer::Cancel);
+        s.cmdEsci_Click();
+        QVERIFY(s.isVisible());
+        QVERIFY(a.de.rs(u"QryDomande").isOpen());
+        QCOMPARE(a.de.rs(u"QryDomande").value(u"LegNome").toString(), u"ROSSI MARIO"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void rowDeletedElsewhereIsWrittenBackWhole() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM Domande WHERE NumDoma=7"_s));
+        a.ui.expectBox(
+            u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
+            u"Reinserire il record?"_s,
+            u"Accesso concorrente"_s, ui::Answer::Yes, ui::Buttons::YesNo, ui::Icon::Exclamation);
+        a.ui.expectBox(u"Operatore reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Information);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Domande WHERE NumDoma=7"_s).toInt(), 1);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"BIANCHI ANNA"_s);
+        QCOMPARE(a.valore(u"SELECT Prov FROM Domande"_s).toString(), u"015"_s);
+        QCOMPARE(a.valore(u"SELECT Domanda FROM Domande"_s).toInt(), 2);
+        QCOMPARE(a.valore(u"SELECT IdProgetto FROM Domande"_s).toInt(), 44);
+        QCOMPARE(a.valore(u"SELECT DenomPFP FROM Domande"_s).toString(), u"A1, A2 e A3"_s);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"BIANCHI ANNA"_s);
+
+        // No: the sheet shows what is stored again, and nothing is written.
+        QVERIFY(a.db.exec(u"DELETE FROM Domande WHERE NumDoma=7"_s));
+        casella(s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
+        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::No);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Domande"_s).toInt(), 0);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"BIANCHI ANNA"_s);
+        QCOMPARE(casella(s, u"txtLegNome")->text(), QString());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Under "DEBUG" a failing save shows "RESUME" and tries again, a bounded number of times.
+    void debugRepeatsFailingSave() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        a.stato.Debug = true;
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiOper"_s));
+        Operator s(a.stato, a.servizi);
+        for (int i = 0; i < 10; ++i)
+            a.ui.expectBox(u"RESUME"_s, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::None);
+        a.ui.expectBoxContaining(u"Si è verificato un errore inaspettato"_s, u"Accesso concorrente"_s,
+                                 ui::Answer::Cancel);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Annullato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void helpShowsTheSheetsTopic() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        a.stato.PercorsoAiuto = a.db.path(); // any existing file stands for the help file
+        Operator s(a.stato, a.servizi);
+        QTest::mouseClick(campo<QToolButton>(s, u"cmdAiuto"), Qt::LeftButton);
+        QCOMPARE(a.ui.helpContexts(), QList<int>{17000});
+    }
+
+    void leavingAsksOnlyAfterChanges_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("chiede");
+        QTest::newRow("untouched") << QString() << QString() << false;
+        QTest::newRow("name typed where it was Null") << u"txtLegNome"_s << u"ROSSI MARIO"_s << true;
+        QTest::newRow("bank") << u"txtDesBanca"_s << u"BANCA DUE"_s << true;
+        QTest::newRow("same text again") << u"txtIBAN"_s << u"IT60X0542811101000000123456"_s << false;
+    }
+    void leavingAsksOnlyAfterChanges() {
+        QFETCH(QString, nome);
+        QFETCH(QString, testo);
+        QFETCH(bool, chiede);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET LegNome=NULL"_s));
+        Operator s(a.stato, a.servizi);
+        s.show();
+        if (!nome.isEmpty())
+            s.findChild<QLineEdit*>(nome)->setText(testo);
+        if (chiede) {
+            // Cancel keeps the sheet; No closes it without writing.
+            a.ui.expectBoxContaining(u"Salvare le modifiche ?"_s, u"Sezione 1 - Operatore"_s,
+                                     ui::Answer::Cancel);
+            s.cmdEsci_Click();
+            QVERIFY(s.isVisible());
+            a.ui.expectBoxContaining(u"Salvare le modifiche ?"_s, u"Sezione 1 - Operatore"_s, ui::Answer::No);
+        }
+        s.cmdEsci_Click();
+        QVERIFY(!s.isVisible());
+        QVERIFY(!a.de.rs(u"QryDomande").isOpen());
+        QVERIFY(a.de.rs(u"QryDomande").filter().isEmpty());
+        QVERIFY(a.valore(u"SELECT LegNome FROM Domande"_s).isNull());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Activity: a stored code other than 0 counts as unchanged when the list shows nothing.
+    void activityChangeRules() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        {
+            Operator s(a.stato, a.servizi);
+            auto* aeco = campo<QComboBox>(s, u"cmbAEco");
+            aeco->setCurrentIndex(0);
+            QVERIFY(!s.DatiModificati());
+            aeco->setCurrentIndex(2);
+            QVERIFY(s.DatiModificati());
+        }
+
+        QVERIFY(a.db.exec(u"UPDATE Domande SET AttEcono=NULL, Corrispondenza=NULL"_s));
+        Operator t(a.stato, a.servizi);
+        QCOMPARE(campo<QComboBox>(t, u"cmbCorrispondenza")->currentIndex(), 0);
+        QVERIFY(!t.DatiModificati());
+        campo<QComboBox>(t, u"cmbAEco")->setCurrentIndex(1);
+        QVERIFY(t.DatiModificati());
+    }
+};
+QD_TEST(TestOperator)
+
+#include "tst_operator.moc"

@@ -16,15 +16,14 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString hostMaiuscolo(const QString& url)
-{
+QString hostMaiuscolo(const QString& url) {
     return QUrl(url).host().toUpper();
 }
 
 } // namespace
 
-IndirizzoServizio ComponiIndirizzo(const QString& valoreIni, const QString& credenziali, bool inserisciCredenziali)
-{
+IndirizzoServizio ComponiIndirizzo(const QString& valoreIni, const QString& credenziali,
+                                   bool inserisciCredenziali) {
     IndirizzoServizio r;
     r.UrlServizio = valoreIni;
     const qsizetype slash = valoreIni.indexOf(u'/', 7);
@@ -39,34 +38,35 @@ IndirizzoServizio ComponiIndirizzo(const QString& valoreIni, const QString& cred
 }
 
 void ComponiIndirizzoServizio(core::AppState& stato, core::IniFile& ini, const QString& chiave,
-                              bool inserisciCredenziali)
-{
+                              bool inserisciCredenziali) {
     ini.setSezione(QStringLiteral("CONNESSIONE"));
-    const IndirizzoServizio r = ComponiIndirizzo(ini.Leggi(chiave, QString()), stato.CredenzialiServizio,
-                                                 inserisciCredenziali);
+    const IndirizzoServizio r =
+        ComponiIndirizzo(ini.Leggi(chiave, QString()), stato.CredenzialiServizio, inserisciCredenziali);
     stato.UrlServizio = r.UrlServizio;
     stato.NomeServizio = r.NomeServizio;
 }
 
-bool RispostaHtml(const QString& testo)
-{
+bool RispostaHtml(const QString& testo) {
     return testo.contains(QStringLiteral("<h")) || testo.contains(QStringLiteral("<H"));
 }
 
-Conversazione::Conversazione(core::AppState& stato, core::Services& servizi, Finestra finestra, QObject* parent)
-    : QObject(parent), m_stato(stato), m_servizi(servizi), m_finestra(finestra), m_inet(servizi.network)
-{
+Conversazione::Conversazione(core::AppState& stato, core::Services& servizi, Finestra finestra,
+                             QObject* parent)
+    : QObject(parent)
+    , m_stato(stato)
+    , m_servizi(servizi)
+    , m_finestra(finestra)
+    , m_inet(servizi.network) {
     m_inet.setTimeout(AttesaMassimaMs);
-    connect(&m_inet, &net::Transfer::stateChanged, this, [this](net::State s) { emit statoCambiato(int(s)); });
+    connect(&m_inet, &net::Transfer::stateChanged, this,
+            [this](net::State s) { emit statoCambiato(int(s)); });
 }
 
-void Conversazione::EseguiRichiestaServizio(const QByteArray& corpo, bool intestazioni)
-{
+void Conversazione::EseguiRichiestaServizio(const QByteArray& corpo, bool intestazioni) {
     EseguiRichiesta(m_stato.UrlServizio, corpo, intestazioni);
 }
 
-void Conversazione::EseguiRichiesta(const QString& indirizzo, const QByteArray& corpo, bool intestazioni)
-{
+void Conversazione::EseguiRichiesta(const QString& indirizzo, const QByteArray& corpo, bool intestazioni) {
     TestoRisposta.clear();
     CorpoRisposta.clear();
     // The administration's authority ships beside the program and is trusted besides the system's;
@@ -80,48 +80,52 @@ void Conversazione::EseguiRichiesta(const QString& indirizzo, const QByteArray& 
     concludi(m_inet.post(QUrl(indirizzo), corpo, tipo));
 }
 
-QString Conversazione::testoErrore(const net::Outcome& esito) const
-{
+QString Conversazione::testoErrore(const net::Outcome& esito) const {
     const QString codice = QString::number(esito.code);
     QString testo;
     switch (m_finestra) {
     case Finestra::frmInet:
     case Finestra::Trasmis:
-        testo = QStringLiteral("Si è verificato un errore in trasmissione, ") + codice + QStringLiteral(" : ")
-              + esito.info + QStringLiteral(" (servizio: ") + m_stato.NomeServizio + QStringLiteral(")");
+        testo = QStringLiteral("Si è verificato un errore in trasmissione, ") + codice +
+                QStringLiteral(" : ") + esito.info + QStringLiteral(" (servizio: ") + m_stato.NomeServizio +
+                QStringLiteral(")");
         if (esito.code == net::codes::InvalidCa)
-            testo += CrLf + CrLf
-                   + QStringLiteral("E' necessario installare il certificato di autorizzazione per l'accesso al server ")
-                   + m_stato.NomeServer + QStringLiteral(" (il file ") + NomeFileCertificato
-                   + QStringLiteral(" nella cartella del programma).") + CrLf
-                   + QStringLiteral("Il certificato e le istruzioni per l'installazione sono reperibili all'indirizzo:")
-                   + CrLf + CrLf + IndirizzoPaginaCertificato + CrLf + CrLf
-                   + QStringLiteral("Se, dopo l'installazione, il problema persiste contattare il servizio assistenza "
-                                    "VRK riportando questo messaggio");
+            testo +=
+                CrLf + CrLf +
+                QStringLiteral(
+                    "E' necessario installare il certificato di autorizzazione per l'accesso al server ") +
+                m_stato.NomeServer + QStringLiteral(" (il file ") + NomeFileCertificato +
+                QStringLiteral(" nella cartella del programma).") + CrLf +
+                QStringLiteral(
+                    "Il certificato e le istruzioni per l'installazione sono reperibili all'indirizzo:") +
+                CrLf + CrLf + IndirizzoPaginaCertificato + CrLf + CrLf +
+                QStringLiteral(
+                    "Se, dopo l'installazione, il problema persiste contattare il servizio assistenza "
+                    "VRK riportando questo messaggio");
         break;
     case Finestra::FrmnReg:
         testo = QStringLiteral("Si è verificato un errore: ") + codice + QStringLiteral(" : ") + esito.info;
         break;
     case Finestra::frmEmail:
     case Finestra::frmInstOper:
-        testo = QStringLiteral("Si è verificato un errore in trasmissione, ") + codice + QStringLiteral(" : ")
-              + esito.info;
+        testo = QStringLiteral("Si è verificato un errore in trasmissione, ") + codice +
+                QStringLiteral(" : ") + esito.info;
         if (esito.code == net::codes::InvalidCa)
-            testo += CrLf + CrLf
-                   + QStringLiteral("E' necessario installare il certificato di autorizzazione per l'accesso al "
-                                    "server sicuro ")
-                   + hostMaiuscolo(m_stato.UrlServizio) + QStringLiteral(".") + CrLf
-                   + QStringLiteral("Il certificato è il file ") + NomeFileCertificato
-                   + QStringLiteral(", che deve trovarsi nella cartella del programma (")
-                   + QDir::toNativeSeparators(m_stato.PercorsoProgramma) + QStringLiteral(").") + CrLf
-                   + QStringLiteral("Se il file è assente dal sistema, contattare il servizio assistenza");
+            testo +=
+                CrLf + CrLf +
+                QStringLiteral("E' necessario installare il certificato di autorizzazione per l'accesso al "
+                               "server sicuro ") +
+                hostMaiuscolo(m_stato.UrlServizio) + QStringLiteral(".") + CrLf +
+                QStringLiteral("Il certificato è il file ") + NomeFileCertificato +
+                QStringLiteral(", che deve trovarsi nella cartella del programma (") +
+                QDir::toNativeSeparators(m_stato.PercorsoProgramma) + QStringLiteral(").") + CrLf +
+                QStringLiteral("Se il file è assente dal sistema, contattare il servizio assistenza");
         break;
     }
     return testo;
 }
 
-void Conversazione::concludi(const net::Outcome& esito)
-{
+void Conversazione::concludi(const net::Outcome& esito) {
     Errore = esito.failure;
     if (esito.complete()) {
         RispostaCompleta = true;
@@ -138,55 +142,56 @@ void Conversazione::concludi(const net::Outcome& esito)
     if (esito.failure == net::Failure::Cancelled)
         return;
     const QString testo = testoErrore(esito);
-    const QString titolo = m_finestra == Finestra::FrmnReg ? QStringLiteral("Errore")
-                                                            : QStringLiteral("Errore di trasmissione");
+    const QString titolo =
+        m_finestra == Finestra::FrmnReg ? QStringLiteral("Errore") : QStringLiteral("Errore di trasmissione");
     m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, titolo);
     if (m_finestra == Finestra::frmInstOper)
         TestoRisposta = testo;
 }
 
-void Conversazione::SegnalaErroreConnessione(Forma forma)
-{
-    const QString chiusura = QStringLiteral(
-        "). Riprovare in un secondo momento, oppure contattare il servizio di assistenza VRK riportando questo "
-        "messaggio.");
+void Conversazione::SegnalaErroreConnessione(Forma forma) {
+    const QString chiusura = QStringLiteral("). Riprovare in un secondo momento, oppure contattare il "
+                                            "servizio di assistenza VRK riportando questo "
+                                            "messaggio.");
     const QString testo = forma == Forma::Invio
-        ? QStringLiteral("Errore di connessione al server (server di destinazione: ") + m_stato.NomeServizio + chiusura
-        : QStringLiteral("Errore di connessione al server (server: ") + m_stato.NomeServer
-              + QStringLiteral(", servizio: ") + m_stato.NomeServizio + chiusura;
+                              ? QStringLiteral("Errore di connessione al server (server di destinazione: ") +
+                                    m_stato.NomeServizio + chiusura
+                              : QStringLiteral("Errore di connessione al server (server: ") +
+                                    m_stato.NomeServer + QStringLiteral(", servizio: ") +
+                                    m_stato.NomeServizio + chiusura;
     m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Errore di connessione"));
 }
 
-void Conversazione::SegnalaErroreServer(Forma forma)
-{
-    const QString coda = QStringLiteral(
-        ", cliccando su OK il sistema cercherà di visualizzare ulteriori informazioni sull'errore. Contattare il "
-        "servizio assistenza VRK riportando questo messaggio e le informazioni visualizzate");
+void Conversazione::SegnalaErroreServer(Forma forma) {
+    const QString coda =
+        QStringLiteral(", cliccando su OK il sistema cercherà di visualizzare ulteriori informazioni "
+                       "sull'errore. Contattare il "
+                       "servizio assistenza VRK riportando questo messaggio e le informazioni visualizzate");
     QString testo = QStringLiteral("Si è verificato un errore sul server ") + m_stato.NomeServer;
     if (forma == Forma::Servizio)
         testo += QStringLiteral(" (servizio: ") + m_stato.NomeServizio + QStringLiteral(")");
     m_servizi.ui->msgBox(testo + coda, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("ERRORE"));
 }
 
-void Conversazione::SegnalaRispostaServer(Forma forma)
-{
-    const QString apertura = forma == Forma::Invio ? QStringLiteral("Operazione non riuscita (server di destinazione: ")
-                                                   : QStringLiteral("Operazione non riuscita (servizio: ");
-    const QString testo = apertura + m_stato.NomeServizio
-                        + QStringLiteral("). Il server ha restituito il seguente messaggio di errore: ") + CrLf + CrLf
-                        + TestoRisposta + CrLf + CrLf
-                        + QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
-                                         "servizio di assistenza VRK riportando questo messaggio.");
-    m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Errore restituito dal Server"));
+void Conversazione::SegnalaRispostaServer(Forma forma) {
+    const QString apertura = forma == Forma::Invio
+                                 ? QStringLiteral("Operazione non riuscita (server di destinazione: ")
+                                 : QStringLiteral("Operazione non riuscita (servizio: ");
+    const QString testo =
+        apertura + m_stato.NomeServizio +
+        QStringLiteral("). Il server ha restituito il seguente messaggio di errore: ") + CrLf + CrLf +
+        TestoRisposta + CrLf + CrLf +
+        QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
+                       "servizio di assistenza VRK riportando questo messaggio.");
+    m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical,
+                         QStringLiteral("Errore restituito dal Server"));
 }
 
-QString Conversazione::percorsoPaginaErrore() const
-{
+QString Conversazione::percorsoPaginaErrore() const {
     return QDir(m_stato.PercorsoProgramma).filePath(QStringLiteral("ErrServer.html"));
 }
 
-void Conversazione::MostraPaginaErrore()
-{
+void Conversazione::MostraPaginaErrore() {
     const QString percorso = percorsoPaginaErrore();
     files::removeFile(percorso);
     QFile f(percorso);

@@ -22,7 +22,8 @@ enum class Finestra { frmInet, Trasmis, FrmnReg, frmEmail, frmInstOper };
 enum class Forma { Servizio, Invio };
 
 // Address of the administration's page with the certificate and its instructions.
-inline const QString IndirizzoPaginaCertificato = QStringLiteral("https://servizi.regione.example/certificati/");
+inline const QString IndirizzoPaginaCertificato =
+    QStringLiteral("https://servizi.regione.example/certificati/");
 inline const QString NomeFileCertificato = QStringLiteral("CA_ROOT.DER");
 // Without any traffic for this long a request is given up.
 inline constexpr int AttesaMassimaMs = 60000;
@@ -34,7 +35,8 @@ struct IndirizzoServizio {
 
 // The service address from the settings value: NomeServizio is what follows the first "/" from the
 // eighth character on (all of it when there is none); the credential goes right after the scheme's "//".
-IndirizzoServizio ComponiIndirizzo(const QString& valoreIni, const QString& credenziali, bool inserisciCredenziali);
+IndirizzoServizio ComponiIndirizzo(const QString& valoreIni, const QString& credenziali,
+                                   bool inserisciCredenziali);
 // The same on the settings file's [CONNESSIONE] key, into stato.UrlServizio and stato.NomeServizio.
 void ComponiIndirizzoServizio(core::AppState& stato, core::IniFile& ini, const QString& chiave,
                               bool inserisciCredenziali);
@@ -46,7 +48,8 @@ bool RispostaHtml(const QString& testo);
 class Conversazione final : public QObject {
     Q_OBJECT
 public:
-    Conversazione(core::AppState& stato, core::Services& servizi, Finestra finestra, QObject* parent = nullptr);
+    Conversazione(core::AppState& stato, core::Services& servizi, Finestra finestra,
+                  QObject* parent = nullptr);
 
     net::Transfer& Inet() { return m_inet; }
     void setAttesaMassima(int ms) { m_inet.setTimeout(ms); }

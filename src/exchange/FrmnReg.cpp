@@ -24,8 +24,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 }
 
-std::optional<qint32> NumeroDaRisposta(const QString& risposta)
-{
+std::optional<qint32> NumeroDaRisposta(const QString& risposta) {
     if (risposta.contains(QStringLiteral("ERRORE")))
         return std::nullopt;
     const QString t = risposta.trimmed();
@@ -42,8 +41,10 @@ std::optional<qint32> NumeroDaRisposta(const QString& risposta)
 }
 
 FrmnReg::FrmnReg(core::AppState& stato, core::Services& servizi, QWidget* parent)
-    : QDialog(parent), m_stato(stato), m_servizi(servizi), m_inet(stato, servizi, Finestra::FrmnReg, this)
-{
+    : QDialog(parent)
+    , m_stato(stato)
+    , m_servizi(servizi)
+    , m_inet(stato, servizi, Finestra::FrmnReg, this) {
     setObjectName(QStringLiteral("FrmnReg"));
     setWindowTitle(QStringLiteral("Installazione Applicativo"));
     setProperty("helpContext", ContestoAiuto);
@@ -51,7 +52,8 @@ FrmnReg::FrmnReg(core::AppState& stato, core::Services& servizi, QWidget* parent
 
     auto* label5 = new QLabel(QStringLiteral("La procedura si connetterà ora ad Internet"), this);
     label5->setObjectName(QStringLiteral("Label5"));
-    auto* label2 = new QLabel(QStringLiteral("Procedere solo dopo aver aperto la connessione con il vostro Provider"), this);
+    auto* label2 = new QLabel(
+        QStringLiteral("Procedere solo dopo aver aperto la connessione con il vostro Provider"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     auto* label4 = new QLabel(
         QStringLiteral("( ATTENZIONE premendo Annulla non sarà possibile selezionare la fase e l'operatore "
@@ -60,7 +62,8 @@ FrmnReg::FrmnReg(core::AppState& stato, core::Services& servizi, QWidget* parent
     label4->setObjectName(QStringLiteral("Label4"));
     label4->setWordWrap(true);
     m_lblAttesa = new QLabel(
-        QStringLiteral("Recupero del numero di installazione dal server sicuro in corso, attendere..."), this);
+        QStringLiteral("Recupero del numero di installazione dal server sicuro in corso, attendere..."),
+        this);
     m_lblAttesa->setObjectName(QStringLiteral("lblAttesa"));
     m_pgrBar = new QProgressBar(this);
     m_pgrBar->setObjectName(QStringLiteral("PgrBar"));
@@ -88,8 +91,7 @@ FrmnReg::FrmnReg(core::AppState& stato, core::Services& servizi, QWidget* parent
     mostraAttesa(false);
 }
 
-void FrmnReg::mostraAttesa(bool attesa)
-{
+void FrmnReg::mostraAttesa(bool attesa) {
     m_lblAttesa->setVisible(attesa);
     m_pgrBar->setVisible(attesa);
     m_cmdnReg->setEnabled(!attesa);
@@ -100,8 +102,7 @@ void FrmnReg::mostraAttesa(bool attesa)
     }
 }
 
-void FrmnReg::avanzaProgresso(int stato)
-{
+void FrmnReg::avanzaProgresso(int stato) {
     if (stato >= 1 && stato <= 10) {
         if (m_pgrBar->value() < 74)
             m_pgrBar->setValue(m_pgrBar->value() + 8);
@@ -110,8 +111,7 @@ void FrmnReg::avanzaProgresso(int stato)
     }
 }
 
-void FrmnReg::Command2_Click()
-{
+void FrmnReg::Command2_Click() {
     if (m_inet.inCorso()) {
         m_inet.annulla();
         return;
@@ -120,8 +120,7 @@ void FrmnReg::Command2_Click()
     reject();
 }
 
-void FrmnReg::closeEvent(QCloseEvent* event)
-{
+void FrmnReg::closeEvent(QCloseEvent* event) {
     if (m_inet.inCorso()) {
         m_inet.annulla();
         event->ignore(); // the running click closes the window once the request has stopped
@@ -130,8 +129,7 @@ void FrmnReg::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void FrmnReg::keyPressEvent(QKeyEvent* event)
-{
+void FrmnReg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         m_servizi.ui->showHelp(ContestoAiuto);
         return;
@@ -143,8 +141,7 @@ void FrmnReg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool FrmnReg::chiediEmail()
-{
+bool FrmnReg::chiediEmail() {
     for (;;) {
         m_stato.EmailValida = false;
         frmMailAggInst prompt(m_stato, m_servizi, this);
@@ -152,34 +149,35 @@ bool FrmnReg::chiediEmail()
         if (m_stato.EmailValida)
             return true;
         const ui::Answer a = m_servizi.ui->msgBox(
-            QStringLiteral("E' necessario specificare un indirizzo e-mail per procedere.") + CrLf
-                + QStringLiteral("Specificarlo ora?"),
+            QStringLiteral("E' necessario specificare un indirizzo e-mail per procedere.") + CrLf +
+                QStringLiteral("Specificarlo ora?"),
             ui::Buttons::YesNo, ui::Icon::Information, QStringLiteral("E-Mail"));
         if (a != ui::Answer::Yes) {
-            m_servizi.ui->msgBox(QStringLiteral("E' impossibile continuare.") + CrLf
-                                     + QStringLiteral("Trasmissione interrotta."),
+            m_servizi.ui->msgBox(QStringLiteral("E' impossibile continuare.") + CrLf +
+                                     QStringLiteral("Trasmissione interrotta."),
                                  ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("ERRORE"));
             return false;
         }
     }
 }
 
-QString FrmnReg::messaggioCertificato() const
-{
+QString FrmnReg::messaggioCertificato() const {
     const QString& server = m_stato.NomeServer;
-    return QStringLiteral("L'errore che si è verificato potrebbe essere causato dalla mancanza di autorizzazione per "
-                          "accedere al server ")
-         + server + QStringLiteral(". Per avere l'autorizzazione è necessario: ") + CrLf
-         + QStringLiteral("  - avere il certificato di autorizzazione per l'accesso al server ") + server
-         + QStringLiteral(" (file ") + NomeFileCertificato + QStringLiteral(") nella cartella del programma.") + CrLf
-         + QStringLiteral("Se è necessario reinstallare il certificato di autorizzazione, riscaricarlo da Internet "
-                          "dall'indirizzo: ")
-         + CrLf + CrLf + IndirizzoPaginaCertificato + CrLf + CrLf
-         + QStringLiteral("Per ulteriori chiarimenti, contattare il servizio di assistenza V.R.K.");
+    return QStringLiteral(
+               "L'errore che si è verificato potrebbe essere causato dalla mancanza di autorizzazione per "
+               "accedere al server ") +
+           server + QStringLiteral(". Per avere l'autorizzazione è necessario: ") + CrLf +
+           QStringLiteral("  - avere il certificato di autorizzazione per l'accesso al server ") + server +
+           QStringLiteral(" (file ") + NomeFileCertificato +
+           QStringLiteral(") nella cartella del programma.") + CrLf +
+           QStringLiteral(
+               "Se è necessario reinstallare il certificato di autorizzazione, riscaricarlo da Internet "
+               "dall'indirizzo: ") +
+           CrLf + CrLf + IndirizzoPaginaCertificato + CrLf + CrLf +
+           QStringLiteral("Per ulteriori chiarimenti, contattare il servizio di assistenza V.R.K.");
 }
 
-void FrmnReg::CmdnReg_Click()
-{
+void FrmnReg::CmdnReg_Click() {
     m_stato.NumeroAcquisito = false;
     // A failed connection that the user wants to retry starts again from the e-mail prompt.
     while (tentativo() == Esito::Riprova) {
@@ -190,8 +188,7 @@ void FrmnReg::CmdnReg_Click()
         reject();
 }
 
-FrmnReg::Esito FrmnReg::tentativo()
-{
+FrmnReg::Esito FrmnReg::tentativo() {
     if (!chiediEmail())
         return Esito::Chiudi;
     const QString email = m_servizi.userSettings->value(QStringLiteral("E-Mail"), QString());
@@ -211,15 +208,16 @@ FrmnReg::Esito FrmnReg::tentativo()
         if (m_inet.annullata())
             return Esito::Chiudi;
         const ui::Answer a = m_servizi.ui->msgBox(
-            QStringLiteral("Si è verificato un errore in fase di connessione con il server ") + m_stato.NomeServer
-                + QStringLiteral(" (servizio: ") + m_stato.NomeServizio
-                + QStringLiteral("), è probabile che si tratti di un errore temporaneo, Riprovare?"),
+            QStringLiteral("Si è verificato un errore in fase di connessione con il server ") +
+                m_stato.NomeServer + QStringLiteral(" (servizio: ") + m_stato.NomeServizio +
+                QStringLiteral("), è probabile che si tratti di un errore temporaneo, Riprovare?"),
             ui::Buttons::OkCancel, ui::Icon::Critical, QStringLiteral("ERRORE"));
         if (a == ui::Answer::Ok)
             return Esito::Riprova;
         // The window closes with nothing added; the program goes on.
         if (m_inet.erroreCertificato())
-            m_servizi.ui->msgBox(messaggioCertificato(), ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("ERRORE"));
+            m_servizi.ui->msgBox(messaggioCertificato(), ui::Buttons::Ok, ui::Icon::Critical,
+                                 QStringLiteral("ERRORE"));
         return Esito::Chiudi;
     }
 
@@ -237,14 +235,15 @@ FrmnReg::Esito FrmnReg::tentativo()
     const EsitoAggiunta esito = AggiungiDomanda(m_stato, m_servizi, *numero);
     if (!esito.ok) {
         m_servizi.ui->msgBox(
-            QStringLiteral("Numero registrazione Nuova Proposta non valido, o impossibile da recuperare. Si è "
-                           "verificato un errore sul server ")
-                + m_stato.NomeServer
-                + QStringLiteral(" in fase di acquisizione del numero di registrazione per la nuova proposta "
-                                 "(servizio:")
-                + m_stato.NomeServizio
-                + QStringLiteral("). Contattare il servizio di assistenza VRK riportando questo messaggio")
-                + (esito.errore.isEmpty() ? QString() : CrLf + CrLf + esito.errore),
+            QStringLiteral(
+                "Numero registrazione Nuova Proposta non valido, o impossibile da recuperare. Si è "
+                "verificato un errore sul server ") +
+                m_stato.NomeServer +
+                QStringLiteral(" in fase di acquisizione del numero di registrazione per la nuova proposta "
+                               "(servizio:") +
+                m_stato.NomeServizio +
+                QStringLiteral("). Contattare il servizio di assistenza VRK riportando questo messaggio") +
+                (esito.errore.isEmpty() ? QString() : CrLf + CrLf + esito.errore),
             ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("QD58VREL"));
         return Esito::Chiudi;
     }

@@ -1,9 +1,9 @@
 #include "exchange/frmMailAggInst.h"
 
 #include "core/AppState.h"
+#include "core/CampiUi.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
-#include "exchange/VerificaEmail.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
@@ -18,8 +18,9 @@
 namespace exchange {
 
 frmMailAggInst::frmMailAggInst(core::AppState& stato, core::Services& servizi, QWidget* parent)
-    : QDialog(parent), m_stato(stato), m_servizi(servizi)
-{
+    : QDialog(parent)
+    , m_stato(stato)
+    , m_servizi(servizi) {
     setObjectName(QStringLiteral("frmMailAggInst"));
     setWindowTitle(QStringLiteral("E-Mail"));
     setProperty("helpContext", ContestoAiuto);
@@ -56,32 +57,29 @@ frmMailAggInst::frmMailAggInst(core::AppState& stato, core::Services& servizi, Q
     mostraIndirizzoMemorizzato();
 }
 
-void frmMailAggInst::mostraIndirizzoMemorizzato()
-{
+void frmMailAggInst::mostraIndirizzoMemorizzato() {
     m_txtEMail->setText(m_servizi.userSettings->value(QStringLiteral("E-Mail"), testoPredefinito()));
     m_txtEMail->selectAll();
 }
 
-void frmMailAggInst::showEvent(QShowEvent* event)
-{
+void frmMailAggInst::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    m_txtEMail->setFocus(Qt::OtherFocusReason);
+    m_txtEMail->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-bool frmMailAggInst::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmMailAggInst::eventFilter(QObject* watched, QEvent* event) {
     // The box shows the stored address again whenever the user moves into it; coming back from a
-    // message box is no move.
+    // message box, or the check putting the focus back, is no move.
     if (watched == m_txtEMail && event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::MouseFocusReason)
             mostraIndirizzoMemorizzato();
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void frmMailAggInst::keyPressEvent(QKeyEvent* event)
-{
+void frmMailAggInst::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         m_servizi.ui->showHelp(ContestoAiuto);
         return;
@@ -91,23 +89,15 @@ void frmMailAggInst::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void frmMailAggInst::imgConferma_Click()
-{
-    const QString indirizzo = m_txtEMail->text();
-    QString messaggio = indirizzo.isEmpty() ? QStringLiteral("E' indispensabile indicare un indirizzo e-mail.")
-                                            : VerificaEmail(indirizzo);
-    m_stato.EmailValida = messaggio.isEmpty();
-    if (!m_stato.EmailValida) {
-        m_servizi.ui->msgBox(messaggio, ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Indirizzo e-mail"));
-        m_txtEMail->setFocus(Qt::ActiveWindowFocusReason);
+void frmMailAggInst::imgConferma_Click() {
+    core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail);
+    if (!m_stato.EmailValida)
         return;
-    }
-    m_servizi.userSettings->setValue(QStringLiteral("E-Mail"), indirizzo);
+    m_servizi.userSettings->setValue(QStringLiteral("E-Mail"), m_txtEMail->text());
     accept();
 }
 
-void frmMailAggInst::imgAnnulla_Click()
-{
+void frmMailAggInst::imgAnnulla_Click() {
     reject();
 }
 

@@ -24,18 +24,17 @@ const QString TitoloAggiornamento = u"Aggiornamento Base Dati"_s;
 using Campi = core::CampiRiga;
 
 // Field k of the line, numbered from 1.
-const QString& campo(const Campi& c, int k)
-{
+const QString& campo(const Campi& c, int k) {
     return c[std::size_t(k - 1)];
 }
 
 // Collects the values of a row, checking each against its column.
 class Riga final {
 public:
-    explicit Riga(TabellaSql& t) : m_t(t) {}
+    explicit Riga(TabellaSql& t)
+        : m_t(t) {}
     bool testo(const QString& col, const QString& v) { return valore(col, v.isNull() ? u""_s : v); }
-    bool valore(const QString& col, QVariant v)
-    {
+    bool valore(const QString& col, QVariant v) {
         if (m_errore)
             return false;
         if (auto e = m_t.controlla(col, v)) {
@@ -46,8 +45,7 @@ public:
         return true;
     }
     // A number read from the field's text (the load fails when it is not one).
-    bool numero(const QString& col, const QString& campo)
-    {
+    bool numero(const QString& col, const QString& campo) {
         if (m_errore)
             return false;
         QVariant v;
@@ -58,8 +56,7 @@ public:
         m_valori.append({col, v});
         return true;
     }
-    QVariant di(const QString& col) const
-    {
+    QVariant di(const QString& col) const {
         for (const auto& [n, v] : m_valori)
             if (n.compare(col, Qt::CaseInsensitive) == 0)
                 return v;
@@ -75,8 +72,7 @@ private:
 };
 
 // The values of the named columns out of a row.
-Valori scegli(const Riga& r, std::initializer_list<const char16_t*> colonne)
-{
+Valori scegli(const Riga& r, std::initializer_list<const char16_t*> colonne) {
     Valori out;
     for (const char16_t* c : colonne) {
         const QString n = QString::fromUtf16(c);
@@ -87,8 +83,7 @@ Valori scegli(const Riga& r, std::initializer_list<const char16_t*> colonne)
 
 // Reads the file line by line (blank lines skipped) and hands each split line on.
 bool perOgniRiga(const QString& percorso, qint64& righe, Errore& errore,
-                 const std::function<bool(const Campi&, Errore&)>& f, Contatore* contatore = nullptr)
-{
+                 const std::function<bool(const Campi&, Errore&)>& f, Contatore* contatore = nullptr) {
     files::LineReader in(percorso);
     if (!in.isOpen()) {
         errore = {codici::FileNonTrovato, u"Impossibile trovare il file "_s + percorso};
@@ -120,13 +115,11 @@ bool perOgniRiga(const QString& percorso, qint64& righe, Errore& errore,
     return true;
 }
 
-void mostraErrore(const Contesto& ctx, const Errore& e, const QString& durante, const QString& titolo)
-{
+void mostraErrore(const Contesto& ctx, const Errore& e, const QString& durante, const QString& titolo) {
     ctx.ui->msgBox(testoErrore(e) + u"\n\r"_s + durante, ui::Buttons::Ok, ui::Icon::Critical, titolo);
 }
 
-void mostraAvvio(const Contesto& ctx, const QString& file, const QString& tabella)
-{
+void mostraAvvio(const Contesto& ctx, const QString& file, const QString& tabella) {
     if (!ctx.avanzamento)
         return;
     ctx.avanzamento->mostraFile(file);
@@ -135,8 +128,7 @@ void mostraAvvio(const Contesto& ctx, const QString& file, const QString& tabell
 }
 
 // Adds the row, or overwrites the one found by the key.
-bool scrivi(TabellaSql& t, const Valori& chiave, const Valori& aggiunta, const Valori& esistente, Errore& e)
-{
+bool scrivi(TabellaSql& t, const Valori& chiave, const Valori& aggiunta, const Valori& esistente, Errore& e) {
     bool ok = false;
     const std::optional<qint64> id = t.trova(chiave, e, &ok);
     if (!ok)
@@ -146,20 +138,19 @@ bool scrivi(TabellaSql& t, const Valori& chiave, const Valori& aggiunta, const V
 
 // ---- Operators
 
-const QStringList colonneLegali = {u"LegNome"_s,   u"LegComNasc"_s, u"LegProvNasc"_s, u"LegGGNasc"_s, u"LegMMNasc"_s,
-                                   u"LegAAAANasc"_s, u"ProvCCIAA"_s, u"CodCCIAA"_s,     u"AnnoCCIAA"_s};
+const QStringList colonneLegali = {u"LegNome"_s,   u"LegComNasc"_s, u"LegProvNasc"_s,
+                                   u"LegGGNasc"_s, u"LegMMNasc"_s,  u"LegAAAANasc"_s,
+                                   u"ProvCCIAA"_s, u"CodCCIAA"_s,   u"AnnoCCIAA"_s};
 
-QStringList valoriLegali(const Campi& c)
-{
+QStringList valoriLegali(const Campi& c) {
     const QString& nascita = campo(c, 9);
-    return {taglia(campo(c, 6), 35),     taglia(campo(c, 7), 30),     taglia(campo(c, 8), 2),
+    return {taglia(campo(c, 6), 35),       taglia(campo(c, 7), 30),       taglia(campo(c, 8), 2),
             senzaSpazi(nascita.mid(0, 2)), senzaSpazi(nascita.mid(2, 2)), senzaSpazi(nascita.mid(4, 4)),
-            taglia(campo(c, 10), 2),     taglia(campo(c, 11), 7),     taglia(campo(c, 12), 4)};
+            taglia(campo(c, 10), 2),       taglia(campo(c, 11), 7),       taglia(campo(c, 12), 4)};
 }
 
 // The row an operator's line gives to a new row.
-bool rigaOperatore(Riga& r, const Campi& c, bool installa)
-{
+bool rigaOperatore(Riga& r, const Campi& c, bool installa) {
     r.testo(u"GrupOpe"_s, taglia(campo(c, 1), 1));
     r.numero(u"Operatore"_s, campo(c, 2));
     r.testo(u"Denominazione"_s, taglia(campo(c, 3), 100));
@@ -182,14 +173,12 @@ bool rigaOperatore(Riga& r, const Campi& c, bool installa)
     return !r.errore();
 }
 
-bool copiaOperatore(TabellaSql& party, const Riga& r, Errore& e)
-{
+bool copiaOperatore(TabellaSql& party, const Riga& r, Errore& e) {
     const Valori cinque = scegli(r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
     return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore"}), cinque, cinque, e);
 }
 
-bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& tabella, bool installa)
-{
+bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
     const QString durante = u"durante il caricamento dei dati anagrafici dell' OPERATORE/I"_s;
     const QString titoloErrore = installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiOper"_s;
     Savepoint transazione(ctx.db, u"operatori"_s);
@@ -240,13 +229,14 @@ bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& ta
     }
     if (righe == 0) {
         if (installa)
-            ctx.ui->msgBox(u"ATTENZIONE: non è presente alcun OPERATORE da caricare nella base dati."_s + u"\n\r"_s
-                               + u"Impossibile utilizzare il programma."_s,
+            ctx.ui->msgBox(u"ATTENZIONE: non è presente alcun OPERATORE da caricare nella base dati."_s +
+                               u"\n\r"_s + u"Impossibile utilizzare il programma."_s,
                            ui::Buttons::Ok, ui::Icon::Critical, TitoloInstallazione);
         else
-            ctx.ui->msgBox(u"ATTENZIONE: il file Oper.TX1 contenente le anagrafiche degli Operatori da aggiornare "
-                           u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s,
-                           ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
+            ctx.ui->msgBox(
+                u"ATTENZIONE: il file Oper.TX1 contenente le anagrafiche degli Operatori da aggiornare "
+                u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s,
+                ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
         return false;
     }
     if (!transazione.conferma()) {
@@ -258,8 +248,7 @@ bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& ta
 
 // ---- Components
 
-bool rigaComponente(Riga& r, const Campi& c)
-{
+bool rigaComponente(Riga& r, const Campi& c) {
     r.testo(u"GrupOpe"_s, senzaSpazi(campo(c, 1).left(1)));
     r.numero(u"Operatore"_s, campo(c, 2));
     r.numero(u"Componente"_s, campo(c, 3));
@@ -282,8 +271,7 @@ bool rigaComponente(Riga& r, const Campi& c)
 }
 
 // What a line changes in a stored component: the identity always, the rest where the file has a value.
-bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& out, Errore& e)
-{
+bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& out, Errore& e) {
     out = scegli(r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione", u"CodComune"});
     const auto seNonVuoto = [&](const QString& col) {
         if (!r.di(col).toString().isEmpty())
@@ -316,11 +304,11 @@ bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& o
     return true;
 }
 
-bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& tabella, bool installa)
-{
+bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
     const QString durante = installa ? u"durante il caricamento dei dati anagrafici dei COMPONENTI"_s
                                      : u"durante il caricamento dei dati anagrafici del COMPONENTE/I"_s;
-    const QString titoloErrore = installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiCompo"_s;
+    const QString titoloErrore =
+        installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiCompo"_s;
     Savepoint transazione(ctx.db, u"componenti"_s);
     TabellaSql compo(ctx.db, tabella);
     TabellaSql party(ctx.db, u"PromotoriSostenitori_Compo"_s);
@@ -335,46 +323,48 @@ bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& t
         errore = {codici::ErroreBaseDati, transazione.errore()};
     else if (!compo.valida())
         ok = false, errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)};
-    ok = ok && perOgniRiga(
-                   file, righe, errore,
-                   [&](const Campi& c, Errore& e) {
-                       Riga r(compo);
-                       if (!rigaComponente(r, c)) {
-                           e = *r.errore();
-                           return false;
-                       }
-                       if (installa) {
-                           if (!compo.inserisci(r.valori(), e))
-                               return false;
-                       } else {
-                           Valori esistente;
-                           if (!esistenteComponente(compo, r, c, esistente, e))
-                               return false;
-                           if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
-                                       esistente, e))
-                               return false;
-                       }
-                       // The party copy takes the line in full, whatever it held.
-                       const Valori copia = scegli(
-                           r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione", u"CodComune",
-                               u"Cap", u"Indirizzo", u"Pref", u"Tel", u"PrefFax", u"Fax", u"StatoEstero",
-                               u"CittaEstero", u"Email", u"Riferimento", u"ID_ATECO_2002"});
-                       return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), copia, copia, e);
-                   },
-                   &contatore);
+    ok = ok &&
+         perOgniRiga(
+             file, righe, errore,
+             [&](const Campi& c, Errore& e) {
+                 Riga r(compo);
+                 if (!rigaComponente(r, c)) {
+                     e = *r.errore();
+                     return false;
+                 }
+                 if (installa) {
+                     if (!compo.inserisci(r.valori(), e))
+                         return false;
+                 } else {
+                     Valori esistente;
+                     if (!esistenteComponente(compo, r, c, esistente, e))
+                         return false;
+                     if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
+                                 esistente, e))
+                         return false;
+                 }
+                 // The party copy takes the line in full, whatever it held.
+                 const Valori copia =
+                     scegli(r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione",
+                                u"CodComune", u"Cap", u"Indirizzo", u"Pref", u"Tel", u"PrefFax", u"Fax",
+                                u"StatoEstero", u"CittaEstero", u"Email", u"Riferimento", u"ID_ATECO_2002"});
+                 return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), copia, copia, e);
+             },
+             &contatore);
     if (!ok) {
         mostraErrore(ctx, errore, durante, titoloErrore);
         return false;
     }
     if (righe == 0) {
         if (installa)
-            ctx.ui->msgBox(u"ATTENZIONE: non è presente alcun COMPONENTE da caricare nella base dati."_s + u"\n\r"_s
-                               + u"Impossibile utilizzare il programma."_s,
+            ctx.ui->msgBox(u"ATTENZIONE: non è presente alcun COMPONENTE da caricare nella base dati."_s +
+                               u"\n\r"_s + u"Impossibile utilizzare il programma."_s,
                            ui::Buttons::Ok, ui::Icon::Critical, TitoloInstallazione);
         else
-            ctx.ui->msgBox(u"ATTENZIONE: il file Compo.TX1 contenente le anagrafiche dei Componenti da aggiornare "
-                           u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s,
-                           ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
+            ctx.ui->msgBox(
+                u"ATTENZIONE: il file Compo.TX1 contenente le anagrafiche dei Componenti da aggiornare "
+                u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s,
+                ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
         return false;
     }
     if (!transazione.conferma()) {
@@ -389,18 +379,15 @@ bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& t
 const QString DuranteSedi = u"durante il caricamento dei dati anagrafici delle SEDI OCCASIONALI"_s;
 const QString DuranteUtilizzo = u"durante il caricamento dei dati di utilizzo delle SEDI OCCASIONALI"_s;
 
-QString fileUtilizzo(const QString& fileSedi)
-{
+QString fileUtilizzo(const QString& fileSedi) {
     return percorsoFile(QFileInfo(fileSedi).absolutePath(), u"sediutil.tx1"_s);
 }
 
-bool haRighe(const QString& percorso)
-{
+bool haRighe(const QString& percorso) {
     return QFileInfo::exists(percorso) && core::FileConRighe(percorso);
 }
 
-bool rigaSede(Riga& r, const Campi& c, bool installa)
-{
+bool rigaSede(Riga& r, const Campi& c, bool installa) {
     r.numero(u"SedeOcc"_s, campo(c, 1));
     r.testo(u"Denominazione"_s, taglia(campo(c, 2), 100));
     r.testo(u"Indirizzo"_s, taglia(campo(c, 3), 50));
@@ -417,9 +404,9 @@ bool rigaSede(Riga& r, const Campi& c, bool installa)
     return !r.errore();
 }
 
-bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella, bool installa)
-{
-    const QString titoloErrore = installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiSediOcc"_s;
+bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
+    const QString titoloErrore =
+        installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiSediOcc"_s;
     if (!QFileInfo::exists(file))
         return true;
     const QString utilizzo = fileUtilizzo(file);
@@ -435,11 +422,13 @@ bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella
         const bool usi = haRighe(utilizzo);
         if (sedi && !usi)
             return incongruenza(
-                u"ATTENZIONE: il file con i dati di utilizzo delle sedi occasionali da parte degli operatori è vuoto, "
+                u"ATTENZIONE: il file con i dati di utilizzo delle sedi occasionali da parte degli operatori "
+                u"è vuoto, "
                 u"mentre non lo è il file con i dati anagrafici delle sedi stesse. Vi è quindi una incongruenza nei dati."_s);
         if (!sedi && usi)
             return incongruenza(
-                u"ATTENZIONE: il file con i dati anagrafici delle sedi occasionali è vuoto, mentre non lo è quello con "
+                u"ATTENZIONE: il file con i dati anagrafici delle sedi occasionali è vuoto, mentre non lo è "
+                u"quello con "
                 u"i dati di utilizzo delle sedi stesse. Vi è quindi una incongruenza nei dati."_s);
         if (!sedi)
             return true;
@@ -498,8 +487,9 @@ bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella
             return incongruenza(
                 u"ATTENZIONE: il file con i dati di utilizzo delle sedi occasionali è vuoto. La base dati è incompleta."_s);
         if (righe == 0 && usi)
-            return incongruenza(u"ATTENZIONE: il file con i dati anagrafici delle sedi occasionali è vuoto, ma non lo è "
-                                u"quello con i dati di utilizzo delle sedi stesse. La base dati è incompleta."_s);
+            return incongruenza(
+                u"ATTENZIONE: il file con i dati anagrafici delle sedi occasionali è vuoto, ma non lo è "
+                u"quello con i dati di utilizzo delle sedi stesse. La base dati è incompleta."_s);
     }
     if (!transazione.conferma()) {
         mostraErrore(ctx, {codici::ErroreBaseDati, transazione.errore()}, DuranteSedi, titoloErrore);
@@ -508,9 +498,9 @@ bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella
     return true;
 }
 
-bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tabella, bool installa)
-{
-    const QString titoloErrore = installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiSediOccUtil"_s;
+bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
+    const QString titoloErrore =
+        installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiSediOccUtil"_s;
     if (!QFileInfo::exists(file))
         return true;
     Savepoint transazione(ctx.db, u"utilizzo_sedi"_s);
@@ -554,48 +544,39 @@ bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tab
 
 } // namespace
 
-bool AggCorsiOper(const Contesto& ctx, const QString& file, const QString& tabella)
-{
+bool AggCorsiOper(const Contesto& ctx, const QString& file, const QString& tabella) {
     return caricaOperatori(ctx, file, tabella, false);
 }
 
-bool InstallaCorsiOper(const Contesto& ctx, const QString& file, const QString& tabella)
-{
+bool InstallaCorsiOper(const Contesto& ctx, const QString& file, const QString& tabella) {
     return caricaOperatori(ctx, file, tabella, true);
 }
 
-bool AggCorsiCompo(const Contesto& ctx, const QString& file, const QString& tabella)
-{
+bool AggCorsiCompo(const Contesto& ctx, const QString& file, const QString& tabella) {
     return caricaComponenti(ctx, file, tabella, false);
 }
 
-bool InstallaCorsiCompo(const Contesto& ctx, const QString& file, const QString& tabella)
-{
+bool InstallaCorsiCompo(const Contesto& ctx, const QString& file, const QString& tabella) {
     return caricaComponenti(ctx, file, tabella, true);
 }
 
-bool AggCorsiSediOcc(const Contesto& ctx, const QString& file, const QString& tabella)
-{
+bool AggCorsiSediOcc(const Contesto& ctx, const QString& file, const QString& tabella) {
     return caricaSedi(ctx, file, tabella, false);
 }
 
-bool InstallaCorsiSediOcc(const Contesto& ctx, const QString& file, const QString& tabella)
-{
+bool InstallaCorsiSediOcc(const Contesto& ctx, const QString& file, const QString& tabella) {
     return caricaSedi(ctx, file, tabella, true);
 }
 
-bool AggCorsiSediOccUtil(const Contesto& ctx, const QString& file, const QString& tabella)
-{
+bool AggCorsiSediOccUtil(const Contesto& ctx, const QString& file, const QString& tabella) {
     return caricaUtilizzo(ctx, file, tabella, false);
 }
 
-bool InstallaCorsiSediOccUtil(const Contesto& ctx, const QString& file, const QString& tabella)
-{
+bool InstallaCorsiSediOccUtil(const Contesto& ctx, const QString& file, const QString& tabella) {
     return caricaUtilizzo(ctx, file, tabella, true);
 }
 
-bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx)
-{
+bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx) {
     QList<std::pair<QString, qint64>> operatori;
     {
         QSqlQuery q(ctx.db);
@@ -610,10 +591,12 @@ bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx)
     QSqlQuery legale(ctx.db);
     QSqlQuery oper(ctx.db);
     QSqlQuery party(ctx.db);
-    legale.prepare(u"SELECT Componente FROM CorsiCompo WHERE GrupOpe = ? AND Operatore = ? AND TipoCompo = 'SL' "
-                   u"ORDER BY rowid LIMIT 1"_s);
+    legale.prepare(
+        u"SELECT Componente FROM CorsiCompo WHERE GrupOpe = ? AND Operatore = ? AND TipoCompo = 'SL' "
+        u"ORDER BY rowid LIMIT 1"_s);
     oper.prepare(u"UPDATE CorsiOper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"_s);
-    party.prepare(u"UPDATE PromotoriSostenitori_Oper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"_s);
+    party.prepare(
+        u"UPDATE PromotoriSostenitori_Oper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"_s);
     for (const auto& [g, n] : operatori) {
         legale.bindValue(0, g);
         legale.bindValue(1, n);
@@ -623,9 +606,10 @@ bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx)
             return false;
         }
         if (!legale.next()) {
-            ctx.ui->msgBox(u"Manca la sede legale dell'Operatore %1 - %2. Impossibile utilizzare il programma."_s.arg(
-                               g, QString::number(n)),
-                           ui::Buttons::Ok, ui::Icon::Critical, u"Installazione/Aggiornamento Base Dati"_s);
+            ctx.ui->msgBox(
+                u"Manca la sede legale dell'Operatore %1 - %2. Impossibile utilizzare il programma."_s.arg(
+                    g, QString::number(n)),
+                ui::Buttons::Ok, ui::Icon::Critical, u"Installazione/Aggiornamento Base Dati"_s);
             return false;
         }
         const QVariant componente = legale.value(0);

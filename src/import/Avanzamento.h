@@ -20,9 +20,11 @@ public:
 // than loading the line.
 class Contatore final {
 public:
-    explicit Contatore(Avanzamento* a) : m_a(a) { m_t.start(); }
-    void aggiorna(qint64 n, bool forza = false)
-    {
+    explicit Contatore(Avanzamento* a)
+        : m_a(a) {
+        m_t.start();
+    }
+    void aggiorna(qint64 n, bool forza = false) {
         if (!m_a)
             return;
         if (forza || m_t.elapsed() >= 100) {

@@ -10,22 +10,19 @@ namespace import {
 
 using namespace Qt::StringLiterals;
 
-QString Contesto::cartella() const
-{
+QString Contesto::cartella() const {
     QString c = stato ? stato->PercorsoProgramma : QString();
     if (!c.isEmpty() && !c.endsWith(u'/'))
         c += u'/';
     return c;
 }
 
-QString percorsoFile(const QString& cartella, const QString& nome)
-{
+QString percorsoFile(const QString& cartella, const QString& nome) {
     const QString trovato = files::findCaseInsensitive(cartella, nome);
     return trovato.isEmpty() ? QDir(cartella).filePath(nome) : trovato;
 }
 
-QString cartellaArchivio(const QString& cartella)
-{
+QString cartellaArchivio(const QString& cartella) {
     const QString trovato = files::findCaseInsensitive(cartella, u"CAR"_s);
     if (!trovato.isEmpty() && QFileInfo(trovato).isDir())
         return trovato;

@@ -11,10 +11,9 @@ struct Errore {
 };
 
 // "Errore <n> --> <d>", with one more blank before a number that is not negative.
-inline QString testoErrore(const Errore& e)
-{
-    return QStringLiteral("Errore ") + (e.numero >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.numero)
-        + QStringLiteral(" --> ") + e.descrizione;
+inline QString testoErrore(const Errore& e) {
+    return QStringLiteral("Errore ") + (e.numero >= 0 ? QStringLiteral(" ") : QString()) +
+           QString::number(e.numero) + QStringLiteral(" --> ") + e.descrizione;
 }
 
 // The numbers used for the failures the loaders meet.

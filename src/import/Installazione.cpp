@@ -23,32 +23,31 @@ namespace {
 
 const QString TitoloInstallazione = u"Installazione Base Dati"_s;
 
-QString cartellaSenzaBarra(const Contesto& ctx)
-{
+QString cartellaSenzaBarra(const Contesto& ctx) {
     QString c = ctx.cartella();
     while (c.size() > 1 && c.endsWith(u'/'))
         c.chop(1);
     return c;
 }
 
-bool esiste(const Contesto& ctx, const QString& nome)
-{
+bool esiste(const Contesto& ctx, const QString& nome) {
     return !files::findCaseInsensitive(ctx.cartella(), nome).isEmpty();
 }
 
 } // namespace
 
-bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato, const std::function<void()>& selezioneOperatori)
-{
+bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato,
+                        const std::function<void()>& selezioneOperatori) {
     {
         Errore errore;
         TabellaSql oper(ctx.db, u"CorsiOper"_s);
         const qint64 n = oper.conta(errore);
         if (n < 0) {
-            ctx.ui->msgBox(u"Errore "_s + QString::number(errore.numero) + u"\r\n"_s + errore.descrizione
-                               + u"\r\n\r\nSi è verificato un errore imprevisto.\r\nRiavviare l'applicativo. Se il "
-                                 u"problema dovesse persistere, contattare l'assistenza tecnica."_s,
-                           ui::Buttons::Ok, ui::Icon::Critical, u"Errore di installazione/aggiornameto"_s);
+            ctx.ui->msgBox(
+                u"Errore "_s + QString::number(errore.numero) + u"\r\n"_s + errore.descrizione +
+                    u"\r\n\r\nSi è verificato un errore imprevisto.\r\nRiavviare l'applicativo. Se il "
+                    u"problema dovesse persistere, contattare l'assistenza tecnica."_s,
+                ui::Buttons::Ok, ui::Icon::Critical, u"Errore di installazione/aggiornameto"_s);
             return false;
         }
         if (n > 0) {
@@ -66,15 +65,17 @@ bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato, const std::f
         selezioneOperatori();
 
     if (core::FileVuoto(percorsoFile(ctx.cartella(), u"ProgettiDetermina.tx1"_s))) {
-        ctx.ui->msgBox(u"ATTENZIONE: scarico incompleto. Il file ProgettiDetermina è assente oppure vuoto. Riavviare "
-                       u"l'applicativo e Ritentare l'aggiornamento."_s,
-                       ui::Buttons::Ok, ui::Icon::None);
+        ctx.ui->msgBox(
+            u"ATTENZIONE: scarico incompleto. Il file ProgettiDetermina è assente oppure vuoto. Riavviare "
+            u"l'applicativo e Ritentare l'aggiornamento."_s,
+            ui::Buttons::Ok, ui::Icon::None);
         return false;
     }
-    const QString incompleta = u"ATTENZIONE: la base dati è incompleta. Mancano uno o più files di testo necessari (è "
-                               u"possibile che si trovino ancora nella cartella temporanea dove è stato scaricato il "
-                               u"pacchetto di installazione da Internet. In tal caso, %1 da tale cartella tutti i files "
-                               u".TX1 nella cartella "_s;
+    const QString incompleta =
+        u"ATTENZIONE: la base dati è incompleta. Mancano uno o più files di testo necessari (è "
+        u"possibile che si trovino ancora nella cartella temporanea dove è stato scaricato il "
+        u"pacchetto di installazione da Internet. In tal caso, %1 da tale cartella tutti i files "
+        u".TX1 nella cartella "_s;
     if (!esiste(ctx, u"oper.tx1"_s) || !esiste(ctx, u"compo.tx1"_s)) {
         ctx.ui->msgBox(incompleta.arg(u"spostare"_s) + cartellaSenzaBarra(ctx) + u")."_s, ui::Buttons::Ok,
                        ui::Icon::Critical, TitoloInstallazione);
@@ -104,11 +105,11 @@ bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato, const std::f
                 q.exec(u"DELETE FROM "_s + QString::fromUtf16(t));
         }
         const auto file = [&](const QString& nome) { return percorsoFile(ctx.cartella(), nome); };
-        const bool anagrafe = InstallaCorsiOper(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s)
-            && InstallaCorsiCompo(ctx, file(u"compo.tx1"_s), u"CorsiCompo"_s)
-            && AggiornaCorrispondenzaInstallazione(ctx)
-            && InstallaCorsiSediOcc(ctx, file(u"sediocc.tx1"_s), u"CorsiSediOcc"_s)
-            && InstallaCorsiSediOccUtil(ctx, file(u"sediutil.tx1"_s), u"CorsiSediOccUtil"_s);
+        const bool anagrafe = InstallaCorsiOper(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s) &&
+                              InstallaCorsiCompo(ctx, file(u"compo.tx1"_s), u"CorsiCompo"_s) &&
+                              AggiornaCorrispondenzaInstallazione(ctx) &&
+                              InstallaCorsiSediOcc(ctx, file(u"sediocc.tx1"_s), u"CorsiSediOcc"_s) &&
+                              InstallaCorsiSediOccUtil(ctx, file(u"sediutil.tx1"_s), u"CorsiSediOccUtil"_s);
         if (!anagrafe)
             return false; // the savepoint rolls everything back: the next start asks again
 
@@ -135,7 +136,8 @@ bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato, const std::f
             continue;
         const QString destinazione = QDir(archivio).filePath(QFileInfo(n).completeBaseName() + u".car"_s);
         if (!core::SpostaFile(sorgente, destinazione))
-            ctx.ui->msgBox(u"Impossibile spostare il file "_s + sorgente + u" nella cartella "_s + archivio + u"."_s,
+            ctx.ui->msgBox(u"Impossibile spostare il file "_s + sorgente + u" nella cartella "_s + archivio +
+                               u"."_s,
                            ui::Buttons::Ok, ui::Icon::Exclamation, TitoloInstallazione);
     }
     return true;

@@ -19,9 +19,11 @@ namespace import {
 //
 // selezioneOperatori shows the operator selection modally. True: the start-up goes on; false:
 // the program must end (the reason has been shown).
-bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato, const std::function<void()>& selezioneOperatori);
+bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato,
+                        const std::function<void()>& selezioneOperatori);
 
 // The four registry files of an installation and their archive names.
-inline constexpr const char16_t* FileAnagrafe[] = {u"oper.tx1", u"compo.tx1", u"sediocc.tx1", u"sediutil.tx1"};
+inline constexpr const char16_t* FileAnagrafe[] = {u"oper.tx1", u"compo.tx1", u"sediocc.tx1",
+                                                   u"sediutil.tx1"};
 
 } // namespace import

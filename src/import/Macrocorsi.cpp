@@ -19,13 +19,11 @@ namespace {
 
 using Campi = core::CampiRiga;
 
-const QString& campo(const Campi& c, int k)
-{
+const QString& campo(const Campi& c, int k) {
     return c[std::size_t(k - 1)];
 }
 
-bool eNull(const QString& s)
-{
+bool eNull(const QString& s) {
     return s == u"null"_s; // these files mark a missing value in lower case only
 }
 
@@ -39,9 +37,9 @@ struct Descrizione {
 // Collects one row's values, each checked against its column.
 class Valorizza final {
 public:
-    explicit Valorizza(TabellaSql& t) : m_t(t) {}
-    void testo(const QString& col, const QString& testo)
-    {
+    explicit Valorizza(TabellaSql& t)
+        : m_t(t) {}
+    void testo(const QString& col, const QString& testo) {
         if (m_errore)
             return;
         QVariant v;
@@ -51,15 +49,13 @@ public:
             m_valori.append({col, v});
     }
     // Dates may be empty in these files: no date yet.
-    void data(const QString& col, const QString& testo)
-    {
+    void data(const QString& col, const QString& testo) {
         if (senzaSpazi(testo).isEmpty())
             valore(col, QVariant());
         else
             this->testo(col, testo);
     }
-    void valore(const QString& col, QVariant v)
-    {
+    void valore(const QString& col, QVariant v) {
         if (m_errore)
             return;
         if (auto e = m_t.controlla(col, v))
@@ -67,8 +63,7 @@ public:
         else
             m_valori.append({col, v});
     }
-    void fallisci(const Errore& e)
-    {
+    void fallisci(const Errore& e) {
         if (!m_errore)
             m_errore = e;
     }
@@ -86,8 +81,7 @@ private:
 // of a line (its first `nChiave` values are the key) and says whether a missing row is added.
 bool carica(const Contesto& ctx, const Descrizione& d, int nChiave, bool aggiunge,
             const std::function<void(const Campi&, Valorizza&)>& riga,
-            const std::function<void()>& trovata = {})
-{
+            const std::function<void()>& trovata = {}) {
     const QString percorso = percorsoFile(ctx.cartella(), d.file);
     const auto fallisci = [&](const QString& descrizione) {
         ctx.ui->msgBox(descrizione, ui::Buttons::Ok, ui::Icon::None);
@@ -144,11 +138,11 @@ const QString TitoloMacrocorsi = u"Aggiornamento Macrocorsi"_s;
 
 } // namespace
 
-bool AggMacrocorsiProp(const Contesto& ctx)
-{
-    const Descrizione d{u"MacrocorsiProp.tx1"_s, u"MacrocorsiProp"_s, TitoloMacrocorsi,
-                        u"ATTENZIONE: il file MacrocorsiProp.TX1 contenente i macrocorsi approvati risulta vuoto. "
-                        u"Impossibile continuare l'operazione di aggiornamento."_s};
+bool AggMacrocorsiProp(const Contesto& ctx) {
+    const Descrizione d{
+        u"MacrocorsiProp.tx1"_s, u"MacrocorsiProp"_s, TitoloMacrocorsi,
+        u"ATTENZIONE: il file MacrocorsiProp.TX1 contenente i macrocorsi approvati risulta vuoto. "
+        u"Impossibile continuare l'operazione di aggiornamento."_s};
     return carica(ctx, d, 1, true, [&](const Campi& c, Valorizza& v) {
         v.testo(u"IdAttivita"_s, campo(c, 3));
         v.testo(u"GrupOpe"_s, campo(c, 1));
@@ -173,10 +167,12 @@ bool AggMacrocorsiProp(const Contesto& ctx)
             v.testo(u"CodStato"_s, u"00"_s);
         } else if (const std::optional<double> n = core::numeroDaTesto(campo(c, 18))) {
             // "07" is looked up as 7.
-            v.testo(u"CodStato"_s, EstraiSiglaStato(ctx.db, *ctx.ui, *ctx.stato, QString::number(*n, 'g', 15)));
+            v.testo(u"CodStato"_s,
+                    EstraiSiglaStato(ctx.db, *ctx.ui, *ctx.stato, QString::number(*n, 'g', 15)));
         } else {
-            v.fallisci({codici::TipoNonCorrispondente,
-                        u"Tipo non corrispondente: il codice dello stato '%1' non è un numero"_s.arg(campo(c, 18))});
+            v.fallisci(
+                {codici::TipoNonCorrispondente,
+                 u"Tipo non corrispondente: il codice dello stato '%1' non è un numero"_s.arg(campo(c, 18))});
         }
         if (!eNull(campo(c, 20)))
             v.testo(u"CodCert"_s, campo(c, 20));
@@ -184,11 +180,11 @@ bool AggMacrocorsiProp(const Contesto& ctx)
     });
 }
 
-bool AggMacrocorsiProtocollo(const Contesto& ctx)
-{
-    const Descrizione d{u"MacrocorsiProtocollo.tx1"_s, u"MacrocorsiProp"_s, TitoloMacrocorsi,
-                        u"ATTENZIONE: il file MacrocorsiProtocollo.TX1 contenente i dati di protocollo dei progetti "
-                        u"approvati risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s};
+bool AggMacrocorsiProtocollo(const Contesto& ctx) {
+    const Descrizione d{
+        u"MacrocorsiProtocollo.tx1"_s, u"MacrocorsiProp"_s, TitoloMacrocorsi,
+        u"ATTENZIONE: il file MacrocorsiProtocollo.TX1 contenente i dati di protocollo dei progetti "
+        u"approvati risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s};
     return carica(ctx, d, 1, false, [](const Campi& c, Valorizza& v) {
         v.testo(u"IdAttivita"_s, campo(c, 3));
         v.testo(u"NumProtocollo"_s, campo(c, 4));
@@ -197,11 +193,11 @@ bool AggMacrocorsiProtocollo(const Contesto& ctx)
     });
 }
 
-bool AggProgettiDetermina(const Contesto& ctx)
-{
-    const Descrizione d{u"ProgettiDetermina.tx1"_s, u"MacrocorsiProp"_s, u"Aggiornamento Macrocorsi Determina"_s,
-                        u"ATTENZIONE: il file ProgettiDetermina.TX1 contenente i dati dei progetti approvati risulta "
-                        u"vuoto. Non è possibile procedere con l'aggiornamento."_s};
+bool AggProgettiDetermina(const Contesto& ctx) {
+    const Descrizione d{
+        u"ProgettiDetermina.tx1"_s, u"MacrocorsiProp"_s, u"Aggiornamento Macrocorsi Determina"_s,
+        u"ATTENZIONE: il file ProgettiDetermina.TX1 contenente i dati dei progetti approvati risulta "
+        u"vuoto. Non è possibile procedere con l'aggiornamento."_s};
     return carica(ctx, d, 1, false, [](const Campi& c, Valorizza& v) {
         v.testo(u"IdAttivita"_s, campo(c, 1));
         v.testo(u"NumDetermina"_s, campo(c, 2));
@@ -209,11 +205,11 @@ bool AggProgettiDetermina(const Contesto& ctx)
     });
 }
 
-bool AggMacrocorsiDestinatario(const Contesto& ctx)
-{
-    const Descrizione d{u"MacrocorsiDestinatario.tx1"_s, u"MacrocorsiProp"_s, TitoloMacrocorsi,
-                        u"ATTENZIONE: il file MacrocorsiDestinatario.TX1 contenente i dati dei progetti approvati "
-                        u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s};
+bool AggMacrocorsiDestinatario(const Contesto& ctx) {
+    const Descrizione d{
+        u"MacrocorsiDestinatario.tx1"_s, u"MacrocorsiProp"_s, TitoloMacrocorsi,
+        u"ATTENZIONE: il file MacrocorsiDestinatario.TX1 contenente i dati dei progetti approvati "
+        u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s};
     return carica(
         ctx, d, 1, false,
         [](const Campi& c, Valorizza& v) {
@@ -228,11 +224,11 @@ bool AggMacrocorsiDestinatario(const Contesto& ctx)
         [&] { core::MsgDebug(*ctx.ui, *ctx.stato, u"Accrocchio per poter utilizzare dati 25-2015"_s); });
 }
 
-bool AggMacrocorsiPropSpese(const Contesto& ctx)
-{
-    const Descrizione d{u"MacrocorsiPropSpese.tx1"_s, u"MacrocorsiPropSpese"_s, u"Aggiornamento Base Dati"_s,
-                        u"ATTENZIONE: il file MacrocorsiPropSpese.TX1 contenente i modelli di spesa dei progetti "
-                        u"approvati risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s};
+bool AggMacrocorsiPropSpese(const Contesto& ctx) {
+    const Descrizione d{
+        u"MacrocorsiPropSpese.tx1"_s, u"MacrocorsiPropSpese"_s, u"Aggiornamento Base Dati"_s,
+        u"ATTENZIONE: il file MacrocorsiPropSpese.TX1 contenente i modelli di spesa dei progetti "
+        u"approvati risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s};
     return carica(ctx, d, 3, true, [](const Campi& c, Valorizza& v) {
         v.testo(u"IdAttivita"_s, campo(c, 1));
         v.testo(u"CodCentro"_s, campo(c, 2));
@@ -255,11 +251,11 @@ bool AggMacrocorsiPropSpese(const Contesto& ctx)
     });
 }
 
-bool AggPartnerIntermediari(const Contesto& ctx)
-{
-    const Descrizione d{u"PartnerIntermediari.tx1"_s, u"MacrocorsiPartnerEstero"_s, u"Aggiornamento Base Dati"_s,
-                        u"ATTENZIONE: il file PartnerIntermediari.TX1 contenente i partner esteri dei progetti "
-                        u"approvati risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s};
+bool AggPartnerIntermediari(const Contesto& ctx) {
+    const Descrizione d{
+        u"PartnerIntermediari.tx1"_s, u"MacrocorsiPartnerEstero"_s, u"Aggiornamento Base Dati"_s,
+        u"ATTENZIONE: il file PartnerIntermediari.TX1 contenente i partner esteri dei progetti "
+        u"approvati risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s};
     return carica(ctx, d, 2, true, [&](const Campi& c, Valorizza& v) {
         const QString denom = EstraiDenomStato(ctx.db, *ctx.ui, campo(c, 3));
         const QString sigla = EstraiSiglaStato(ctx.db, *ctx.ui, *ctx.stato, campo(c, 3));

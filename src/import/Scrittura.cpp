@@ -13,8 +13,7 @@ using namespace Qt::StringLiterals;
 using data::schema::ColType;
 using data::schema::Column;
 
-QString senzaSpazi(QStringView testo)
-{
+QString senzaSpazi(QStringView testo) {
     qsizetype a = 0;
     qsizetype b = testo.size();
     while (a < b && testo[a] == u' ')
@@ -24,30 +23,26 @@ QString senzaSpazi(QStringView testo)
     return testo.mid(a, b - a).toString();
 }
 
-QString taglia(QStringView testo, int w)
-{
+QString taglia(QStringView testo, int w) {
     return senzaSpazi(testo.left(w));
 }
 
 namespace {
 
-QString quoted(const QString& name)
-{
+QString quoted(const QString& name) {
     return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
 }
 
-Errore tipoNonCorrispondente(const Column& c, const QString& testo)
-{
+Errore tipoNonCorrispondente(const Column& c, const QString& testo) {
     return {codici::TipoNonCorrispondente,
             u"Tipo non corrispondente: il valore '%1' non è adatto alla colonna %2"_s.arg(testo, c.name)};
 }
 
-std::optional<QString> leggiData(const QString& testo)
-{
+std::optional<QString> leggiData(const QString& testo) {
     const QString t = testo.trimmed();
-    static const QStringList formati = {u"dd/MM/yyyy"_s,          u"d/M/yyyy"_s,          u"yyyy-MM-dd"_s,
-                                        u"yyyyMMdd"_s,            u"dd/MM/yyyy HH:mm:ss"_s, u"d/M/yyyy H:mm:ss"_s,
-                                        u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-ddTHH:mm:ss"_s};
+    static const QStringList formati = {
+        u"dd/MM/yyyy"_s,          u"d/M/yyyy"_s,         u"yyyy-MM-dd"_s,          u"yyyyMMdd"_s,
+        u"dd/MM/yyyy HH:mm:ss"_s, u"d/M/yyyy H:mm:ss"_s, u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-ddTHH:mm:ss"_s};
     for (const QString& f : formati) {
         const QDateTime dt = QDateTime::fromString(t, f);
         if (dt.isValid())
@@ -61,29 +56,37 @@ std::optional<QString> leggiData(const QString& testo)
 
 } // namespace
 
-Errore erroreSql(const QSqlQuery& q)
-{
+Errore erroreSql(const QSqlQuery& q) {
     const QSqlError e = q.lastError();
     const QString testo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     if (testo.contains(u"UNIQUE constraint"_s) || testo.contains(u"PRIMARY KEY"_s))
-        return {codici::ErroreBaseDati,
-                u"Le modifiche richieste non sono state apportate perché creerebbero valori duplicati nella chiave (%1)"_s
-                    .arg(testo)};
+        return {
+            codici::ErroreBaseDati,
+            u"Le modifiche richieste non sono state apportate perché creerebbero valori duplicati nella chiave (%1)"_s
+                .arg(testo)};
     return {codici::ErroreBaseDati, testo};
 }
 
 TabellaSql::TabellaSql(QSqlDatabase db, const QString& nome)
     : m_db(std::move(db))
     , m_nome(nome)
-    , m_def(data::schema::findTable(nome))
-{
-    if (m_def)
+    , m_def(data::schema::findTable(nome)) {
+    if (m_def) {
         m_nome = m_def->name;
+        for (const Column& c : m_def->columns)
+            m_colonne.insert(c.name.toLower(), &c);
+    }
 }
 
-std::optional<Errore> TabellaSql::controlla(const QString& colonna, QVariant& valore) const
-{
-    const Column* c = m_def ? m_def->column(colonna) : nullptr;
+const Column* TabellaSql::colonna_(const QString& nome) const {
+    // Loaders name the same few columns on every line: look them up without a scan.
+    if (const Column* c = m_colonne.value(nome))
+        return c;
+    return m_colonne.value(nome.toLower());
+}
+
+std::optional<Errore> TabellaSql::controlla(const QString& colonna, QVariant& valore) const {
+    const Column* c = colonna_(colonna);
     if (!c)
         return Errore{3265, u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(colonna, m_nome)};
     if (!valore.isValid() || valore.isNull()) {
@@ -105,8 +108,8 @@ std::optional<Errore> TabellaSql::controlla(const QString& colonna, QVariant& va
         bool inRange = true;
         const qint32 n = core::CLng(d, &inRange);
         if (!inRange || n < c->minimum() || n > c->maximum())
-            return Errore{codici::Overflow,
-                          u"Overflow: il valore %1 non è ammesso nella colonna %2"_s.arg(valore.toString(), c->name)};
+            return Errore{codici::Overflow, u"Overflow: il valore %1 non è ammesso nella colonna %2"_s.arg(
+                                                valore.toString(), c->name)};
         valore = qint64(n);
         return std::nullopt;
     }
@@ -123,24 +126,24 @@ std::optional<Errore> TabellaSql::controlla(const QString& colonna, QVariant& va
         if (s.isNull())
             s = u""_s;
         if (c->type == ColType::VarChar && s.size() > c->width)
-            return Errore{codici::CampoTroppoPiccolo,
-                          u"Il campo %1 è troppo piccolo per il valore '%2' (%3 caratteri, al massimo %4)"_s.arg(
-                              c->name, s, QString::number(s.size()), QString::number(c->width))};
+            return Errore{
+                codici::CampoTroppoPiccolo,
+                u"Il campo %1 è troppo piccolo per il valore '%2' (%3 caratteri, al massimo %4)"_s.arg(
+                    c->name, s, QString::number(s.size()), QString::number(c->width))};
         valore = s;
     }
     return std::nullopt;
 }
 
-std::optional<Errore> TabellaSql::converti(const QString& colonna, const QString& testo, QVariant& out) const
-{
-    const Column* c = m_def ? m_def->column(colonna) : nullptr;
+std::optional<Errore> TabellaSql::converti(const QString& colonna, const QString& testo,
+                                           QVariant& out) const {
+    const Column* c = colonna_(colonna);
     if (!c)
         return Errore{3265, u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(colonna, m_nome)};
     return converti(*c, testo, out);
 }
 
-std::optional<Errore> TabellaSql::converti(const Column& c, const QString& testo, QVariant& out) const
-{
+std::optional<Errore> TabellaSql::converti(const Column& c, const QString& testo, QVariant& out) const {
     switch (c.type) {
     case ColType::VarChar:
     case ColType::Memo:
@@ -150,11 +153,13 @@ std::optional<Errore> TabellaSql::converti(const Column& c, const QString& testo
         return controlla(c.name, out);
     case ColType::Boolean: {
         const QString t = testo.trimmed();
-        if (t.compare(u"True"_s, Qt::CaseInsensitive) == 0 || t.compare(u"Vero"_s, Qt::CaseInsensitive) == 0) {
+        if (t.compare(u"True"_s, Qt::CaseInsensitive) == 0 ||
+            t.compare(u"Vero"_s, Qt::CaseInsensitive) == 0) {
             out = qint64(-1);
             return std::nullopt;
         }
-        if (t.compare(u"False"_s, Qt::CaseInsensitive) == 0 || t.compare(u"Falso"_s, Qt::CaseInsensitive) == 0) {
+        if (t.compare(u"False"_s, Qt::CaseInsensitive) == 0 ||
+            t.compare(u"Falso"_s, Qt::CaseInsensitive) == 0) {
             out = qint64(0);
             return std::nullopt;
         }
@@ -183,8 +188,7 @@ std::optional<Errore> TabellaSql::converti(const Column& c, const QString& testo
 }
 
 // The statement's cache key: its kind and the column names, in order.
-QString TabellaSql::chiaveCache(QChar tipo, const Valori& valori)
-{
+QString TabellaSql::chiaveCache(QChar tipo, const Valori& valori) {
     m_chiave.clear();
     m_chiave += tipo;
     for (const auto& [nome, v] : valori) {
@@ -194,8 +198,7 @@ QString TabellaSql::chiaveCache(QChar tipo, const Valori& valori)
     return m_chiave;
 }
 
-QSqlQuery* TabellaSql::prepara(const QString& chiave, const QString& sql, Errore& errore)
-{
+QSqlQuery* TabellaSql::prepara(const QString& chiave, const QString& sql, Errore& errore) {
     if (QSqlQuery* q = m_statements.value(chiave))
         return q;
     auto q = std::make_unique<QSqlQuery>(m_db);
@@ -209,8 +212,7 @@ QSqlQuery* TabellaSql::prepara(const QString& chiave, const QString& sql, Errore
     return p;
 }
 
-bool TabellaSql::esegui(QSqlQuery& q, Errore& errore)
-{
+bool TabellaSql::esegui(QSqlQuery& q, Errore& errore) {
     if (!q.exec()) {
         errore = erroreSql(q);
         return false;
@@ -218,8 +220,7 @@ bool TabellaSql::esegui(QSqlQuery& q, Errore& errore)
     return true;
 }
 
-std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok)
-{
+std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
     *ok = false;
     QSqlQuery* q = m_statements.value(chiaveCache(u'S', chiave));
     if (!q) {
@@ -227,7 +228,8 @@ std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bo
         for (const auto& [nome, v] : chiave)
             cond << quoted(nome) + u" = ?"_s;
         q = prepara(chiaveCache(u'S', chiave),
-                    u"SELECT rowid FROM %1 WHERE %2 LIMIT 1"_s.arg(quoted(m_nome), cond.join(u" AND "_s)), errore);
+                    u"SELECT rowid FROM %1 WHERE %2 LIMIT 1"_s.arg(quoted(m_nome), cond.join(u" AND "_s)),
+                    errore);
     }
     if (!q)
         return std::nullopt;
@@ -243,13 +245,13 @@ std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bo
     return r;
 }
 
-std::optional<QVariantList> TabellaSql::leggi(qint64 rowid, const QStringList& colonne, Errore& errore)
-{
+std::optional<QVariantList> TabellaSql::leggi(qint64 rowid, const QStringList& colonne, Errore& errore) {
     QStringList nomi;
     for (const QString& c : colonne)
         nomi << quoted(c);
-    QSqlQuery* q = prepara(u"R|"_s + nomi.join(u'|'),
-                           u"SELECT %1 FROM %2 WHERE rowid = ?"_s.arg(nomi.join(u','), quoted(m_nome)), errore);
+    QSqlQuery* q =
+        prepara(u"R|"_s + nomi.join(u'|'),
+                u"SELECT %1 FROM %2 WHERE rowid = ?"_s.arg(nomi.join(u','), quoted(m_nome)), errore);
     if (!q)
         return std::nullopt;
     q->bindValue(0, rowid);
@@ -263,8 +265,7 @@ std::optional<QVariantList> TabellaSql::leggi(qint64 rowid, const QStringList& c
     return out;
 }
 
-bool TabellaSql::inserisci(const Valori& valori, Errore& errore)
-{
+bool TabellaSql::inserisci(const Valori& valori, Errore& errore) {
     QSqlQuery* q = m_statements.value(chiaveCache(u'I', valori));
     if (!q) {
         QStringList nomi;
@@ -273,8 +274,10 @@ bool TabellaSql::inserisci(const Valori& valori, Errore& errore)
             nomi << quoted(nome);
             segni << u"?"_s;
         }
-        q = prepara(chiaveCache(u'I', valori),
-                    u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoted(m_nome), nomi.join(u','), segni.join(u',')), errore);
+        q = prepara(
+            chiaveCache(u'I', valori),
+            u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoted(m_nome), nomi.join(u','), segni.join(u',')),
+            errore);
     }
     if (!q)
         return false;
@@ -283,8 +286,7 @@ bool TabellaSql::inserisci(const Valori& valori, Errore& errore)
     return esegui(*q, errore);
 }
 
-bool TabellaSql::aggiorna(qint64 rowid, const Valori& valori, Errore& errore)
-{
+bool TabellaSql::aggiorna(qint64 rowid, const Valori& valori, Errore& errore) {
     if (valori.isEmpty())
         return true;
     QSqlQuery* q = m_statements.value(chiaveCache(u'U', valori));
@@ -292,8 +294,8 @@ bool TabellaSql::aggiorna(qint64 rowid, const Valori& valori, Errore& errore)
         QStringList set;
         for (const auto& [nome, v] : valori)
             set << quoted(nome) + u" = ?"_s;
-        q = prepara(chiaveCache(u'U', valori), u"UPDATE %1 SET %2 WHERE rowid = ?"_s.arg(quoted(m_nome), set.join(u',')),
-                    errore);
+        q = prepara(chiaveCache(u'U', valori),
+                    u"UPDATE %1 SET %2 WHERE rowid = ?"_s.arg(quoted(m_nome), set.join(u',')), errore);
     }
     if (!q)
         return false;
@@ -304,8 +306,7 @@ bool TabellaSql::aggiorna(qint64 rowid, const Valori& valori, Errore& errore)
     return esegui(*q, errore);
 }
 
-bool TabellaSql::svuota(Errore& errore)
-{
+bool TabellaSql::svuota(Errore& errore) {
     QSqlQuery q(m_db);
     if (!q.exec(u"DELETE FROM "_s + quoted(m_nome))) {
         errore = erroreSql(q);
@@ -314,8 +315,7 @@ bool TabellaSql::svuota(Errore& errore)
     return true;
 }
 
-qint64 TabellaSql::conta(Errore& errore)
-{
+qint64 TabellaSql::conta(Errore& errore) {
     QSqlQuery q(m_db);
     if (!q.exec(u"SELECT COUNT(*) FROM "_s + quoted(m_nome)) || !q.next()) {
         errore = erroreSql(q);
@@ -326,21 +326,18 @@ qint64 TabellaSql::conta(Errore& errore)
 
 Savepoint::Savepoint(QSqlDatabase db, QString nome)
     : m_db(std::move(db))
-    , m_nome(std::move(nome))
-{
+    , m_nome(std::move(nome)) {
     QSqlQuery q(m_db);
     m_attivo = q.exec(u"SAVEPOINT "_s + quoted(m_nome));
     if (!m_attivo)
         m_errore = q.lastError().text();
 }
 
-Savepoint::~Savepoint()
-{
+Savepoint::~Savepoint() {
     annulla();
 }
 
-bool Savepoint::conferma()
-{
+bool Savepoint::conferma() {
     if (!m_attivo)
         return false;
     QSqlQuery q(m_db);
@@ -353,8 +350,7 @@ bool Savepoint::conferma()
     return true;
 }
 
-void Savepoint::annulla()
-{
+void Savepoint::annulla() {
     if (!m_attivo)
         return;
     m_attivo = false;

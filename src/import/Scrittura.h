@@ -11,8 +11,8 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace import {
 
@@ -54,6 +54,7 @@ public:
     qint64 conta(Errore& errore);
 
 private:
+    const data::schema::Column* colonna_(const QString& nome) const;
     QString chiaveCache(QChar tipo, const Valori& valori);
     QSqlQuery* prepara(const QString& chiave, const QString& sql, Errore& errore);
     bool esegui(QSqlQuery& q, Errore& errore);
@@ -63,6 +64,7 @@ private:
     const data::schema::Table* m_def = nullptr;
     QHash<QString, QSqlQuery*> m_statements;
     QString m_chiave;
+    QHash<QString, const data::schema::Column*> m_colonne; // by lower-case name
     std::vector<std::unique_ptr<QSqlQuery>> m_owned;
 };
 

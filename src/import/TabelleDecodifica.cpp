@@ -19,8 +19,7 @@ namespace {
 
 const QString TitoloCarico = u"Installazione/Aggiornamento tabelle di decodifica"_s;
 
-TabellaDecodifica voce(const char16_t* tabella, std::initializer_list<const char16_t*> prefissi, int n)
-{
+TabellaDecodifica voce(const char16_t* tabella, std::initializer_list<const char16_t*> prefissi, int n) {
     TabellaDecodifica t;
     t.tabella = QString::fromUtf16(tabella);
     t.file = t.tabella + u".txt"_s;
@@ -37,8 +36,7 @@ struct Chiave {
 
 } // namespace
 
-const QList<TabellaDecodifica>& tabelleDecodifica()
-{
+const QList<TabellaDecodifica>& tabelleDecodifica() {
     static const QList<TabellaDecodifica> set = {
         voce(u"Periodi", {u"PROV='", u"Fase=", u"Sottofase="}, 4),
         voce(u"Asse", {u"CodAsse='"}, 2),
@@ -79,27 +77,26 @@ const QList<TabellaDecodifica>& tabelleDecodifica()
     return set;
 }
 
-EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percorso, const TabellaDecodifica& voce,
-                                     ModoTabelle& modo)
-{
+EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percorso,
+                                     const TabellaDecodifica& voce, ModoTabelle& modo) {
     if (!QFileInfo::exists(percorso))
         return EsitoTabella::Caricata;
 
     qint64 record = 0;
     auto fallisci = [&](const Errore& e) {
-        ctx.ui->msgBox(testoErrore(e) + u"\r\n"_s + u"durante l'aggiornamento della tabella "_s + voce.tabella
-                           + u", record "_s + QString::number(record + 1) + u"."_s + u"\n\r"_s
-                           + u"Impossibile continuare."_s,
+        ctx.ui->msgBox(testoErrore(e) + u"\r\n"_s + u"durante l'aggiornamento della tabella "_s +
+                           voce.tabella + u", record "_s + QString::number(record + 1) + u"."_s + u"\n\r"_s +
+                           u"Impossibile continuare."_s,
                        ui::Buttons::Ok, ui::Icon::Critical, TitoloCarico);
         return EsitoTabella::Termina;
     };
 
     if (core::FileVuoto(percorso)) {
-        const ui::Answer a = ctx.ui->msgBox(
-            u"ATTENZIONE: il file "_s + percorso
-                + u" è vuoto. Continuare l'operazione di aggiornamento sulle altre tabelle (scegliendo No il programma "
-                  u"uscirà a Windows) ?"_s,
-            ui::Buttons::YesNo, ui::Icon::None, TitoloCarico);
+        const ui::Answer a = ctx.ui->msgBox(u"ATTENZIONE: il file "_s + percorso +
+                                                u" è vuoto. Continuare l'operazione di aggiornamento sulle "
+                                                u"altre tabelle (scegliendo No il programma "
+                                                u"uscirà a Windows) ?"_s,
+                                            ui::Buttons::YesNo, ui::Icon::None, TitoloCarico);
         return a == ui::Answer::Yes ? EsitoTabella::Saltata : EsitoTabella::Termina;
     }
 
@@ -119,7 +116,8 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
         k.testo = p.endsWith(u'\'');
         k.colonna = p.left(p.indexOf(u'='));
         if (!def.column(k.colonna))
-            return fallisci({3265, u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(k.colonna, voce.tabella)});
+            return fallisci(
+                {3265, u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(k.colonna, voce.tabella)});
         chiavi << k;
     }
 
@@ -178,7 +176,8 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
         if (modo == ModoTabelle::Aggiorna) {
             chiave.clear();
             for (int i = 0; i < chiavi.size(); ++i) {
-                // The key is the field as the line holds it: a text key untrimmed, a numeric one as its number.
+                // The key is the field as the line holds it: a text key untrimmed, a numeric one as its
+                // number.
                 QVariant v;
                 if (chiavi[i].testo) {
                     v = campi[std::size_t(i)].isNull() ? u""_s : campi[std::size_t(i)];
@@ -192,7 +191,8 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
             if (!ok)
                 return fallisci(errore);
         }
-        const bool scritto = esistente ? tab.aggiorna(*esistente, valori, errore) : tab.inserisci(valori, errore);
+        const bool scritto =
+            esistente ? tab.aggiorna(*esistente, valori, errore) : tab.inserisci(valori, errore);
         if (!scritto)
             return fallisci(errore);
         ++record;
@@ -206,17 +206,17 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
     return EsitoTabella::Caricata;
 }
 
-bool AggiornaTabelleDecodifica(const Contesto& ctx)
-{
+bool AggiornaTabelleDecodifica(const Contesto& ctx) {
     const QString cartella = ctx.cartella();
     const QString installa = files::findCaseInsensitive(cartella, u"installa.tab"_s);
     const QString aggiorna = files::findCaseInsensitive(cartella, u"aggiorna.tab"_s);
     if (!installa.isEmpty() && !aggiorna.isEmpty()) {
-        ctx.ui->msgBox(u"Rilevata presenza di entrambi i files INSTALLA.TAB e AGGIORNA.TAB. "_s + u"\r\n"_s
-                           + u"Ambiguità nell'operazione da eseguire sulle tabelle di decodifica. "_s + u"\r\n"_s
-                           + u"Impossibile continuare. Si procederà con il caricamento della procedura senza alcuna "
-                             u"modifica delle tabelle di decodifica."_s,
-                       ui::Buttons::Ok, ui::Icon::Exclamation, u"Installa/Aggiorna tabelle di decodifica"_s);
+        ctx.ui->msgBox(
+            u"Rilevata presenza di entrambi i files INSTALLA.TAB e AGGIORNA.TAB. "_s + u"\r\n"_s +
+                u"Ambiguità nell'operazione da eseguire sulle tabelle di decodifica. "_s + u"\r\n"_s +
+                u"Impossibile continuare. Si procederà con il caricamento della procedura senza alcuna "
+                u"modifica delle tabelle di decodifica."_s,
+            ui::Buttons::Ok, ui::Icon::Exclamation, u"Installa/Aggiorna tabelle di decodifica"_s);
         return true;
     }
     if (installa.isEmpty() && aggiorna.isEmpty())
@@ -235,9 +235,9 @@ bool AggiornaTabelleDecodifica(const Contesto& ctx)
     }
 
     if (ctx.avanzamento)
-        ctx.avanzamento->mostraTitolo(
-            modo == ModoTabelle::Installa ? u"INSTALLAZIONE TABELLE"_s : u"AGGIORNAMENTO TABELLE"_s,
-            u"Attendere ...."_s);
+        ctx.avanzamento->mostraTitolo(modo == ModoTabelle::Installa ? u"INSTALLAZIONE TABELLE"_s
+                                                                    : u"AGGIORNAMENTO TABELLE"_s,
+                                      u"Attendere ...."_s);
     ui::WaitCursor attesa(*ctx.ui);
 
     for (const TabellaDecodifica& t : tabelleDecodifica()) {
@@ -248,8 +248,8 @@ bool AggiornaTabelleDecodifica(const Contesto& ctx)
             return false;
         const QString destinazione = QDir(cartellaArchivio(cartella)).filePath(t.file);
         if (!core::SpostaFile(percorso, destinazione))
-            ctx.ui->msgBox(u"Impossibile spostare il file "_s + percorso + u" nella cartella di archivio "_s
-                               + QFileInfo(destinazione).absolutePath() + u"."_s,
+            ctx.ui->msgBox(u"Impossibile spostare il file "_s + percorso + u" nella cartella di archivio "_s +
+                               QFileInfo(destinazione).absolutePath() + u"."_s,
                            ui::Buttons::Ok, ui::Icon::Exclamation, TitoloCarico);
     }
     if (!files::removeFile(flag))

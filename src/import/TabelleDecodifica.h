@@ -25,15 +25,15 @@ const QList<TabellaDecodifica>& tabelleDecodifica();
 enum class ModoTabelle { Installa, Aggiorna };
 
 enum class EsitoTabella {
-    Caricata,  // loaded (or no file: nothing to do)
-    Saltata,   // empty file, the user chose to go on
-    Termina,   // the user chose to stop, or the load failed: the program ends
+    Caricata, // loaded (or no file: nothing to do)
+    Saltata,  // empty file, the user chose to go on
+    Termina,  // the user chose to stop, or the load failed: the program ends
 };
 
 // Loads one reference table from its '#'-quoted file; the whole file in one transaction, so a
 // failing line leaves the table as it was. Failures are shown here.
-EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percorso, const TabellaDecodifica& tabella,
-                                     ModoTabelle& modo);
+EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percorso,
+                                     const TabellaDecodifica& tabella, ModoTabelle& modo);
 
 // Applies the reference files of the program folder when exactly one flag file (installa.tab
 // or aggiorna.tab) asks for it; each consumed file moves into the archive folder and the flag

@@ -11,8 +11,7 @@ namespace import {
 
 using namespace Qt::StringLiterals;
 
-QString EstraiNumeroTelefono(const QString& testo)
-{
+QString EstraiNumeroTelefono(const QString& testo) {
     const qsizetype barra = testo.lastIndexOf(u'/');
     return senzaSpazi(barra < 0 ? QStringView(testo) : QStringView(testo).mid(barra + 1));
 }
@@ -21,8 +20,8 @@ namespace {
 
 // The column of the SpeseViaggi row for the code, or nothing (with the reason) when the
 // statement fails, no row matches or the value is Null.
-std::optional<QString> leggiStato(QSqlDatabase db, const QString& colonna, const QString& codice, QString& motivo)
-{
+std::optional<QString> leggiStato(QSqlDatabase db, const QString& colonna, const QString& codice,
+                                  QString& motivo) {
     QSqlQuery q(db);
     if (!q.prepare(u"SELECT %1 FROM SpeseViaggi WHERE CodStato2 = ?"_s.arg(colonna))) {
         motivo = q.lastError().text();
@@ -46,8 +45,7 @@ std::optional<QString> leggiStato(QSqlDatabase db, const QString& colonna, const
 
 } // namespace
 
-QString EstraiSiglaStato(QSqlDatabase db, ui::Ui& ui, const core::AppState& stato, const QString& codice)
-{
+QString EstraiSiglaStato(QSqlDatabase db, ui::Ui& ui, const core::AppState& stato, const QString& codice) {
     QString motivo;
     if (const std::optional<QString> v = leggiStato(db, u"CodStato"_s, codice, motivo))
         return *v;
@@ -58,8 +56,7 @@ QString EstraiSiglaStato(QSqlDatabase db, ui::Ui& ui, const core::AppState& stat
     return {};
 }
 
-QString EstraiDenomStato(QSqlDatabase db, ui::Ui& ui, const QString& codice)
-{
+QString EstraiDenomStato(QSqlDatabase db, ui::Ui& ui, const QString& codice) {
     QString motivo;
     if (const std::optional<QString> v = leggiStato(db, u"DesStato"_s, codice, motivo))
         return *v;
@@ -67,8 +64,7 @@ QString EstraiDenomStato(QSqlDatabase db, ui::Ui& ui, const QString& codice)
     return {};
 }
 
-QString BoolToSN(bool valore)
-{
+QString BoolToSN(bool valore) {
     return valore ? u"S"_s : u"N"_s;
 }
 

@@ -21,31 +21,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString campi(const QStringList& c)
-{
+QString campi(const QStringList& c) {
     QStringList q;
     for (const QString& x : c)
         q << u'#' + x + u'#';
     return q.join(u',');
 }
 
-QString csv(const QStringList& c)
-{
+QString csv(const QStringList& c) {
     QStringList q;
     for (const QString& x : c)
         q << u'"' + QString(x).replace(u'"', u"\"\""_s) + u'"';
     return q.join(u',');
 }
 
-void stampa(const char* cosa, qint64 righe, qint64 ms)
-{
+void stampa(const char* cosa, qint64 righe, qint64 ms) {
     std::printf("%-44s %8lld righe %8lld ms %12.0f righe/s\n", cosa, static_cast<long long>(righe),
                 static_cast<long long>(ms), ms > 0 ? righe * 1000.0 / ms : 0.0);
 }
 
 // Times sqlite3's own .import of a CSV file into a fresh database made from the schema.
-qint64 importSqlite(const QString& cartella, const QString& nomeDb, const QString& csvFile, const QString& tabella)
-{
+qint64 importSqlite(const QString& cartella, const QString& nomeDb, const QString& csvFile,
+                    const QString& tabella) {
     const QString path = QDir(cartella).filePath(nomeDb);
     QFile::remove(path);
     if (!data::schema::createEmptyDatabase(path))
@@ -55,7 +52,8 @@ qint64 importSqlite(const QString& cartella, const QString& nomeDb, const QStrin
     t.start();
     p.start(u"sqlite3"_s, {path, u".mode csv"_s, u".import "_s + csvFile + u' ' + tabella});
     if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::printf("sqlite3 non disponibile o fallito: %s\n", p.readAllStandardError().left(300).constData());
+        std::printf("sqlite3 non disponibile o fallito: %s\n",
+                    p.readAllStandardError().left(300).constData());
         return -1;
     }
     return t.elapsed();
@@ -63,8 +61,7 @@ qint64 importSqlite(const QString& cartella, const QString& nomeDb, const QStrin
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP"));
@@ -90,8 +87,12 @@ int main(int argc, char** argv)
         QStringList righe{u"INSTALLAZIONE"_s};
         QStringList righeCsv;
         for (int i = 0; i < nComuni; ++i) {
-            const QStringList c{QString::number(100000 + i), u"Comune numero %1"_s.arg(i), u"ORV"_s,
-                                QString::number(10000 + i % 90000), u"nota"_s, u""_s};
+            const QStringList c{QString::number(100000 + i),
+                                u"Comune numero %1"_s.arg(i),
+                                u"ORV"_s,
+                                QString::number(10000 + i % 90000),
+                                u"nota"_s,
+                                u""_s};
             righe << campi(c);
             righeCsv << csv(c);
         }
@@ -125,12 +126,34 @@ int main(int argc, char** argv)
         QStringList righeCsv;
         for (int i = 1; i <= nOper; ++i) {
             righe << campi({u"D"_s, QString::number(i), u"Ente di formazione %1"_s.arg(i), u"PR"_s,
-                            u"CF"_s + QString::number(i).rightJustified(9, u'0'), u"Mario Rossi"_s, u"Orvelia"_s, u"OV"_s, u"01011970"_s,
-                            u"OV"_s, u"123456"_s, u"1990"_s, u"2"_s, u"0123456789"_s});
-            righeCsv << csv({u"D"_s, QString::number(i), u"Ente di formazione %1"_s.arg(i), u"PR"_s,
-                             u"CF"_s + QString::number(i).rightJustified(9, u'0'), u"0"_s, u"Mario Rossi"_s, u"Orvelia"_s, u"OV"_s,
-                             u"01"_s, u"01"_s, u"1970"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s,
-                             u"OV"_s, u"123456"_s, u"1990"_s, u"2"_s, u"0123456789"_s});
+                            u"CF"_s + QString::number(i).rightJustified(9, u'0'), u"Mario Rossi"_s,
+                            u"Orvelia"_s, u"OV"_s, u"01011970"_s, u"OV"_s, u"123456"_s, u"1990"_s, u"2"_s,
+                            u"0123456789"_s});
+            righeCsv << csv({u"D"_s,
+                             QString::number(i),
+                             u"Ente di formazione %1"_s.arg(i),
+                             u"PR"_s,
+                             u"CF"_s + QString::number(i).rightJustified(9, u'0'),
+                             u"0"_s,
+                             u"Mario Rossi"_s,
+                             u"Orvelia"_s,
+                             u"OV"_s,
+                             u"01"_s,
+                             u"01"_s,
+                             u"1970"_s,
+                             u""_s,
+                             u""_s,
+                             u""_s,
+                             u""_s,
+                             u""_s,
+                             u""_s,
+                             u""_s,
+                             u""_s,
+                             u"OV"_s,
+                             u"123456"_s,
+                             u"1990"_s,
+                             u"2"_s,
+                             u"0123456789"_s});
         }
         files::writeLines(dir.filePath(u"oper.tx1"_s), righe);
         files::writeLines(dir.filePath(u"oper.csv"_s), righeCsv);

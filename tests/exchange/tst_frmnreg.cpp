@@ -1,22 +1,27 @@
 #include "ScriptedUi.h"
 #include "StandInServer.h"
+#include "TestDb.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "data/DE.h"
 #include "exchange/FrmnReg.h"
+#include "exchange/NuovaDomanda.h"
 #include "exchange/frmMailAggInst.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QAbstractButton>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,8 +37,9 @@ struct Ambiente {
     core::Services servizi;
     testsupport::StandInServer server;
 
-    Ambiente() : ini(dir.path()), utente(dir.filePath(QStringLiteral("utente.ini")))
-    {
+    Ambiente()
+        : ini(dir.path())
+        , utente(dir.filePath(QStringLiteral("utente.ini"))) {
         ini.setNomeFile(dir.filePath(QStringLiteral("QD58VREL.INI")));
         servizi.ui = &ui;
         servizi.FileINI = &ini;
@@ -43,8 +49,7 @@ struct Ambiente {
         stato.OperatoreCorrente = QStringLiteral("12");
         stato.ProvCorrente = QStringLiteral("BO");
     }
-    bool avvia(bool conCa = true, const QString& credenziali = {})
-    {
+    bool avvia(bool conCa = true, const QString& credenziali = {}) {
         if (!server.start(credenziali))
             return false;
         server.pointIni(ini.NomeFile());
@@ -53,19 +58,17 @@ struct Ambiente {
     }
     QString servizio() const { return QStringLiteral("127.0.0.1:%1/servizi/nreg.asp").arg(server.port()); }
     // The e-mail prompt answered with an address.
-    void email(const QString& indirizzo = QStringLiteral("m.rossi@ditta.it"))
-    {
+    void email(const QString& indirizzo = QStringLiteral("m.rossi@ditta.it")) {
         ui.onModal(QStringLiteral("frmMailAggInst"), [indirizzo](QDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("txtEMail"))->setText(indirizzo);
             d->findChild<QAbstractButton*>(QStringLiteral("imgConferma"))->click();
             return testsupport::ScriptedUi::OwnResult;
         });
     }
-    QString domandaRiprova() const
-    {
-        return QStringLiteral("Si è verificato un errore in fase di connessione con il server ") + stato.NomeServer
-             + QStringLiteral(" (servizio: ") + servizio()
-             + QStringLiteral("), è probabile che si tratti di un errore temporaneo, Riprovare?");
+    QString domandaRiprova() const {
+        return QStringLiteral("Si è verificato un errore in fase di connessione con il server ") +
+               stato.NomeServer + QStringLiteral(" (servizio: ") + servizio() +
+               QStringLiteral("), è probabile che si tratti di un errore temporaneo, Riprovare?");
     }
 };
 
@@ -74,8 +77,7 @@ struct Ambiente {
 class TestNumeroDaRisposta : public QObject {
     Q_OBJECT
 private slots:
-    void lettura_data()
-    {
+    void lettura_data() {
         QTest::addColumn<QString>("risposta");
         QTest::addColumn<qint32>("numero"); // 0 = refused
         QTest::newRow("plain") << QStringLiteral("1234") << 1234;
@@ -92,8 +94,7 @@ private slots:
         QTest::newRow("html") << QStringLiteral("<html>1</html>") << 0;
         QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662") << 0;
     }
-    void lettura()
-    {
+    void lettura() {
         QFETCH(QString, risposta);
         QFETCH(qint32, numero);
         const std::optional<qint32> n = exchange::NumeroDaRisposta(risposta);
@@ -105,15 +106,13 @@ QD_TEST(TestNumeroDaRisposta)
 class TestFrmMailAggInst : public QObject {
     Q_OBJECT
 private slots:
-    void showsStoredOrDefaultSelected_data()
-    {
+    void showsStoredOrDefaultSelected_data() {
         QTest::addColumn<QString>("memorizzato");
         QTest::addColumn<QString>("mostrato");
         QTest::newRow("none") << QString() << QStringLiteral("Indirizzo e-mail...");
         QTest::newRow("stored") << QStringLiteral("a@b.it") << QStringLiteral("a@b.it");
     }
-    void showsStoredOrDefaultSelected()
-    {
+    void showsStoredOrDefaultSelected() {
         QFETCH(QString, memorizzato);
         QFETCH(QString, mostrato);
         Ambiente a;
@@ -125,20 +124,20 @@ private slots:
         QCOMPARE(box->text(), mostrato);
         QCOMPARE(box->selectedText(), mostrato);
     }
-    void confirmChecksAndStores_data()
-    {
+    void confirmChecksAndStores_data() {
         QTest::addColumn<QString>("digitato");
         QTest::addColumn<QString>("messaggio"); // empty: accepted
         QTest::newRow("good") << QStringLiteral("nuovo@ditta.it") << QString();
-        QTest::newRow("empty") << QString() << QStringLiteral("E' indispensabile indicare un indirizzo e-mail.");
+        QTest::newRow("empty") << QString()
+                               << QStringLiteral("E' indispensabile indicare un indirizzo e-mail.");
         QTest::newRow("default text")
             << QStringLiteral("Indirizzo e-mail...")
-            << QStringLiteral("L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente.");
+            << QStringLiteral(
+                   "L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente.");
         QTest::newRow("no at") << QStringLiteral("nuovo.ditta.it")
                                << QStringLiteral("L'indirizzo e-mail deve contenere il carattere '@'.");
     }
-    void confirmChecksAndStores()
-    {
+    void confirmChecksAndStores() {
         QFETCH(QString, digitato);
         QFETCH(QString, messaggio);
         Ambiente a;
@@ -157,8 +156,7 @@ private slots:
         if (!messaggio.isEmpty()) // the typed text is still there to correct
             QCOMPARE(f.findChild<QLineEdit*>(QStringLiteral("txtEMail"))->text(), digitato);
     }
-    void cancelKeepsTheSetting()
-    {
+    void cancelKeepsTheSetting() {
         Ambiente a;
         exchange::frmMailAggInst f(a.stato, a.servizi);
         f.show();
@@ -166,7 +164,8 @@ private slots:
         f.findChild<QAbstractButton*>(QStringLiteral("imgAnnulla"))->click();
         QVERIFY(!f.isVisible());
         QVERIFY(!a.stato.EmailValida);
-        QCOMPARE(a.utente.value(QStringLiteral("E-Mail"), QStringLiteral("assente")), QStringLiteral("assente"));
+        QCOMPARE(a.utente.value(QStringLiteral("E-Mail"), QStringLiteral("assente")),
+                 QStringLiteral("assente"));
     }
 };
 QD_TEST(TestFrmMailAggInst)
@@ -174,26 +173,25 @@ QD_TEST(TestFrmMailAggInst)
 class TestFrmnRegFailures : public QObject {
     Q_OBJECT
 private slots:
-    void plainRefusalIsShownAsText_data()
-    {
+    void plainRefusalIsShownAsText_data() {
         QTest::addColumn<QByteArray>("risposta");
         QTest::newRow("ERRORE") << QByteArray("ERRORE: operatore non abilitato");
         QTest::newRow("ERRORE beside a number") << QByteArray("4711 ERRORE");
         QTest::newRow("not a number") << QByteArray("12A");
     }
-    void plainRefusalIsShownAsText()
-    {
+    void plainRefusalIsShownAsText() {
         QFETCH(QByteArray, risposta);
         Ambiente a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), risposta);
         a.email();
-        a.ui.expectBox(QStringLiteral("Operazione non riuscita (servizio: ") + a.servizio()
-                           + QStringLiteral("). Il server ha restituito il seguente messaggio di errore: ") + CrLf + CrLf
-                           + QString::fromLatin1(risposta) + CrLf + CrLf
-                           + QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
-                                            "servizio di assistenza VRK riportando questo messaggio."),
-                       QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
+        a.ui.expectBox(
+            QStringLiteral("Operazione non riuscita (servizio: ") + a.servizio() +
+                QStringLiteral("). Il server ha restituito il seguente messaggio di errore: ") + CrLf + CrLf +
+                QString::fromLatin1(risposta) + CrLf + CrLf +
+                QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
+                               "servizio di assistenza VRK riportando questo messaggio."),
+            QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -202,13 +200,13 @@ private slots:
         QCOMPARE(f.result(), int(QDialog::Rejected));
         QVERIFY(!QFile::exists(a.dir.filePath(QStringLiteral("ErrServer.html"))));
         // the form body: fields in order, values percent-encoded
-        QCOMPARE(a.server.requests(),
-                 QStringList{QStringLiteral("POST /servizi/nreg.asp gruppo=A&codice=12&compo=&applicativo=QD58VREL"
-                                            "&email=m.rossi%40ditta.it")});
+        QCOMPARE(
+            a.server.requests(),
+            QStringList{QStringLiteral("POST /servizi/nreg.asp gruppo=A&codice=12&compo=&applicativo=QD58VREL"
+                                       "&email=m.rossi%40ditta.it")});
     }
 
-    void htmlReplyGoesToErrServer()
-    {
+    void htmlReplyGoesToErrServer() {
         Ambiente a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         const QByteArray pagina("<HTML><BODY>Errore ASP 0115 \xe8</BODY></HTML>");
@@ -217,15 +215,17 @@ private slots:
         {
             QFile vecchia(percorso);
             QVERIFY(vecchia.open(QIODevice::WriteOnly));
-            vecchia.write("una pagina precedente, piu' lunga di quella nuova ................................");
+            vecchia.write(
+                "una pagina precedente, piu' lunga di quella nuova ................................");
         }
         a.email();
-        a.ui.expectBox(QStringLiteral("Si è verificato un errore sul server ") + a.stato.NomeServer
-                           + QStringLiteral(" (servizio: ") + a.servizio()
-                           + QStringLiteral("), cliccando su OK il sistema cercherà di visualizzare ulteriori "
-                                            "informazioni sull'errore. Contattare il servizio assistenza VRK riportando "
-                                            "questo messaggio e le informazioni visualizzate"),
-                       QStringLiteral("ERRORE"), ui::Answer::Ok);
+        a.ui.expectBox(
+            QStringLiteral("Si è verificato un errore sul server ") + a.stato.NomeServer +
+                QStringLiteral(" (servizio: ") + a.servizio() +
+                QStringLiteral("), cliccando su OK il sistema cercherà di visualizzare ulteriori "
+                               "informazioni sull'errore. Contattare il servizio assistenza VRK riportando "
+                               "questo messaggio e le informazioni visualizzate"),
+            QStringLiteral("ERRORE"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -237,17 +237,18 @@ private slots:
         QVERIFY(!a.stato.NumeroAcquisito);
     }
 
-    void untrustedCertificateGivesTheCertificateMessage()
-    {
+    void untrustedCertificateGivesTheCertificateMessage() {
         Ambiente a;
         QVERIFY2(a.avvia(false), qPrintable(a.server.errorString())); // no CA_ROOT.DER beside the program
         a.email();
-        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045 : "), QStringLiteral("Errore"), ui::Answer::Ok);
+        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045 : "),
+                                 QStringLiteral("Errore"), ui::Answer::Ok);
         a.ui.expectBox(a.domandaRiprova(), QStringLiteral("ERRORE"), ui::Answer::Cancel);
-        a.ui.expectBoxContaining(QStringLiteral("L'errore che si è verificato potrebbe essere causato dalla mancanza "
-                                                "di autorizzazione per accedere al server ")
-                                     + a.stato.NomeServer,
-                                 QStringLiteral("ERRORE"), ui::Answer::Ok);
+        a.ui.expectBoxContaining(
+            QStringLiteral("L'errore che si è verificato potrebbe essere causato dalla mancanza "
+                           "di autorizzazione per accedere al server ") +
+                a.stato.NomeServer,
+            QStringLiteral("ERRORE"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -258,12 +259,12 @@ private slots:
         QVERIFY(a.server.requests().isEmpty());
     }
 
-    void retryAsksForTheAddressAgain()
-    {
+    void retryAsksForTheAddressAgain() {
         Ambiente a;
         QVERIFY2(a.avvia(false), qPrintable(a.server.errorString()));
         a.email();
-        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045"), QStringLiteral("Errore"), ui::Answer::Ok);
+        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045"), QStringLiteral("Errore"),
+                                 ui::Answer::Ok);
         a.ui.expectBox(a.domandaRiprova(), QStringLiteral("ERRORE"), ui::Answer::Ok);
         // second round: the prompt again, then the authority is in place and the server refuses
         a.ui.onModal(QStringLiteral("frmMailAggInst"), [&a](QDialog* d) {
@@ -272,7 +273,8 @@ private slots:
             d->findChild<QAbstractButton*>(QStringLiteral("imgConferma"))->click(); // stored address
             return testsupport::ScriptedUi::OwnResult;
         });
-        a.ui.expectBoxContaining(QStringLiteral("Operazione non riuscita"), QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
+        a.ui.expectBoxContaining(QStringLiteral("Operazione non riuscita"),
+                                 QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -280,13 +282,13 @@ private slots:
         QCOMPARE(a.server.requests().size(), 1);
     }
 
-    void silentServerIsTimedOut()
-    {
+    void silentServerIsTimedOut() {
         Ambiente a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setSilent(QStringLiteral("/servizi/nreg.asp"));
         a.email();
-        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12002 : "), QStringLiteral("Errore"), ui::Answer::Ok);
+        a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12002 : "),
+                                 QStringLiteral("Errore"), ui::Answer::Ok);
         a.ui.expectBox(a.domandaRiprova(), QStringLiteral("ERRORE"), ui::Answer::Cancel);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.conversazione().setAttesaMassima(600);
@@ -297,8 +299,7 @@ private slots:
         QCOMPARE(f.result(), int(QDialog::Rejected));
     }
 
-    void annullaStopsARunningRequest()
-    {
+    void annullaStopsARunningRequest() {
         Ambiente a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setSilent(QStringLiteral("/servizi/nreg.asp"));
@@ -307,11 +308,17 @@ private slots:
         f.show();
         auto* annulla = f.findChild<QPushButton*>(QStringLiteral("Command2"));
         auto* ok = f.findChild<QPushButton*>(QStringLiteral("CmdnReg"));
+        f.conversazione().setAttesaMassima(20000); // a guard only: the click below stops it first
         bool okDisabled = false;
-        QTimer::singleShot(400, &f, [&] {
-            okDisabled = !ok->isEnabled();
-            QVERIFY(annulla->isEnabled());
-            annulla->click();
+        // once the request is on its way, the user presses Annulla
+        connect(&f.conversazione(), &exchange::Conversazione::statoCambiato, &f, [&](int stato) {
+            if (stato != int(net::State::RequestSent))
+                return;
+            QTimer::singleShot(200, &f, [&] {
+                okDisabled = !ok->isEnabled();
+                QVERIFY(annulla->isEnabled());
+                annulla->click();
+            });
         });
         f.CmdnReg_Click();
         QVERIFY(okDisabled);
@@ -320,18 +327,18 @@ private slots:
         QCOMPARE(f.result(), int(QDialog::Rejected));
     }
 
-    void noAddressNoRequest()
-    {
+    void noAddressNoRequest() {
         Ambiente a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.ui.onModal(QStringLiteral("frmMailAggInst"), [](QDialog* d) {
             d->findChild<QAbstractButton*>(QStringLiteral("imgAnnulla"))->click();
             return testsupport::ScriptedUi::OwnResult;
         });
-        a.ui.expectBox(QStringLiteral("E' necessario specificare un indirizzo e-mail per procedere.") + CrLf
-                           + QStringLiteral("Specificarlo ora?"),
+        a.ui.expectBox(QStringLiteral("E' necessario specificare un indirizzo e-mail per procedere.") + CrLf +
+                           QStringLiteral("Specificarlo ora?"),
                        QStringLiteral("E-Mail"), ui::Answer::No);
-        a.ui.expectBox(QStringLiteral("E' impossibile continuare.") + CrLf + QStringLiteral("Trasmissione interrotta."),
+        a.ui.expectBox(QStringLiteral("E' impossibile continuare.") + CrLf +
+                           QStringLiteral("Trasmissione interrotta."),
                        QStringLiteral("ERRORE"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
@@ -341,8 +348,7 @@ private slots:
         QVERIFY(!a.stato.NumeroAcquisito);
     }
 
-    void progressBarFollowsTheTransfer()
-    {
+    void progressBarFollowsTheTransfer() {
         Ambiente a;
         exchange::FrmnReg f(a.stato, a.servizi);
         auto* barra = f.findChild<QProgressBar*>(QStringLiteral("PgrBar"));
@@ -359,14 +365,14 @@ private slots:
         QCOMPARE(barra->value(), 89);
     }
 
-    void credentialGoesIntoTheAddress()
-    {
+    void credentialGoesIntoTheAddress() {
         Ambiente a;
         QVERIFY2(a.avvia(true, QStringLiteral("utente:segreto")), qPrintable(a.server.errorString()));
         a.stato.CredenzialiServizio = QStringLiteral("utente:segreto@");
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "ERRORE: autenticato");
         a.email();
-        a.ui.expectBoxContaining(QStringLiteral("ERRORE: autenticato"), QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
+        a.ui.expectBoxContaining(QStringLiteral("ERRORE: autenticato"),
+                                 QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -376,5 +382,136 @@ private slots:
     }
 };
 QD_TEST(TestFrmnRegFailures)
+
+class TestFrmnRegNumero : public QObject {
+    Q_OBJECT
+private:
+    struct ConArchivio : Ambiente {
+        testsupport::TestDb db;
+        data::DE de;
+        bool prepara() {
+            const auto domanda = [&](int n, const char* g, int op, const char* prov, int progressivo) {
+                return db.insert(u"Domande", {{u"NumDoma", n},
+                                              {u"GrupOpe", QString::fromLatin1(g)},
+                                              {u"Operatore", op},
+                                              {u"Prov", QString::fromLatin1(prov)},
+                                              {u"Domanda", progressivo}});
+            };
+            if (!db.isValid() || !domanda(500, "A", 12, "BO", 1) || !domanda(501, "A", 12, "BO", 4) ||
+                !domanda(502, "A", 12, "MO", 9) || !domanda(503, "B", 12, "BO", 20) ||
+                !domanda(504, "A", 13, "BO", 30))
+                return false;
+            if (!de.apri(db.path(), db::Connection::Mode::Shared).ok())
+                return false;
+            servizi.de = &de;
+            stato.IdProgettoCorrente = 2000123;
+            stato.DenomPFPScelta = QStringLiteral("A1, A2 e A3");
+            stato.FaseScelta = QStringLiteral("0");
+            stato.SottoFaseScelta = QStringLiteral("0");
+            stato.NumDomaCorrente = 500;
+            return de.rs(u"Domande").open().ok() && avvia();
+        }
+        db::Value colonna(int numDoma, const char* col) {
+            return db.scalar(
+                QStringLiteral("SELECT %1 FROM Domande WHERE NumDoma = ?").arg(QLatin1String(col)),
+                {db::Value(numDoma)});
+        }
+    };
+
+private slots:
+    void progressiveByOperatorAndProvince_data() {
+        QTest::addColumn<QString>("gruppo");
+        QTest::addColumn<QString>("operatore");
+        QTest::addColumn<QString>("prov");
+        QTest::addColumn<int>("atteso");
+        QTest::newRow("same province: highest + 1") << "A"
+                                                    << "12"
+                                                    << "BO" << 5;
+        QTest::newRow("other province") << "A"
+                                        << "12"
+                                        << "MO" << 10;
+        QTest::newRow("first in a province") << "A"
+                                             << "12"
+                                             << "FE" << 1;
+        QTest::newRow("other group, same number") << "B"
+                                                  << "12"
+                                                  << "BO" << 21;
+        QTest::newRow("new operator") << "C"
+                                      << "1"
+                                      << "BO" << 1;
+    }
+    void progressiveByOperatorAndProvince() {
+        QFETCH(QString, gruppo);
+        QFETCH(QString, operatore);
+        QFETCH(QString, prov);
+        QFETCH(int, atteso);
+        ConArchivio a;
+        QVERIFY(a.prepara());
+        a.stato.GrupOpeCorrente = gruppo;
+        a.stato.OperatoreCorrente = operatore;
+        a.stato.ProvCorrente = prov;
+        QCOMPARE(exchange::ProssimoProgressivo(a.stato, a.servizi), atteso);
+    }
+
+    void numberFromTheServerAddsTheRow() {
+        ConArchivio a;
+        QVERIFY2(a.prepara(), qPrintable(a.db.lastError() + a.server.errorString()));
+        a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "  7001 \r\n");
+        a.email();
+        a.de.rs(u"Domande").setFilter(QStringLiteral("NumDoma=500"));
+        exchange::FrmnReg f(a.stato, a.servizi);
+        f.show();
+        f.CmdnReg_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(a.stato.NumeroAcquisito);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(a.stato.NumDomaCorrente, 7001);
+        QVERIFY(a.de.rs(u"Domande").filter().isEmpty());
+        QCOMPARE(a.colonna(7001, "IdProgetto").toInt(), 2000123);
+        QCOMPARE(a.colonna(7001, "DenomPFP").toString(), QStringLiteral("A1, A2 e A3"));
+        QCOMPARE(a.colonna(7001, "GrupOpe").toString(), QStringLiteral("A"));
+        QCOMPARE(a.colonna(7001, "Operatore").toInt(), 12);
+        QCOMPARE(a.colonna(7001, "Prov").toString(), QStringLiteral("BO"));
+        QCOMPARE(a.colonna(7001, "Domanda").toInt(), 5);
+        QCOMPARE(a.colonna(7001, "Fase").toInt(), 0);
+        QCOMPARE(a.colonna(7001, "SottoFase").toInt(), 0);
+        for (const char* c : {"Allega_1", "Allega_2", "Allega_3", "Allega_4", "Allega_5", "Allega_6",
+                              "DomandaStampata", "DomandaTrasmessa"})
+            QCOMPARE(a.colonna(7001, c), db::Value(0));
+        for (const char* c : {"A_DomPrece", "A_GGPrece", "A_MMPrece", "A_AAAAPrece", "A_DomPROV",
+                              "A_Direttiva", "A_AnnoDirettiva"})
+            QCOMPARE(a.colonna(7001, c), db::Value(QString(u""_s)));
+        QVERIFY(a.colonna(7001, "DenominazioneOp").isNull());
+    }
+
+    void numberAlreadyUsedAddsNothing() {
+        ConArchivio a;
+        QVERIFY(a.prepara());
+        a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "503");
+        a.email();
+        a.ui.expectBoxContaining(
+            QStringLiteral("Numero registrazione Nuova Proposta non valido, o impossibile da "
+                           "recuperare. Si è verificato un errore sul server ") +
+                a.stato.NomeServer,
+            QStringLiteral("QD58VREL"), ui::Answer::Ok);
+        exchange::FrmnReg f(a.stato, a.servizi);
+        f.show();
+        f.CmdnReg_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!a.stato.NumeroAcquisito);
+        QCOMPARE(a.stato.NumDomaCorrente, 500);
+        QCOMPARE(a.colonna(503, "GrupOpe").toString(), QStringLiteral("B")); // untouched
+        QCOMPARE(a.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 5);
+        // nothing stays pending in the shared recordset: the next addition works
+        a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "7002");
+        a.email();
+        exchange::FrmnReg g(a.stato, a.servizi);
+        g.show();
+        g.CmdnReg_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.NumDomaCorrente, 7002);
+    }
+};
+QD_TEST(TestFrmnRegNumero)
 
 #include "tst_frmnreg.moc"

@@ -35,26 +35,32 @@ struct Ambiente {
 
     Ambiente() { stato.PercorsoProgramma = db.folder() + u'/'; }
 
-    import::Contesto contesto(bool conAvanzamento = false)
-    {
-        import::Contesto c;
-        c.db = db.database();
-        c.ui = &ui;
-        c.stato = &stato;
-        c.avanzamento = conAvanzamento ? &avanzamento : nullptr;
-        return c;
-    }
-    QString percorso(const QString& nome) const { return QDir(db.folder()).filePath(nome); }
-    // Writes a file of the program folder (Windows-1252, CR LF).
-    bool scrivi(const QString& nome, const QStringList& righe) const { return files::writeLines(percorso(nome), righe); }
-    bool esiste(const QString& nome) const { return QFile::exists(percorso(nome)); }
-    qint64 conta(const QString& tabella) const { return db.scalar(u"SELECT COUNT(*) FROM "_s + tabella).toInt(); }
-    db::Value valore(const QString& sql) const { return db.scalar(sql); }
-};
+    import::Contesto contesto(bool conAvanzamento = false){import::Contesto c;
+    c.db = db.database();
+    c.ui = &ui;
+    c.stato = &stato;
+    c.avanzamento = conAvanzamento ? &avanzamento : nullptr;
+    return c;
+} QString percorso(const QString& nome) const {
+    return QDir(db.folder()).filePath(nome);
+}
+// Writes a file of the program folder (Windows-1252, CR LF).
+bool scrivi(const QString& nome, const QStringList& righe) const {
+    return files::writeLines(percorso(nome), righe);
+}
+bool esiste(const QString& nome) const {
+    return QFile::exists(percorso(nome));
+}
+qint64 conta(const QString& tabella) const {
+    return db.scalar(u"SELECT COUNT(*) FROM "_s + tabella).toInt();
+}
+db::Value valore(const QString& sql) const {
+    return db.scalar(sql);
+}
+}; // namespace importtest
 
 // A '#'-quoted record of the given fields.
-inline QString riga(const QStringList& campi)
-{
+inline QString riga(const QStringList& campi) {
     QStringList q;
     for (const QString& c : campi)
         q << u'#' + c + u'#';

@@ -13,8 +13,7 @@ namespace {
 
 const QString TitoloCarico = u"Installazione/Aggiornamento tabelle di decodifica"_s;
 
-const import::TabellaDecodifica& voce(const QString& tabella)
-{
+const import::TabellaDecodifica& voce(const QString& tabella) {
     for (const auto& t : import::tabelleDecodifica())
         if (t.tabella == tabella)
             return t;
@@ -27,8 +26,7 @@ class TabelleDecodificaTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void setOfTablesIsTheFixedOne()
-    {
+    void setOfTablesIsTheFixedOne() {
         const auto& set = import::tabelleDecodifica();
         QCOMPARE(set.size(), 35);
         QCOMPARE(set.first().tabella, u"Periodi"_s);
@@ -38,12 +36,12 @@ private slots:
             QVERIFY2(def, qPrintable(t.tabella));
             QVERIFY2(def->columns.size() >= t.colonne, qPrintable(t.tabella));
             for (int i = 0; i < t.prefissi.size(); ++i) // keys are the leading fields
-                QVERIFY2(t.prefissi[i].startsWith(def->columns[i].name, Qt::CaseInsensitive), qPrintable(t.tabella));
+                QVERIFY2(t.prefissi[i].startsWith(def->columns[i].name, Qt::CaseInsensitive),
+                         qPrintable(t.tabella));
         }
     }
 
-    void updateOverwritesOneKeyAndAddsAnother()
-    {
+    void updateOverwritesOneKeyAndAddsAnother() {
         Ambiente a;
         QVERIFY(a.db.insert(u"Asse", {{u"CodAsse", u"A1"}, {u"DesAsse", u"Vecchia"}}));
         QVERIFY(a.db.insert(u"Asse", {{u"CodAsse", u"B2"}, {u"DesAsse", u"Intatta"}}));
@@ -55,14 +53,14 @@ private slots:
         QCOMPARE(a.conta(u"Asse"_s), 3);
         QCOMPARE(a.valore(u"SELECT DesAsse FROM Asse WHERE CodAsse='A1'"_s).toString(), u"Nuova"_s);
         QCOMPARE(a.valore(u"SELECT DesAsse FROM Asse WHERE CodAsse='B2'"_s).toString(), u"Intatta"_s);
-        QCOMPARE(a.valore(u"SELECT DesAsse FROM Asse WHERE CodAsse='L''ASSE'"_s).toString(), u"Con apostrofo"_s);
+        QCOMPARE(a.valore(u"SELECT DesAsse FROM Asse WHERE CodAsse='L''ASSE'"_s).toString(),
+                 u"Con apostrofo"_s);
         QVERIFY(!a.esiste(u"aggiorna.tab"_s));
         QVERIFY(!a.esiste(u"Asse.txt"_s));
         QVERIFY(a.esiste(u"CAR/Asse.txt"_s));
     }
 
-    void existingArchiveFolderIsReusedWhateverItsCase()
-    {
+    void existingArchiveFolderIsReusedWhateverItsCase() {
         Ambiente a;
         QVERIFY(QDir(a.db.folder()).mkdir(u"Car"_s));
         QVERIFY(a.scrivi(u"Car/Destin.txt"_s, {u"vecchio"_s}));
@@ -70,34 +68,37 @@ private slots:
         QVERIFY(a.scrivi(u"destin.TXT"_s, {u"INSTALLAZIONE"_s, riga({u"5"_s, u"Giovani"_s})}));
         QVERIFY(import::AggiornaTabelleDecodifica(a.contesto()));
         QCOMPARE(a.conta(u"Destin"_s), 1);
-        QVERIFY(!QDir(a.db.folder()).exists(u"CAR"_s) || QDir(a.db.folder()).entryList({u"car"_s}, QDir::Dirs).size() == 1);
+        QVERIFY(!QDir(a.db.folder()).exists(u"CAR"_s) ||
+                QDir(a.db.folder()).entryList({u"car"_s}, QDir::Dirs).size() == 1);
         const auto righe = files::readLines(a.percorso(u"Car/Destin.txt"_s));
         QVERIFY(righe);
         QCOMPARE(righe->first(), u"INSTALLAZIONE"_s);
         QVERIFY(!a.esiste(u"INSTALLA.TAB"_s));
     }
 
-    void installEmptiesAndReloadsButNeverWritesTheLogo()
-    {
+    void installEmptiesAndReloadsButNeverWritesTheLogo() {
         Ambiente a;
-        QVERIFY(a.db.exec(u"INSERT INTO ProvinceLoghiIndir (PROV, Settore, LOGO) VALUES ('MI', 'x', X'0102')"_s));
+        QVERIFY(
+            a.db.exec(u"INSERT INTO ProvinceLoghiIndir (PROV, Settore, LOGO) VALUES ('MI', 'x', X'0102')"_s));
         QVERIFY(a.db.exec(u"INSERT INTO ProvinceLoghiIndir (PROV, Settore) VALUES ('TO', 'y')"_s));
         QVERIFY(a.scrivi(u"installa.tab"_s, {}));
         QVERIFY(a.scrivi(u"ProvinceLoghiIndir.txt"_s,
-                         {u"INSTALLAZIONE"_s, riga({u"MI"_s, u"Formazione"_s, u"Estero"_s, u"Via Roma 1"_s, u"20100"_s,
-                                                    u"Milano"_s, u"LOGO_NEL_FILE"_s})}));
+                         {u"INSTALLAZIONE"_s, riga({u"MI"_s, u"Formazione"_s, u"Estero"_s, u"Via Roma 1"_s,
+                                                    u"20100"_s, u"Milano"_s, u"LOGO_NEL_FILE"_s})}));
         QVERIFY(import::AggiornaTabelleDecodifica(a.contesto()));
         QCOMPARE(a.conta(u"ProvinceLoghiIndir"_s), 1);
-        QCOMPARE(a.valore(u"SELECT Comune FROM ProvinceLoghiIndir WHERE PROV='MI'"_s).toString(), u"Milano"_s);
+        QCOMPARE(a.valore(u"SELECT Comune FROM ProvinceLoghiIndir WHERE PROV='MI'"_s).toString(),
+                 u"Milano"_s);
         QVERIFY(a.valore(u"SELECT LOGO FROM ProvinceLoghiIndir WHERE PROV='MI'"_s).isNull());
     }
 
-    void updateKeepsTheStoredLogo()
-    {
+    void updateKeepsTheStoredLogo() {
         Ambiente a;
-        QVERIFY(a.db.exec(u"INSERT INTO ProvinceLoghiIndir (PROV, Settore, LOGO) VALUES ('MI', 'x', X'0102')"_s));
-        QVERIFY(a.scrivi(u"ProvinceLoghiIndir.txt"_s,
-                         {u"AGGIORNAMENTO"_s, riga({u"MI"_s, u"Nuovo"_s, u""_s, u""_s, u""_s, u""_s, u"ALTRO"_s})}));
+        QVERIFY(
+            a.db.exec(u"INSERT INTO ProvinceLoghiIndir (PROV, Settore, LOGO) VALUES ('MI', 'x', X'0102')"_s));
+        QVERIFY(a.scrivi(
+            u"ProvinceLoghiIndir.txt"_s,
+            {u"AGGIORNAMENTO"_s, riga({u"MI"_s, u"Nuovo"_s, u""_s, u""_s, u""_s, u""_s, u"ALTRO"_s})}));
         import::ModoTabelle modo = import::ModoTabelle::Installa;
         QCOMPARE(import::CaricaTabellaDecodifica(a.contesto(), a.percorso(u"ProvinceLoghiIndir.txt"_s),
                                                  voce(u"ProvinceLoghiIndir"_s), modo),
@@ -107,27 +108,26 @@ private slots:
         QCOMPARE(a.valore(u"SELECT hex(LOGO) FROM ProvinceLoghiIndir"_s).toString(), u"0102"_s);
     }
 
-    void bothFlagsWarnAndChangeNothing()
-    {
+    void bothFlagsWarnAndChangeNothing() {
         Ambiente a;
         QVERIFY(a.db.insert(u"Destin", {{u"CodDest", 1}, {u"DesDest", u"Uno"}}));
         QVERIFY(a.scrivi(u"installa.tab"_s, {}));
         QVERIFY(a.scrivi(u"aggiorna.tab"_s, {}));
         QVERIFY(a.scrivi(u"Destin.txt"_s, {u"INSTALLAZIONE"_s, riga({u"2"_s, u"Due"_s})}));
-        a.ui.expectBox(u"Rilevata presenza di entrambi i files INSTALLA.TAB e AGGIORNA.TAB. \r\nAmbiguità "
-                       u"nell'operazione da eseguire sulle tabelle di decodifica. \r\nImpossibile continuare. Si "
-                       u"procederà con il caricamento della procedura senza alcuna modifica delle tabelle di "
-                       u"decodifica."_s,
-                       u"Installa/Aggiorna tabelle di decodifica"_s, ui::Answer::Ok, ui::Buttons::Ok,
-                       ui::Icon::Exclamation);
+        a.ui.expectBox(
+            u"Rilevata presenza di entrambi i files INSTALLA.TAB e AGGIORNA.TAB. \r\nAmbiguità "
+            u"nell'operazione da eseguire sulle tabelle di decodifica. \r\nImpossibile continuare. Si "
+            u"procederà con il caricamento della procedura senza alcuna modifica delle tabelle di "
+            u"decodifica."_s,
+            u"Installa/Aggiorna tabelle di decodifica"_s, ui::Answer::Ok, ui::Buttons::Ok,
+            ui::Icon::Exclamation);
         QVERIFY(import::AggiornaTabelleDecodifica(a.contesto()));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT DesDest FROM Destin"_s).toString(), u"Uno"_s);
         QVERIFY(a.esiste(u"installa.tab"_s) && a.esiste(u"aggiorna.tab"_s) && a.esiste(u"Destin.txt"_s));
     }
 
-    void noFlagLoadsNothing()
-    {
+    void noFlagLoadsNothing() {
         Ambiente a;
         QVERIFY(a.scrivi(u"Destin.txt"_s, {u"INSTALLAZIONE"_s, riga({u"2"_s, u"Due"_s})}));
         QVERIFY(import::AggiornaTabelleDecodifica(a.contesto(true)));
@@ -136,17 +136,18 @@ private slots:
         QVERIFY(a.avanzamento.titoli.isEmpty());
     }
 
-    void badNumberNamesTableAndRecordAndLeavesTheTable()
-    {
+    void badNumberNamesTableAndRecordAndLeavesTheTable() {
         Ambiente a;
         QVERIFY(a.db.insert(u"AttEcono", {{u"AttEcono", 9}, {u"Descrizione", u"Esistente"}}));
         QVERIFY(a.scrivi(u"installa.tab"_s, {}));
-        QVERIFY(a.scrivi(u"AttEcono.txt"_s, {u"INSTALLAZIONE"_s, riga({u"1"_s, u"Agricoltura"_s}),
-                                             riga({u"2"_s, u"Industria"_s}), riga({u"tre"_s, u"Servizi"_s})}));
+        QVERIFY(
+            a.scrivi(u"AttEcono.txt"_s, {u"INSTALLAZIONE"_s, riga({u"1"_s, u"Agricoltura"_s}),
+                                         riga({u"2"_s, u"Industria"_s}), riga({u"tre"_s, u"Servizi"_s})}));
         QVERIFY(a.scrivi(u"Certif.txt"_s, {u"INSTALLAZIONE"_s, riga({u"1"_s, u"Qualifica"_s})}));
-        a.ui.expectBoxContaining(u"\r\ndurante l'aggiornamento della tabella AttEcono, record 3.\n\rImpossibile "
-                                 u"continuare."_s,
-                                 TitoloCarico, ui::Answer::Ok);
+        a.ui.expectBoxContaining(
+            u"\r\ndurante l'aggiornamento della tabella AttEcono, record 3.\n\rImpossibile "
+            u"continuare."_s,
+            TitoloCarico, ui::Answer::Ok);
         QVERIFY(!import::AggiornaTabelleDecodifica(a.contesto()));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(a.ui.shownTexts().first().startsWith(u"Errore  13 --> "_s));
@@ -157,8 +158,7 @@ private slots:
         QVERIFY(a.esiste(u"installa.tab"_s)); // the flag stays until its tables are in
     }
 
-    void valueRefusals_data()
-    {
+    void valueRefusals_data() {
         QTest::addColumn<QString>("tabella");
         QTest::addColumn<QString>("linea");
         QTest::addColumn<QString>("motivo");
@@ -166,36 +166,38 @@ private slots:
         QTest::newRow("too long for its column") << u"Regioni"_s << riga({u"ABC"_s, u"x"_s}) << u"3163"_s;
         QTest::newRow("null key") << u"Regioni"_s << riga({u"null"_s, u"x"_s}) << u"3314"_s;
         QTest::newRow("out of range") << u"Destin"_s << riga({u"40000"_s, u"x"_s}) << u"6"_s;
-        QTest::newRow("duplicate key") << u"Destin"_s << riga({u"1"_s, u"x"_s}) + u"\n"_s + riga({u"1"_s, u"y"_s})
-                                       << u"-2147467259"_s;
+        QTest::newRow("duplicate key")
+            << u"Destin"_s << riga({u"1"_s, u"x"_s}) + u"\n"_s + riga({u"1"_s, u"y"_s}) << u"-2147467259"_s;
         QTest::newRow("field never closed") << u"Destin"_s << u"#1#,#x"_s << u"6"_s;
     }
 
-    void valueRefusals()
-    {
+    void valueRefusals() {
         QFETCH(QString, tabella);
         QFETCH(QString, linea);
         QFETCH(QString, motivo);
         Ambiente a;
         QVERIFY(a.scrivi(tabella + u".txt"_s, QStringList{u"INSTALLAZIONE"_s} + linea.split(u'\n')));
-        a.ui.expectBoxContaining(u"durante l'aggiornamento della tabella "_s + tabella, TitoloCarico, ui::Answer::Ok);
+        a.ui.expectBoxContaining(u"durante l'aggiornamento della tabella "_s + tabella, TitoloCarico,
+                                 ui::Answer::Ok);
         import::ModoTabelle modo = import::ModoTabelle::Installa;
-        QCOMPARE(import::CaricaTabellaDecodifica(a.contesto(), a.percorso(tabella + u".txt"_s), voce(tabella), modo),
+        QCOMPARE(import::CaricaTabellaDecodifica(a.contesto(), a.percorso(tabella + u".txt"_s), voce(tabella),
+                                                 modo),
                  import::EsitoTabella::Termina);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         const QString testo = a.ui.shownTexts().value(0);
-        QVERIFY2(testo.startsWith(u"Errore "_s + (motivo.startsWith(u'-') ? u""_s : u" "_s) + motivo + u" --> "_s),
-                 qPrintable(testo));
+        QVERIFY2(
+            testo.startsWith(u"Errore "_s + (motivo.startsWith(u'-') ? u""_s : u" "_s) + motivo + u" --> "_s),
+            qPrintable(testo));
     }
 
-    void fieldValues()
-    {
+    void fieldValues() {
         Ambiente a;
         const QString lungo = QString(600, u'x');
         QVERIFY(a.scrivi(u"Metadati.txt"_s, {u"INSTALLAZIONE"_s, riga({u"1"_s, u"null"_s, u" NULL"_s}),
                                              riga({u" 2 "_s, u"  "_s + lungo, u"\ttab\t "_s})}));
         import::ModoTabelle modo = import::ModoTabelle::Aggiorna;
-        QCOMPARE(import::CaricaTabellaDecodifica(a.contesto(), a.percorso(u"Metadati.txt"_s), voce(u"Metadati"_s), modo),
+        QCOMPARE(import::CaricaTabellaDecodifica(a.contesto(), a.percorso(u"Metadati.txt"_s),
+                                                 voce(u"Metadati"_s), modo),
                  import::EsitoTabella::Caricata);
         QVERIFY(a.valore(u"SELECT Col2 FROM Metadati WHERE ID=1"_s).isNull());
         QCOMPARE(a.valore(u"SELECT Col3 FROM Metadati WHERE ID=1"_s).toString(), u"NULL"_s);
@@ -203,16 +205,17 @@ private slots:
         QCOMPARE(a.valore(u"SELECT Col3 FROM Metadati WHERE ID=2"_s).toString(), u"\ttab\t"_s);
     }
 
-    void modeLineCarriesOverToTheFollowingFiles()
-    {
+    void modeLineCarriesOverToTheFollowingFiles() {
         Ambiente a;
         QVERIFY(a.db.insert(u"Province", {{u"Prov", u"XX"}, {u"DesProv", u"Vecchia"}}));
         QVERIFY(a.db.insert(u"Regioni", {{u"Regione", u"99"}, {u"DesRegione", u"Vecchia"}}));
         QVERIFY(a.db.insert(u"Asse", {{u"CodAsse", u"Z"}, {u"DesAsse", u"Resta"}}));
         QVERIFY(a.scrivi(u"aggiorna.tab"_s, {}));
         QVERIFY(a.scrivi(u"Asse.txt"_s, {u"installazione"_s, riga({u"A"_s, u"Nuovo"_s})}));
-        QVERIFY(a.scrivi(u"Province.txt"_s, {u"INSTALLAZIONE"_s, riga({u"MI"_s, u"Milano"_s, u"MI"_s, u"03"_s})}));
-        QVERIFY(a.scrivi(u"Regioni.txt"_s, {riga({u"01"_s, u"Prima riga non caricata"_s}), riga({u"03"_s, u"Lombardia"_s})}));
+        QVERIFY(a.scrivi(u"Province.txt"_s,
+                         {u"INSTALLAZIONE"_s, riga({u"MI"_s, u"Milano"_s, u"MI"_s, u"03"_s})}));
+        QVERIFY(a.scrivi(u"Regioni.txt"_s,
+                         {riga({u"01"_s, u"Prima riga non caricata"_s}), riga({u"03"_s, u"Lombardia"_s})}));
         QVERIFY(import::AggiornaTabelleDecodifica(a.contesto(true)));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.conta(u"Asse"_s), 2); // "installazione" names no mode: the flag's update mode holds
@@ -224,15 +227,13 @@ private slots:
         QCOMPARE(a.avanzamento.numeri.last(), 1);
     }
 
-    void emptyFileAsksWhetherToGoOn_data()
-    {
+    void emptyFileAsksWhetherToGoOn_data() {
         QTest::addColumn<bool>("continua");
         QTest::newRow("yes") << true;
         QTest::newRow("no") << false;
     }
 
-    void emptyFileAsksWhetherToGoOn()
-    {
+    void emptyFileAsksWhetherToGoOn() {
         QFETCH(bool, continua);
         Ambiente a;
         QVERIFY(a.db.insert(u"Destin", {{u"CodDest", 1}, {u"DesDest", u"Uno"}}));
@@ -241,10 +242,11 @@ private slots:
         QVERIFY(vuoto.open(QIODevice::WriteOnly));
         vuoto.close();
         QVERIFY(a.scrivi(u"Scolari.txt"_s, {u"INSTALLAZIONE"_s, riga({u"1"_s, u"Obbligo"_s})}));
-        a.ui.expectBox(u"ATTENZIONE: il file "_s + a.percorso(u"Destin.txt"_s)
-                           + u" è vuoto. Continuare l'operazione di aggiornamento sulle altre tabelle (scegliendo No il "
-                             u"programma uscirà a Windows) ?"_s,
-                       TitoloCarico, continua ? ui::Answer::Yes : ui::Answer::No, ui::Buttons::YesNo, ui::Icon::None);
+        a.ui.expectBox(
+            u"ATTENZIONE: il file "_s + a.percorso(u"Destin.txt"_s) +
+                u" è vuoto. Continuare l'operazione di aggiornamento sulle altre tabelle (scegliendo No il "
+                u"programma uscirà a Windows) ?"_s,
+            TitoloCarico, continua ? ui::Answer::Yes : ui::Answer::No, ui::Buttons::YesNo, ui::Icon::None);
         QCOMPARE(import::AggiornaTabelleDecodifica(a.contesto()), continua);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.conta(u"Destin"_s), 1);
@@ -252,8 +254,7 @@ private slots:
         QCOMPARE(a.esiste(u"CAR/Destin.txt"_s), continua);
     }
 
-    void tableWithoutNamedCommandLoads()
-    {
+    void tableWithoutNamedCommandLoads() {
         Ambiente a;
         QVERIFY(a.scrivi(u"installa.tab"_s, {}));
         QVERIFY(a.scrivi(u"Orari.txt"_s, {u"INSTALLAZIONE"_s, riga({u"1"_s, u"Mattino"_s})}));
@@ -262,16 +263,16 @@ private slots:
         QCOMPARE(a.valore(u"SELECT Col2 FROM Orari WHERE CodOra=1"_s).toString(), u"Mattino"_s);
     }
 
-    void keyWithSurroundingBlanksIsAnotherKey()
-    {
+    void keyWithSurroundingBlanksIsAnotherKey() {
         Ambiente a;
         QVERIFY(a.db.insert(u"Asse", {{u"CodAsse", u"A"}, {u"DesAsse", u"x"}}));
         QVERIFY(a.scrivi(u"Asse.txt"_s, {u"AGGIORNAMENTO"_s, riga({u" A"_s, u"y"_s})}));
         a.ui.expectBoxContaining(u"durante l'aggiornamento della tabella Asse, record 1."_s, TitoloCarico,
                                  ui::Answer::Ok);
         import::ModoTabelle modo = import::ModoTabelle::Aggiorna;
-        QCOMPARE(import::CaricaTabellaDecodifica(a.contesto(), a.percorso(u"Asse.txt"_s), voce(u"Asse"_s), modo),
-                 import::EsitoTabella::Termina);
+        QCOMPARE(
+            import::CaricaTabellaDecodifica(a.contesto(), a.percorso(u"Asse.txt"_s), voce(u"Asse"_s), modo),
+            import::EsitoTabella::Termina);
         QCOMPARE(a.valore(u"SELECT DesAsse FROM Asse"_s).toString(), u"x"_s);
     }
 };

@@ -13,14 +13,12 @@ using net::Transfer;
 class TestNet : public QObject {
     Q_OBJECT
 private:
-    static QUrl url(const testsupport::StandInServer& s, const QString& path)
-    {
+    static QUrl url(const testsupport::StandInServer& s, const QString& path) {
         return QUrl(s.baseUrl() + path);
     }
 
 private slots:
-    void encodeForm_data()
-    {
+    void encodeForm_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("encoded");
         QTest::newRow("plain") << QStringLiteral("A12") << QByteArray("k=A12");
@@ -30,17 +28,16 @@ private slots:
         QTest::newRow("accent utf8") << QStringLiteral("perché") << QByteArray("k=perch%C3%A9");
         QTest::newRow("empty") << QString() << QByteArray("k=");
     }
-    void encodeForm()
-    {
+    void encodeForm() {
         QFETCH(QString, value);
         QFETCH(QByteArray, encoded);
         QCOMPARE(net::encodeForm({{QStringLiteral("k"), value}}), encoded);
-        QCOMPARE(net::encodeForm({{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QString()}}),
-                 QByteArray("a=1&b="));
+        QCOMPARE(
+            net::encodeForm({{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QString()}}),
+            QByteArray("a=1&b="));
     }
 
-    void replyTextDecoding()
-    {
+    void replyTextDecoding() {
         Outcome o;
         o.body = QByteArray("caff\xe8 \x80");
         QCOMPARE(o.text(), QStringLiteral("caffè €"));
@@ -49,8 +46,7 @@ private slots:
         QCOMPARE(o.text(), QStringLiteral("caffè"));
     }
 
-    void trustedServerRepliesAndGetsEncodedBody()
-    {
+    void trustedServerRepliesAndGetsEncodedBody() {
         testsupport::StandInServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         server.setReply(QStringLiteral("/servizi/eco.asp"), "Risposta del server");
@@ -69,8 +65,7 @@ private slots:
         QCOMPARE(server.requests(), QStringList{QStringLiteral("POST /servizi/eco.asp email=a%26b%40c.it")});
     }
 
-    void rawBodyIsSentUnchanged()
-    {
+    void rawBodyIsSentUnchanged() {
         testsupport::StandInServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         server.setReply(QStringLiteral("/up"), "ok");
@@ -81,21 +76,20 @@ private slots:
         QCOMPARE(server.requests().value(0), QStringLiteral("POST /up #A#12 & =#"));
     }
 
-    void httpErrorStatusIsACompleteReply()
-    {
+    void httpErrorStatusIsACompleteReply() {
         testsupport::StandInServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         server.setReply(QStringLiteral("/x"), "<HTML><BODY>Errore ASP</BODY></HTML>", 500);
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        const Outcome o = t.post(url(server, QStringLiteral("/x")), "a=1", "application/x-www-form-urlencoded");
+        const Outcome o =
+            t.post(url(server, QStringLiteral("/x")), "a=1", "application/x-www-form-urlencoded");
         QVERIFY(o.complete());
         QCOMPARE(o.httpStatus, 500);
         QVERIFY(o.body.contains("<HTML>"));
     }
 
-    void untrustedCertificateIsItsOwnFailure()
-    {
+    void untrustedCertificateIsItsOwnFailure() {
         testsupport::StandInServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         Transfer t; // system authorities only
@@ -107,8 +101,7 @@ private slots:
         QVERIFY(server.requests().isEmpty());
     }
 
-    void authorityAddedAfterAFailureIsUsed()
-    {
+    void authorityAddedAfterAFailureIsUsed() {
         testsupport::StandInServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         server.setReply(QStringLiteral("/s"), "ok");
@@ -120,21 +113,19 @@ private slots:
         QCOMPARE(o.body, QByteArray("ok"));
     }
 
-    void missingCaFileIsReported()
-    {
+    void missingCaFileIsReported() {
         Transfer t;
         QVERIFY(!t.addCaCertificateFile(QStringLiteral("/nonexistent/CA_ROOT.DER")));
     }
 
-    void credentialsInTheAddressAreUsed()
-    {
+    void credentialsInTheAddressAreUsed() {
         testsupport::StandInServer server;
         QVERIFY2(server.start(QStringLiteral("utente:segreto")), qPrintable(server.errorString()));
         server.setReply(QStringLiteral("/s"), "dentro");
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        Outcome o = t.post(QUrl(QStringLiteral("https://utente:segreto@127.0.0.1:%1/s").arg(server.port())), "a=1",
-                           "text/plain");
+        Outcome o = t.post(QUrl(QStringLiteral("https://utente:segreto@127.0.0.1:%1/s").arg(server.port())),
+                           "a=1", "text/plain");
         QVERIFY2(o.complete(), qPrintable(o.info));
         QCOMPARE(o.body, QByteArray("dentro"));
         Transfer anonymous; // own connection manager: no cached credentials
@@ -144,8 +135,7 @@ private slots:
         QCOMPARE(o.httpStatus, 401);
     }
 
-    void silentServerTimesOut()
-    {
+    void silentServerTimesOut() {
         testsupport::StandInServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         server.setSilent(QStringLiteral("/muto"));
@@ -159,18 +149,17 @@ private slots:
         QCOMPARE(server.requests().size(), 1);
     }
 
-    void silentPeerWithoutHandshakeTimesOut()
-    {
+    void silentPeerWithoutHandshakeTimesOut() {
         QTcpServer mute; // accepts the connection and never speaks
         QVERIFY(mute.listen(QHostAddress::LocalHost));
         Transfer t;
         t.setTimeout(700);
-        const Outcome o = t.post(QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort())), "a", "text/plain");
+        const Outcome o =
+            t.post(QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(mute.serverPort())), "a", "text/plain");
         QCOMPARE(o.failure, Failure::TimedOut);
     }
 
-    void cancelStopsTheWait()
-    {
+    void cancelStopsTheWait() {
         testsupport::StandInServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         server.setSilent(QStringLiteral("/muto"));
@@ -189,8 +178,7 @@ private slots:
         QVERIFY(!t.stillExecuting());
     }
 
-    void refusedConnection()
-    {
+    void refusedConnection() {
         quint16 port = 0;
         {
             QTcpServer probe;

@@ -9,13 +9,13 @@ namespace testsupport {
 
 namespace {
 
-bool runOpenssl(const QString& dir, const QStringList& args, QString* error)
-{
+bool runOpenssl(const QString& dir, const QStringList& args, QString* error) {
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(QStringLiteral("openssl"), args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("openssl %1 failed: %2").arg(args.value(0), QString::fromLocal8Bit(p.readAllStandardError()));
+        *error = QStringLiteral("openssl %1 failed: %2")
+                     .arg(args.value(0), QString::fromLocal8Bit(p.readAllStandardError()));
         return false;
     }
     return true;
@@ -27,8 +27,7 @@ struct Pki {
     bool ok = false;
     QString error;
 
-    Pki()
-    {
+    Pki() {
         const QString d = dir.path();
         QFile ext(d + QStringLiteral("/server.ext"));
         if (!ext.open(QIODevice::WriteOnly)) {
@@ -41,33 +40,32 @@ struct Pki {
         using L = QStringList;
         const auto s = [](const char* t) { return QString::fromLatin1(t); };
         ok = runOpenssl(d,
-                        L{s("req"), s("-x509"), s("-newkey"), s("rsa:2048"), s("-nodes"), s("-keyout"), s("ca.key"),
-                          s("-out"), s("ca.pem"), s("-days"), s("3"), s("-subj"), s("/CN=Autorita di prova"),
-                          s("-addext"), s("basicConstraints=critical,CA:TRUE"), s("-addext"),
-                          s("keyUsage=critical,keyCertSign,cRLSign")},
-                        &error)
-             && runOpenssl(d,
-                           L{s("req"), s("-newkey"), s("rsa:2048"), s("-nodes"), s("-keyout"), s("server.key"),
-                             s("-out"), s("server.csr"), s("-subj"), s("/CN=127.0.0.1")},
-                           &error)
-             && runOpenssl(d,
-                           L{s("x509"), s("-req"), s("-in"), s("server.csr"), s("-CA"), s("ca.pem"), s("-CAkey"),
-                             s("ca.key"), s("-CAcreateserial"), s("-out"), s("server.pem"), s("-days"), s("3"),
-                             s("-extfile"), s("server.ext")},
-                           &error)
-             && runOpenssl(d, L{s("x509"), s("-in"), s("ca.pem"), s("-outform"), s("DER"), s("-out"), s("CA_ROOT.DER")},
-                           &error);
+                        L{s("req"), s("-x509"), s("-newkey"), s("rsa:2048"), s("-nodes"), s("-keyout"),
+                          s("ca.key"), s("-out"), s("ca.pem"), s("-days"), s("3"), s("-subj"),
+                          s("/CN=Autorita di prova"), s("-addext"), s("basicConstraints=critical,CA:TRUE"),
+                          s("-addext"), s("keyUsage=critical,keyCertSign,cRLSign")},
+                        &error) &&
+             runOpenssl(d,
+                        L{s("req"), s("-newkey"), s("rsa:2048"), s("-nodes"), s("-keyout"), s("server.key"),
+                          s("-out"), s("server.csr"), s("-subj"), s("/CN=127.0.0.1")},
+                        &error) &&
+             runOpenssl(d,
+                        L{s("x509"), s("-req"), s("-in"), s("server.csr"), s("-CA"), s("ca.pem"), s("-CAkey"),
+                          s("ca.key"), s("-CAcreateserial"), s("-out"), s("server.pem"), s("-days"), s("3"),
+                          s("-extfile"), s("server.ext")},
+                        &error) &&
+             runOpenssl(
+                 d, L{s("x509"), s("-in"), s("ca.pem"), s("-outform"), s("DER"), s("-out"), s("CA_ROOT.DER")},
+                 &error);
     }
 };
 
-Pki& pki()
-{
+Pki& pki() {
     static Pki instance;
     return instance;
 }
 
-QString serverExecutable()
-{
+QString serverExecutable() {
     QString bin = qEnvironmentVariable("QD_BINARY_DIR");
     if (bin.isEmpty())
         bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
@@ -78,22 +76,21 @@ QString serverExecutable()
 
 StandInServer::StandInServer() = default;
 
-StandInServer::~StandInServer()
-{
+StandInServer::~StandInServer() {
     stop();
 }
 
-bool StandInServer::start(const QString& credentials)
-{
+bool StandInServer::start(const QString& credentials) {
     Pki& p = pki();
     if (!p.ok) {
         m_error = p.error;
         return false;
     }
     m_process = std::make_unique<QProcess>();
-    QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--cert"),
-                     p.dir.filePath(QStringLiteral("server.pem")), QStringLiteral("--key"),
-                     p.dir.filePath(QStringLiteral("server.key")), QStringLiteral("--data"), m_data.path()};
+    QStringList args{QStringLiteral("--port"), QStringLiteral("0"),
+                     QStringLiteral("--cert"), p.dir.filePath(QStringLiteral("server.pem")),
+                     QStringLiteral("--key"),  p.dir.filePath(QStringLiteral("server.key")),
+                     QStringLiteral("--data"), m_data.path()};
     if (!credentials.isEmpty())
         args << QStringLiteral("--credenziali") << credentials;
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -105,7 +102,8 @@ bool StandInServer::start(const QString& credentials)
     QByteArray line;
     while (!line.contains('\n')) {
         if (!m_process->waitForReadyRead(10000)) {
-            m_error = QStringLiteral("stand-in server gave no port: ") + QString::fromLocal8Bit(m_process->readAllStandardError());
+            m_error = QStringLiteral("stand-in server gave no port: ") +
+                      QString::fromLocal8Bit(m_process->readAllStandardError());
             return false;
         }
         line += m_process->readAllStandardOutput();
@@ -119,8 +117,7 @@ bool StandInServer::start(const QString& credentials)
     return m_port != 0;
 }
 
-void StandInServer::stop()
-{
+void StandInServer::stop() {
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->kill();
         m_process->waitForFinished(5000);
@@ -128,34 +125,30 @@ void StandInServer::stop()
     m_process.reset();
 }
 
-QString StandInServer::baseUrl() const
-{
+QString StandInServer::baseUrl() const {
     return QStringLiteral("https://127.0.0.1:%1").arg(m_port);
 }
 
-QString StandInServer::caDerFile()
-{
+QString StandInServer::caDerFile() {
     return pki().ok ? pki().dir.filePath(QStringLiteral("CA_ROOT.DER")) : QString();
 }
 
-bool StandInServer::installCa(const QString& programFolder)
-{
+bool StandInServer::installCa(const QString& programFolder) {
     const QString target = QDir(programFolder).filePath(QStringLiteral("CA_ROOT.DER"));
     QFile::remove(target);
     return !caDerFile().isEmpty() && QFile::copy(caDerFile(), target);
 }
 
-void StandInServer::pointIni(const QString& iniPath) const
-{
+void StandInServer::pointIni(const QString& iniPath) const {
     const QString base = baseUrl() + QStringLiteral("/servizi/");
     const QStringList keys{QStringLiteral("NREG"), QStringLiteral("VERSIONE"), QStringLiteral("ASSISTENZA"),
                            QStringLiteral("AGGIORNADB"), QStringLiteral("AZIENDE")};
     for (const QString& key : keys)
-        setIniValue(iniPath, QStringLiteral("CONNESSIONE"), key, base + key.toLower() + QStringLiteral(".asp"));
+        setIniValue(iniPath, QStringLiteral("CONNESSIONE"), key,
+                    base + key.toLower() + QStringLiteral(".asp"));
 }
 
-void StandInServer::setReply(const QString& path, const QByteArray& body, int status) const
-{
+void StandInServer::setReply(const QString& path, const QByteArray& body, int status) const {
     const QString file = m_data.path() + path;
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile f(file);
@@ -168,16 +161,14 @@ void StandInServer::setReply(const QString& path, const QByteArray& body, int st
         QFile::remove(s.fileName());
 }
 
-void StandInServer::setSilent(const QString& path) const
-{
+void StandInServer::setSilent(const QString& path) const {
     const QString file = m_data.path() + path + QStringLiteral(".hang");
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile f(file);
     f.open(QIODevice::WriteOnly);
 }
 
-QStringList StandInServer::requests() const
-{
+QStringList StandInServer::requests() const {
     QFile f(m_data.path() + QStringLiteral("/richieste.log"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -186,8 +177,7 @@ QStringList StandInServer::requests() const
     return out;
 }
 
-bool setIniValue(const QString& iniPath, const QString& section, const QString& key, const QString& value)
-{
+bool setIniValue(const QString& iniPath, const QString& section, const QString& key, const QString& value) {
     QStringList lines;
     QFile in(iniPath);
     if (in.open(QIODevice::ReadOnly)) {

@@ -48,7 +48,8 @@ private:
     QString m_error;
 };
 
-// Sets a key of a settings file (sections in square brackets, key=value lines, CR LF), adding what is missing.
+// Sets a key of a settings file (sections in square brackets, key=value lines, CR LF), adding what is
+// missing.
 bool setIniValue(const QString& iniPath, const QString& section, const QString& key, const QString& value);
 
 } // namespace testsupport

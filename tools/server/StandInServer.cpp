@@ -9,12 +9,11 @@
 #include <QSslSocket>
 #include <QUrlQuery>
 
-StandInServer::StandInServer(Options options, QObject* parent) : QObject(parent), m_options(std::move(options))
-{
-}
+StandInServer::StandInServer(Options options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options)) {}
 
-bool StandInServer::start()
-{
+bool StandInServer::start() {
     QFile certFile(m_options.certFile);
     QFile keyFile(m_options.keyFile);
     if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
@@ -60,13 +59,11 @@ bool StandInServer::start()
     return true;
 }
 
-quint16 StandInServer::port() const
-{
+quint16 StandInServer::port() const {
     return m_server.serverPort();
 }
 
-void StandInServer::onReadyRead(QSslSocket* socket)
-{
+void StandInServer::onReadyRead(QSslSocket* socket) {
     auto it = m_pending.find(socket);
     if (it == m_pending.end())
         return;
@@ -95,8 +92,7 @@ void StandInServer::onReadyRead(QSslSocket* socket)
 }
 
 void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const QByteArray& path,
-                           const QHash<QByteArray, QByteArray>& headers, const QByteArray& body)
-{
+                           const QHash<QByteArray, QByteArray>& headers, const QByteArray& body) {
     log(method, path, body);
     if (!m_options.credentials.isEmpty()) {
         const QByteArray expected = "Basic " + m_options.credentials.toUtf8().toBase64();
@@ -136,13 +132,13 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
     send(socket, 404, "<html><body><h1>404 Servizio non trovato</h1></body></html>");
 }
 
-QByteArray StandInServer::newNumber(const QByteArray& body, int& status)
-{
+QByteArray StandInServer::newNumber(const QByteArray& body, int& status) {
     QUrlQuery fields(QString::fromLatin1(body));
     auto field = [&](const char* name) {
         return fields.queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
     };
-    if (field("gruppo").isEmpty() || field("codice").isEmpty() || field("applicativo") != QStringLiteral("QD58VREL")) {
+    if (field("gruppo").isEmpty() || field("codice").isEmpty() ||
+        field("applicativo") != QStringLiteral("QD58VREL")) {
         status = 200;
         return "ERRORE: parametri della richiesta non validi";
     }
@@ -164,17 +160,19 @@ QByteArray StandInServer::newNumber(const QByteArray& body, int& status)
     return QByteArray::number(last);
 }
 
-void StandInServer::log(const QByteArray& method, const QByteArray& path, const QByteArray& body)
-{
+void StandInServer::log(const QByteArray& method, const QByteArray& path, const QByteArray& body) {
     QFile f(m_options.dataDir + QStringLiteral("/richieste.log"));
     if (f.open(QIODevice::Append))
         f.write(method + ' ' + path + ' ' + body + '\n');
 }
 
-void StandInServer::send(QSslSocket* socket, int status, const QByteArray& body, const QByteArray& extraHeaders)
-{
+void StandInServer::send(QSslSocket* socket, int status, const QByteArray& body,
+                         const QByteArray& extraHeaders) {
     const bool html = body.contains("<h") || body.contains("<H");
-    QByteArray reason = status == 200 ? "OK" : status == 401 ? "Unauthorized" : status == 404 ? "Not Found" : "Error";
+    QByteArray reason = status == 200   ? "OK"
+                        : status == 401 ? "Unauthorized"
+                        : status == 404 ? "Not Found"
+                                        : "Error";
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     out += html ? "Content-Type: text/html\r\n" : "Content-Type: text/plain; charset=windows-1252\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";

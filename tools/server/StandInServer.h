@@ -42,7 +42,8 @@ private:
                 const QHash<QByteArray, QByteArray>& headers, const QByteArray& body);
     QByteArray newNumber(const QByteArray& body, int& status);
     void log(const QByteArray& method, const QByteArray& path, const QByteArray& body);
-    static void send(QSslSocket* socket, int status, const QByteArray& body, const QByteArray& extraHeaders = {});
+    static void send(QSslSocket* socket, int status, const QByteArray& body,
+                     const QByteArray& extraHeaders = {});
 
     Options m_options;
     QSslServer m_server;

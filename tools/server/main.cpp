@@ -4,21 +4,26 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in for the administration's HTTPS services (loopback only)."));
+    parser.setApplicationDescription(
+        QStringLiteral("Stand-in for the administration's HTTPS services (loopback only)."));
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0 = any free port)."), QStringLiteral("n"),
-                                  QStringLiteral("8443"));
-    const QCommandLineOption cert(QStringLiteral("cert"), QStringLiteral("Server certificate chain (PEM)."), QStringLiteral("file"));
-    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("Server private key (PEM)."), QStringLiteral("file"));
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data folder: replies, counter, log."), QStringLiteral("dir"));
-    const QCommandLineOption cred(QStringLiteral("credenziali"), QStringLiteral("Require Basic authorisation user:password."),
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0 = any free port)."),
+                                  QStringLiteral("n"), QStringLiteral("8443"));
+    const QCommandLineOption cert(QStringLiteral("cert"), QStringLiteral("Server certificate chain (PEM)."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("Server private key (PEM)."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption data(
+        QStringLiteral("data"), QStringLiteral("Data folder: replies, counter, log."), QStringLiteral("dir"));
+    const QCommandLineOption cred(QStringLiteral("credenziali"),
+                                  QStringLiteral("Require Basic authorisation user:password."),
                                   QStringLiteral("user:password"));
-    const QCommandLineOption nreg(QStringLiteral("nreg-path"), QStringLiteral("Path of the new-number service."),
-                                  QStringLiteral("path"), QStringLiteral("/servizi/nreg.asp"));
+    const QCommandLineOption nreg(QStringLiteral("nreg-path"),
+                                  QStringLiteral("Path of the new-number service."), QStringLiteral("path"),
+                                  QStringLiteral("/servizi/nreg.asp"));
     parser.addOptions({port, cert, key, data, cred, nreg});
     parser.process(app);
 

@@ -12,8 +12,7 @@
 
 namespace net {
 
-QByteArray encodeForm(const QList<FormField>& fields)
-{
+QByteArray encodeForm(const QList<FormField>& fields) {
     QByteArray out;
     for (const FormField& f : fields) {
         if (!out.isEmpty())
@@ -25,16 +24,15 @@ QByteArray encodeForm(const QList<FormField>& fields)
     return out;
 }
 
-
-QString Outcome::text() const
-{
+QString Outcome::text() const {
     if (contentType.toLower().contains("charset=utf-8"))
         return QString::fromUtf8(body);
     return files::fromCp1252(body);
 }
 
-Transfer::Transfer(QNetworkAccessManager* nam, QObject* parent) : QObject(parent), m_nam(nam)
-{
+Transfer::Transfer(QNetworkAccessManager* nam, QObject* parent)
+    : QObject(parent)
+    , m_nam(nam) {
     if (!m_nam) {
         m_nam = new QNetworkAccessManager(this);
         m_ownNam = true;
@@ -49,8 +47,7 @@ Transfer::Transfer(QNetworkAccessManager* nam, QObject* parent) : QObject(parent
     });
 }
 
-Transfer::~Transfer()
-{
+Transfer::~Transfer() {
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -58,8 +55,7 @@ Transfer::~Transfer()
     }
 }
 
-bool Transfer::addCaCertificateFile(const QString& path)
-{
+bool Transfer::addCaCertificateFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -74,19 +70,16 @@ bool Transfer::addCaCertificateFile(const QString& path)
     return true;
 }
 
-Outcome Transfer::postForm(const QUrl& url, const QList<FormField>& fields)
-{
+Outcome Transfer::postForm(const QUrl& url, const QList<FormField>& fields) {
     return post(url, encodeForm(fields), QByteArrayLiteral("application/x-www-form-urlencoded"));
 }
 
-void Transfer::touch()
-{
+void Transfer::touch() {
     if (m_timeoutMs > 0)
         m_timer->start(m_timeoutMs);
 }
 
-Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType)
-{
+Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType) {
     if (m_reply) {
         Outcome busy;
         busy.info = QStringLiteral("Richiesta già in corso");
@@ -112,7 +105,8 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
 
     QNetworkReply* reply = m_nam->post(request, body);
     m_reply = reply;
-    connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { emit stateChanged(State::Connecting); });
+    connect(reply, &QNetworkReply::socketStartedConnecting, this,
+            [this] { emit stateChanged(State::Connecting); });
     connect(reply, &QNetworkReply::encrypted, this, [this] {
         touch();
         emit stateChanged(State::Connected);
@@ -121,7 +115,8 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
         touch();
         emit stateChanged(State::RequestSent);
     });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { emit stateChanged(State::ReceivingResponse); });
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+            [this] { emit stateChanged(State::ReceivingResponse); });
     connect(reply, &QNetworkReply::uploadProgress, this, [this] { touch(); });
     connect(reply, &QNetworkReply::downloadProgress, this, [this] { touch(); });
     connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
@@ -143,16 +138,14 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
     return m_outcome;
 }
 
-void Transfer::cancel()
-{
+void Transfer::cancel() {
     if (m_reply) {
         m_cancelled = true;
         m_reply->abort();
     }
 }
 
-void Transfer::onFinished()
-{
+void Transfer::onFinished() {
     QNetworkReply* reply = m_reply;
     if (!reply)
         return;

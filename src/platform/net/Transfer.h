@@ -2,12 +2,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
-#include <QNetworkReply>
 
 class QEventLoop;
 class QNetworkAccessManager;
@@ -61,8 +61,8 @@ enum class State : int {
 struct Outcome {
     State state = State::Error;
     Failure failure = Failure::Other;
-    int code = 0;     // one of net::codes when state is Error, 0 otherwise
-    QString info;     // description of the error
+    int code = 0; // one of net::codes when state is Error, 0 otherwise
+    QString info; // description of the error
     int httpStatus = 0;
     QByteArray body;
     QByteArray contentType;

@@ -1,0 +1,258 @@
+#include "applicant/CreaDomanda.h"
+
+#include "applicant/Seldoma.h"
+#include "applicant/SeleProge.h"
+#include "core/AppState.h"
+#include "core/General.h"
+#include "core/Services.h"
+#include "data/Contesto.h"
+#include "data/DE.h"
+#include "exchange/FrmnReg.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Ui.h"
+
+#include <QFrame>
+#include <utility>
+
+namespace applicant {
+
+namespace {
+
+using Gemelli = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Registry column -> its twin in Domande.
+constexpr Gemelli GemelliOperatore{
+    {"Denominazione", "DenominazioneOp"},
+    {"TipoOper", "TipoOper"},
+    {"CodFisc", "CodFisc"},
+    {"Corrispondenza", "Corrispondenza"},
+    {"LegNome", "LegNome"},
+    {"LegComNasc", "LegComNasc"},
+    {"LegProvNasc", "LegProvNasc"},
+    {"LegGGNasc", "LegGGNasc"},
+    {"LegMMNasc", "LegMMNasc"},
+    {"LegAAAANasc", "LegAAAANasc"},
+    {"ContIBAN", "ContIBAN"},
+    {"ContABI", "ContABI"},
+    {"ContCAB", "ContCAB"},
+    {"ContDesBanca", "ContDesBanca"},
+    {"ContAge", "ContAge"},
+    {"ContIndirAge", "ContIndirAge"},
+    {"ContNumCC", "ContNumCC"},
+    {"ContIntCC", "ContIntCC"},
+    {"ProvCCIAA", "ProvCCIAA"},
+    {"CodCCIAA", "CodCCIAA"},
+    {"AnnoCCIAA", "AnnoCCIAA"},
+    {"AttEcono", "AttEcono"},
+    {"PIVA", "PIVA"},
+};
+
+constexpr Gemelli GemelliSedeLegale{
+    {"Componente", "Componente"},
+    {"TipoCompo", "TipoCompo"},
+    {"Denominazione", "DenominazioneSL"},
+    {"CodComune", "CodComune"},
+    {"Cap", "Cap"},
+    {"Indirizzo", "Indirizzo"},
+    {"Pref", "Pref"},
+    {"Tel", "Tel"},
+    {"PrefFax", "PrefFax"},
+    {"Fax", "Fax"},
+    {"Cod_Quartiere", "Cod_Quartiere"},
+    {"StatoEstero", "StatoEstero"},
+    {"CittaEstero", "CittaEstero"},
+    {"Email", "EMail"},
+    {"Riferimento", "Riferimento"},
+    {"PEC", "PECSL"},
+};
+
+db::Status copia(db::Recordset& da, db::Recordset& a, Gemelli gemelli) {
+    for (const auto& [sorgente, destinazione] : gemelli) {
+        const db::Status s =
+            a.setValue(QString::fromLatin1(destinazione), da.value(QString::fromLatin1(sorgente)));
+        if (!s.ok())
+            return s;
+    }
+    return {};
+}
+
+const QString CrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, const QString& filtroOperatore) {
+    EsitoCopia esito;
+    data::DE& de = *servizi.de;
+    db::Recordset& domande = de.rs(u"Domande");
+    db::Recordset& oper = de.rs(u"CorsiOper");
+    db::Recordset& compo = de.rs(u"CorsiCompo");
+    const auto fallito = [&](const QString& testo) {
+        if (domande.isOpen())
+            domande.cancelUpdate();
+        esito.errore = testo;
+        return esito;
+    };
+
+    db::Transaction transazione(de.CorsiDB());
+    if (!domande.isOpen() && !domande.open().ok())
+        return fallito(QStringLiteral("Tabella Domande non disponibile."));
+    domande.setFilter(QStringLiteral("NumDoma=") + QString::number(numDoma));
+    if (domande.eof())
+        return fallito(QStringLiteral("La domanda %1 non è presente.").arg(numDoma));
+
+    if (oper.isOpen())
+        oper.close();
+    oper.open();
+    oper.setFilter(filtroOperatore);
+    if (oper.eof()) {
+        oper.setFilter(QString());
+        oper.close();
+        return fallito(QStringLiteral("Operatore non presente in anagrafica."));
+    }
+    db::Status s = copia(oper, domande, GemelliOperatore);
+    oper.setFilter(QString());
+    oper.close();
+    if (!s.ok())
+        return fallito(s.text);
+
+    if (compo.isOpen())
+        compo.close();
+    compo.open();
+    compo.setFilter(filtroOperatore + QStringLiteral(" AND TipoCompo ='SL'"));
+    // Without a legal seat the seat columns stay empty: the applicant sheet asks for them.
+    if (!compo.eof())
+        s = copia(compo, domande, GemelliSedeLegale);
+    compo.setFilter(QString());
+    compo.close();
+    if (!s.ok())
+        return fallito(s.text);
+
+    s = domande.update();
+    if (!s.ok())
+        return fallito(s.text);
+    s = transazione.commit();
+    if (!s.ok())
+        return fallito(s.text);
+    esito.ok = true;
+    return esito;
+}
+
+bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, QWidget* parent) {
+    SceltaRegistro scelta{stato.FiltroOperatore,         stato.GrupOpeCorrente, stato.OperatoreCorrente,
+                          stato.DenominazioneOPCorrente, stato.ProvCorrente,    stato.DesProvCorrente};
+    QWidget* pannello = nullptr;
+    if (const auto* registro = qobject_cast<const Seldoma*>(parent)) {
+        scelta = {registro->FiltroOperatoreScelto(),
+                  registro->GrupOpeScelto(),
+                  QString::number(registro->OperatoreScelto()),
+                  registro->DenominazioneOpScelta(),
+                  registro->ProvScelta(),
+                  registro->DesProvScelta()};
+        pannello = registro->panelAttesa();
+    }
+    return CreaNuovaDomanda(stato, servizi, scelta, parent, pannello);
+}
+
+bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const SceltaRegistro& scelta,
+                      QWidget* parent, QWidget* pannelloAttesa) {
+    ui::Ui& ui = *servizi.ui;
+    if (pannelloAttesa)
+        pannelloAttesa->show();
+    const auto nascondiPannello = [&] {
+        if (pannelloAttesa)
+            pannelloAttesa->hide();
+        ui.processEvents();
+    };
+    // An abandoned creation puts the context back as it was.
+    const core::AppState prima = stato;
+    const auto ripristina = [&] {
+        const QString url = stato.UrlServizio;
+        const QString servizio = stato.NomeServizio;
+        const bool emailValida = stato.EmailValida;
+        stato = prima;
+        stato.UrlServizio = url;
+        stato.NomeServizio = servizio;
+        stato.EmailValida = emailValida;
+    };
+
+    stato.FiltroOperatore = scelta.FiltroOperatore;
+    stato.GrupOpeCorrente = scelta.GrupOpe;
+    stato.OperatoreCorrente = scelta.Operatore;
+    stato.DenominazioneOPCorrente = scelta.DenominazioneOp;
+    stato.ProvCorrente = scelta.Prov;
+    stato.DesProvCorrente = scelta.DesProv;
+
+    stato.FaseScelta = QStringLiteral("0");
+    stato.SottoFaseScelta = QStringLiteral("0");
+    stato.IdProgettoCorrente = 0;
+    {
+        SeleProge picker(stato, servizi, parent);
+        ui.showModal(&picker);
+    }
+    if (stato.IdProgettoCorrente == 0) {
+        nascondiPannello();
+        ui.msgBox(
+            QStringLiteral("Non è stato selezionato il Piano di riferimento. Non sarà possibile acquisire un "
+                           "nuovo numero di domanda."),
+            ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Piano non selezionato"));
+        ripristina();
+        return false;
+    }
+
+    db::Recordset& domande = servizi.de->rs(u"Domande");
+    if (domande.isOpen())
+        domande.close();
+    domande.open();
+    stato.NumeroAcquisito = false;
+    {
+        exchange::FrmnReg finestra(stato, servizi, parent);
+        ui.showModal(&finestra);
+    }
+    core::MsgDebug(ui, stato, QString::number(stato.IdProgettoCorrente));
+
+    if (!stato.NumeroAcquisito) {
+        nascondiPannello();
+        ripristina();
+        ui.msgBox(QStringLiteral("Ritiro del numero di registrazione nuova domanda dal server ") +
+                      stato.NomeServer + QStringLiteral(" non riuscito.") + CrLf +
+                      QStringLiteral("E' pertanto impossibile inserire la domanda."),
+                  ui::Buttons::Ok, ui::Icon::Critical, QString());
+        return false;
+    }
+
+    const qint32 nuova = stato.NumDomaCorrente;
+    EsitoCopia copia;
+    {
+        ui::WaitCursor attesa(ui);
+        copia = CopiaAnagraficaInDomanda(servizi, nuova, stato.FiltroOperatore);
+    }
+    if (!copia.ok) {
+        nascondiPannello();
+        // The number is given up with its row: no half-filled application stays behind.
+        if (domande.isOpen()) {
+            domande.setFilter(QString());
+            domande.close();
+        }
+        servizi.de->CorsiDB().execute(QStringLiteral("DELETE FROM Domande WHERE NumDoma = ?"),
+                                      {db::Value(nuova)});
+        ripristina();
+        ui.msgBox(QStringLiteral(
+                      "Errore durante la copia dei dati anagrafici dell'operatore nella nuova domanda ") +
+                      QString::number(nuova) + QStringLiteral(":") + CrLf + copia.errore + CrLf +
+                      QStringLiteral("La domanda non è stata inserita."),
+                  ui::Buttons::Ok, ui::Icon::Critical, QString());
+        return false;
+    }
+
+    data::SalvaVarINI(stato, servizi);
+    db::Recordset& qry = servizi.de->rs(u"QryDomande");
+    if (qry.isOpen())
+        qry.requery();
+    nascondiPannello();
+    ui.msgBox(QStringLiteral("Domanda inserita correttamente e selezionata."), ui::Buttons::Ok,
+              ui::Icon::Information, QString());
+    return true;
+}
+
+} // namespace applicant

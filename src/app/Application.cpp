@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "app/frmBackup.h"
 #include "app/frmOpzioni.h"
+#include "applicant/CreaDomanda.h"
 #include "applicant/Operator.h"
 #include "applicant/frmAziendeInteressate.h"
 #include "applicant/frmRiepDomanda.h"
@@ -12,6 +13,7 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/Connessione.h"
+#include "import/Avvio.h"
 #include "data/Contesto.h"
 #include "data/DE.h"
 #include "platform/ui/HelpViewer.h"
@@ -71,6 +73,9 @@ FinestreMain finestreProgramma()
     // Windows of later parts plug in here as they are built.
     FinestreMain f;
     f.frmAziendeInteressate = modale<applicant::frmAziendeInteressate>();
+    f.CreaNuovaDomanda = [](core::AppState& state, core::Services& s, QWidget* registro) {
+        return applicant::CreaNuovaDomanda(state, s, registro);
+    };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
     f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
         applicant::Operator w(state, s, parent);
@@ -105,8 +110,16 @@ FinestreMain finestreProgramma()
 
 PassiInstallazione passiInstallazione()
 {
-    // Loading of reference tables and the first installation plug in here.
-    return {};
+    PassiInstallazione p;
+    p.AggiornaTabelleDecodifica = [](Avvio& a) {
+        import::AvanzamentoEtichette avanzamento(a.lblTitolo(), a.Label4(), a.lblFile(), a.lblTabe(), a.lblNRec());
+        return import::AggiornaTabelleDecodifica(a.stato(), a.servizi(), &avanzamento);
+    };
+    p.PrimaInstallazione = [](Avvio& a) {
+        import::AvanzamentoEtichette avanzamento(a.lblTitolo(), a.Label4(), a.lblFile(), a.lblTabe(), a.lblNRec());
+        return import::PrimaInstallazione(a.stato(), a.servizi(), &avanzamento);
+    };
+    return p;
 }
 
 int run(int argc, char** argv)

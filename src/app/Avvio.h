@@ -41,6 +41,9 @@ public:
     bool esegui();
     int codiceUscita() const { return m_codiceUscita; }
 
+    core::AppState& stato() const { return m_state; }
+    core::Services& servizi() const { return m_s; }
+
     Main* main() const { return m_main.get(); }
     MDI_Main* mdi() const { return m_mdi.get(); }
     SplashScreen* splash() const { return m_splash.get(); }

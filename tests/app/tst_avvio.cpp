@@ -312,6 +312,27 @@ private slots:
         QCOMPARE(avvio.mdi()->windowTitle(), u" QD58VREL Comunicazione di Avvio Edizioni -  Piani Orvelia 2019"_s);
     }
 
+    // A failed table load or first installation ends the start with the connection closed.
+    void passoInstallazioneFallito()
+    {
+        Ambiente a;
+        a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        app::PassiInstallazione passi;
+        bool connessa = false;
+        passi.AggiornaTabelleDecodifica = [&](app::Avvio& avvio) {
+            connessa = avvio.servizi().de->CorsiDB().isOpen();
+            return true;
+        };
+        passi.PrimaInstallazione = [](app::Avvio&) { return false; };
+        app::Avvio avvio(a.state, a.services, a.cartella(), {}, passi);
+        QVERIFY(!avvio.esegui());
+        QVERIFY(connessa);
+        QVERIFY(avvio.codiceUscita() != 0);
+        QVERIFY(!a.de->CorsiDB().isOpen());
+        QVERIFY(!avvio.mdi());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     void versione_data()
     {
         QTest::addColumn<QString>("versione");

@@ -3,14 +3,13 @@
 #include "core/Cancelletto.h"
 #include "core/VbConv.h"
 #include "import/Avanzamento.h"
+#include "import/Righe.h"
 #include "import/Scrittura.h"
 #include "import/Valori.h"
-#include "platform/files/TextFile.h"
 #include "platform/ui/Ui.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <functional>
 
 namespace import {
 
@@ -21,54 +20,13 @@ namespace {
 const QString TitoloInstallazione = u"Installazione Base Dati"_s;
 const QString TitoloAggiornamento = u"Aggiornamento Base Dati"_s;
 
-using Campi = core::CampiRiga;
-
-// Field k of the line, numbered from 1.
-const QString& campo(const Campi& c, int k) {
-    return c[std::size_t(k - 1)];
-}
-
-// Collects the values of a row, checking each against its column.
-class Riga final {
+// A row of the registry: texts are stored as given, a missing one as empty.
+class Riga final : public ValoriRiga {
 public:
-    explicit Riga(TabellaSql& t)
-        : m_t(t) {}
+    using ValoriRiga::ValoriRiga;
     bool testo(const QString& col, const QString& v) { return valore(col, v.isNull() ? u""_s : v); }
-    bool valore(const QString& col, QVariant v) {
-        if (m_errore)
-            return false;
-        if (auto e = m_t.controlla(col, v)) {
-            m_errore = *e;
-            return false;
-        }
-        m_valori.append({col, v});
-        return true;
-    }
-    // A number read from the field's text (the load fails when it is not one).
-    bool numero(const QString& col, const QString& campo) {
-        if (m_errore)
-            return false;
-        QVariant v;
-        if (auto e = m_t.converti(col, campo, v)) {
-            m_errore = *e;
-            return false;
-        }
-        m_valori.append({col, v});
-        return true;
-    }
-    QVariant di(const QString& col) const {
-        for (const auto& [n, v] : m_valori)
-            if (n.compare(col, Qt::CaseInsensitive) == 0)
-                return v;
-        return {};
-    }
-    const Valori& valori() const { return m_valori; }
-    std::optional<Errore> errore() const { return m_errore; }
-
-private:
-    TabellaSql& m_t;
-    Valori m_valori;
-    std::optional<Errore> m_errore;
+    // A number read from the field's text.
+    bool numero(const QString& col, const QString& campo) { return converti(col, campo); }
 };
 
 // The values of the named columns out of a row.
@@ -79,40 +37,6 @@ Valori scegli(const Riga& r, std::initializer_list<const char16_t*> colonne) {
         out.append({n, r.di(n)});
     }
     return out;
-}
-
-// Reads the file line by line (blank lines skipped) and hands each split line on.
-bool perOgniRiga(const QString& percorso, qint64& righe, Errore& errore,
-                 const std::function<bool(const Campi&, Errore&)>& f, Contatore* contatore = nullptr) {
-    files::LineReader in(percorso);
-    if (!in.isOpen()) {
-        errore = {codici::FileNonTrovato, u"Impossibile trovare il file "_s + percorso};
-        return false;
-    }
-    QString riga;
-    Campi campi;
-    while (in.readLine(riga)) {
-        const QString pulita = senzaSpazi(riga);
-        if (pulita.isEmpty())
-            continue;
-        const core::EsitoSeparaCampi sep = core::SeparaCampi(pulita, campi);
-        if (!sep.ok) {
-            errore = {sep.numeroErrore, sep.descrizione};
-            return false;
-        }
-        if (!f(campi, errore))
-            return false;
-        ++righe;
-        if (contatore)
-            contatore->aggiorna(righe);
-    }
-    if (in.hasError()) {
-        errore = {57, u"Errore di I/O nella lettura del file "_s + percorso};
-        return false;
-    }
-    if (contatore)
-        contatore->aggiorna(righe, true);
-    return true;
 }
 
 void mostraErrore(const Contesto& ctx, const Errore& e, const QString& durante, const QString& titolo) {

@@ -3,9 +3,9 @@
 #include "core/Cancelletto.h"
 #include "core/General.h"
 #include "core/VbConv.h"
+#include "import/Righe.h"
 #include "import/Scrittura.h"
 #include "import/Valori.h"
-#include "platform/files/TextFile.h"
 #include "platform/ui/Ui.h"
 
 #include <QFileInfo>
@@ -16,12 +16,6 @@ namespace import {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-using Campi = core::CampiRiga;
-
-const QString& campo(const Campi& c, int k) {
-    return c[std::size_t(k - 1)];
-}
 
 bool eNull(const QString& s) {
     return s == u"null"_s; // these files mark a missing value in lower case only
@@ -34,47 +28,19 @@ struct Descrizione {
     QString testoVuoto;
 };
 
-// Collects one row's values, each checked against its column.
-class Valorizza final {
+// A row of these files: every value is read from its field's text.
+class Valorizza final : public ValoriRiga {
 public:
-    explicit Valorizza(TabellaSql& t)
-        : m_t(t) {}
-    void testo(const QString& col, const QString& testo) {
-        if (m_errore)
-            return;
-        QVariant v;
-        if (auto e = m_t.converti(col, testo, v))
-            m_errore = *e;
-        else
-            m_valori.append({col, v});
-    }
+    using ValoriRiga::ValoriRiga;
+    void testo(const QString& col, const QString& testo) { converti(col, testo); }
     // Dates may be empty in these files: no date yet.
     void data(const QString& col, const QString& testo) {
         if (senzaSpazi(testo).isEmpty())
             valore(col, QVariant());
         else
-            this->testo(col, testo);
+            converti(col, testo);
     }
-    void valore(const QString& col, QVariant v) {
-        if (m_errore)
-            return;
-        if (auto e = m_t.controlla(col, v))
-            m_errore = *e;
-        else
-            m_valori.append({col, v});
-    }
-    void fallisci(const Errore& e) {
-        if (!m_errore)
-            m_errore = e;
-    }
-    Valori chiave(int n) const { return m_valori.mid(0, n); }
-    const Valori& valori() const { return m_valori; }
-    std::optional<Errore> errore() const { return m_errore; }
-
-private:
-    TabellaSql& m_t;
-    Valori m_valori;
-    std::optional<Errore> m_errore;
+    Valori chiave(int n) const { return valori().mid(0, n); }
 };
 
 // The shared loop: open, read every line, locate and write, report. `riga` fills the values
@@ -91,40 +57,28 @@ bool carica(const Contesto& ctx, const Descrizione& d, int nChiave, bool aggiung
     if (!transazione.attivo())
         return fallisci(transazione.errore());
     TabellaSql tab(ctx.db, d.tabella);
-    files::LineReader in(percorso);
-    if (!in.isOpen())
-        return fallisci(u"Impossibile trovare il file "_s + percorso);
-    QString linea;
-    Campi campi;
     qint64 righe = 0;
     Errore errore;
-    while (in.readLine(linea)) {
-        const QString pulita = senzaSpazi(linea);
-        if (pulita.isEmpty())
-            continue;
-        const core::EsitoSeparaCampi sep = core::SeparaCampi(pulita, campi);
-        if (!sep.ok)
-            return fallisci(sep.descrizione);
+    const bool ok = perOgniRiga(percorso, righe, errore, [&](const Campi& c, Errore& e) {
         Valorizza v(tab);
-        riga(campi, v);
-        if (v.errore())
-            return fallisci(v.errore()->descrizione);
-        bool ok = false;
-        const std::optional<qint64> id = tab.trova(v.chiave(nChiave), errore, &ok);
-        if (!ok)
-            return fallisci(errore.descrizione);
+        riga(c, v);
+        if (v.errore()) {
+            e = *v.errore();
+            return false;
+        }
+        bool trovato = false;
+        const std::optional<qint64> id = tab.trova(v.chiave(nChiave), e, &trovato);
+        if (!trovato)
+            return false;
         if (id) {
             if (trovata)
                 trovata();
-            if (!tab.aggiorna(*id, aggiunge ? v.valori() : v.valori().mid(nChiave), errore))
-                return fallisci(errore.descrizione);
-        } else if (aggiunge && !tab.inserisci(v.valori(), errore)) {
-            return fallisci(errore.descrizione);
+            return tab.aggiorna(*id, aggiunge ? v.valori() : v.valori().mid(nChiave), e);
         }
-        ++righe;
-    }
-    if (in.hasError())
-        return fallisci(u"Errore di I/O nella lettura del file "_s + percorso);
+        return !aggiunge || tab.inserisci(v.valori(), e);
+    });
+    if (!ok)
+        return fallisci(errore.descrizione);
     if (righe == 0) {
         ctx.ui->msgBox(d.testoVuoto, ui::Buttons::Ok, ui::Icon::Critical, d.titoloVuoto);
         return false;

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <functional>
 
 namespace import {
 
@@ -60,6 +61,92 @@ bool scrivi(TabellaSql& t, const Valori& chiave, const Valori& aggiunta, const V
     return id ? t.aggiorna(*id, esistente, e) : t.inserisci(aggiunta, e);
 }
 
+// One registry file written into its table inside a savepoint of its own; the installation shows
+// the file, the table and the running count on the start-up window. A failure is shown with
+// what was being loaded (durante) under the title given.
+class Caricamento final {
+public:
+    Caricamento(const Contesto& ctx, const QString& savepoint, const QString& file, const QString& tabella,
+                bool installa, const QString& durante, const QString& titoloErrore)
+        : m_ctx(ctx)
+        , m_file(file)
+        , m_nomeTabella(tabella)
+        , m_installa(installa)
+        , m_durante(durante)
+        , m_titoloErrore(titoloErrore)
+        , m_transazione(ctx.db, savepoint)
+        , m_tabella(ctx.db, tabella) {}
+
+    TabellaSql& tabella() { return m_tabella; }
+    qint64 righe() const { return m_righe; }
+
+    // Every line fills a row (riempi), then scrivi stores it. False at the first failure, not
+    // shown yet: fallisci() shows it.
+    bool leggi(const std::function<void(Riga&, const Campi&)>& riempi,
+               const std::function<bool(const Riga&, const Campi&, Errore&)>& scrivi) {
+        if (m_installa)
+            mostraAvvio(m_ctx, m_file, m_nomeTabella);
+        Contatore contatore(m_installa ? m_ctx.avanzamento : nullptr);
+        if (!m_transazione.attivo()) {
+            m_errore = {codici::ErroreBaseDati, m_transazione.errore()};
+            return false;
+        }
+        if (!m_tabella.valida()) {
+            m_errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(m_nomeTabella)};
+            return false;
+        }
+        return perOgniRiga(
+            m_file, m_righe, m_errore,
+            [&](const Campi& c, Errore& e) {
+                Riga r(m_tabella);
+                riempi(r, c);
+                if (r.errore()) {
+                    e = *r.errore();
+                    return false;
+                }
+                return scrivi(r, c, e);
+            },
+            &contatore);
+    }
+
+    bool fallisci() const {
+        mostraErrore(m_ctx, m_errore, m_durante, m_titoloErrore);
+        return false;
+    }
+
+    // Keeps what was written; a failure is shown.
+    bool conferma() {
+        if (m_transazione.conferma())
+            return true;
+        m_errore = {codici::ErroreBaseDati, m_transazione.errore()};
+        return fallisci();
+    }
+
+private:
+    const Contesto& m_ctx;
+    const QString m_file;
+    const QString m_nomeTabella;
+    const bool m_installa;
+    const QString m_durante;
+    const QString m_titoloErrore;
+    Savepoint m_transazione; // before the table: its statements end before the rollback
+    TabellaSql m_tabella;
+    qint64 m_righe = 0;
+    Errore m_errore;
+};
+
+// The operators' and components' files cannot be empty: an installation cannot go on without
+// them, and an update would find nothing to do.
+bool fileVuoto(const Contesto& ctx, bool installa, const QString& installazione,
+               const QString& aggiornamento) {
+    if (installa)
+        ctx.ui->msgBox(installazione + u"\n\r"_s + u"Impossibile utilizzare il programma."_s, ui::Buttons::Ok,
+                       ui::Icon::Critical, TitoloInstallazione);
+    else
+        ctx.ui->msgBox(aggiornamento, ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
+    return false;
+}
+
 // ---- Operators
 
 const QStringList colonneLegali = {u"LegNome"_s,   u"LegComNasc"_s, u"LegProvNasc"_s,
@@ -74,7 +161,7 @@ QStringList valoriLegali(const Campi& c) {
 }
 
 // The row an operator's line gives to a new row.
-bool rigaOperatore(Riga& r, const Campi& c, bool installa) {
+void rigaOperatore(Riga& r, const Campi& c, bool installa) {
     r.testo(u"GrupOpe"_s, taglia(campo(c, 1), 1));
     r.numero(u"Operatore"_s, campo(c, 2));
     r.testo(u"Denominazione"_s, taglia(campo(c, 3), 100));
@@ -94,7 +181,6 @@ bool rigaOperatore(Riga& r, const Campi& c, bool installa) {
                                       u"ContNumCC", u"ContIntCC"})
             r.testo(QString::fromUtf16(banca), u""_s);
     }
-    return !r.errore();
 }
 
 bool copiaOperatore(TabellaSql& party, const Riga& r, Errore& e) {
@@ -103,76 +189,46 @@ bool copiaOperatore(TabellaSql& party, const Riga& r, Errore& e) {
 }
 
 bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
-    const QString durante = u"durante il caricamento dei dati anagrafici dell' OPERATORE/I"_s;
-    const QString titoloErrore = installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiOper"_s;
-    Savepoint transazione(ctx.db, u"operatori"_s);
-    TabellaSql oper(ctx.db, tabella);
+    Caricamento car(ctx, u"operatori"_s, file, tabella, installa,
+                    u"durante il caricamento dei dati anagrafici dell' OPERATORE/I"_s,
+                    installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiOper"_s);
+    TabellaSql& oper = car.tabella();
     TabellaSql party(ctx.db, u"PromotoriSostenitori_Oper"_s);
-    if (installa)
-        mostraAvvio(ctx, file, tabella);
-    Contatore contatore(installa ? ctx.avanzamento : nullptr);
-
-    qint64 righe = 0;
-    Errore errore;
-    bool ok = transazione.attivo();
+    const bool ok =
+        car.leggi([&](Riga& r, const Campi& c) { rigaOperatore(r, c, installa); },
+                  [&](const Riga& r, const Campi& c, Errore& e) {
+                      if (installa) {
+                          if (!oper.inserisci(r.valori(), e))
+                              return false;
+                      } else {
+                          // A stored operator keeps what an empty field would blank.
+                          Valori esistente = scegli(
+                              r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
+                          for (const QString& col : colonneLegali)
+                              if (!r.di(col).toString().isEmpty())
+                                  esistente.append({col, r.di(col)});
+                          if (!campo(c, 13).isEmpty())
+                              esistente.append({u"AttEcono"_s, r.di(u"AttEcono"_s)});
+                          if (!campo(c, 14).isEmpty())
+                              esistente.append({u"PIVA"_s, r.di(u"PIVA"_s)});
+                          if (!scrivi(oper, scegli(r, {u"GrupOpe", u"Operatore"}), r.valori(), esistente, e))
+                              return false;
+                      }
+                      return copiaOperatore(party, r, e);
+                  });
     if (!ok)
-        errore = {codici::ErroreBaseDati, transazione.errore()};
-    else if (!oper.valida())
-        ok = false, errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)};
-    ok = ok && perOgniRiga(
-                   file, righe, errore,
-                   [&](const Campi& c, Errore& e) {
-                       Riga r(oper);
-                       if (!rigaOperatore(r, c, installa)) {
-                           e = *r.errore();
-                           return false;
-                       }
-                       if (installa) {
-                           if (!oper.inserisci(r.valori(), e))
-                               return false;
-                       } else {
-                           // A stored operator keeps what an empty field would blank.
-                           Valori esistente = scegli(
-                               r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
-                           for (const QString& col : colonneLegali)
-                               if (!r.di(col).toString().isEmpty())
-                                   esistente.append({col, r.di(col)});
-                           if (!campo(c, 13).isEmpty())
-                               esistente.append({u"AttEcono"_s, r.di(u"AttEcono"_s)});
-                           if (!campo(c, 14).isEmpty())
-                               esistente.append({u"PIVA"_s, r.di(u"PIVA"_s)});
-                           if (!scrivi(oper, scegli(r, {u"GrupOpe", u"Operatore"}), r.valori(), esistente, e))
-                               return false;
-                       }
-                       return copiaOperatore(party, r, e);
-                   },
-                   &contatore);
-    if (!ok) {
-        mostraErrore(ctx, errore, durante, titoloErrore);
-        return false;
-    }
-    if (righe == 0) {
-        if (installa)
-            ctx.ui->msgBox(u"ATTENZIONE: non è presente alcun OPERATORE da caricare nella base dati."_s +
-                               u"\n\r"_s + u"Impossibile utilizzare il programma."_s,
-                           ui::Buttons::Ok, ui::Icon::Critical, TitoloInstallazione);
-        else
-            ctx.ui->msgBox(
-                u"ATTENZIONE: il file Oper.TX1 contenente le anagrafiche degli Operatori da aggiornare "
-                u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s,
-                ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
-        return false;
-    }
-    if (!transazione.conferma()) {
-        mostraErrore(ctx, {codici::ErroreBaseDati, transazione.errore()}, durante, titoloErrore);
-        return false;
-    }
-    return true;
+        return car.fallisci();
+    if (car.righe() == 0)
+        return fileVuoto(
+            ctx, installa, u"ATTENZIONE: non è presente alcun OPERATORE da caricare nella base dati."_s,
+            u"ATTENZIONE: il file Oper.TX1 contenente le anagrafiche degli Operatori da aggiornare "
+            u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s);
+    return car.conferma();
 }
 
 // ---- Components
 
-bool rigaComponente(Riga& r, const Campi& c) {
+void rigaComponente(Riga& r, const Campi& c) {
     r.testo(u"GrupOpe"_s, senzaSpazi(campo(c, 1).left(1)));
     r.numero(u"Operatore"_s, campo(c, 2));
     r.numero(u"Componente"_s, campo(c, 3));
@@ -191,7 +247,6 @@ bool rigaComponente(Riga& r, const Campi& c) {
     r.valore(u"ID_ATECO_2002"_s, core::Val(senzaSpazi(campo(c, 16))));
     r.testo(u"Email"_s, u""_s);
     r.testo(u"Riferimento"_s, u""_s);
-    return !r.errore();
 }
 
 // What a line changes in a stored component: the identity always, the rest where the file has a value.
@@ -229,73 +284,41 @@ bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& o
 }
 
 bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
-    const QString durante = installa ? u"durante il caricamento dei dati anagrafici dei COMPONENTI"_s
-                                     : u"durante il caricamento dei dati anagrafici del COMPONENTE/I"_s;
-    const QString titoloErrore =
-        installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiCompo"_s;
-    Savepoint transazione(ctx.db, u"componenti"_s);
-    TabellaSql compo(ctx.db, tabella);
+    Caricamento car(ctx, u"componenti"_s, file, tabella, installa,
+                    installa ? u"durante il caricamento dei dati anagrafici dei COMPONENTI"_s
+                             : u"durante il caricamento dei dati anagrafici del COMPONENTE/I"_s,
+                    installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiCompo"_s);
+    TabellaSql& compo = car.tabella();
     TabellaSql party(ctx.db, u"PromotoriSostenitori_Compo"_s);
-    if (installa)
-        mostraAvvio(ctx, file, tabella);
-    Contatore contatore(installa ? ctx.avanzamento : nullptr);
-
-    qint64 righe = 0;
-    Errore errore;
-    bool ok = transazione.attivo();
+    const bool ok = car.leggi(
+        [](Riga& r, const Campi& c) { rigaComponente(r, c); },
+        [&](const Riga& r, const Campi& c, Errore& e) {
+            if (installa) {
+                if (!compo.inserisci(r.valori(), e))
+                    return false;
+            } else {
+                Valori esistente;
+                if (!esistenteComponente(compo, r, c, esistente, e))
+                    return false;
+                if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
+                            esistente, e))
+                    return false;
+            }
+            // The party copy takes the line in full, whatever it held.
+            const Valori copia =
+                scegli(r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione",
+                           u"CodComune", u"Cap", u"Indirizzo", u"Pref", u"Tel", u"PrefFax", u"Fax",
+                           u"StatoEstero", u"CittaEstero", u"Email", u"Riferimento", u"ID_ATECO_2002"});
+            return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), copia, copia, e);
+        });
     if (!ok)
-        errore = {codici::ErroreBaseDati, transazione.errore()};
-    else if (!compo.valida())
-        ok = false, errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)};
-    ok = ok &&
-         perOgniRiga(
-             file, righe, errore,
-             [&](const Campi& c, Errore& e) {
-                 Riga r(compo);
-                 if (!rigaComponente(r, c)) {
-                     e = *r.errore();
-                     return false;
-                 }
-                 if (installa) {
-                     if (!compo.inserisci(r.valori(), e))
-                         return false;
-                 } else {
-                     Valori esistente;
-                     if (!esistenteComponente(compo, r, c, esistente, e))
-                         return false;
-                     if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
-                                 esistente, e))
-                         return false;
-                 }
-                 // The party copy takes the line in full, whatever it held.
-                 const Valori copia =
-                     scegli(r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione",
-                                u"CodComune", u"Cap", u"Indirizzo", u"Pref", u"Tel", u"PrefFax", u"Fax",
-                                u"StatoEstero", u"CittaEstero", u"Email", u"Riferimento", u"ID_ATECO_2002"});
-                 return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), copia, copia, e);
-             },
-             &contatore);
-    if (!ok) {
-        mostraErrore(ctx, errore, durante, titoloErrore);
-        return false;
-    }
-    if (righe == 0) {
-        if (installa)
-            ctx.ui->msgBox(u"ATTENZIONE: non è presente alcun COMPONENTE da caricare nella base dati."_s +
-                               u"\n\r"_s + u"Impossibile utilizzare il programma."_s,
-                           ui::Buttons::Ok, ui::Icon::Critical, TitoloInstallazione);
-        else
-            ctx.ui->msgBox(
-                u"ATTENZIONE: il file Compo.TX1 contenente le anagrafiche dei Componenti da aggiornare "
-                u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s,
-                ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
-        return false;
-    }
-    if (!transazione.conferma()) {
-        mostraErrore(ctx, {codici::ErroreBaseDati, transazione.errore()}, durante, titoloErrore);
-        return false;
-    }
-    return true;
+        return car.fallisci();
+    if (car.righe() == 0)
+        return fileVuoto(
+            ctx, installa, u"ATTENZIONE: non è presente alcun COMPONENTE da caricare nella base dati."_s,
+            u"ATTENZIONE: il file Compo.TX1 contenente le anagrafiche dei Componenti da aggiornare "
+            u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s);
+    return car.conferma();
 }
 
 // ---- Occasional seats
@@ -311,7 +334,7 @@ bool haRighe(const QString& percorso) {
     return QFileInfo::exists(percorso) && core::FileConRighe(percorso);
 }
 
-bool rigaSede(Riga& r, const Campi& c, bool installa) {
+void rigaSede(Riga& r, const Campi& c, bool installa) {
     r.numero(u"SedeOcc"_s, campo(c, 1));
     r.testo(u"Denominazione"_s, taglia(campo(c, 2), 100));
     r.testo(u"Indirizzo"_s, taglia(campo(c, 3), 50));
@@ -325,7 +348,6 @@ bool rigaSede(Riga& r, const Campi& c, bool installa) {
         r.valore(u"Cod_Quartiere"_s, core::Val(campo(c, 10)));
     else
         r.testo(u"TipoCompo"_s, u"UO"_s);
-    return !r.errore();
 }
 
 bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
@@ -358,68 +380,46 @@ bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella
             return true;
     }
 
-    Savepoint transazione(ctx.db, u"sedi_occasionali"_s);
-    TabellaSql sedi(ctx.db, tabella);
-    if (installa)
-        mostraAvvio(ctx, file, tabella);
-    Contatore contatore(installa ? ctx.avanzamento : nullptr);
-    qint64 righe = 0;
-    Errore errore;
-    bool ok = transazione.attivo();
+    Caricamento car(ctx, u"sedi_occasionali"_s, file, tabella, installa, DuranteSedi, titoloErrore);
+    TabellaSql& sedi = car.tabella();
+    const bool ok = car.leggi([&](Riga& r, const Campi& c) { rigaSede(r, c, installa); },
+                              [&](const Riga& r, const Campi&, Errore& e) {
+                                  if (installa)
+                                      return sedi.inserisci(r.valori(), e);
+                                  bool trovato = false;
+                                  const std::optional<qint64> id =
+                                      sedi.trova(scegli(r, {u"SedeOcc"}), e, &trovato);
+                                  if (!trovato)
+                                      return false;
+                                  if (!id)
+                                      return sedi.inserisci(r.valori(), e);
+                                  Valori esistente = scegli(r, {u"SedeOcc", u"Denominazione"});
+                                  for (const QString& col : {u"Indirizzo"_s, u"CodComune"_s, u"Cap"_s})
+                                      if (!r.di(col).toString().isEmpty())
+                                          esistente.append({col, r.di(col)});
+                                  // A stored telephone or fax part is never overwritten.
+                                  const QStringList telefoni = {u"Pref"_s, u"Tel"_s, u"PrefFax"_s, u"Fax"_s};
+                                  const std::optional<QVariantList> attuali = sedi.leggi(*id, telefoni, e);
+                                  if (!attuali)
+                                      return false;
+                                  for (int i = 0; i < telefoni.size(); ++i)
+                                      if (attuali->value(i).toString().isEmpty())
+                                          esistente.append({telefoni[i], r.di(telefoni[i])});
+                                  return sedi.aggiorna(*id, esistente, e);
+                              });
     if (!ok)
-        errore = {codici::ErroreBaseDati, transazione.errore()};
-    else if (!sedi.valida())
-        ok = false, errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)};
-    ok = ok && perOgniRiga(
-                   file, righe, errore,
-                   [&](const Campi& c, Errore& e) {
-                       Riga r(sedi);
-                       if (!rigaSede(r, c, installa)) {
-                           e = *r.errore();
-                           return false;
-                       }
-                       if (installa)
-                           return sedi.inserisci(r.valori(), e);
-                       bool trovato = false;
-                       const std::optional<qint64> id = sedi.trova(scegli(r, {u"SedeOcc"}), e, &trovato);
-                       if (!trovato)
-                           return false;
-                       if (!id)
-                           return sedi.inserisci(r.valori(), e);
-                       Valori esistente = scegli(r, {u"SedeOcc", u"Denominazione"});
-                       for (const QString& col : {u"Indirizzo"_s, u"CodComune"_s, u"Cap"_s})
-                           if (!r.di(col).toString().isEmpty())
-                               esistente.append({col, r.di(col)});
-                       // A stored telephone or fax part is never overwritten.
-                       const QStringList telefoni = {u"Pref"_s, u"Tel"_s, u"PrefFax"_s, u"Fax"_s};
-                       const std::optional<QVariantList> attuali = sedi.leggi(*id, telefoni, e);
-                       if (!attuali)
-                           return false;
-                       for (int i = 0; i < telefoni.size(); ++i)
-                           if (attuali->value(i).toString().isEmpty())
-                               esistente.append({telefoni[i], r.di(telefoni[i])});
-                       return sedi.aggiorna(*id, esistente, e);
-                   },
-                   &contatore);
-    if (!ok) {
-        mostraErrore(ctx, errore, DuranteSedi, titoloErrore);
-        return false;
-    }
+        return car.fallisci();
     if (installa) {
         const bool usi = haRighe(utilizzo);
-        if (righe > 0 && !usi)
+        if (car.righe() > 0 && !usi)
             return incongruenza(
                 u"ATTENZIONE: il file con i dati di utilizzo delle sedi occasionali è vuoto. La base dati è incompleta."_s);
-        if (righe == 0 && usi)
+        if (car.righe() == 0 && usi)
             return incongruenza(
                 u"ATTENZIONE: il file con i dati anagrafici delle sedi occasionali è vuoto, ma non lo è "
                 u"quello con i dati di utilizzo delle sedi stesse. La base dati è incompleta."_s);
     }
-    if (!transazione.conferma()) {
-        mostraErrore(ctx, {codici::ErroreBaseDati, transazione.errore()}, DuranteSedi, titoloErrore);
-        return false;
-    }
-    return true;
+    return car.conferma();
 }
 
 bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
@@ -427,43 +427,25 @@ bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tab
         installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiSediOccUtil"_s;
     if (!QFileInfo::exists(file))
         return true;
-    Savepoint transazione(ctx.db, u"utilizzo_sedi"_s);
-    TabellaSql usi(ctx.db, tabella);
-    if (installa)
-        mostraAvvio(ctx, file, tabella);
-    Contatore contatore(installa ? ctx.avanzamento : nullptr);
-    qint64 righe = 0;
-    Errore errore;
-    bool ok = transazione.attivo();
+    Caricamento car(ctx, u"utilizzo_sedi"_s, file, tabella, installa, DuranteUtilizzo, titoloErrore);
+    TabellaSql& usi = car.tabella();
+    const bool ok = car.leggi(
+        [](Riga& r, const Campi& c) {
+            r.testo(u"GrupOpe"_s, senzaSpazi(campo(c, 1).left(1)));
+            r.numero(u"Operatore"_s, campo(c, 2));
+            r.numero(u"SedeOcc"_s, campo(c, 3));
+            r.testo(u"Email"_s, u""_s);
+            r.testo(u"Riferimento"_s, u""_s);
+        },
+        [&](const Riga& r, const Campi&, Errore& e) {
+            if (installa)
+                return usi.inserisci(r.valori(), e);
+            const Valori chiave = scegli(r, {u"GrupOpe", u"Operatore", u"SedeOcc"});
+            return scrivi(usi, chiave, r.valori(), chiave, e);
+        });
     if (!ok)
-        errore = {codici::ErroreBaseDati, transazione.errore()};
-    else if (!usi.valida())
-        ok = false, errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)};
-    ok = ok && perOgniRiga(
-                   file, righe, errore,
-                   [&](const Campi& c, Errore& e) {
-                       Riga r(usi);
-                       r.testo(u"GrupOpe"_s, senzaSpazi(campo(c, 1).left(1)));
-                       r.numero(u"Operatore"_s, campo(c, 2));
-                       r.numero(u"SedeOcc"_s, campo(c, 3));
-                       r.testo(u"Email"_s, u""_s);
-                       r.testo(u"Riferimento"_s, u""_s);
-                       if (r.errore()) {
-                           e = *r.errore();
-                           return false;
-                       }
-                       if (installa)
-                           return usi.inserisci(r.valori(), e);
-                       const Valori chiave = scegli(r, {u"GrupOpe", u"Operatore", u"SedeOcc"});
-                       return scrivi(usi, chiave, r.valori(), chiave, e);
-                   },
-                   &contatore);
-    if (!ok || !transazione.conferma()) {
-        mostraErrore(ctx, ok ? Errore{codici::ErroreBaseDati, transazione.errore()} : errore, DuranteUtilizzo,
-                     titoloErrore);
-        return false;
-    }
-    return true;
+        return car.fallisci();
+    return car.conferma();
 }
 
 } // namespace

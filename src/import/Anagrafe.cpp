@@ -483,14 +483,16 @@ bool InstallaCorsiSediOccUtil(const Contesto& ctx, const QString& file, const QS
 }
 
 bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx) {
+    const auto fallita = [&](const QSqlQuery& q) {
+        mostraErrore(ctx, erroreSql(q), u"durante l'impostazione della sede di corrispondenza"_s,
+                     TitoloInstallazione);
+        return false;
+    };
     QList<std::pair<QString, qint64>> operatori;
     {
         QSqlQuery q(ctx.db);
-        if (!q.exec(u"SELECT GrupOpe, Operatore FROM CorsiOper ORDER BY rowid"_s)) {
-            mostraErrore(ctx, erroreSql(q), u"durante l'impostazione della sede di corrispondenza"_s,
-                         TitoloInstallazione);
-            return false;
-        }
+        if (!q.exec(u"SELECT GrupOpe, Operatore FROM CorsiOper ORDER BY rowid"_s))
+            return fallita(q);
         while (q.next())
             operatori.append({q.value(0).toString(), q.value(1).toLongLong()});
     }
@@ -506,11 +508,8 @@ bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx) {
     for (const auto& [g, n] : operatori) {
         legale.bindValue(0, g);
         legale.bindValue(1, n);
-        if (!legale.exec()) {
-            mostraErrore(ctx, erroreSql(legale), u"durante l'impostazione della sede di corrispondenza"_s,
-                         TitoloInstallazione);
-            return false;
-        }
+        if (!legale.exec())
+            return fallita(legale);
         if (!legale.next()) {
             ctx.ui->msgBox(
                 u"Manca la sede legale dell'Operatore %1 - %2. Impossibile utilizzare il programma."_s.arg(
@@ -524,11 +523,8 @@ bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx) {
             q->bindValue(0, componente);
             q->bindValue(1, g);
             q->bindValue(2, n);
-            if (!q->exec()) {
-                mostraErrore(ctx, erroreSql(*q), u"durante l'impostazione della sede di corrispondenza"_s,
-                             TitoloInstallazione);
-                return false;
-            }
+            if (!q->exec())
+                return fallita(*q);
         }
     }
     return true;

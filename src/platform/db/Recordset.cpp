@@ -98,6 +98,16 @@ Status badFieldIndex()
     return Status::error(ErrorCode::UnknownField, u"Indice di campo non valido."_s);
 }
 
+// The finite number a numeric value, or a text, holds; false when it holds none.
+bool finiteNumber(const Value& in, double* d)
+{
+    if (in.isNumber())
+        *d = in.toDouble();
+    else if (!in.isText() || !detail::parseNumber(in.toString(), d))
+        return false;
+    return std::isfinite(*d);
+}
+
 // Prepares, binds and runs a statement; nullptr, with the reason in *status, when that fails.
 QSqlQuery* runPrepared(Connection& conn, const QString& sql, const QList<Value>& params, Status* status)
 {
@@ -796,11 +806,7 @@ Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value
             *out = Value(i);
             return {};
         }
-        if (in.isNumber())
-            d = in.toDouble();
-        else if (!in.isText() || !detail::parseNumber(in.toString(), &d))
-            return bad(u"non è un numero"_s);
-        if (!std::isfinite(d))
+        if (!finiteNumber(in, &d))
             return bad(u"non è un numero"_s);
         d = std::nearbyint(d); // half to even
         if (d < double(col.minimum) || d > double(col.maximum))
@@ -810,11 +816,7 @@ Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value
     }
     case ColumnKind::Double: {
         double d = 0;
-        if (in.isNumber())
-            d = in.toDouble();
-        else if (!in.isText() || !detail::parseNumber(in.toString(), &d))
-            return bad(u"non è un numero"_s);
-        if (!std::isfinite(d))
+        if (!finiteNumber(in, &d))
             return bad(u"non è un numero"_s);
         *out = Value(d);
         return {};

@@ -45,6 +45,48 @@ bool rinomina(const QString& da, const QString& a) {
     return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
 }
 
+// The top of each tab: its caption over the read-only file name and the browse button.
+struct SchedaFile {
+    QWidget* scheda;
+    QLineEdit* testo;
+    QPushButton* sfoglia;
+    QGridLayout* griglia;
+};
+
+SchedaFile schedaFile(const QString& didascalia, const QString& nomeDidascalia, const QString& nomeTesto,
+                      const QString& nomeSfoglia) {
+    auto* scheda = new QWidget;
+    auto* lbl = new QLabel(didascalia, scheda);
+    lbl->setObjectName(nomeDidascalia);
+    auto* testo = new QLineEdit(scheda);
+    testo->setObjectName(nomeTesto);
+    testo->setReadOnly(true);
+    auto* sfoglia = new QPushButton(u"..."_s, scheda);
+    sfoglia->setObjectName(nomeSfoglia);
+    sfoglia->setToolTip(u"Scegli il database"_s);
+    auto* g = new QGridLayout(scheda);
+    g->addWidget(lbl, 0, 0, 1, 2);
+    g->addWidget(testo, 1, 0);
+    g->addWidget(sfoglia, 1, 1);
+    return {scheda, testo, sfoglia, g};
+}
+
+ui::PictureButton* pulsante(const QString& testo, const QString& immagine, const QString& nome,
+                            QWidget* scheda) {
+    auto* b = new ui::PictureButton(testo, immagine, scheda);
+    b->setObjectName(nome);
+    return b;
+}
+
+// The confirm and exit buttons, right-aligned on the tab's last row.
+void rigaPulsanti(QGridLayout* g, int riga, QWidget* conferma, QWidget* esci) {
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(conferma);
+    b->addWidget(esci);
+    g->addLayout(b, riga, 0, 1, 2);
+}
+
 } // namespace
 
 QString NomeArchivioBackup(const QString& scelto) {
@@ -169,38 +211,20 @@ void frmBackup::costruisci() {
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(u"SSTab1"_s);
 
-    auto* tabBak = new QWidget;
-    auto* lbl0 = new QLabel(u"File di Backup:"_s, tabBak);
-    lbl0->setObjectName(u"Label1_0"_s);
-    txtFileBak = new QLineEdit(tabBak);
-    txtFileBak->setObjectName(u"txtFileBak"_s);
-    txtFileBak->setReadOnly(true);
-    cmdSfogliaBak = new QPushButton(u"..."_s, tabBak);
-    cmdSfogliaBak->setObjectName(u"cmdSfogliaBak"_s);
-    cmdSfogliaBak->setToolTip(u"Scegli il database"_s);
-    cmdConfermaBak = new ui::PictureButton(u"Conferma"_s, u"imgConferma"_s, tabBak);
-    cmdConfermaBak->setObjectName(u"cmdConfermaBak"_s);
-    cmdEsci0 = new ui::PictureButton(u"Esci"_s, u"imgExit"_s, tabBak);
-    cmdEsci0->setObjectName(u"cmdEsci_0"_s);
-    auto* g0 = new QGridLayout(tabBak);
-    g0->addWidget(lbl0, 0, 0, 1, 2);
-    g0->addWidget(txtFileBak, 1, 0);
-    g0->addWidget(cmdSfogliaBak, 1, 1);
-    auto* b0 = new QHBoxLayout;
-    b0->addStretch();
-    b0->addWidget(cmdConfermaBak);
-    b0->addWidget(cmdEsci0);
-    g0->addLayout(b0, 2, 0, 1, 2);
+    const SchedaFile bak =
+        schedaFile(u"File di Backup:"_s, u"Label1_0"_s, u"txtFileBak"_s, u"cmdSfogliaBak"_s);
+    QWidget* tabBak = bak.scheda;
+    txtFileBak = bak.testo;
+    cmdSfogliaBak = bak.sfoglia;
+    cmdConfermaBak = pulsante(u"Conferma"_s, u"imgConferma"_s, u"cmdConfermaBak"_s, tabBak);
+    cmdEsci0 = pulsante(u"Esci"_s, u"imgExit"_s, u"cmdEsci_0"_s, tabBak);
+    rigaPulsanti(bak.griglia, 2, cmdConfermaBak, cmdEsci0);
 
-    auto* tabZip = new QWidget;
-    auto* lbl2 = new QLabel(u"File .zip da ripristinare:"_s, tabZip);
-    lbl2->setObjectName(u"Label1_2"_s);
-    txtFileZip = new QLineEdit(tabZip);
-    txtFileZip->setObjectName(u"txtFileZip"_s);
-    txtFileZip->setReadOnly(true);
-    cmdSfogliaZip = new QPushButton(u"..."_s, tabZip);
-    cmdSfogliaZip->setObjectName(u"cmdSfogliaZip"_s);
-    cmdSfogliaZip->setToolTip(u"Scegli il database"_s);
+    const SchedaFile zip =
+        schedaFile(u"File .zip da ripristinare:"_s, u"Label1_2"_s, u"txtFileZip"_s, u"cmdSfogliaZip"_s);
+    QWidget* tabZip = zip.scheda;
+    txtFileZip = zip.testo;
+    cmdSfogliaZip = zip.sfoglia;
     optSost = new QRadioButton(u"Sostituisci le basi dati recuperate a quelle corrente"_s, tabZip);
     optSost->setObjectName(u"optSost"_s);
     optSost->setToolTip(
@@ -209,21 +233,11 @@ void frmBackup::costruisci() {
     optAll = new QRadioButton(
         u"Sostituisci le basi dati correnti e conservane una copia nella cartella \"BackupDB\""_s, tabZip);
     optAll->setObjectName(u"optAll"_s);
-    cmdConfermaZip = new ui::PictureButton(u"Conferma"_s, u"imgConferma"_s, tabZip);
-    cmdConfermaZip->setObjectName(u"cmdConfermaZip"_s);
-    cmdEsci1 = new ui::PictureButton(u"Esci"_s, u"imgExit"_s, tabZip);
-    cmdEsci1->setObjectName(u"cmdEsci_1"_s);
-    auto* g1 = new QGridLayout(tabZip);
-    g1->addWidget(lbl2, 0, 0, 1, 2);
-    g1->addWidget(txtFileZip, 1, 0);
-    g1->addWidget(cmdSfogliaZip, 1, 1);
-    g1->addWidget(optSost, 2, 0, 1, 2);
-    g1->addWidget(optAll, 3, 0, 1, 2);
-    auto* b1 = new QHBoxLayout;
-    b1->addStretch();
-    b1->addWidget(cmdConfermaZip);
-    b1->addWidget(cmdEsci1);
-    g1->addLayout(b1, 4, 0, 1, 2);
+    cmdConfermaZip = pulsante(u"Conferma"_s, u"imgConferma"_s, u"cmdConfermaZip"_s, tabZip);
+    cmdEsci1 = pulsante(u"Esci"_s, u"imgExit"_s, u"cmdEsci_1"_s, tabZip);
+    zip.griglia->addWidget(optSost, 2, 0, 1, 2);
+    zip.griglia->addWidget(optAll, 3, 0, 1, 2);
+    rigaPulsanti(zip.griglia, 4, cmdConfermaZip, cmdEsci1);
 
     SSTab1->addTab(tabBak, u"Salvataggio Dati"_s);
     SSTab1->addTab(tabZip, u"Recupero Dati"_s);
@@ -344,26 +358,24 @@ void frmBackup::cmdConfermaZip_Click() {
         ui::WaitCursor attesa(ui);
         r = EseguiRecupero(txtFileZip->text(), database, copia);
     }
+    const auto fallito = [&ui](const QString& motivo) {
+        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s + motivo, ui::Buttons::Ok, ui::Icon::Critical);
+    };
     switch (r.esito) {
     case EsitoRecupero::Ok:
         m_recuperoEseguito = true;
         ui.msgBox(u"Recupero eseguito con successo"_s, ui::Buttons::Ok, ui::Icon::Information);
         break;
     case EsitoRecupero::DatabaseAssente:
-        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s + u"L'archivio non contiene la base dati "_s +
-                      r.dettaglio + u": la base dati corrente non è stata modificata."_s,
-                  ui::Buttons::Ok, ui::Icon::Critical);
+        fallito(u"L'archivio non contiene la base dati "_s + r.dettaglio +
+                u": la base dati corrente non è stata modificata."_s);
         break;
     case EsitoRecupero::DatabaseNonValido:
-        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s +
-                      u"Il file dell'archivio non è una base dati valida: la base dati corrente non è stata "
-                      u"modificata."_s,
-                  ui::Buttons::Ok, ui::Icon::Critical);
+        fallito(u"Il file dell'archivio non è una base dati valida: la base dati corrente non è stata "
+                u"modificata."_s);
         break;
     default:
-        ui.msgBox(u"Recupero fallito"_s + u"\r\n"_s + r.dettaglio +
-                      u"\r\nLa base dati corrente non è stata modificata."_s,
-                  ui::Buttons::Ok, ui::Icon::Critical);
+        fallito(r.dettaglio + u"\r\nLa base dati corrente non è stata modificata."_s);
         break;
     }
     cmdConfermaZip->setEnabled(true);

@@ -87,6 +87,43 @@ Status noCurrentRow()
                          u"BOF o EOF è True oppure il record corrente è stato eliminato."_s);
 }
 
+Status unknownField(QStringView name)
+{
+    return Status::error(ErrorCode::UnknownField,
+                         u"Impossibile trovare l'elemento \"%1\" nell'insieme."_s.arg(name));
+}
+
+Status badFieldIndex()
+{
+    return Status::error(ErrorCode::UnknownField, u"Indice di campo non valido."_s);
+}
+
+// The finite number a numeric value, or a text, holds; false when it holds none.
+bool finiteNumber(const Value& in, double* d)
+{
+    if (in.isNumber())
+        *d = in.toDouble();
+    else if (!in.isText() || !detail::parseNumber(in.toString(), d))
+        return false;
+    return std::isfinite(*d);
+}
+
+// Prepares, binds and runs a statement; nullptr, with the reason in *status, when that fails.
+QSqlQuery* runPrepared(Connection& conn, const QString& sql, const QList<Value>& params, Status* status)
+{
+    QSqlQuery* q = conn.prepared(sql, status);
+    if (!q)
+        return nullptr;
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params.at(i).toSql());
+    if (!q->exec()) {
+        *status = Connection::statusFromError(q->lastError());
+        q->finish();
+        return nullptr;
+    }
+    return q;
+}
+
 } // namespace
 
 Recordset::Recordset() = default;
@@ -200,16 +237,9 @@ Status Recordset::load()
     if (!m_object.isEmpty() && !objectType.isEmpty())
         shape = m_conn->tableInfo(m_object, &st);
 
-    QSqlQuery* q = m_conn->prepared(sql, &st);
+    QSqlQuery* q = runPrepared(*m_conn, sql, m_params, &st);
     if (!q)
         return st;
-    for (int i = 0; i < m_params.size(); ++i)
-        q->bindValue(i, m_params.at(i).toSql());
-    if (!q->exec()) {
-        st = Connection::statusFromError(q->lastError());
-        q->finish();
-        return st;
-    }
     const QSqlRecord rec = q->record();
     const int n = rec.count();
     m_fields.resize(size_t(n));
@@ -340,38 +370,30 @@ QString Recordset::rowKeyText(const std::vector<Value>& values) const
 
 Status Recordset::setFilter(const QString& filter)
 {
-    if (m_open) {
-        Status st = ensureStored();
-        if (!st.ok())
-            return st;
-    }
-    const QString old = m_filterText;
-    m_filterText = filter;
-    if (!m_open)
-        return {};
-    Status st = applyFilterAndSort(false);
-    if (!st.ok()) {
-        m_filterText = old;
-        applyFilterAndSort(false);
-    }
-    return st;
+    return changeView(m_filterText, filter, false);
 }
 
 Status Recordset::setSort(const QString& sort)
+{
+    return changeView(m_sortText, sort, true);
+}
+
+// Sets the filter or sort text; a text that does not compile leaves the old one in force.
+Status Recordset::changeView(QString& text, const QString& newText, bool keepCurrent)
 {
     if (m_open) {
         Status st = ensureStored();
         if (!st.ok())
             return st;
     }
-    const QString old = m_sortText;
-    m_sortText = sort;
+    const QString old = text;
+    text = newText;
     if (!m_open)
         return {};
-    Status st = applyFilterAndSort(true);
+    Status st = applyFilterAndSort(keepCurrent);
     if (!st.ok()) {
-        m_sortText = old;
-        applyFilterAndSort(true);
+        text = old;
+        applyFilterAndSort(keepCurrent);
     }
     return st;
 }
@@ -559,9 +581,7 @@ void Recordset::notify(Change change, int position)
 
 Status Recordset::setAbsolutePosition(int position)
 {
-    Status st = checkOpen();
-    if (st.ok())
-        st = ensureStored();
+    Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
     if (position < 1 || position > int(m_view.size()))
@@ -586,11 +606,17 @@ Status Recordset::ensureStored()
     return update();
 }
 
-Status Recordset::moveFirst()
+Status Recordset::checkOpenAndStored()
 {
     Status st = checkOpen();
     if (st.ok())
         st = ensureStored();
+    return st;
+}
+
+Status Recordset::moveFirst()
+{
+    Status st = checkOpenAndStored();
     if (st.ok())
         setPosition(0);
     return st;
@@ -598,9 +624,7 @@ Status Recordset::moveFirst()
 
 Status Recordset::moveLast()
 {
-    Status st = checkOpen();
-    if (st.ok())
-        st = ensureStored();
+    Status st = checkOpenAndStored();
     if (st.ok())
         setPosition(int(m_view.size()) - 1);
     return st;
@@ -608,9 +632,7 @@ Status Recordset::moveLast()
 
 Status Recordset::moveNext()
 {
-    Status st = checkOpen();
-    if (st.ok())
-        st = ensureStored();
+    Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
     if (m_onDeleted) {
@@ -625,9 +647,7 @@ Status Recordset::moveNext()
 
 Status Recordset::movePrevious()
 {
-    Status st = checkOpen();
-    if (st.ok())
-        st = ensureStored();
+    Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
     if (m_onDeleted) {
@@ -642,9 +662,7 @@ Status Recordset::movePrevious()
 
 Status Recordset::move(int rows)
 {
-    Status st = checkOpen();
-    if (st.ok())
-        st = ensureStored();
+    Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
     if (rows == 0)
@@ -714,8 +732,7 @@ Value Recordset::value(QStringView name, Status* status) const
     const int f = fieldIndex(name);
     if (f < 0) {
         if (status)
-            *status = Status::error(ErrorCode::UnknownField,
-                                    u"Impossibile trovare l'elemento \"%1\" nell'insieme."_s.arg(name));
+            *status = unknownField(name);
         return {};
     }
     return value(f, status);
@@ -732,7 +749,7 @@ Value Recordset::value(int field, Status* status) const
     }
     if (field < 0 || field >= int(m_fields.size())) {
         if (status)
-            *status = Status::error(ErrorCode::UnknownField, u"Indice di campo non valido."_s);
+            *status = badFieldIndex();
         return {};
     }
     if (m_edit != EditMode::None)
@@ -789,11 +806,7 @@ Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value
             *out = Value(i);
             return {};
         }
-        if (in.isNumber())
-            d = in.toDouble();
-        else if (!in.isText() || !detail::parseNumber(in.toString(), &d))
-            return bad(u"non è un numero"_s);
-        if (!std::isfinite(d))
+        if (!finiteNumber(in, &d))
             return bad(u"non è un numero"_s);
         d = std::nearbyint(d); // half to even
         if (d < double(col.minimum) || d > double(col.maximum))
@@ -803,11 +816,7 @@ Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value
     }
     case ColumnKind::Double: {
         double d = 0;
-        if (in.isNumber())
-            d = in.toDouble();
-        else if (!in.isText() || !detail::parseNumber(in.toString(), &d))
-            return bad(u"non è un numero"_s);
-        if (!std::isfinite(d))
+        if (!finiteNumber(in, &d))
             return bad(u"non è un numero"_s);
         *out = Value(d);
         return {};
@@ -846,8 +855,7 @@ Status Recordset::setValue(QStringView name, const Value& value)
         Status st = checkOpen();
         if (!st.ok())
             return st;
-        return Status::error(ErrorCode::UnknownField,
-                             u"Impossibile trovare l'elemento \"%1\" nell'insieme."_s.arg(name));
+        return unknownField(name);
     }
     return setValue(f, value);
 }
@@ -858,7 +866,7 @@ Status Recordset::setValue(int field, const Value& value)
     if (!st.ok())
         return st;
     if (field < 0 || field >= int(m_fields.size()))
-        return Status::error(ErrorCode::UnknownField, u"Indice di campo non valido."_s);
+        return badFieldIndex();
     if (m_edit == EditMode::None && !currentValues())
         return noCurrentRow();
     const Field& f = m_fields[size_t(field)];
@@ -894,9 +902,7 @@ Recordset::Bookmark Recordset::bookmark() const
 
 Status Recordset::setBookmark(Bookmark bookmark)
 {
-    Status st = checkOpen();
-    if (st.ok())
-        st = ensureStored();
+    Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
     for (size_t i = 0; i < m_rows.size(); ++i) {
@@ -910,9 +916,7 @@ Status Recordset::setBookmark(Bookmark bookmark)
 
 Status Recordset::find(const QString& criteria)
 {
-    Status st = checkOpen();
-    if (st.ok())
-        st = ensureStored();
+    Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
     const detail::Criteria c =
@@ -935,9 +939,7 @@ Status Recordset::find(const QString& criteria)
 
 Status Recordset::addNew()
 {
-    Status st = checkOpen();
-    if (st.ok())
-        st = ensureStored();
+    Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
     if (!m_base)
@@ -1021,16 +1023,9 @@ Status Recordset::insertRow()
         ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoteName(m_baseTable))
         : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteName(m_baseTable), cols, marks);
     Status st;
-    QSqlQuery* q = m_conn->prepared(sql, &st);
+    QSqlQuery* q = runPrepared(*m_conn, sql, params, &st);
     if (!q)
         return st;
-    for (int i = 0; i < params.size(); ++i)
-        q->bindValue(i, params.at(i).toSql());
-    if (!q->exec()) {
-        st = Connection::statusFromError(q->lastError());
-        q->finish();
-        return st;
-    }
     const QVariant rowId = q->lastInsertId();
     q->finish();
     for (size_t i = 0; i < m_fields.size(); ++i) {
@@ -1137,16 +1132,9 @@ Status Recordset::rereadRow(std::vector<Value>& values)
     const QString sql =
         u"SELECT * FROM %1 WHERE %2"_s.arg(quoteName(m_object), terms.join(u" AND "_s));
     Status st;
-    QSqlQuery* q = m_conn->prepared(sql, &st);
+    QSqlQuery* q = runPrepared(*m_conn, sql, params, &st);
     if (!q)
         return st;
-    for (int i = 0; i < params.size(); ++i)
-        q->bindValue(i, params.at(i).toSql());
-    if (!q->exec()) {
-        st = Connection::statusFromError(q->lastError());
-        q->finish();
-        return st;
-    }
     if (q->next() && q->record().count() == int(values.size()))
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = Value::fromVariant(q->value(int(i)));

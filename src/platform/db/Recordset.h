@@ -132,6 +132,8 @@ private:
     Value present(int field, const Value& raw) const;
     const std::vector<Value>* currentValues() const;
     Status ensureStored();
+    Status checkOpenAndStored();
+    Status changeView(QString& text, const QString& newText, bool keepCurrent);
     Status checkOpen() const;
     Status convertForColumn(const ColumnInfo& col, const Value& in, Value* out) const;
     Status insertRow();

@@ -34,6 +34,12 @@ QPen pen(const QColor& c, qreal w) {
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// Round-capped line of the given colour and width, shapes filled with fill.
+void outline(QPainter& p, const QColor& line, qreal width, const QBrush& fill) {
+    p.setPen(pen(line, width));
+    p.setBrush(fill);
+}
+
 void sheet(QPainter& p, const QRectF& r) {
     QPainterPath path;
     const qreal fold = r.width() / 3.5;
@@ -43,8 +49,7 @@ void sheet(QPainter& p, const QRectF& r) {
     path.lineTo(r.right(), r.bottom());
     path.lineTo(r.left(), r.bottom());
     path.closeSubpath();
-    p.setPen(pen(Ink, 1.2));
-    p.setBrush(Paper);
+    outline(p, Ink, 1.2, Paper);
     p.drawPath(path);
     p.drawLine(QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold));
     p.drawLine(QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold));
@@ -59,8 +64,7 @@ void textLines(QPainter& p, const QRectF& r, int count) {
 }
 
 void person(QPainter& p, const QPointF& head, qreal scale, const QColor& body) {
-    p.setPen(pen(Ink, 1.0));
-    p.setBrush(QColor(236, 196, 160));
+    outline(p, Ink, 1.0, QColor(236, 196, 160));
     p.drawEllipse(head, 4.0 * scale, 4.0 * scale);
     QPainterPath torso;
     const qreal w = 7.5 * scale;
@@ -76,14 +80,12 @@ void person(QPainter& p, const QPointF& head, qreal scale, const QColor& body) {
 void triangle(QPainter& p, qreal x0, qreal x1, const QColor& c) {
     QPolygonF t;
     t << QPointF(x0, 7) << QPointF(x1, 16) << QPointF(x0, 25);
-    p.setPen(pen(c.darker(140), 1.2));
-    p.setBrush(c);
+    outline(p, c.darker(140), 1.2, c);
     p.drawPolygon(t);
 }
 
 void printer(QPainter& p) {
-    p.setPen(pen(Ink, 1.2));
-    p.setBrush(Paper);
+    outline(p, Ink, 1.2, Paper);
     p.drawRect(QRectF(9, 4, 14, 9));
     p.setBrush(QColor(150, 156, 168));
     p.drawRoundedRect(QRectF(3, 12, 26, 11), 2, 2);
@@ -96,8 +98,7 @@ void printer(QPainter& p) {
 }
 
 void envelope(QPainter& p, const QRectF& r) {
-    p.setPen(pen(Ink, 1.2));
-    p.setBrush(Paper);
+    outline(p, Ink, 1.2, Paper);
     p.drawRect(r);
     p.drawLine(r.topLeft(), QPointF(r.center().x(), r.center().y() + 1));
     p.drawLine(r.topRight(), QPointF(r.center().x(), r.center().y() + 1));
@@ -108,8 +109,7 @@ void arrowRight(QPainter& p, qreal y, qreal x0, qreal x1, const QColor& c) {
     p.drawLine(QPointF(x0, y), QPointF(x1 - 3, y));
     QPolygonF head;
     head << QPointF(x1 - 7, y - 5) << QPointF(x1, y) << QPointF(x1 - 7, y + 5);
-    p.setBrush(c);
-    p.setPen(pen(c, 1.0));
+    outline(p, c, 1.0, c);
     p.drawPolygon(head);
 }
 
@@ -140,8 +140,7 @@ const std::vector<Entry>& entries() {
          }},
         {QStringLiteral("imgHelp"), QSize(Face, Face),
          [](QPainter& p) {
-             p.setPen(pen(Blue.darker(130), 1.2));
-             p.setBrush(Blue);
+             outline(p, Blue.darker(130), 1.2, Blue);
              p.drawEllipse(QPointF(16, 16), 13, 13);
              QFont f = p.font();
              f.setBold(true);
@@ -152,8 +151,7 @@ const std::vector<Entry>& entries() {
          }},
         {QStringLiteral("imgSalva"), QSize(Face, Face),
          [](QPainter& p) {
-             p.setPen(pen(Ink, 1.2));
-             p.setBrush(Blue);
+             outline(p, Ink, 1.2, Blue);
              p.drawRoundedRect(QRectF(4, 4, 24, 24), 2, 2);
              p.setBrush(Paper);
              p.drawRect(QRectF(8, 4, 16, 10));
@@ -164,8 +162,7 @@ const std::vector<Entry>& entries() {
          }},
         {QStringLiteral("imgExit"), QSize(Face, Face),
          [](QPainter& p) {
-             p.setPen(pen(Ink, 1.2));
-             p.setBrush(QColor(150, 96, 52));
+             outline(p, Ink, 1.2, QColor(150, 96, 52));
              p.drawRect(QRectF(4, 3, 14, 26));
              p.setBrush(Gold);
              p.drawEllipse(QPointF(15, 16), 1.5, 1.5);
@@ -175,8 +172,7 @@ const std::vector<Entry>& entries() {
          [](QPainter& p) {
              sheet(p, QRectF(6, 3, 19, 26));
              textLines(p, QRectF(9, 10, 12, 16), 3);
-             p.setPen(pen(Gold.darker(120), 1.0));
-             p.setBrush(Gold);
+             outline(p, Gold.darker(120), 1.0, Gold);
              QPolygonF star;
              for (int i = 0; i < 10; ++i) {
                  const qreal r = (i % 2) ? 3.0 : 7.0;
@@ -187,8 +183,7 @@ const std::vector<Entry>& entries() {
          }},
         {QStringLiteral("imgCance"), QSize(Face, Face),
          [](QPainter& p) {
-             p.setPen(pen(Ink, 1.2));
-             p.setBrush(QColor(160, 166, 178));
+             outline(p, Ink, 1.2, QColor(160, 166, 178));
              p.drawRect(QRectF(5, 6, 22, 3));
              p.drawRect(QRectF(12, 3, 8, 3));
              p.drawRect(QRectF(7, 9, 18, 20));
@@ -200,8 +195,7 @@ const std::vector<Entry>& entries() {
         {QStringLiteral("ImgImpSt"), QSize(Face, Face),
          [](QPainter& p) {
              printer(p);
-             p.setPen(pen(Blue.darker(130), 1.0));
-             p.setBrush(Blue);
+             outline(p, Blue.darker(130), 1.0, Blue);
              p.drawEllipse(QPointF(24, 8), 6, 6);
              p.setPen(pen(Qt::white, 1.8));
              p.drawLine(QPointF(24, 7), QPointF(24, 11));
@@ -211,8 +205,7 @@ const std::vector<Entry>& entries() {
          [](QPainter& p) {
              p.setPen(pen(Ink, 4.0));
              p.drawLine(QPointF(19, 19), QPointF(28, 28));
-             p.setPen(pen(Ink, 2.0));
-             p.setBrush(QColor(200, 226, 250));
+             outline(p, Ink, 2.0, QColor(200, 226, 250));
              p.drawEllipse(QPointF(13, 13), 9, 9);
          }},
         {QStringLiteral("imgAvanti"), QSize(Face, Face), [](QPainter& p) { triangle(p, 10, 24, Blue); }},
@@ -248,8 +241,7 @@ const std::vector<Entry>& entries() {
         {QStringLiteral("imgMail"), QSize(Face, Face),
          [](QPainter& p) {
              envelope(p, QRectF(3, 7, 26, 18));
-             p.setPen(pen(Gold.darker(130), 1.0));
-             p.setBrush(Gold);
+             outline(p, Gold.darker(130), 1.0, Gold);
              p.drawEllipse(QPointF(25, 9), 4, 4);
          }},
         {QStringLiteral("imgOperator"), QSize(Face, Face),
@@ -269,8 +261,7 @@ const std::vector<Entry>& entries() {
          }},
         {QStringLiteral("imgCorsi"), QSize(Face, Face),
          [](QPainter& p) {
-             p.setPen(pen(Ink, 1.2));
-             p.setBrush(Red);
+             outline(p, Ink, 1.2, Red);
              p.drawRoundedRect(QRectF(6, 4, 20, 25), 2, 2);
              p.setBrush(Paper);
              p.drawRect(QRectF(9, 25, 17, 3));
@@ -282,8 +273,7 @@ const std::vector<Entry>& entries() {
          [](QPainter& p) {
              sheet(p, QRectF(4, 3, 19, 26));
              textLines(p, QRectF(7, 9, 12, 16), 3);
-             p.setPen(pen(Ink, 1.0));
-             p.setBrush(Gold);
+             outline(p, Ink, 1.0, Gold);
              QPolygonF pencil;
              pencil << QPointF(27, 12) << QPointF(30, 15) << QPointF(18, 27) << QPointF(14, 29)
                     << QPointF(15, 24);
@@ -291,8 +281,7 @@ const std::vector<Entry>& entries() {
          }},
         {QStringLiteral("imgBackup"), QSize(Face, Face),
          [](QPainter& p) {
-             p.setPen(pen(Ink, 1.2));
-             p.setBrush(QColor(150, 170, 200));
+             outline(p, Ink, 1.2, QColor(150, 170, 200));
              p.drawRect(QRectF(5, 8, 16, 16));
              p.drawEllipse(QRectF(5, 20, 16, 8));
              p.drawEllipse(QRectF(5, 4, 16, 8));
@@ -303,14 +292,12 @@ const std::vector<Entry>& entries() {
              p.drawLine(QPointF(21, 8), QPointF(21, 24));
              p.setPen(pen(Green, 3.0));
              p.drawLine(QPointF(26, 6), QPointF(26, 20));
-             p.setBrush(Green);
-             p.setPen(pen(Green, 1.0));
+             outline(p, Green, 1.0, Green);
              p.drawPolygon(QPolygonF{QPointF(21, 18), QPointF(31, 18), QPointF(26, 26)});
          }},
         {QStringLiteral("ImgSedeLeg"), QSize(Face, Face),
          [](QPainter& p) {
-             p.setPen(pen(Ink, 1.2));
-             p.setBrush(QColor(214, 200, 170));
+             outline(p, Ink, 1.2, QColor(214, 200, 170));
              p.drawPolygon(QPolygonF{QPointF(3, 11), QPointF(16, 3), QPointF(29, 11)});
              p.drawRect(QRectF(5, 27, 22, 2));
              for (qreal x : {7.0, 13.0, 19.0, 25.0 - 2.0})
@@ -318,12 +305,10 @@ const std::vector<Entry>& entries() {
          }},
         {QStringLiteral("imgAggiorna"), QSize(Face, Face),
          [](QPainter& p) {
-             p.setPen(pen(Green, 3.0));
-             p.setBrush(Qt::NoBrush);
+             outline(p, Green, 3.0, Qt::NoBrush);
              p.drawArc(QRectF(6, 6, 20, 20), 30 * 16, 150 * 16);
              p.drawArc(QRectF(6, 6, 20, 20), 210 * 16, 150 * 16);
-             p.setPen(pen(Green, 1.0));
-             p.setBrush(Green);
+             outline(p, Green, 1.0, Green);
              p.drawPolygon(QPolygonF{QPointF(24, 4), QPointF(30, 13), QPointF(21, 13)});
              p.drawPolygon(QPolygonF{QPointF(8, 28), QPointF(2, 19), QPointF(11, 19)});
          }},
@@ -332,8 +317,7 @@ const std::vector<Entry>& entries() {
              QPolygonF arrow;
              arrow << QPointF(1, 1) << QPointF(1, 20) << QPointF(6, 15) << QPointF(10, 24) << QPointF(13, 23)
                    << QPointF(9, 14) << QPointF(16, 14);
-             p.setPen(pen(Qt::black, 1.2));
-             p.setBrush(Gold);
+             outline(p, Qt::black, 1.2, Gold);
              p.drawPolygon(arrow);
          }},
     };

@@ -347,10 +347,11 @@ private slots:
         QVERIFY(s.parti());
         QVERIFY(s.attendi());
         a.state.NumDomaCorrente = 0;
-        for (const char16_t* c : {u"cmdCorsi", u"cmdCompo", u"cmdPianoArea", u"cmdStBozza", u"cmdInvia1"})
+        const auto comandi = {u"cmdCorsi", u"cmdCompo", u"cmdPianoArea", u"cmdStBozza", u"cmdInvia1"};
+        for (qsizetype i = 0; i < qsizetype(comandi.size()); ++i)
             a.ui.expectBox(Rifiuto, u"Funzione non disponibile"_s, Answer::Ok, ui::Buttons::Ok,
                            ui::Icon::Exclamation);
-        for (const char16_t* c : {u"cmdCorsi", u"cmdCompo", u"cmdPianoArea", u"cmdStBozza", u"cmdInvia1"})
+        for (const char16_t* c : comandi)
             QTest::mouseClick(s.pulsante(QString::fromUtf16(c)), Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(aperte, 0);

@@ -1,5 +1,7 @@
 #include "ScriptedUi.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -24,22 +26,8 @@ QString quoted(const QString& s) {
 }
 
 bool offers(ui::Buttons buttons, ui::Answer a) {
-    using ui::Answer;
-    switch (buttons) {
-    case ui::Buttons::Ok:
-        return a == Answer::Ok;
-    case ui::Buttons::OkCancel:
-        return a == Answer::Ok || a == Answer::Cancel;
-    case ui::Buttons::AbortRetryIgnore:
-        return a == Answer::Abort || a == Answer::Retry || a == Answer::Ignore;
-    case ui::Buttons::YesNoCancel:
-        return a == Answer::Yes || a == Answer::No || a == Answer::Cancel;
-    case ui::Buttons::YesNo:
-        return a == Answer::Yes || a == Answer::No;
-    case ui::Buttons::RetryCancel:
-        return a == Answer::Retry || a == Answer::Cancel;
-    }
-    return false;
+    const auto answers = ui::answersOf(buttons);
+    return std::find(answers.begin(), answers.end(), a) != answers.end();
 }
 
 // Runs events until the condition holds or the time is up.
@@ -330,19 +318,7 @@ bool ScriptedUi::showLog(const QString& path) {
 }
 
 ui::Answer ScriptedUi::safeAnswer(ui::Buttons buttons) {
-    switch (buttons) {
-    case ui::Buttons::Ok:
-        return ui::Answer::Ok;
-    case ui::Buttons::YesNo:
-        return ui::Answer::No;
-    case ui::Buttons::AbortRetryIgnore:
-        return ui::Answer::Abort;
-    case ui::Buttons::OkCancel:
-    case ui::Buttons::YesNoCancel:
-    case ui::Buttons::RetryCancel:
-        return ui::Answer::Cancel;
-    }
-    return ui::Answer::Cancel;
+    return ui::escapeAnswer(buttons);
 }
 
 QString ScriptedUi::describe(ui::Buttons buttons) {

@@ -27,24 +27,6 @@ namespace ui {
 
 namespace {
 
-std::vector<Answer> answersOf(Buttons buttons) {
-    switch (buttons) {
-    case Buttons::Ok:
-        return {Answer::Ok};
-    case Buttons::OkCancel:
-        return {Answer::Ok, Answer::Cancel};
-    case Buttons::AbortRetryIgnore:
-        return {Answer::Abort, Answer::Retry, Answer::Ignore};
-    case Buttons::YesNoCancel:
-        return {Answer::Yes, Answer::No, Answer::Cancel};
-    case Buttons::YesNo:
-        return {Answer::Yes, Answer::No};
-    case Buttons::RetryCancel:
-        return {Answer::Retry, Answer::Cancel};
-    }
-    return {Answer::Ok};
-}
-
 QMessageBox::ButtonRole roleOf(Answer a) {
     switch (a) {
     case Answer::Ok:
@@ -193,19 +175,7 @@ QString QtUi::buttonText(Answer answer) {
 }
 
 Answer QtUi::escapeAnswer(Buttons buttons) {
-    switch (buttons) {
-    case Buttons::Ok:
-        return Answer::Ok;
-    case Buttons::YesNo:
-        return Answer::No;
-    case Buttons::AbortRetryIgnore:
-        return Answer::Abort;
-    case Buttons::OkCancel:
-    case Buttons::YesNoCancel:
-    case Buttons::RetryCancel:
-        return Answer::Cancel;
-    }
-    return Answer::Cancel;
+    return ui::escapeAnswer(buttons);
 }
 
 QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const QString& title,

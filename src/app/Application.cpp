@@ -13,9 +13,9 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/Connessione.h"
-#include "import/Avvio.h"
 #include "data/Contesto.h"
 #include "data/DE.h"
+#include "import/Avvio.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
 
@@ -35,8 +35,7 @@ namespace {
 // Once the main window is up (its first activation done, or the register shown over it): save a
 // picture of it, print its caption and the time since start, and end. For the smoke test and the
 // start-up benchmark.
-void preparaSchermata(Main* main, const QString& png, const QElapsedTimer& orologio)
-{
+void preparaSchermata(Main* main, const QString& png, const QElapsedTimer& orologio) {
     auto pronta = [main, png, orologio] {
         QTimer::singleShot(0, main, [main, png, orologio] {
             const qint64 ms = orologio.elapsed();
@@ -56,20 +55,17 @@ void preparaSchermata(Main* main, const QString& png, const QElapsedTimer& orolo
 namespace {
 
 // A modal window whose result RisultatoTermina means the program must end.
-template <class Finestra>
-ApriFinestra modale()
-{
+template <class Finestra> ApriFinestra modale() {
     return [](core::AppState& state, core::Services& s, QWidget* parent) {
         Finestra w(state, s, parent);
         return s.ui->showModal(&w) == Finestra::RisultatoTermina ? EsitoFinestra::TerminaProgramma
-                                                                   : EsitoFinestra::Prosegui;
+                                                                 : EsitoFinestra::Prosegui;
     };
 }
 
 } // namespace
 
-FinestreMain finestreProgramma()
-{
+FinestreMain finestreProgramma() {
     // Windows of later parts plug in here as they are built.
     FinestreMain f;
     f.frmAziendeInteressate = modale<applicant::frmAziendeInteressate>();
@@ -86,7 +82,7 @@ FinestreMain finestreProgramma()
         frmOpzioni w(state, s, parent);
         // A changed installation setting needs a restart: the window has closed the database.
         return s.ui->showModal(&w) == frmOpzioni::RiavvioNecessario ? EsitoFinestra::TerminaProgramma
-                                                                      : EsitoFinestra::Prosegui;
+                                                                    : EsitoFinestra::Prosegui;
     };
     f.frmBackup = [](core::AppState& state, core::Services& s, QWidget* parent) {
         ConnessioneBackup connessione;
@@ -108,22 +104,22 @@ FinestreMain finestreProgramma()
     return f;
 }
 
-PassiInstallazione passiInstallazione()
-{
+PassiInstallazione passiInstallazione() {
     PassiInstallazione p;
     p.AggiornaTabelleDecodifica = [](Avvio& a) {
-        import::AvanzamentoEtichette avanzamento(a.lblTitolo(), a.Label4(), a.lblFile(), a.lblTabe(), a.lblNRec());
+        import::AvanzamentoEtichette avanzamento(a.lblTitolo(), a.Label4(), a.lblFile(), a.lblTabe(),
+                                                 a.lblNRec());
         return import::AggiornaTabelleDecodifica(a.stato(), a.servizi(), &avanzamento);
     };
     p.PrimaInstallazione = [](Avvio& a) {
-        import::AvanzamentoEtichette avanzamento(a.lblTitolo(), a.Label4(), a.lblFile(), a.lblTabe(), a.lblNRec());
+        import::AvanzamentoEtichette avanzamento(a.lblTitolo(), a.Label4(), a.lblFile(), a.lblTabe(),
+                                                 a.lblNRec());
         return import::PrimaInstallazione(a.stato(), a.servizi(), &avanzamento);
     };
     return p;
 }
 
-int run(int argc, char** argv)
-{
+int run(int argc, char** argv) {
     QElapsedTimer orologio;
     orologio.start();
     QApplication application(argc, argv);

@@ -28,15 +28,19 @@ namespace {
 
 const QString NomeIni = u"QD58VREL.INI"_s;
 const QString IndirizzoAssistenza = u"assistenza@vrk-lorvenia.example"_s;
-const QString StatiE1 = u"ISLANDA\nIRLANDA\nLITUANIA\nLUSSEMBURGO\nSVEZIA\nSLOVACCHIA\nGRAN BRETAGNA/IRLANDA DEL NORD"_s;
+const QString StatiE1 =
+    u"ISLANDA\nIRLANDA\nLITUANIA\nLUSSEMBURGO\nSVEZIA\nSLOVACCHIA\nGRAN BRETAGNA/IRLANDA DEL NORD"_s;
 
 } // namespace
 
-Avvio::Avvio(core::AppState& state, core::Services& services, QString cartellaProgramma, FinestreMain finestre,
-             PassiInstallazione passi, QWidget* parent)
-    : QWidget(parent), m_state(state), m_s(services), m_cartella(std::move(cartellaProgramma)),
-      m_finestre(std::move(finestre)), m_passi(std::move(passi))
-{
+Avvio::Avvio(core::AppState& state, core::Services& services, QString cartellaProgramma,
+             FinestreMain finestre, PassiInstallazione passi, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_s(services)
+    , m_cartella(std::move(cartellaProgramma))
+    , m_finestre(std::move(finestre))
+    , m_passi(std::move(passi)) {
     setObjectName(u"Avvio"_s);
     setWindowTitle(u"  Installazione"_s);
     impostaSfondo(this);
@@ -50,7 +54,8 @@ Avvio::Avvio(core::AppState& state, core::Services& services, QString cartellaPr
     m_lblTitolo->setAlignment(Qt::AlignCenter);
     v->addWidget(m_lblTitolo);
     auto* g = new QGridLayout;
-    auto riga = [&](int r, const QString& nomeDid, const QString& did, const QString& nome, const QString& testo) {
+    auto riga = [&](int r, const QString& nomeDid, const QString& did, const QString& nome,
+                    const QString& testo) {
         auto* d = new QLabel(did, this);
         d->setObjectName(nomeDid);
         auto* l = new QLabel(testo, this);
@@ -73,8 +78,7 @@ Avvio::Avvio(core::AppState& state, core::Services& services, QString cartellaPr
 
 Avvio::~Avvio() = default;
 
-bool Avvio::termina(int codice)
-{
+bool Avvio::termina(int codice) {
     m_codiceUscita = codice;
     chiudiSplash();
     if (m_s.de)
@@ -83,21 +87,18 @@ bool Avvio::termina(int codice)
     return false;
 }
 
-void Avvio::chiudiSplash()
-{
+void Avvio::chiudiSplash() {
     if (m_splash)
         m_splash->close();
     m_splashVisibile = false;
 }
 
-void Avvio::erroreDatabase(int numero, const QString& descrizione)
-{
-    m_s.ui->msgBox(u"Errore "_s + QString::number(numero) + u'\n' + descrizione, ui::Buttons::Ok, ui::Icon::Critical,
-                   u"Errore di inizializzazione"_s);
+void Avvio::erroreDatabase(int numero, const QString& descrizione) {
+    m_s.ui->msgBox(u"Errore "_s + QString::number(numero) + u'\n' + descrizione, ui::Buttons::Ok,
+                   ui::Icon::Critical, u"Errore di inizializzazione"_s);
 }
 
-bool Avvio::esegui()
-{
+bool Avvio::esegui() {
     QDir::setCurrent(m_cartella);
     m_splash = std::make_unique<SplashScreen>();
     m_splash->show();
@@ -136,8 +137,7 @@ bool Avvio::esegui()
     return true;
 }
 
-void Avvio::attivazioneSfondo()
-{
+void Avvio::attivazioneSfondo() {
     chiudiSplash();
     m_s.ui->processEvents();
     if (!m_main || m_main->terminato())
@@ -148,12 +148,12 @@ void Avvio::attivazioneSfondo()
     }
 }
 
-bool Avvio::ControllaFileIni()
-{
+bool Avvio::ControllaFileIni() {
     const QString trovato = files::findCaseInsensitive(m_cartella, NomeIni);
     if (trovato.isEmpty()) {
         chiudiSplash();
-        m_s.ui->msgBox(u"Impossibile trovare il file "_s + NomeIni + u"."_s + u'\n' + u"La procedura verrà terminata."_s,
+        m_s.ui->msgBox(u"Impossibile trovare il file "_s + NomeIni + u"."_s + u'\n' +
+                           u"La procedura verrà terminata."_s,
                        ui::Buttons::Ok, ui::Icon::Critical, u"Errore di inizializzazione"_s);
         return termina(1);
     }
@@ -186,22 +186,19 @@ bool Avvio::ControllaFileIni()
     return true;
 }
 
-bool Avvio::TabellaE1errata()
-{
+bool Avvio::TabellaE1errata() {
     const db::Value n = m_s.de->CorsiDB().scalar(
         u"Select count(*) as NumRec from dbVrelSostegniE1 where Paese='UK' AND UCSda1a14<>72"_s);
     return n.toInt() == 1;
 }
 
-bool Avvio::esistonoEdizioniStatiErrati()
-{
+bool Avvio::esistonoEdizioniStatiErrati() {
     const db::Value n = m_s.de->CorsiDB().scalar(
         u"Select count(*) as NumRec from CorsiProp where codStato in ('IE','IS','LT','LU','SE','SK', 'UK')"_s);
     return n.toInt() > 0;
 }
 
-bool Avvio::AggiornaTabellaE1()
-{
+bool Avvio::AggiornaTabellaE1() {
     struct Riga {
         const char16_t* paese;
         int da1a14;
@@ -212,8 +209,9 @@ bool Avvio::AggiornaTabellaE1()
     db::Connection& c = m_s.de->CorsiDB();
     db::Transaction t(c);
     for (const Riga& r : righe) {
-        const db::Status st = c.execute(u"UPDATE dbVrelSostegniE1 SET UCSda1a14=?, UCSda15a367=? WHERE Paese=?"_s,
-                                        {r.da1a14, r.da15a367, QString::fromUtf16(r.paese)});
+        const db::Status st =
+            c.execute(u"UPDATE dbVrelSostegniE1 SET UCSda1a14=?, UCSda15a367=? WHERE Paese=?"_s,
+                      {r.da1a14, r.da15a367, QString::fromUtf16(r.paese)});
         if (!st.ok()) {
             erroreDatabase(st.number, st.text);
             return false;
@@ -222,34 +220,36 @@ bool Avvio::AggiornaTabellaE1()
     return t.commit().ok();
 }
 
-bool Avvio::controlloE1()
-{
+bool Avvio::controlloE1() {
     if (!TabellaE1errata())
         return true;
     if (!esistonoEdizioniStatiErrati())
         return AggiornaTabellaE1() || termina(1);
-    m_s.ui->msgBox(u"La tabella relativa ai parametri per il calcolo della spesa 42-28 contiene valori non corretti "
-                   u"realtivamente ai seguenti stati:\n"_s
-                       + StatiE1,
-                   ui::Buttons::Ok, ui::Icon::Information, u"Controllo tabella E1"_s);
-    const auto r = m_s.ui->msgBox(u"Confermando l'aggiornamento il contenuto della tabella verrà aggiornato."_s + u'\n'
-                                      + u"Procedere?"_s,
-                                  ui::Buttons::YesNo, ui::Icon::None, u"Conferma aggiornamento"_s);
+    m_s.ui->msgBox(
+        u"La tabella relativa ai parametri per il calcolo della spesa 42-28 contiene valori non corretti "
+        u"realtivamente ai seguenti stati:\n"_s +
+            StatiE1,
+        ui::Buttons::Ok, ui::Icon::Information, u"Controllo tabella E1"_s);
+    const auto r =
+        m_s.ui->msgBox(u"Confermando l'aggiornamento il contenuto della tabella verrà aggiornato."_s + u'\n' +
+                           u"Procedere?"_s,
+                       ui::Buttons::YesNo, ui::Icon::None, u"Conferma aggiornamento"_s);
     if (r == ui::Answer::Yes) {
         if (!AggiornaTabellaE1())
             return termina(1);
-        m_s.ui->msgBox(u"La tabella E1 contenente i parametri relativi ai Sostegni Individuali Tirocini e Formazione è "
-                       u"stata aggiornata\nE' necessario verificare le schede delle edizioni già salvate relative ai "
-                       u"viaggi nei seguenti stati\n"_s
-                           + StatiE1
-                           + u"\n(Per scatenare il ricalcolo delle spese è necessario reinserire il numero dei "
-                             u"destinatari)."_s,
-                       ui::Buttons::Ok, ui::Icon::Information, u"Controllare le edizioni già inserite"_s);
+        m_s.ui->msgBox(
+            u"La tabella E1 contenente i parametri relativi ai Sostegni Individuali Tirocini e Formazione è "
+            u"stata aggiornata\nE' necessario verificare le schede delle edizioni già salvate relative ai "
+            u"viaggi nei seguenti stati\n"_s +
+                StatiE1 +
+                u"\n(Per scatenare il ricalcolo delle spese è necessario reinserire il numero dei "
+                u"destinatari)."_s,
+            ui::Buttons::Ok, ui::Icon::Information, u"Controllare le edizioni già inserite"_s);
         return true;
     }
-    m_s.ui->msgBox(u"La tabella E1 contiene valori errati, non è possibile utilizzare l'applicativo."_s + u'\n'
-                       + u"Riavviare e aggiornare oppure contattare "_s + IndirizzoAssistenza
-                       + u" per gli opportuni chiarimenti"_s,
+    m_s.ui->msgBox(u"La tabella E1 contiene valori errati, non è possibile utilizzare l'applicativo."_s +
+                       u'\n' + u"Riavviare e aggiornare oppure contattare "_s + IndirizzoAssistenza +
+                       u" per gli opportuni chiarimenti"_s,
                    ui::Buttons::Ok, ui::Icon::Information, u"Arresto di sicurezza"_s);
     return termina(1);
 }

@@ -32,8 +32,8 @@ struct PassiInstallazione {
 class Avvio final : public QWidget {
     Q_OBJECT
 public:
-    Avvio(core::AppState& state, core::Services& services, QString cartellaProgramma, FinestreMain finestre = {},
-          PassiInstallazione passi = {}, QWidget* parent = nullptr);
+    Avvio(core::AppState& state, core::Services& services, QString cartellaProgramma,
+          FinestreMain finestre = {}, PassiInstallazione passi = {}, QWidget* parent = nullptr);
     ~Avvio() override;
 
     // Runs the start-up sequence. True: the backdrop is shown and the main window follows.

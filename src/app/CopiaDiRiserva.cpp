@@ -10,15 +10,13 @@ namespace app {
 
 namespace {
 
-EsitoCopia errore(int numero, const QString& descrizione)
-{
+EsitoCopia errore(int numero, const QString& descrizione) {
     return {false, numero, descrizione};
 }
 
 } // namespace
 
-EsitoCopia CopiaDiRiserva(const QString& cartellaProgramma, const QString& percorsoDB)
-{
+EsitoCopia CopiaDiRiserva(const QString& cartellaProgramma, const QString& percorsoDB) {
     QDir cartella(cartellaProgramma);
     // The first marker the folder lists, whatever the case of its name.
     cartella.setNameFilters({u"00?.lst"_s});

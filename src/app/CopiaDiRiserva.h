@@ -6,8 +6,8 @@ namespace app {
 
 struct EsitoCopia {
     bool ok = true;
-    int numero = 0;       // error number shown to the user
-    QString descrizione;  // its description
+    int numero = 0;      // error number shown to the user
+    QString descrizione; // its description
 };
 
 // The rotating copy of the database file in the program folder: backup.001 -> .002 -> .003 -> .001,

@@ -17,8 +17,7 @@ namespace {
 constexpr int Lato = 40;
 
 // A light rounded tile, the face of every command; the sign on it carries the colour.
-void sfondoPulsante(QPainter& p)
-{
+void sfondoPulsante(QPainter& p) {
     QLinearGradient g(0, 0, 0, Lato);
     g.setColorAt(0, QColor(0xff, 0xff, 0xff));
     g.setColorAt(1, QColor(0xe4, 0xe7, 0xeb));
@@ -27,8 +26,7 @@ void sfondoPulsante(QPainter& p)
     p.drawRoundedRect(QRectF(1.5, 1.5, Lato - 3, Lato - 3), 6, 6);
 }
 
-void disegna(QPainter& p, QStringView nome)
-{
+void disegna(QPainter& p, QStringView nome) {
     p.setRenderHint(QPainter::Antialiasing);
     sfondoPulsante(p);
     auto tratto = [](QColor c) { return QPen(c, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); };
@@ -66,13 +64,11 @@ void disegna(QPainter& p, QStringView nome)
 
 } // namespace
 
-QPixmap immagineGrigia(const QPixmap& p)
-{
+QPixmap immagineGrigia(const QPixmap& p) {
     return ui::Immagini::greyed(p);
 }
 
-QPixmap immagineMain(QStringView nome)
-{
+QPixmap immagineMain(QStringView nome) {
     static QHash<QString, QPixmap> cache;
     const QString chiave = nome.toString();
     if (auto it = cache.constFind(chiave); it != cache.cend())
@@ -92,8 +88,7 @@ QPixmap immagineMain(QStringView nome)
     return px;
 }
 
-QPixmap bannerIntestazione(QSize size)
-{
+QPixmap bannerIntestazione(QSize size) {
     QPixmap px(size);
     px.fill(Qt::transparent);
     QPainter p(&px);
@@ -121,7 +116,8 @@ QPixmap bannerIntestazione(QSize size)
     const double raggio = h * 0.32;
     for (int i = 0; i < 12; ++i) {
         const double a = i * 3.14159265 / 6;
-        p.drawEllipse(QPointF(c.x() + raggio * std::cos(a), c.y() + raggio * std::sin(a)), h * 0.05, h * 0.05);
+        p.drawEllipse(QPointF(c.x() + raggio * std::cos(a), c.y() + raggio * std::sin(a)), h * 0.05,
+                      h * 0.05);
     }
     // Region: a shield.
     r = rect(1);
@@ -169,8 +165,7 @@ QPixmap bannerIntestazione(QSize size)
     return px;
 }
 
-QCursor cursoreComando()
-{
+QCursor cursoreComando() {
     return ui::Immagini::cursoreMouse();
 }
 

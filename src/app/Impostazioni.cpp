@@ -29,16 +29,15 @@ namespace app {
 
 namespace {
 
-QLabel* etichetta(QWidget* parent, const QString& nome, const QString& testo)
-{
+QLabel* etichetta(QWidget* parent, const QString& nome, const QString& testo) {
     auto* l = new QLabel(testo, parent);
     l->setObjectName(nome);
     l->setWordWrap(true);
     return l;
 }
 
-QToolButton* pulsanteFigura(QWidget* parent, const QString& nome, const QString& testo, const QString& immagine)
-{
+QToolButton* pulsanteFigura(QWidget* parent, const QString& nome, const QString& testo,
+                            const QString& immagine) {
     auto* b = new QToolButton(parent);
     b->setObjectName(nome);
     b->setText(testo);
@@ -55,8 +54,7 @@ QToolButton* pulsanteFigura(QWidget* parent, const QString& nome, const QString&
 
 } // namespace
 
-std::pair<QString, QString> testoPercorso(const QString& percorso)
-{
+std::pair<QString, QString> testoPercorso(const QString& percorso) {
     if (percorso.size() <= 55)
         return {percorso, QString()};
     return {percorso.left(55) + u"..."_s, percorso};
@@ -65,8 +63,9 @@ std::pair<QString, QString> testoPercorso(const QString& percorso)
 // ---------------------------------------------------------------------------------------------
 
 frmServerClient::frmServerClient(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent), m_state(state), m_s(services)
-{
+    : QDialog(parent)
+    , m_state(state)
+    , m_s(services) {
     setObjectName(u"frmServerClient"_s);
     setWindowTitle(u"                      Versione dell'applicativo"_s);
     impostaSfondo(this);
@@ -84,13 +83,17 @@ frmServerClient::frmServerClient(core::AppState& state, core::Services& services
     auto* linea = new QFrame(this);
     linea->setFrameShape(QFrame::HLine);
     v->addWidget(linea);
-    auto* nota = etichetta(
-        this, u"Label1"_s,
-        u" L'installazione SERVER permette l'installazione della       base dati ed il relativo aggiornamento. Ad "
-        u"un SERVER   si connetteranno tutte le altre postazioni chiamate      CLIENT. I CLIENT potranno elaborare "
-        u"i dati del            database al pari del SERVER, con l'unica limitazione di    non poter effettuare "
-        u"aggiornamenti della base dati.                                                                          "
-        u"       NOTA: Nel caso di installazione in locale, scegliere                   SERVER."_s);
+    auto* nota =
+        etichetta(this, u"Label1"_s,
+                  u" L'installazione SERVER permette l'installazione della       base dati ed il relativo "
+                  u"aggiornamento. Ad "
+                  u"un SERVER   si connetteranno tutte le altre postazioni chiamate      CLIENT. I CLIENT "
+                  u"potranno elaborare "
+                  u"i dati del            database al pari del SERVER, con l'unica limitazione di    non "
+                  u"poter effettuare "
+                  u"aggiornamenti della base dati.                                                           "
+                  u"               "
+                  u"       NOTA: Nel caso di installazione in locale, scegliere                   SERVER."_s);
     nota->setMinimumHeight(150);
     nota->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     v->addWidget(nota);
@@ -112,8 +115,7 @@ frmServerClient::frmServerClient(core::AppState& state, core::Services& services
     m_state.VersioneInstallazione.clear();
 }
 
-void frmServerClient::cmdOK_Click()
-{
+void frmServerClient::cmdOK_Click() {
     if (!m_optServer->isChecked() && !m_optClient->isChecked()) {
         m_s.ui->msgBox(u"Scegliere la versione dell'applicativo: SERVER o CLIENT"_s, ui::Buttons::Ok,
                        ui::Icon::Critical, u"Controllo dati"_s);
@@ -125,9 +127,11 @@ void frmServerClient::cmdOK_Click()
         m_state.VersioneInstallazione = u"CLIENT"_s;
         // A CLIENT keeps no local database or registry transfer file under its usual name.
         const QString cartella = QDir::currentPath();
-        const std::pair<const char16_t*, const char16_t*> rinomina[] = {
-            {u"QD58VREL.db", u"QD58VREL.cli"}, {u"oper.tx1", u"oper.cli"},     {u"compo.tx1", u"compo.cli"},
-            {u"sediocc.tx1", u"sediocc.cli"},  {u"sediutil.tx1", u"sediutil.cli"}};
+        const std::pair<const char16_t*, const char16_t*> rinomina[] = {{u"QD58VREL.db", u"QD58VREL.cli"},
+                                                                        {u"oper.tx1", u"oper.cli"},
+                                                                        {u"compo.tx1", u"compo.cli"},
+                                                                        {u"sediocc.tx1", u"sediocc.cli"},
+                                                                        {u"sediutil.tx1", u"sediutil.cli"}};
         for (const auto& [da, a] : rinomina) {
             const QString sorgente = files::findCaseInsensitive(cartella, QString::fromUtf16(da));
             if (sorgente.isEmpty())
@@ -142,27 +146,27 @@ void frmServerClient::cmdOK_Click()
     accept();
 }
 
-void frmServerClient::cmdAnnulla_Click()
-{
+void frmServerClient::cmdAnnulla_Click() {
     if (m_s.ui->msgBox(u"Si è sicuri di voler interrompere l'installazione?"_s, ui::Buttons::YesNo,
-                       ui::Icon::Information, u"Installazione"_s)
-        == ui::Answer::Yes)
+                       ui::Icon::Information, u"Installazione"_s) == ui::Answer::Yes)
         done(RisultatoInterrompi);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 Frm_Impostazioni::Frm_Impostazioni(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent), m_state(state), m_s(services)
-{
+    : QDialog(parent)
+    , m_state(state)
+    , m_s(services) {
     setObjectName(u"Frm_Impostazioni"_s);
     setWindowTitle(u"Impostazioni modalità di funzionamento"_s);
     impostaSfondo(this);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(etichetta(this, u"Label1"_s,
-                           u"Scegliere la modalità di funzionamento: Indicare se la procedura sarà utilitzzata in "
-                           u"ambiente locale o in rete (multiutenza). Le impostazioni potranno anche essere cambiate "
-                           u"in un secondo momento."_s));
+    v->addWidget(
+        etichetta(this, u"Label1"_s,
+                  u"Scegliere la modalità di funzionamento: Indicare se la procedura sarà utilitzzata in "
+                  u"ambiente locale o in rete (multiutenza). Le impostazioni potranno anche essere cambiate "
+                  u"in un secondo momento."_s));
     auto* scelte = new QHBoxLayout;
     m_optLocale = new QRadioButton(u"Locale"_s, this);
     m_optLocale->setObjectName(u"opt_Locale"_s);
@@ -173,9 +177,10 @@ Frm_Impostazioni::Frm_Impostazioni(core::AppState& state, core::Services& servic
     scelte->addWidget(m_optInRete);
     scelte->addStretch(1);
     v->addLayout(scelte);
-    v->addWidget(etichetta(this, u"Label2"_s,
-                           u"Indicare ora il percorso completo del database selezionandolo dalla relativa finestra di "
-                           u"dialogo premendo il pulsante \"Sfoglia...\"."_s));
+    v->addWidget(
+        etichetta(this, u"Label2"_s,
+                  u"Indicare ora il percorso completo del database selezionandolo dalla relativa finestra di "
+                  u"dialogo premendo il pulsante \"Sfoglia...\"."_s));
     auto* riga = new QHBoxLayout;
     m_txtDatabase = new QLineEdit(this);
     m_txtDatabase->setObjectName(u"txtDatabase"_s);
@@ -204,26 +209,25 @@ Frm_Impostazioni::Frm_Impostazioni(core::AppState& state, core::Services& servic
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, &Frm_Impostazioni::cmdHelp_Click);
     // Load: the help file, looked for from the program folder.
-    m_state.PercorsoAiuto = m_state.PercorsoProgramma + m_s.FileINI->leggi(u"Help"_s, u"FILEHELP"_s, QString());
+    m_state.PercorsoAiuto =
+        m_state.PercorsoProgramma + m_s.FileINI->leggi(u"Help"_s, u"FILEHELP"_s, QString());
     if (!QFileInfo::exists(m_state.PercorsoAiuto))
-        m_s.ui->msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Exclamation, u"Imposta Aiuto"_s);
+        m_s.ui->msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Exclamation,
+                       u"Imposta Aiuto"_s);
 }
 
-void Frm_Impostazioni::showEvent(QShowEvent* e)
-{
+void Frm_Impostazioni::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     QTimer::singleShot(0, this, [this] { Form_Activate(); });
 }
 
-bool Frm_Impostazioni::event(QEvent* e)
-{
+bool Frm_Impostazioni::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && isVisible())
         QTimer::singleShot(0, this, [this] { Form_Activate(); });
     return QDialog::event(e);
 }
 
-void Frm_Impostazioni::Form_Activate()
-{
+void Frm_Impostazioni::Form_Activate() {
     if (m_inAttivazione || !isVisible())
         return;
     m_inAttivazione = true;
@@ -241,12 +245,11 @@ void Frm_Impostazioni::Form_Activate()
     m_inAttivazione = false;
 }
 
-void Frm_Impostazioni::cmdSfoglia_Click()
-{
-    const QString scelto = m_s.ui->openFileName(u"Scegliere il database"_s, m_state.PercorsoProgramma.isEmpty()
-                                                                              ? QDir::currentPath()
-                                                                              : m_state.PercorsoProgramma,
-                                                u"Database SQLite (*.db)"_s);
+void Frm_Impostazioni::cmdSfoglia_Click() {
+    const QString scelto = m_s.ui->openFileName(
+        u"Scegliere il database"_s,
+        m_state.PercorsoProgramma.isEmpty() ? QDir::currentPath() : m_state.PercorsoProgramma,
+        u"Database SQLite (*.db)"_s);
     if (scelto.isEmpty())
         return;
     m_fileScelto = scelto;
@@ -255,8 +258,7 @@ void Frm_Impostazioni::cmdSfoglia_Click()
     m_txtDatabase->setToolTip(suggerimento);
 }
 
-void Frm_Impostazioni::Cmd_Ok_Click()
-{
+void Frm_Impostazioni::Cmd_Ok_Click() {
     m_state.TipoInstallazione = m_optLocale->isChecked() ? u"StandAlone"_s : u"Multiutenza"_s;
     auto rifiuta = [this](const QString& testo) {
         m_s.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, u"Controllo dati"_s);
@@ -272,16 +274,13 @@ void Frm_Impostazioni::Cmd_Ok_Click()
     accept();
 }
 
-void Frm_Impostazioni::cmdHelp_Click()
-{
+void Frm_Impostazioni::cmdHelp_Click() {
     core::MostraAiuto(*m_s.ui, m_state, 15000);
 }
 
-void Frm_Impostazioni::cmdEsci_Click()
-{
+void Frm_Impostazioni::cmdEsci_Click() {
     if (m_s.ui->msgBox(u"Si è sicuri di voler interrompere l'installazione?"_s, ui::Buttons::YesNo,
-                       ui::Icon::Information, u"Installazione"_s)
-        == ui::Answer::Yes)
+                       ui::Icon::Information, u"Installazione"_s) == ui::Answer::Yes)
         done(RisultatoInterrompi);
 }
 

@@ -12,8 +12,8 @@ using namespace Qt::StringLiterals;
 namespace app {
 
 MDI_Main::MDI_Main(std::function<void()> attivazione, QWidget* parent)
-    : QMainWindow(parent), m_attivazione(std::move(attivazione))
-{
+    : QMainWindow(parent)
+    , m_attivazione(std::move(attivazione)) {
     setObjectName(u"MDI_Main"_s);
     setWindowTitle(u" QD58VREL Comunicazione di Avvio Edizioni -  Piani Orvelia 2019"_s);
     auto* centro = new QWidget(this);
@@ -33,14 +33,12 @@ MDI_Main::MDI_Main(std::function<void()> attivazione, QWidget* parent)
     resize(1000, 720);
 }
 
-void MDI_Main::MDIForm_Activate()
-{
+void MDI_Main::MDIForm_Activate() {
     if (m_attivazione)
         m_attivazione();
 }
 
-void MDI_Main::showEvent(QShowEvent* e)
-{
+void MDI_Main::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     // Where the window system sends no activation, the first showing counts as one.
     if (!m_mostrato) {
@@ -49,8 +47,7 @@ void MDI_Main::showEvent(QShowEvent* e)
     }
 }
 
-bool MDI_Main::event(QEvent* e)
-{
+bool MDI_Main::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && m_mostrato && isEnabled())
         QTimer::singleShot(0, this, [this] { MDIForm_Activate(); });
     return QMainWindow::event(e);

@@ -33,21 +33,19 @@ namespace app {
 
 namespace {
 
-const QColor ColoreBlu(0, 0, 255);      // &HFF0000, the twin labels' own colour
-const QColor ColoreRosso(255, 0, 0);    // 255, the hovered label
+const QColor ColoreBlu(0, 0, 255);       // &HFF0000, the twin labels' own colour
+const QColor ColoreRosso(255, 0, 0);     // 255, the hovered label
 const QColor ColoreBluScuro(0, 0, 0xC0); // &HC00000, the approval notice
 
 // Labels that never take part in the highlighting.
-bool esclusaDaEvidenzia(const QString& nome)
-{
-    static const QStringList esclusi = {u"Label3"_s,     u"Label4"_s,    u"Label5"_s,    u"Label6"_s,
-                                        u"Label30"_s,    u"lblCalendario"_s, u"lblGrOpe"_s, u"lblCodOpe"_s,
-                                        u"lblDenOpe"_s,  u"lblDenProv"_s, u"LblNumDoma"_s};
+bool esclusaDaEvidenzia(const QString& nome) {
+    static const QStringList esclusi = {u"Label3"_s,    u"Label4"_s,        u"Label5"_s,    u"Label6"_s,
+                                        u"Label30"_s,   u"lblCalendario"_s, u"lblGrOpe"_s,  u"lblCodOpe"_s,
+                                        u"lblDenOpe"_s, u"lblDenProv"_s,    u"LblNumDoma"_s};
     return nome.isEmpty() || nome.startsWith(u"StBar") || esclusi.contains(nome);
 }
 
-void coloreTesto(QWidget* w, const QColor& c)
-{
+void coloreTesto(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     w->setPalette(p);
@@ -65,28 +63,26 @@ struct Collegamento {
 };
 const Collegamento Collegamenti[] = {
     {u"lblFSE", u" Fondo sociale europeo", u"Fondo Sociale Europeo", u"https://fse.lorvenia.example/"},
-    {u"lblRegione", u"la Regione Lorvenia (formazione professionale)", u"Regione Lorvenia - Formazione professionale",
-     u"https://www.regione.lorvenia.example/formazione"},
-    {u"lblMinistero", u" Ministero del lavoro", u"Ministero del Lavoro", u"https://www.lavoro.lorvenia.example/"},
+    {u"lblRegione", u"la Regione Lorvenia (formazione professionale)",
+     u"Regione Lorvenia - Formazione professionale", u"https://www.regione.lorvenia.example/formazione"},
+    {u"lblMinistero", u" Ministero del lavoro", u"Ministero del Lavoro",
+     u"https://www.lavoro.lorvenia.example/"},
     {u"lblVRK", u" VRK Lorvenia", u"V.R.K. Lorvenia", u"https://www.vrk-lorvenia.example/"},
 };
 
 } // namespace
 
-QString testoOrologio(QTime t)
-{
+QString testoOrologio(QTime t) {
     return t.toString(u"hh:mm"_s);
 }
 
-std::pair<QString, QString> testoDenominazione(const QString& denominazione)
-{
+std::pair<QString, QString> testoDenominazione(const QString& denominazione) {
     if (denominazione.size() < 25)
         return {u"-  "_s + denominazione, QString()};
     return {u"-  "_s + denominazione.left(24) + u"..."_s, denominazione};
 }
 
-QString didascaliaMain()
-{
+QString didascaliaMain() {
     return u"QD58VREL - Ver."_s + u' ' + versioneProgramma();
 }
 
@@ -103,48 +99,50 @@ struct Main::Comando {
     int colonna; // -1: hidden
 };
 
-const Main::Comando* Main::comandi(int& n)
-{
+const Main::Comando* Main::comandi(int& n) {
     static const Comando tabella[] = {
         {u"cmdSelDoma", u"Label8", u"Inserisci / Seleziona Domanda",
-         u"Inserimento/Cancellazione/Selezione Domanda da compilare", u"imgSelDoma", &Main::cmdSelDoma_Click, nullptr, 0,
-         0},
-        {u"cmdPianoArea", u"Label1", u"Riepilogo", u"Compilazione Sezione 2 - Piano Formativo di Area", u"ImgSedeLeg",
-         &Main::cmdPianoArea_Click, &FinestreMain::frmAziendeInteressate, 1, 0},
-        {u"cmdCompo", u"Label2", u"Sezione 1                    Sedi Operative Interessate", nullptr, u"imgComponen",
-         &Main::cmdCompo_Click, &FinestreMain::SediOperative, 2, 0},
-        {u"cmdCorsi", u"Label11", u"Sezione 2 Edizioni", u"Compilazione schede Caratteristiche dei Corsi", u"imgCorsi",
-         &Main::cmdCorsi_Click, &FinestreMain::SelComp, 3, 0},
+         u"Inserimento/Cancellazione/Selezione Domanda da compilare", u"imgSelDoma", &Main::cmdSelDoma_Click,
+         nullptr, 0, 0},
+        {u"cmdPianoArea", u"Label1", u"Riepilogo", u"Compilazione Sezione 2 - Piano Formativo di Area",
+         u"ImgSedeLeg", &Main::cmdPianoArea_Click, &FinestreMain::frmAziendeInteressate, 1, 0},
+        {u"cmdCompo", u"Label2", u"Sezione 1                    Sedi Operative Interessate", nullptr,
+         u"imgComponen", &Main::cmdCompo_Click, &FinestreMain::SediOperative, 2, 0},
+        {u"cmdCorsi", u"Label11", u"Sezione 2 Edizioni", u"Compilazione schede Caratteristiche dei Corsi",
+         u"imgCorsi", &Main::cmdCorsi_Click, &FinestreMain::SelComp, 3, 0},
         {u"cmdStBozza", u"Label12", u"Stampa", u"Stampa Bozza della Domanda in compilazione", u"imgStBozza",
          &Main::cmdStBozza_Click, &FinestreMain::SelBozza, 0, 1},
         {u"cmdInvia1", u"Label13", u"Invio della comunicazione",
-         u"Stampa del modulo di Domanda in forma definitiva e invio dati alla Regione", u"imgMail", &Main::cmdInvia1_Click,
-         &FinestreMain::Invia, 1, 1},
+         u"Stampa del modulo di Domanda in forma definitiva e invio dati alla Regione", u"imgMail",
+         &Main::cmdInvia1_Click, &FinestreMain::Invia, 1, 1},
         {u"cmdAggInst", u"lblAggiorna", u"Aggiorna base dati",
-         u"Aggiorna dati anagrafici operatori proponenti e sedi legali / aziende committenti dei corsi", u"imgAggiornaD",
-         &Main::cmdAggInst_Click, &FinestreMain::AggiornaBaseDati, 2, 1},
+         u"Aggiorna dati anagrafici operatori proponenti e sedi legali / aziende committenti dei corsi",
+         u"imgAggiornaD", &Main::cmdAggInst_Click, &FinestreMain::AggiornaBaseDati, 2, 1},
         {u"cmdMailHelp", u"Label20", u"Contatta l'assistenza",
          u"Avvia il programma di Posta Elettronica  per contattare l'Assistenza V.R.K.", u"imgMailHelp",
          &Main::cmdMailHelp_Click, &FinestreMain::frmEmail, 3, 1},
         {u"cmdOpzioni", u"Label21", u"Opzioni", u"Impostazioni grafiche schermata principale", u"imgOpzioni",
          &Main::cmdOpzioni_Click, &FinestreMain::frmOpzioni, 0, 2},
-        {u"cmdHelp", u"Label14", u"Aiuto (tasto F1)", u"Aiuto contestuale in linea", u"imgHelp", &Main::cmdHelp_Click,
-         nullptr, 1, 2},
+        {u"cmdHelp", u"Label14", u"Aiuto (tasto F1)", u"Aiuto contestuale in linea", u"imgHelp",
+         &Main::cmdHelp_Click, nullptr, 1, 2},
         {u"cmdBackup", u"Label16", u"Salvataggio/ Recupero Dati", u"", u"imgBackup", &Main::cmdBackup_Click,
          &FinestreMain::frmBackup, 2, 2},
         {u"cmdEsci", u"Label15", u"Esci", u"Esci a Windows", u"imgExit", &Main::cmdEsci_Click, nullptr, 3, 2},
         {u"cmdAllega", u"Label18", u"Riepilogo dati della domanda", u"Riepilogo Dati Domanda", u"imgAllega",
          &Main::cmdAllega_Click, &FinestreMain::frmRiepDomanda, 0, -1},
-        {u"cmdOpe", u"Label9", u"Sezione 1 - Soggetto Attuatore", u"Compilazione Sezione 1.2 - Scheda Soggetto Attuatore",
-         u"imgOperator", &Main::cmdOpe_Click, &FinestreMain::Operator, 0, -1},
+        {u"cmdOpe", u"Label9", u"Sezione 1 - Soggetto Attuatore",
+         u"Compilazione Sezione 1.2 - Scheda Soggetto Attuatore", u"imgOperator", &Main::cmdOpe_Click,
+         &FinestreMain::Operator, 0, -1},
     };
     n = int(std::size(tabella));
     return tabella;
 }
 
 Main::Main(core::AppState& state, core::Services& services, FinestreMain finestre, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_s(services), m_finestre(std::move(finestre))
-{
+    : QMainWindow(parent)
+    , m_state(state)
+    , m_s(services)
+    , m_finestre(std::move(finestre)) {
     setObjectName(u"Main"_s);
     setWindowTitle(u"QD58VREL - Ver."_s);
     costruisci();
@@ -152,8 +150,7 @@ Main::Main(core::AppState& state, core::Services& services, FinestreMain finestr
 
 Main::~Main() = default;
 
-void Main::costruisci()
-{
+void Main::costruisci() {
     m_centro = new QWidget(this);
     m_centro->setObjectName(u"sfondoMain"_s);
     m_centro->setMouseTracking(true);
@@ -252,7 +249,8 @@ void Main::costruisci()
     m_timer = new QTimer(this);
     m_timer->setObjectName(u"Timer"_s);
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, [this] { m_pannelli[2]->setText(testoOrologio(QTime::currentTime())); });
+    connect(m_timer, &QTimer::timeout, this,
+            [this] { m_pannelli[2]->setText(testoOrologio(QTime::currentTime())); });
     m_timer->start();
 
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -261,8 +259,7 @@ void Main::costruisci()
     resize(900, 660);
 }
 
-QWidget* Main::costruisciIntestazione()
-{
+QWidget* Main::costruisciIntestazione() {
     auto* box = new QWidget(m_centro);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
@@ -288,7 +285,8 @@ QWidget* Main::costruisciIntestazione()
     }
     v->addWidget(banner, 0, Qt::AlignHCenter);
 
-    auto etichetta = [&](const QString& nome, const QString& testo, int punti, bool grassetto, QColor colore) {
+    auto etichetta = [&](const QString& nome, const QString& testo, int punti, bool grassetto,
+                         QColor colore) {
         auto* l = new QLabel(testo, box);
         l->setObjectName(nome);
         QFont f(u"Tahoma"_s);
@@ -305,15 +303,16 @@ QWidget* Main::costruisciIntestazione()
     colonna->setSpacing(1);
     colonna->addWidget(etichetta(u"Label4"_s, u"DIRETTIVA Orvelia - Bando Regionale 2019"_s, 12, true,
                                  QColor(0x1c, 0x3d, 0x6e)));
-    colonna->addWidget(etichetta(u"Label3"_s,
-                                 u"Comunicazione di avvio edizioni degli interventi ai sensi del Bando regionale per la "
-                                 u"presentazione dei"_s,
-                                 9, false, QColor(0x22, 0x22, 0x22)));
-    colonna->addWidget(etichetta(u"Label7"_s, u"Progetti di Orvelia 2019-2021 approvato con Determinazione"_s, 9, true,
-                                 ColoreBluScuro));
+    colonna->addWidget(
+        etichetta(u"Label3"_s,
+                  u"Comunicazione di avvio edizioni degli interventi ai sensi del Bando regionale per la "
+                  u"presentazione dei"_s,
+                  9, false, QColor(0x22, 0x22, 0x22)));
+    colonna->addWidget(etichetta(u"Label7"_s, u"Progetti di Orvelia 2019-2021 approvato con Determinazione"_s,
+                                 9, true, ColoreBluScuro));
     auto* l10 = etichetta(u"Label10"_s,
-                          u"del Dirigente del Servizio Formazione Professionale n. 742 del 18/03/2019"_s, 9, true,
-                          ColoreBluScuro);
+                          u"del Dirigente del Servizio Formazione Professionale n. 742 del 18/03/2019"_s, 9,
+                          true, ColoreBluScuro);
     l10->setCursor(cursoreComando());
     colonna->addWidget(l10);
     riga->addLayout(colonna, 1);
@@ -327,19 +326,19 @@ QWidget* Main::costruisciIntestazione()
     riga->addWidget(m_lblCalendario, 0, Qt::AlignTop);
     v->addLayout(riga);
 
-    auto* l5 = etichetta(u"Label5"_s,
-                         u"Tutti i dati e le informazioni raccolte dalla procedura si intendono autocertificati sotto la "
-                         u"responsabilità  dell'operatore che sottoscrive la domanda e sarannno ufficializzati solo a "
-                         u"seguito della trasmissione agli uffici regionali preposti."_s,
-                         8, false, QColor(0x80, 0x20, 0x20));
+    auto* l5 = etichetta(
+        u"Label5"_s,
+        u"Tutti i dati e le informazioni raccolte dalla procedura si intendono autocertificati sotto la "
+        u"responsabilità  dell'operatore che sottoscrive la domanda e sarannno ufficializzati solo a "
+        u"seguito della trasmissione agli uffici regionali preposti."_s,
+        8, false, QColor(0x80, 0x20, 0x20));
     l5->setAlignment(Qt::AlignCenter);
     v->addSpacing(4);
     v->addWidget(l5);
     return box;
 }
 
-QWidget* Main::costruisciGriglia()
-{
+QWidget* Main::costruisciGriglia() {
     auto* box = new QFrame(m_centro);
     box->setFrameShape(QFrame::StyledPanel);
     auto* g = new QGridLayout(box);
@@ -384,8 +383,7 @@ QWidget* Main::costruisciGriglia()
     return box;
 }
 
-QWidget* Main::costruisciPannelli()
-{
+QWidget* Main::costruisciPannelli() {
     auto* box = new QWidget(m_centro);
     auto* h = new QHBoxLayout(box);
     h->setContentsMargins(0, 0, 0, 0);
@@ -428,8 +426,7 @@ QWidget* Main::costruisciPannelli()
     return box;
 }
 
-void Main::imposta(QToolButton* b, const QString& immagine)
-{
+void Main::imposta(QToolButton* b, const QString& immagine) {
     const QPixmap px = immagineMain(immagine);
     QIcon icon;
     icon.addPixmap(px, QIcon::Normal);
@@ -438,13 +435,11 @@ void Main::imposta(QToolButton* b, const QString& immagine)
     b->setProperty("immagine", immagine);
 }
 
-QString Main::pannello(int n) const
-{
+QString Main::pannello(int n) const {
     return (n >= 1 && n <= 3) ? m_pannelli[n - 1]->text() : QString();
 }
 
-bool Main::Form_Load()
-{
+bool Main::Form_Load() {
     mostraAttesa(true);
     m_s.ui->setWaitCursor(true);
     m_attesaCaricamento = true;
@@ -478,8 +473,8 @@ bool Main::Form_Load()
     } else {
         fineAttesaCaricamento();
         m_caricato = false;
-        m_s.ui->msgBox(u"Le impostazioni del file "_s + u"QD58VREL.INI"_s + u" riguardo la versione"_s + u'\n'
-                           + u"Non sono valide. Contattare l'assistenza tecnica."_s,
+        m_s.ui->msgBox(u"Le impostazioni del file "_s + u"QD58VREL.INI"_s + u" riguardo la versione"_s +
+                           u'\n' + u"Non sono valide. Contattare l'assistenza tecnica."_s,
                        ui::Buttons::Ok, ui::Icon::Critical, u"Errore nel file ini"_s);
         chiudiConnessione();
         m_terminato = true;
@@ -488,8 +483,7 @@ bool Main::Form_Load()
     return true;
 }
 
-void Main::showEvent(QShowEvent* e)
-{
+void Main::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     // The first activation must run even where the window system sends no activation.
     if (m_primaAttivazione)
@@ -499,8 +493,7 @@ void Main::showEvent(QShowEvent* e)
         });
 }
 
-bool Main::event(QEvent* e)
-{
+bool Main::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && m_caricato && !m_terminato && !m_inAttivazione)
         QTimer::singleShot(0, this, [this] {
             if (!m_inAttivazione)
@@ -509,8 +502,7 @@ bool Main::event(QEvent* e)
     return QMainWindow::event(e);
 }
 
-void Main::Form_Activate()
-{
+void Main::Form_Activate() {
     if (m_terminato || m_inAttivazione)
         return;
     m_inAttivazione = true;
@@ -547,9 +539,9 @@ void Main::Form_Activate()
         // The commands' own pointer.
         for (QWidget* w : findChildren<QWidget*>()) {
             const QString n = w->objectName();
-            if ((n.startsWith(u"cmd", Qt::CaseInsensitive) || n.startsWith(u"Label", Qt::CaseInsensitive)
-                 || n == u"lblAggiorna")
-                && n != u"Label3" && n != u"Label4" && n != u"Label5")
+            if ((n.startsWith(u"cmd", Qt::CaseInsensitive) || n.startsWith(u"Label", Qt::CaseInsensitive) ||
+                 n == u"lblAggiorna") &&
+                n != u"Label3" && n != u"Label4" && n != u"Label5")
                 w->setCursor(cursoreComando());
         }
         m_primaAttivazione = false;
@@ -561,10 +553,10 @@ void Main::Form_Activate()
         emit primaAttivazioneCompletata();
 }
 
-void Main::aggiornaEtichette()
-{
+void Main::aggiornaEtichette() {
     findChild<QLabel*>(u"lblGrOpe"_s)->setText(m_state.GrupOpeCorrente);
-    findChild<QLabel*>(u"lblCodOpe"_s)->setText(QString::number(qint64(core::Val(m_state.OperatoreCorrente))));
+    findChild<QLabel*>(u"lblCodOpe"_s)
+        ->setText(QString::number(qint64(core::Val(m_state.OperatoreCorrente))));
     auto* den = findChild<QLabel*>(u"lblDenOpe"_s);
     const auto [testo, suggerimento] = testoDenominazione(m_state.DenominazioneOPCorrente);
     den->setText(testo);
@@ -581,15 +573,13 @@ void Main::aggiornaEtichette()
     }
 }
 
-void Main::fineAttesaCaricamento()
-{
+void Main::fineAttesaCaricamento() {
     if (m_attesaCaricamento)
         m_s.ui->setWaitCursor(false);
     m_attesaCaricamento = false;
 }
 
-void Main::mostraAttesa(bool on)
-{
+void Main::mostraAttesa(bool on) {
     if (on) {
         m_panelAttesa->move((m_centro->width() - m_panelAttesa->width()) / 2,
                             (m_centro->height() - m_panelAttesa->height()) / 2);
@@ -601,8 +591,7 @@ void Main::mostraAttesa(bool on)
     }
 }
 
-void Main::EvidenziaComando(const QString& nome)
-{
+void Main::EvidenziaComando(const QString& nome) {
     if (!m_state.OpzCambia && !m_state.OpzAumenta && !m_state.OpzSottolinea)
         return;
     const bool aggDisabilitato = !findChild<QToolButton*>(u"cmdAggInst"_s)->isEnabled();
@@ -632,8 +621,7 @@ void Main::EvidenziaComando(const QString& nome)
     }
 }
 
-void Main::sopraComando(const Comando& c)
-{
+void Main::sopraComando(const Comando& c) {
     if (!c.suggerimento)
         return;
     const QString etichetta = QString::fromUtf16(c.etichetta);
@@ -644,8 +632,7 @@ void Main::sopraComando(const Comando& c)
     m_pannelli[1]->setText(testo);
 }
 
-bool Main::eventFilter(QObject* watched, QEvent* e)
-{
+bool Main::eventFilter(QObject* watched, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w)
         return QMainWindow::eventFilter(watched, e);
@@ -670,9 +657,9 @@ bool Main::eventFilter(QObject* watched, QEvent* e)
     }
 
     const bool sopra = t == QEvent::Enter || t == QEvent::MouseMove;
-    const bool clic = t == QEvent::MouseButtonRelease
-                      && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && w->rect().contains(
-                             static_cast<QMouseEvent*>(e)->position().toPoint());
+    const bool clic = t == QEvent::MouseButtonRelease &&
+                      static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+                      w->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint());
     if (!sopra && !clic)
         return QMainWindow::eventFilter(watched, e);
 
@@ -694,8 +681,8 @@ bool Main::eventFilter(QObject* watched, QEvent* e)
     }
 
     if (sopra) {
-        if (w == m_calendario || nome == u"Label3" || nome == u"Label4" || nome == u"Label5" || nome == u"Label6"
-            || nome.startsWith(u"SSPanel"))
+        if (w == m_calendario || nome == u"Label3" || nome == u"Label4" || nome == u"Label5" ||
+            nome == u"Label6" || nome.startsWith(u"SSPanel"))
             EvidenziaComando(u"XX"_s);
         return false;
     }
@@ -712,8 +699,7 @@ bool Main::eventFilter(QObject* watched, QEvent* e)
     return false;
 }
 
-void Main::lblCalendario_Click()
-{
+void Main::lblCalendario_Click() {
     if (m_lblCalendario->text() == FrecciaGiu) {
         m_calendario->move(m_centro->width() - m_calendario->width() - 16, 78);
         m_calendario->raise();
@@ -727,24 +713,21 @@ void Main::lblCalendario_Click()
     }
 }
 
-bool Main::richiedeDomanda(bool ripristinaPuntatore)
-{
+bool Main::richiedeDomanda(bool ripristinaPuntatore) {
     if (m_state.hasCurrentApplication())
         return true;
     if (ripristinaPuntatore)
         m_s.ui->setWaitCursor(false);
-    m_s.ui->msgBox(u"Selezionare prima la DOMANDA da compilare (Inserisci/Seleziona Domanda)"_s, ui::Buttons::Ok,
-                   ui::Icon::Exclamation, u"Funzione non disponibile"_s);
+    m_s.ui->msgBox(u"Selezionare prima la DOMANDA da compilare (Inserisci/Seleziona Domanda)"_s,
+                   ui::Buttons::Ok, ui::Icon::Exclamation, u"Funzione non disponibile"_s);
     return false;
 }
 
-void Main::mostraAiuto(int contesto)
-{
+void Main::mostraAiuto(int contesto) {
     core::MostraAiuto(*m_s.ui, m_state, contesto);
 }
 
-void Main::apri(const ApriFinestra& f, bool modale)
-{
+void Main::apri(const ApriFinestra& f, bool modale) {
     if (f && f(m_state, m_s, this) == EsitoFinestra::TerminaProgramma) {
         m_terminato = true;
         chiudiConnessione();
@@ -756,22 +739,19 @@ void Main::apri(const ApriFinestra& f, bool modale)
         aggiornaEtichette();
 }
 
-void Main::cmdPianoArea_Click()
-{
+void Main::cmdPianoArea_Click() {
     if (richiedeDomanda())
         apri(m_finestre.frmAziendeInteressate);
 }
 
-void Main::cmdCompo_Click()
-{
+void Main::cmdCompo_Click() {
     if (!richiedeDomanda())
         return;
     ui::WaitCursor attesa(*m_s.ui);
     apri(m_finestre.SediOperative);
 }
 
-void Main::cmdCorsi_Click()
-{
+void Main::cmdCorsi_Click() {
     // Refused like its sister commands when no application is current.
     if (!richiedeDomanda())
         return;
@@ -782,8 +762,7 @@ void Main::cmdCorsi_Click()
     apri(m_finestre.SelComp);
 }
 
-void Main::cmdStBozza_Click()
-{
+void Main::cmdStBozza_Click() {
     if (!richiedeDomanda())
         return;
     m_state.ModoStampa = u"Stampa Bozza"_s;
@@ -799,41 +778,38 @@ void Main::cmdStBozza_Click()
         apri(m_finestre.SelBozza);
 }
 
-void Main::cmdInvia1_Click()
-{
+void Main::cmdInvia1_Click() {
     if (!richiedeDomanda())
         return;
     const int n = contaEdizioni();
     if (m_terminato)
         return;
     if (n == 0) {
-        m_s.ui->msgBox(u"Nessun corso sulla domanda selezionata: impossibile stampare e inviare la domanda!"_s,
-                       ui::Buttons::Ok, ui::Icon::Critical, u"Invio domanda"_s);
+        m_s.ui->msgBox(
+            u"Nessun corso sulla domanda selezionata: impossibile stampare e inviare la domanda!"_s,
+            ui::Buttons::Ok, ui::Icon::Critical, u"Invio domanda"_s);
         return;
     }
     if (ControllaDomanda())
         apri(m_finestre.Invia);
 }
 
-void Main::cmdAggInst_Click()
-{
+void Main::cmdAggInst_Click() {
     if (!richiedeDomanda())
         return;
     apri(m_finestre.AggiornaBaseDati);
     m_pnlAttesa->hide();
 }
 
-void Main::cmdMailHelp_Click()
-{
-    m_s.ui->msgBox(u"Verrà ora precompilata una mail da inviare all'assistenza V.R.K."_s + u'\n'
-                       + u"E' opportuno indicare il numero di telefono, la persona di riferimento e il tipo di "
-                         u"problema riscontrato"_s,
+void Main::cmdMailHelp_Click() {
+    m_s.ui->msgBox(u"Verrà ora precompilata una mail da inviare all'assistenza V.R.K."_s + u'\n' +
+                       u"E' opportuno indicare il numero di telefono, la persona di riferimento e il tipo di "
+                       u"problema riscontrato"_s,
                    ui::Buttons::Ok, ui::Icon::Information);
     apri(m_finestre.frmEmail);
 }
 
-void Main::cmdOpzioni_Click()
-{
+void Main::cmdOpzioni_Click() {
     apri(m_finestre.frmOpzioni);
     if (m_terminato)
         return;
@@ -846,23 +822,19 @@ void Main::cmdOpzioni_Click()
     coloreTesto(l, ColoreBlu);
 }
 
-void Main::cmdHelp_Click()
-{
+void Main::cmdHelp_Click() {
     mostraAiuto(20000);
 }
 
-void Main::cmdBackup_Click()
-{
+void Main::cmdBackup_Click() {
     apri(m_finestre.frmBackup, false);
 }
 
-void Main::cmdEsci_Click()
-{
+void Main::cmdEsci_Click() {
     close();
 }
 
-void Main::cmdAllega_Click()
-{
+void Main::cmdAllega_Click() {
     if (!richiedeDomanda(true))
         return;
     m_PB1->hide();
@@ -873,8 +845,7 @@ void Main::cmdAllega_Click()
     mostraAttesa(false);
 }
 
-void Main::cmdOpe_Click()
-{
+void Main::cmdOpe_Click() {
     if (!richiedeDomanda())
         return;
     ui::WaitCursor attesa(*m_s.ui);
@@ -882,32 +853,31 @@ void Main::cmdOpe_Click()
     apri(m_finestre.Operator);
 }
 
-void Main::cmdAnnullaAgg_Click()
-{
+void Main::cmdAnnullaAgg_Click() {
     emit annullaAggiornamento();
     m_pnlAttesa->hide();
 }
 
-void Main::ApriSchedePrecedenti()
-{
+void Main::ApriSchedePrecedenti() {
     if (!richiedeDomanda(true))
         return;
     const int n = contaPromotori();
     if (m_terminato)
         return;
     if (n == 0) {
-        m_s.ui->msgBox(u"Nessun Soggetto Promotore/Sostenitore presente. Scaricare uno o più Soggetti tramite "
-                       u"l'apposita funziona di aggiornamento Base Dati."_s,
-                       ui::Buttons::Ok, ui::Icon::Critical, u"Attenzione!"_s);
+        m_s.ui->msgBox(
+            u"Nessun Soggetto Promotore/Sostenitore presente. Scaricare uno o più Soggetti tramite "
+            u"l'apposita funziona di aggiornamento Base Dati."_s,
+            ui::Buttons::Ok, ui::Icon::Critical, u"Attenzione!"_s);
         return;
     }
     apri(m_finestre.frmElencoSchedePrecedenti);
 }
 
-void Main::ApriCollegamento(const QString& nome, const QString& indirizzo)
-{
-    const auto r = m_s.ui->msgBox(u"Collegamento alla pagina principale del"_s + nome + u"."_s + u'\n' + u"Procedere?"_s,
-                                  ui::Buttons::YesNo, ui::Icon::Information, u"Collegamento a "_s + indirizzo);
+void Main::ApriCollegamento(const QString& nome, const QString& indirizzo) {
+    const auto r =
+        m_s.ui->msgBox(u"Collegamento alla pagina principale del"_s + nome + u"."_s + u'\n' + u"Procedere?"_s,
+                       ui::Buttons::YesNo, ui::Icon::Information, u"Collegamento a "_s + indirizzo);
     if (r != ui::Answer::Yes)
         return;
     bool ok = false;
@@ -916,19 +886,18 @@ void Main::ApriCollegamento(const QString& nome, const QString& indirizzo)
         ok = m_s.ui->openDocument(indirizzo);
     }
     if (!ok)
-        m_s.ui->msgBox(u"Errore "_s + QString::number(-2147467259) + u'\n' + u"Impossibile aprire "_s + indirizzo,
+        m_s.ui->msgBox(u"Errore "_s + QString::number(-2147467259) + u'\n' + u"Impossibile aprire "_s +
+                           indirizzo,
                        ui::Buttons::Ok, ui::Icon::Critical, u"Errore di collegamento"_s);
 }
 
-void Main::closeEvent(QCloseEvent* e)
-{
+void Main::closeEvent(QCloseEvent* e) {
     if (!m_terminato)
         Form_Unload();
     e->accept();
 }
 
-void Main::Form_Unload()
-{
+void Main::Form_Unload() {
     m_terminato = true;
     m_timer->stop();
     chiudiConnessione();
@@ -941,8 +910,8 @@ void Main::Form_Unload()
             esito = CopiaDiRiserva(m_state.PercorsoProgramma, m_state.PercorsoDB);
         }
         if (!esito.ok)
-            m_s.ui->msgBox(u"Errore "_s + (esito.numero >= 0 ? u" "_s : QString()) + QString::number(esito.numero)
-                               + u" -> "_s + esito.descrizione,
+            m_s.ui->msgBox(u"Errore "_s + (esito.numero >= 0 ? u" "_s : QString()) +
+                               QString::number(esito.numero) + u" -> "_s + esito.descrizione,
                            ui::Buttons::Ok, ui::Icon::Exclamation, u"Errore nella copia di riserva"_s);
     }
     emit programmaTerminato(0);

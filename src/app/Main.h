@@ -36,7 +36,8 @@ QString didascaliaMain();
 class Main final : public QMainWindow {
     Q_OBJECT
 public:
-    Main(core::AppState& state, core::Services& services, FinestreMain finestre = {}, QWidget* parent = nullptr);
+    Main(core::AppState& state, core::Services& services, FinestreMain finestre = {},
+         QWidget* parent = nullptr);
     ~Main() override;
 
     // Load: caption, display options, installation version. False when the program must end

@@ -19,8 +19,7 @@ namespace app {
 namespace {
 
 // Opens a named recordset under a filter and counts its rows; it is left closed and unfiltered.
-int conta(db::Recordset& rs, const QString& filtro, db::Status& st)
-{
+int conta(db::Recordset& rs, const QString& filtro, db::Status& st) {
     if (rs.isOpen())
         rs.close();
     st = rs.setFilter(filtro);
@@ -34,8 +33,7 @@ int conta(db::Recordset& rs, const QString& filtro, db::Status& st)
 
 } // namespace
 
-void Main::cmdSelDoma_Click()
-{
+void Main::cmdSelDoma_Click() {
     int esito = 0;
     {
         std::unique_ptr<applicant::Seldoma> registro;
@@ -59,12 +57,12 @@ void Main::cmdSelDoma_Click()
         cmdEsci_Click();
 }
 
-bool Main::erroreImprevisto(const db::Status& st, const QString& titolo)
-{
-    const auto r = m_s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text + u"\n\n"_s
-                                      + u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
-                                        u"l'operazione."_s,
-                                  ui::Buttons::RetryCancel, ui::Icon::Exclamation, titolo);
+bool Main::erroreImprevisto(const db::Status& st, const QString& titolo) {
+    const auto r =
+        m_s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text + u"\n\n"_s +
+                           u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
+                           u"l'operazione."_s,
+                       ui::Buttons::RetryCancel, ui::Icon::Exclamation, titolo);
     if (r == ui::Answer::Retry)
         return true;
     m_terminato = true;
@@ -74,8 +72,7 @@ bool Main::erroreImprevisto(const db::Status& st, const QString& titolo)
     return false;
 }
 
-int Main::contaDomande()
-{
+int Main::contaDomande() {
     db::Status st;
     db::Recordset& rs = m_s.de->rs(u"Domande");
     if (rs.isOpen())
@@ -87,8 +84,7 @@ int Main::contaDomande()
     return n;
 }
 
-bool Main::esisteSedeLegale()
-{
+bool Main::esisteSedeLegale() {
     db::Status st;
     int n = 0;
     do {
@@ -97,8 +93,7 @@ bool Main::esisteSedeLegale()
     return st.ok() && n > 0;
 }
 
-int Main::contaEdizioni()
-{
+int Main::contaEdizioni() {
     db::Status st;
     int n = 0;
     do {
@@ -107,8 +102,7 @@ int Main::contaEdizioni()
     return n;
 }
 
-int Main::contaPromotori()
-{
+int Main::contaPromotori() {
     db::Status st;
     int n = 0;
     do {
@@ -117,20 +111,17 @@ int Main::contaPromotori()
     return n;
 }
 
-void Main::chiudiConnessione()
-{
+void Main::chiudiConnessione() {
     if (m_s.de && m_s.de->CorsiDB().isOpen())
         m_s.de->CorsiDB().close();
 }
 
-QString Main::ControllaDatiSedi()
-{
+QString Main::ControllaDatiSedi() {
     db::Status st;
     return datiSediIncompleti(st);
 }
 
-QString Main::datiSediIncompleti(db::Status& st)
-{
+QString Main::datiSediIncompleti(db::Status& st) {
     QString elenco;
     db::Recordset rs(&m_s.de->CorsiDB());
     st = rs.open(u"Select * FROM QryCompoCorsi where numdoma=?"_s, {m_state.NumDomaCorrente});
@@ -138,17 +129,16 @@ QString Main::datiSediIncompleti(db::Status& st)
         return {};
     // A site must carry its e-mail address and its reference person; Null counts as empty.
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (core::StringaDaCampo(rs.value(u"Email")).trimmed().isEmpty()
-            || core::StringaDaCampo(rs.value(u"Riferimento")).trimmed().isEmpty())
-            elenco += core::StringaDaCampo(rs.value(u"Componente")) + u" - "_s
-                      + core::StringaDaCampo(rs.value(u"CorsiCompo_Denominazione")) + u"\r\n"_s;
+        if (core::StringaDaCampo(rs.value(u"Email")).trimmed().isEmpty() ||
+            core::StringaDaCampo(rs.value(u"Riferimento")).trimmed().isEmpty())
+            elenco += core::StringaDaCampo(rs.value(u"Componente")) + u" - "_s +
+                      core::StringaDaCampo(rs.value(u"CorsiCompo_Denominazione")) + u"\r\n"_s;
     }
     rs.close();
     return elenco;
 }
 
-bool Main::ControllaDomanda()
-{
+bool Main::ControllaDomanda() {
     if (m_state.DomandaBloccata)
         return true;
     m_PB1->setRange(1, 6);
@@ -186,9 +176,10 @@ bool Main::ControllaDomanda()
     if (!passo([&](db::Status& st) { sedi = datiSediIncompleti(st); }))
         return false;
     if (!sedi.isEmpty())
-        return fallisci(u"Per le seguenti sedi interessate non sono stati inseriti l'indirizzo e-mail e la persona "
-                        u"di riferimento. Correggere la situazione, e ritentare la stampa."_s
-                        + u"\r\n"_s + sedi);
+        return fallisci(
+            u"Per le seguenti sedi interessate non sono stati inseriti l'indirizzo e-mail e la persona "
+            u"di riferimento. Correggere la situazione, e ritentare la stampa."_s +
+            u"\r\n"_s + sedi);
     m_s.ui->processEvents();
 
     bool trovata = false;
@@ -202,11 +193,12 @@ bool Main::ControllaDomanda()
         }))
         return false;
     if (!trovata)
-        return fallisci(u"La domanda n. "_s + QString::number(m_state.NumDomaCorrente)
-                        + u" non è presente nella base dati."_s);
+        return fallisci(u"La domanda n. "_s + QString::number(m_state.NumDomaCorrente) +
+                        u" non è presente nella base dati."_s);
     if (denominazione.isEmpty())
-        return fallisci(u"Nella Sezione 1.1 - Soggetto Impresa deve essere inserita la DENOMINAZIONE DELL'IMPRESA. "
-                        u"Correggere la situazione, e ritentare la stampa."_s);
+        return fallisci(
+            u"Nella Sezione 1.1 - Soggetto Impresa deve essere inserita la DENOMINAZIONE DELL'IMPRESA. "
+            u"Correggere la situazione, e ritentare la stampa."_s);
     m_PB1->setValue(m_PB1->value() + 1);
     m_s.ui->processEvents();
     m_s.ui->processEvents();
@@ -223,8 +215,9 @@ bool Main::ControllaDomanda()
         fine();
         return true;
     }
-    return fallisci(u"Non è stato inserita nessuna scheda Corso nella domanda. Correggere la situazione, e ritentare "
-                    u"la stampa."_s);
+    return fallisci(
+        u"Non è stato inserita nessuna scheda Corso nella domanda. Correggere la situazione, e ritentare "
+        u"la stampa."_s);
 }
 
 } // namespace app

@@ -4,8 +4,7 @@
 
 namespace app {
 
-void impostaSfondo(QWidget* w)
-{
+void impostaSfondo(QWidget* w) {
     ui::Immagini::applyBackground(w);
 }
 

@@ -15,13 +15,13 @@ using namespace Qt::StringLiterals;
 namespace app {
 
 SplashScreen::SplashScreen(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-{
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(u"SplashScreen"_s);
     resize(460, 260);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(30, 26, 30, 18);
-    auto etichetta = [this, v](const QString& nome, const QString& testo, int punti, bool grassetto, QColor c) {
+    auto etichetta = [this, v](const QString& nome, const QString& testo, int punti, bool grassetto,
+                               QColor c) {
         auto* l = new QLabel(testo, this);
         l->setObjectName(nome);
         QFont f(u"Tahoma"_s);
@@ -48,13 +48,11 @@ SplashScreen::SplashScreen(QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
 }
 
-QString SplashScreen::versione() const
-{
+QString SplashScreen::versione() const {
     return findChild<QLabel*>(u"lblVer"_s)->text();
 }
 
-void SplashScreen::paintEvent(QPaintEvent*)
-{
+void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, width(), height());

@@ -33,10 +33,22 @@ namespace {
 
 // The tables that keep rows under an application's number, besides Domande itself.
 const char16_t* const TabelleDipendenti[] = {
-    u"CorsiPropSpese",     u"CorsiPropAziende",    u"CorsiIter",           u"CorsiStrum",
-    u"CorsiPartnerEstero", u"PartnerIntermediario", u"SoggettiInteressati", u"CorsiProp",
-    u"CorsiOperAtt",       u"CorsiOperAziende",    u"SchedePromotoriSostenitori", u"SchedePFA_ATECO",
-    u"SchedePFA_Comuni",   u"SchedePFA_SediAccreditate", u"SchedePFA", u"U_SchedeSedi",
+    u"CorsiPropSpese",
+    u"CorsiPropAziende",
+    u"CorsiIter",
+    u"CorsiStrum",
+    u"CorsiPartnerEstero",
+    u"PartnerIntermediario",
+    u"SoggettiInteressati",
+    u"CorsiProp",
+    u"CorsiOperAtt",
+    u"CorsiOperAziende",
+    u"SchedePromotoriSostenitori",
+    u"SchedePFA_ATECO",
+    u"SchedePFA_Comuni",
+    u"SchedePFA_SediAccreditate",
+    u"SchedePFA",
+    u"U_SchedeSedi",
 };
 
 struct Colonna {
@@ -51,8 +63,8 @@ const Colonna Colonne[] = {
     {u"stampata", u"DomandaStampata", true},   {u"trasmessa ", u"DomandaTrasmessa", true},
 };
 
-QToolButton* pulsanteFigura(QWidget* parent, const QString& nome, const QString& immagine, const QString& suggerimento)
-{
+QToolButton* pulsanteFigura(QWidget* parent, const QString& nome, const QString& immagine,
+                            const QString& suggerimento) {
     auto* b = new QToolButton(parent);
     b->setObjectName(nome);
     QIcon icon;
@@ -68,8 +80,7 @@ QToolButton* pulsanteFigura(QWidget* parent, const QString& nome, const QString&
 
 } // namespace
 
-db::Status EliminaDomanda(db::Connection& c, qint32 numDoma, qint64* rowsDeleted)
-{
+db::Status EliminaDomanda(db::Connection& c, qint32 numDoma, qint64* rowsDeleted) {
     db::Transaction t(c);
     if (!t.status().ok())
         return t.status();
@@ -77,7 +88,8 @@ db::Status EliminaDomanda(db::Connection& c, qint32 numDoma, qint64* rowsDeleted
         const auto* tab = data::schema::findTable(nome);
         if (!tab || tab->columnIndex(u"NumDoma") < 0)
             continue;
-        if (db::Status st = c.execute(u"DELETE FROM "_s + tab->name + u" WHERE NumDoma=?"_s, {numDoma}); !st.ok())
+        if (db::Status st = c.execute(u"DELETE FROM "_s + tab->name + u" WHERE NumDoma=?"_s, {numDoma});
+            !st.ok())
             return st;
     }
     if (db::Status st = c.execute(u"DELETE FROM Domande WHERE NumDoma=?"_s, {numDoma}, rowsDeleted); !st.ok())
@@ -86,8 +98,10 @@ db::Status EliminaDomanda(db::Connection& c, qint32 numDoma, qint64* rowsDeleted
 }
 
 Seldoma::Seldoma(core::AppState& state, core::Services& services, CreaDomanda crea, QWidget* parent)
-    : QDialog(parent), m_state(state), m_s(services), m_crea(std::move(crea))
-{
+    : QDialog(parent)
+    , m_state(state)
+    , m_s(services)
+    , m_crea(std::move(crea)) {
     setObjectName(u"Seldoma"_s);
     setWindowTitle(u"Selezione Domanda"_s);
     ui::Immagini::applyBackground(this);
@@ -167,20 +181,19 @@ Seldoma::Seldoma(core::AppState& state, core::Services& services, CreaDomanda cr
     Form_Load();
 }
 
-bool Seldoma::riprova(const db::Status& st, const QString& titolo)
-{
-    const auto r = m_s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text + u"\n\n"_s
-                                      + u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
-                                        u"l'operazione."_s,
-                                  ui::Buttons::RetryCancel, ui::Icon::Exclamation, titolo);
+bool Seldoma::riprova(const db::Status& st, const QString& titolo) {
+    const auto r =
+        m_s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text + u"\n\n"_s +
+                           u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
+                           u"l'operazione."_s,
+                       ui::Buttons::RetryCancel, ui::Icon::Exclamation, titolo);
     if (r == ui::Answer::Retry)
         return true;
     done(RisultatoTermina);
     return false;
 }
 
-void Seldoma::Form_Load()
-{
+void Seldoma::Form_Load() {
     m_registroInCaricamento = true;
     m_panelAttesa->hide();
 
@@ -200,9 +213,9 @@ void Seldoma::Form_Load()
     }
     QStringList voci;
     for (oper.moveFirst(); !oper.eof(); oper.moveNext())
-        voci << core::StringaDaCampo(oper.value(u"GrupOpe")) + u"  "_s
-                    + core::StringaDaCampo(oper.value(u"Operatore")) + u"  "_s
-                    + core::StringaDaCampo(oper.value(u"Denominazione"));
+        voci << core::StringaDaCampo(oper.value(u"GrupOpe")) + u"  "_s +
+                    core::StringaDaCampo(oper.value(u"Operatore")) + u"  "_s +
+                    core::StringaDaCampo(oper.value(u"Denominazione"));
     oper.close();
     {
         const QSignalBlocker b(m_cmbOpe);
@@ -212,13 +225,13 @@ void Seldoma::Form_Load()
     }
     int indice = 0;
     if (core::Val(m_state.OperatoreCorrente) != 0 && !m_state.GrupOpeCorrente.isEmpty()) {
-        const QString voce = m_state.GrupOpeCorrente.trimmed() + u"  "_s + m_state.OperatoreCorrente.trimmed()
-                             + u"  "_s + m_state.DenominazioneOPCorrente;
+        const QString voce = m_state.GrupOpeCorrente.trimmed() + u"  "_s +
+                             m_state.OperatoreCorrente.trimmed() + u"  "_s + m_state.DenominazioneOPCorrente;
         // When the name changed in the registry, the entry of the same operator still counts.
         indice = voci.indexOf(voce);
         if (indice < 0) {
-            const QString prefisso = m_state.GrupOpeCorrente.trimmed() + u"  "_s
-                                     + QString::number(qint64(core::Val(m_state.OperatoreCorrente))) + u"  "_s;
+            const QString prefisso = m_state.GrupOpeCorrente.trimmed() + u"  "_s +
+                                     QString::number(qint64(core::Val(m_state.OperatoreCorrente))) + u"  "_s;
             for (int i = 0; i < voci.size() && indice < 0; ++i)
                 if (voci[i].startsWith(prefisso))
                     indice = i;
@@ -235,8 +248,9 @@ void Seldoma::Form_Load()
     prov.setFilter(u"REGIONE=00"_s);
     prov.setSort(u"SIGPROV, DESPROV"_s);
     auto voceProvincia = [&prov] {
-        return core::StringaDaCampo(prov.value(u"Prov")) + u" - "_s + core::StringaDaCampo(prov.value(u"SigProv"))
-               + u" - "_s + core::StringaDaCampo(prov.value(u"DesProv"));
+        return core::StringaDaCampo(prov.value(u"Prov")) + u" - "_s +
+               core::StringaDaCampo(prov.value(u"SigProv")) + u" - "_s +
+               core::StringaDaCampo(prov.value(u"DesProv"));
     };
     QStringList province;
     for (prov.moveFirst(); !prov.eof(); prov.moveNext())
@@ -260,8 +274,7 @@ void Seldoma::Form_Load()
     m_registroInCaricamento = false;
 }
 
-void Seldoma::leggiProvincia()
-{
+void Seldoma::leggiProvincia() {
     const QString voce = m_cmbProv->currentText();
     const int trattino = voce.indexOf(u'-');
     m_provScelta = (trattino < 0 ? voce : voce.left(trattino)).trimmed();
@@ -270,8 +283,7 @@ void Seldoma::leggiProvincia()
         m_desProvScelta = data::RecuperaDesProv(*m_s.ui, m_s.de->CorsiDB(), m_provScelta);
 }
 
-void Seldoma::sceltaOperatore()
-{
+void Seldoma::sceltaOperatore() {
     const QString voce = m_cmbOpe->currentText();
     m_grupOpeScelto = voce.left(1);
     m_operatoreScelto = core::CLng(core::Val(core::ElementoLista(voce, u"  "_s, 1)));
@@ -283,19 +295,18 @@ void Seldoma::sceltaOperatore()
         AggiornaGrigliaDomande();
 }
 
-void Seldoma::sceltaProvincia()
-{
+void Seldoma::sceltaProvincia() {
     leggiProvincia();
     AggiornaGrigliaDomande();
 }
 
-void Seldoma::AggiornaGrigliaDomande()
-{
+void Seldoma::AggiornaGrigliaDomande() {
     db::Recordset& rs = m_s.de->rs(u"QryDomande");
     rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
     if (!rs.isOpen())
         rs.open();
-    rs.setFilter(m_filtroOperatoreScelto.isEmpty() ? u"NumDoma = 0 AND NumDoma <> 0"_s : m_filtroOperatoreScelto);
+    rs.setFilter(m_filtroOperatoreScelto.isEmpty() ? u"NumDoma = 0 AND NumDoma <> 0"_s
+                                                   : m_filtroOperatoreScelto);
     rs.setSort(u"DESPROV, Domanda"_s);
 
     m_grd->clearContents();
@@ -328,16 +339,14 @@ void Seldoma::AggiornaGrigliaDomande()
     }
 }
 
-QString Seldoma::numeroRigaCorrente() const
-{
+QString Seldoma::numeroRigaCorrente() const {
     const int r = m_grd->currentRow();
     if (r < 0 || !m_grd->item(r, 0))
         return {};
     return m_grd->item(r, 0)->text();
 }
 
-void Seldoma::cmdConfer_Click()
-{
+void Seldoma::cmdConfer_Click() {
     db::Recordset& rs = m_s.de->rs(u"QryDomande");
     if (m_grd->rowCount() == 0) {
         m_s.ui->msgBox(u"E' necessario inserire una domanda"_s, ui::Buttons::Ok, ui::Icon::Critical,
@@ -356,17 +365,17 @@ void Seldoma::cmdConfer_Click()
     accept();
 }
 
-void Seldoma::cmdAnnul_Click()
-{
+void Seldoma::cmdAnnul_Click() {
     if (m_state.NumDomaCorrente != 0) {
         m_s.de->rs(u"QryDomande").close();
         m_uscita = true;
         QDialog::reject();
         return;
     }
-    const auto r = m_s.ui->msgBox(u"E' necessario selezionare una domanda. Premere SI' per selezionarla ora oppure NO "
-                                  u"per terminare l'applicativo"_s,
-                                  ui::Buttons::YesNo, ui::Icon::Exclamation, u"Selezione Domanda"_s);
+    const auto r =
+        m_s.ui->msgBox(u"E' necessario selezionare una domanda. Premere SI' per selezionarla ora oppure NO "
+                       u"per terminare l'applicativo"_s,
+                       ui::Buttons::YesNo, ui::Icon::Exclamation, u"Selezione Domanda"_s);
     if (r == ui::Answer::No) {
         m_s.de->rs(u"QryDomande").close();
         m_uscita = true;
@@ -374,8 +383,7 @@ void Seldoma::cmdAnnul_Click()
     }
 }
 
-void Seldoma::reject()
-{
+void Seldoma::reject() {
     // The close box and the Esc key leave like the Annulla button.
     if (m_uscita)
         QDialog::reject();
@@ -383,10 +391,10 @@ void Seldoma::reject()
         cmdAnnul_Click();
 }
 
-void Seldoma::cmdElimina_Click()
-{
+void Seldoma::cmdElimina_Click() {
     if (m_grd->rowCount() == 0) {
-        m_s.ui->msgBox(u"Nessuna riga da eliminare."_s, ui::Buttons::Ok, ui::Icon::Information, u"Elimina Domanda"_s);
+        m_s.ui->msgBox(u"Nessuna riga da eliminare."_s, ui::Buttons::Ok, ui::Icon::Information,
+                       u"Elimina Domanda"_s);
         return;
     }
     const QString numero = numeroRigaCorrente();
@@ -395,9 +403,8 @@ void Seldoma::cmdElimina_Click()
                        u"Elimina Domanda"_s);
         return;
     }
-    if (m_s.ui->msgBox(u"Confermi la cancellazione della domanda n. "_s + numero + u" ?"_s, ui::Buttons::OkCancel,
-                       ui::Icon::Information)
-        != ui::Answer::Ok)
+    if (m_s.ui->msgBox(u"Confermi la cancellazione della domanda n. "_s + numero + u" ?"_s,
+                       ui::Buttons::OkCancel, ui::Icon::Information) != ui::Answer::Ok)
         return;
     const int riga = m_grd->currentRow();
     if (m_grd->item(riga, 6) && m_grd->item(riga, 6)->text() == u"Sì") {
@@ -407,12 +414,11 @@ void Seldoma::cmdElimina_Click()
     }
     const qint32 num = core::CLng(core::Val(numero));
     const bool eraCorrente = num == m_state.NumDomaCorrente;
-    if (eraCorrente
-        && m_s.ui->msgBox(u"Si sta cercando di cancellare la domanda attualmente selezionata.\n"
-                          u"Se si procede verrà selezionata automaticamente un'altra domanda per lo stesso "
-                          u"operatore.\nContinuare?"_s,
-                          ui::Buttons::OkCancel, ui::Icon::Exclamation, u"Elimina Proposta"_s)
-               != ui::Answer::Ok)
+    if (eraCorrente &&
+        m_s.ui->msgBox(u"Si sta cercando di cancellare la domanda attualmente selezionata.\n"
+                       u"Se si procede verrà selezionata automaticamente un'altra domanda per lo stesso "
+                       u"operatore.\nContinuare?"_s,
+                       ui::Buttons::OkCancel, ui::Icon::Exclamation, u"Elimina Proposta"_s) != ui::Answer::Ok)
         return;
 
     ui::WaitCursor attesa(*m_s.ui);
@@ -430,14 +436,16 @@ void Seldoma::cmdElimina_Click()
             return;
     }
     if (cancellate == 0)
-        m_s.ui->msgBox(u"Il record che si è deciso di eliminare è già stato cancellato da un'altra postazione. "_s,
-                       ui::Buttons::Ok, ui::Icon::Exclamation, u"Accesso concorrente"_s);
+        m_s.ui->msgBox(
+            u"Il record che si è deciso di eliminare è già stato cancellato da un'altra postazione. "_s,
+            ui::Buttons::Ok, ui::Icon::Exclamation, u"Accesso concorrente"_s);
 
     m_s.de->rs(u"QryDomande").requery();
     AggiornaGrigliaDomande();
     if (eraCorrente) {
         // Another application of the same operator becomes current, and the context follows it.
-        m_state.NumDomaCorrente = m_grd->rowCount() > 0 ? core::CLng(core::Val(m_grd->item(0, 0)->text())) : 0;
+        m_state.NumDomaCorrente =
+            m_grd->rowCount() > 0 ? core::CLng(core::Val(m_grd->item(0, 0)->text())) : 0;
         data::SalvaVarINI(m_state, m_s);
         AggiornaGrigliaDomande();
     }
@@ -445,8 +453,7 @@ void Seldoma::cmdElimina_Click()
     m_s.ui->processEvents();
 }
 
-void Seldoma::cmdInserisci_Click()
-{
+void Seldoma::cmdInserisci_Click() {
     if (!m_crea)
         return;
     if (m_crea(m_state, m_s, this)) {

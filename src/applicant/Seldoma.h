@@ -33,7 +33,8 @@ public:
 
     using CreaDomanda = std::function<bool(core::AppState&, core::Services&, QWidget* parent)>;
 
-    Seldoma(core::AppState& state, core::Services& services, CreaDomanda crea = {}, QWidget* parent = nullptr);
+    Seldoma(core::AppState& state, core::Services& services, CreaDomanda crea = {},
+            QWidget* parent = nullptr);
 
     // The operator and province chosen in the lists (read by the creation command).
     QString GrupOpeScelto() const { return m_grupOpeScelto; }

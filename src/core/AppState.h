@@ -10,11 +10,11 @@ namespace core {
 // One instance is made in main.cpp (or by a test) and passed on; nothing is global.
 struct AppState {
     // --- Start-up settings
-    QString PercorsoProgramma; // program folder, with a trailing "/"
-    QString PercorsoDB;        // full path of the database file
-    QString NomeFileDB;        // its name without folder
-    QString PercorsoAiuto;     // full path of the help index
-    QString TipoInstallazione; // "StandAlone" or "Multiutenza"
+    QString PercorsoProgramma;     // program folder, with a trailing "/"
+    QString PercorsoDB;            // full path of the database file
+    QString NomeFileDB;            // its name without folder
+    QString PercorsoAiuto;         // full path of the help index
+    QString TipoInstallazione;     // "StandAlone" or "Multiutenza"
     QString VersioneInstallazione; // "SERVER" or "CLIENT" (the print engine overwrites it)
     QString InstallazioneKind;     // "SERVER" or "CLIENT", as read at start; never overwritten
     QString CredenzialiServizio;   // never shown, logged or written
@@ -67,7 +67,7 @@ struct AppState {
     QString DesStatoScelto;
     QString ComuneScelto;
     QStringList DatiComuneScelto; // name, province abbreviation, postal code
-    QString EsitoDialogo; // "annulla", "aggiornamento", "aziende"
+    QString EsitoDialogo;         // "annulla", "aggiornamento", "aziende"
     bool EmailValida = false;
 
     // --- Print state

@@ -10,8 +10,7 @@ namespace core {
 
 namespace {
 
-QStringView trimSpaces(QStringView s)
-{
+QStringView trimSpaces(QStringView s) {
     qsizetype b = 0;
     qsizetype e = s.size();
     while (b < e && s[b] == u' ')
@@ -21,8 +20,7 @@ QStringView trimSpaces(QStringView s)
     return s.mid(b, e - b);
 }
 
-QByteArray trimSpaces(const QByteArray& s)
-{
+QByteArray trimSpaces(const QByteArray& s) {
     qsizetype b = 0;
     qsizetype e = s.size();
     while (b < e && s[b] == ' ')
@@ -32,22 +30,19 @@ QByteArray trimSpaces(const QByteArray& s)
     return s.mid(b, e - b);
 }
 
-bool safeFileName(const QString& name)
-{
+bool safeFileName(const QString& name) {
     const QStringView t = trimSpaces(name);
     return !t.isEmpty() && t != u"." && !name.contains(u'/') && !name.contains(u'\\') &&
            !name.contains(u"..") && !QDir::isAbsolutePath(name) && !name.contains(QChar(0));
 }
 
-QString joinPath(const QString& folder, const QString& name)
-{
+QString joinPath(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
 }
 
 } // namespace
 
-EsitoSeparaCampi SeparaCampi(QStringView riga, CampiRiga& campi)
-{
+EsitoSeparaCampi SeparaCampi(QStringView riga, CampiRiga& campi) {
     for (QString& c : campi)
         c.clear();
     const qsizetype n = riga.size();
@@ -70,8 +65,7 @@ EsitoSeparaCampi SeparaCampi(QStringView riga, CampiRiga& campi)
     return {};
 }
 
-QStringList SeparaFileDati(const QString& cartellaProgramma, const QString& nomePacchetto)
-{
+QStringList SeparaFileDati(const QString& cartellaProgramma, const QString& nomePacchetto) {
     QStringList rifiutati;
     files::LineReader in(joinPath(cartellaProgramma, nomePacchetto));
     if (!in.isOpen())
@@ -106,8 +100,7 @@ QStringList SeparaFileDati(const QString& cartellaProgramma, const QString& nome
     return rifiutati;
 }
 
-std::optional<QString> LeggiFileTesto(const QString& cartellaProgramma, const QString& nomeFile)
-{
+std::optional<QString> LeggiFileTesto(const QString& cartellaProgramma, const QString& nomeFile) {
     QString percorso = files::findCaseInsensitive(cartellaProgramma, nomeFile);
     if (percorso.isEmpty())
         percorso = joinPath(cartellaProgramma, nomeFile);
@@ -125,8 +118,7 @@ std::optional<QString> LeggiFileTesto(const QString& cartellaProgramma, const QS
     return testo;
 }
 
-bool FileVuoto(const QString& percorso)
-{
+bool FileVuoto(const QString& percorso) {
     const QFileInfo fi(percorso);
     if (!fi.exists())
         return true;
@@ -135,8 +127,7 @@ bool FileVuoto(const QString& percorso)
     return ok && !righe;
 }
 
-bool FileConRighe(const QString& percorso, bool* ok)
-{
+bool FileConRighe(const QString& percorso, bool* ok) {
     // Any byte makes at least one line, with or without its line end.
     QFile f(percorso);
     const bool readable = QFileInfo(percorso).isFile() && f.open(QIODevice::ReadOnly);
@@ -145,8 +136,7 @@ bool FileConRighe(const QString& percorso, bool* ok)
     return readable && f.size() > 0;
 }
 
-QString PulisciTesto(const QString& testo)
-{
+QString PulisciTesto(const QString& testo) {
     QString out = testo;
     for (QChar& c : out) {
         if (c == u'#' || c == u'\r' || c == u'\n')

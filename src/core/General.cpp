@@ -7,8 +7,7 @@
 
 namespace core {
 
-QString StringaDaCampo(const db::Value& campo)
-{
+QString StringaDaCampo(const db::Value& campo) {
     switch (campo.type()) {
     case db::Value::Type::Null:
         return {};
@@ -25,8 +24,7 @@ QString StringaDaCampo(const db::Value& campo)
     return {};
 }
 
-qint32 NumeroDaCampo(const db::Value& campo)
-{
+qint32 NumeroDaCampo(const db::Value& campo) {
     double v = 0;
     if (campo.isNumber()) {
         v = campo.toDouble();
@@ -41,8 +39,7 @@ qint32 NumeroDaCampo(const db::Value& campo)
     return CLng(v); // out of range gives 0, like a value that is not a number
 }
 
-QString ElementoLista(const QString& testo, const QString& separatore, int indice)
-{
+QString ElementoLista(const QString& testo, const QString& separatore, int indice) {
     if (testo.isEmpty() || indice < 0)
         return {};
     const QStringList parti = separatore.isEmpty() ? QStringList{testo} : testo.split(separatore);
@@ -51,8 +48,7 @@ QString ElementoLista(const QString& testo, const QString& separatore, int indic
     return parti.at(indice).trimmed();
 }
 
-QString TestoDopoTrattino(const QString& voce)
-{
+QString TestoDopoTrattino(const QString& voce) {
     if (voce.isEmpty())
         return {};
     const qsizetype d = voce.indexOf(u'-') + 1; // 1-based; 0 when absent
@@ -62,16 +58,14 @@ QString TestoDopoTrattino(const QString& voce)
     return voce.right(count).trimmed();
 }
 
-QString SostituisciTesto(const QString& testo, const QString& cerca, const QString& sostituto)
-{
+QString SostituisciTesto(const QString& testo, const QString& cerca, const QString& sostituto) {
     if (cerca.isEmpty() || !testo.contains(cerca))
         return testo;
     QString out = testo;
     return out.replace(cerca, sostituto);
 }
 
-int ContaOccorrenze(const QString& testo, const QString& cerca, bool esatto)
-{
+int ContaOccorrenze(const QString& testo, const QString& cerca, bool esatto) {
     if (cerca.isEmpty())
         return 0;
     const Qt::CaseSensitivity cs = esatto ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -84,46 +78,39 @@ int ContaOccorrenze(const QString& testo, const QString& cerca, bool esatto)
     return n;
 }
 
-QString RaddoppiaApiciStr(const QString& testo)
-{
+QString RaddoppiaApiciStr(const QString& testo) {
     QString out = testo;
     return out.replace(u'\'', QStringLiteral("''"));
 }
 
-QString RaddoppiaApici(const db::Value& valore)
-{
+QString RaddoppiaApici(const db::Value& valore) {
     return RaddoppiaApiciStr(StringaDaCampo(valore));
 }
 
-QString CompletaSpazi(const db::Value& valore, int n)
-{
+QString CompletaSpazi(const db::Value& valore, int n) {
     QString out = StringaDaCampo(valore);
     if (out.size() < n)
         out.append(QString(n - out.size(), u' '));
     return out;
 }
 
-QString AllineaTesto(const QString& testo, int n)
-{
+QString AllineaTesto(const QString& testo, int n) {
     const qsizetype blanks = n - testo.trimmed().size();
     return blanks > 0 ? testo + QString(blanks, u' ') : testo;
 }
 
-QString SegnoTroncamento(const QString& testo, int n)
-{
+QString SegnoTroncamento(const QString& testo, int n) {
     return n < testo.size() ? QStringLiteral(".") : QStringLiteral(" ");
 }
 
-void MsgDebug(ui::Ui& ui, const AppState& stato, const QString& messaggio)
-{
+void MsgDebug(ui::Ui& ui, const AppState& stato, const QString& messaggio) {
     if (!stato.Debug)
         return;
     ui.msgBox(messaggio, ui::Buttons::Ok, ui::Icon::Information,
               QStringLiteral("Messaggio visibile solo in debug"));
 }
 
-QString CifraXor(QString& testo, quint8 chiave)
-{
+QString CifraXor(QString& testo, quint8 chiave) {
     QByteArray bytes = files::toCp1252(testo);
     for (char& b : bytes)
         b = char(quint8(b) ^ chiave);

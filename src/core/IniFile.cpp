@@ -9,8 +9,7 @@ namespace core {
 
 namespace {
 
-QStringView trimBlanks(QStringView s)
-{
+QStringView trimBlanks(QStringView s) {
     qsizetype b = 0;
     qsizetype e = s.size();
     while (b < e && (s[b] == u' ' || s[b] == u'\t'))
@@ -21,8 +20,7 @@ QStringView trimBlanks(QStringView s)
 }
 
 // The section a line opens, or nothing when the line does not open one.
-std::optional<QStringView> sectionOf(const QString& line)
-{
+std::optional<QStringView> sectionOf(const QString& line) {
     const QStringView t = trimBlanks(line);
     if (!t.startsWith(u'['))
         return std::nullopt;
@@ -32,14 +30,12 @@ std::optional<QStringView> sectionOf(const QString& line)
     return trimBlanks(t.mid(1, close - 1));
 }
 
-bool isComment(QStringView t)
-{
+bool isComment(QStringView t) {
     return t.startsWith(u';') || t.startsWith(u'#');
 }
 
 // Where a key line keeps its key and value; nothing for other lines.
-bool splitKey(const QString& line, QStringView* key, QStringView* value)
-{
+bool splitKey(const QString& line, QStringView* key, QStringView* value) {
     const QStringView t = trimBlanks(line);
     if (t.isEmpty() || isComment(t))
         return false;
@@ -52,13 +48,12 @@ bool splitKey(const QString& line, QStringView* key, QStringView* value)
 }
 
 struct Location {
-    qsizetype section = -1; // line of the section header
-    qsizetype key = -1;     // line of the key
+    qsizetype section = -1;   // line of the section header
+    qsizetype key = -1;       // line of the key
     qsizetype lastEntry = -1; // last non-blank line of the section
 };
 
-Location locate(const QStringList& lines, QStringView sezione, QStringView chiave)
-{
+Location locate(const QStringList& lines, QStringView sezione, QStringView chiave) {
     Location loc;
     bool inSection = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -85,12 +80,9 @@ Location locate(const QStringList& lines, QStringView sezione, QStringView chiav
 } // namespace
 
 IniFile::IniFile(QString programFolder)
-    : m_programFolder(std::move(programFolder))
-{
-}
+    : m_programFolder(std::move(programFolder)) {}
 
-void IniFile::setNomeFile(const QString& valore)
-{
+void IniFile::setNomeFile(const QString& valore) {
     QString nome = valore;
     if (!nome.contains(u'.'))
         nome += QStringLiteral(".ini");
@@ -103,18 +95,15 @@ void IniFile::setNomeFile(const QString& valore)
     m_nomeFile = nome;
 }
 
-QString IniFile::Leggi(const QString& chiave, const QString& predefinito) const
-{
+QString IniFile::Leggi(const QString& chiave, const QString& predefinito) const {
     return leggi(m_sezione, chiave, predefinito);
 }
 
-long IniFile::Scrivi(const QString& chiave, const QString& valore)
-{
+long IniFile::Scrivi(const QString& chiave, const QString& valore) {
     return scrivi(m_sezione, chiave, valore) ? 1 : 0;
 }
 
-QString IniFile::leggi(const QString& sezione, const QString& chiave, const QString& predefinito) const
-{
+QString IniFile::leggi(const QString& sezione, const QString& chiave, const QString& predefinito) const {
     if (m_nomeFile.isEmpty() || chiave.isEmpty())
         return predefinito;
     const auto lines = files::readLines(m_nomeFile);
@@ -128,8 +117,7 @@ QString IniFile::leggi(const QString& sezione, const QString& chiave, const QStr
     return v.toString();
 }
 
-bool IniFile::scrivi(const QString& sezione, const QString& chiave, const QString& valore)
-{
+bool IniFile::scrivi(const QString& sezione, const QString& chiave, const QString& valore) {
     const QStringView nomeSezione = trimBlanks(sezione);
     const QStringView nomeChiave = trimBlanks(chiave);
     if (m_nomeFile.isEmpty() || nomeSezione.isEmpty() || nomeChiave.isEmpty())

@@ -11,8 +11,7 @@
 
 namespace core {
 
-void VisLog(ui::Ui& ui, const QString& percorso)
-{
+void VisLog(ui::Ui& ui, const QString& percorso) {
     int numero = 0;
     QString descrizione;
     QFile f(percorso);
@@ -39,8 +38,7 @@ void VisLog(ui::Ui& ui, const QString& percorso)
     ui.msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("QD58VREL"));
 }
 
-EsitoProcesso EseguiEAttendi(const QString& programma, const QStringList& argomenti)
-{
+EsitoProcesso EseguiEAttendi(const QString& programma, const QStringList& argomenti) {
     EsitoProcesso esito;
     QProcess processo;
     QEventLoop attesa;
@@ -68,8 +66,7 @@ EsitoProcesso EseguiEAttendi(const QString& programma, const QStringList& argome
     return esito;
 }
 
-EsitoProcesso EseguiEAttendi(const QString& rigaDiComando)
-{
+EsitoProcesso EseguiEAttendi(const QString& rigaDiComando) {
     QStringList parti = QProcess::splitCommand(rigaDiComando);
     if (parti.isEmpty()) {
         EsitoProcesso esito;
@@ -80,8 +77,7 @@ EsitoProcesso EseguiEAttendi(const QString& rigaDiComando)
     return EseguiEAttendi(programma, parti);
 }
 
-bool SpostaFile(const QString& sorgente, const QString& destinazione)
-{
+bool SpostaFile(const QString& sorgente, const QString& destinazione) {
     if (!QFileInfo::exists(sorgente))
         return true;
     const qsizetype slash = destinazione.lastIndexOf(u'/');

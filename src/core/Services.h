@@ -19,9 +19,9 @@ namespace core {
 // The pointers are not owned here.
 struct Services {
     ui::Ui* ui = nullptr;
-    core::IniFile* FileINI = nullptr;       // the program-wide settings file
+    core::IniFile* FileINI = nullptr;           // the program-wide settings file
     core::UserSettings* userSettings = nullptr; // per-user settings (organisation QJ, application QD58VREL)
-    data::DE* de = nullptr;                 // the connection CorsiDB and its named commands
+    data::DE* de = nullptr;                     // the connection CorsiDB and its named commands
     QNetworkAccessManager* network = nullptr;
 };
 

@@ -8,13 +8,11 @@ namespace core {
 
 namespace {
 
-bool isBlank(QChar c)
-{
+bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-double radixValue(QStringView digits, int radix)
-{
+double radixValue(QStringView digits, int radix) {
     quint64 v = 0;
     int n = 0;
     for (QChar c : digits) {
@@ -33,8 +31,7 @@ double radixValue(QStringView digits, int radix)
     return v > 0x7FFFFFFF ? double(qint64(v) - 0x100000000ll) : double(v);
 }
 
-template <typename T> T roundHalfEven(double value, bool* ok)
-{
+template <typename T> T roundHalfEven(double value, bool* ok) {
     const double r = std::nearbyint(value);
     const bool inRange = !std::isnan(value) && r >= double(std::numeric_limits<T>::min()) &&
                          r <= double(std::numeric_limits<T>::max());
@@ -44,8 +41,7 @@ template <typename T> T roundHalfEven(double value, bool* ok)
 }
 
 // Adds one unit in the last place of a string of decimal digits.
-void incrementDigits(QString& digits)
-{
+void incrementDigits(QString& digits) {
     for (qsizetype i = digits.size() - 1; i >= 0; --i) {
         if (digits[i] == u'9') {
             digits[i] = u'0';
@@ -57,15 +53,13 @@ void incrementDigits(QString& digits)
     digits.prepend(u'1');
 }
 
-bool isPlaceholder(QChar c)
-{
+bool isPlaceholder(QChar c) {
     return c == u'#' || c == u'0' || c == u'.' || c == u',';
 }
 
 } // namespace
 
-double Val(QStringView text)
-{
+double Val(QStringView text) {
     QString clean;
     clean.reserve(text.size());
     for (QChar c : text) {
@@ -119,18 +113,15 @@ double Val(QStringView text)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-qint32 CLng(double value, bool* ok)
-{
+qint32 CLng(double value, bool* ok) {
     return roundHalfEven<qint32>(value, ok);
 }
 
-qint16 CInt(double value, bool* ok)
-{
+qint16 CInt(double value, bool* ok) {
     return roundHalfEven<qint16>(value, ok);
 }
 
-std::optional<double> numeroDaTesto(QStringView text)
-{
+std::optional<double> numeroDaTesto(QStringView text) {
     const QString t = text.trimmed().toString();
     if (t.isEmpty())
         return std::nullopt;
@@ -145,8 +136,7 @@ std::optional<double> numeroDaTesto(QStringView text)
     return v;
 }
 
-QString formatNumber(double value, QStringView pattern)
-{
+QString formatNumber(double value, QStringView pattern) {
     if (!std::isfinite(value))
         return {};
     qsizetype first = 0;
@@ -244,8 +234,7 @@ QString formatNumber(double value, QStringView pattern)
     return out;
 }
 
-QString formatDate(QDate date, QStringView pattern)
-{
+QString formatDate(QDate date, QStringView pattern) {
     if (!date.isValid())
         return {};
     QString out;

@@ -17,29 +17,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString cartellaProgramma(const core::Services& servizi)
-{
+QString cartellaProgramma(const core::Services& servizi) {
     // The settings file lies in the program folder.
     if (servizi.FileINI && !servizi.FileINI->NomeFile().isEmpty())
         return QFileInfo(servizi.FileINI->NomeFile()).absolutePath();
     return QCoreApplication::applicationDirPath();
 }
 
-void erroreInizializzazione(ui::Ui& ui, int numero, const QString& descrizione)
-{
-    ui.msgBox(u"Errore "_s + QString::number(numero) + u'\n' + descrizione, ui::Buttons::Ok, ui::Icon::Critical,
-              u"Errore di inizializzazione"_s);
+void erroreInizializzazione(ui::Ui& ui, int numero, const QString& descrizione) {
+    ui.msgBox(u"Errore "_s + QString::number(numero) + u'\n' + descrizione, ui::Buttons::Ok,
+              ui::Icon::Critical, u"Errore di inizializzazione"_s);
 }
 
 } // namespace
 
-db::Connection::Mode modoInstallazione(const QString& tipoInstallazione)
-{
-    return tipoInstallazione == u"StandAlone" ? db::Connection::Mode::Exclusive : db::Connection::Mode::Shared;
+db::Connection::Mode modoInstallazione(const QString& tipoInstallazione) {
+    return tipoInstallazione == u"StandAlone" ? db::Connection::Mode::Exclusive
+                                              : db::Connection::Mode::Shared;
 }
 
-QString NomeServerDa(const QString& indirizzo)
-{
+QString NomeServerDa(const QString& indirizzo) {
     const qsizetype slashes = indirizzo.indexOf(u"//"_s);
     if (slashes < 0)
         return {};
@@ -47,15 +44,13 @@ QString NomeServerDa(const QString& indirizzo)
     return path < 0 ? indirizzo : indirizzo.left(path);
 }
 
-void AzzeraImpostazioni(core::IniFile& fileIni)
-{
+void AzzeraImpostazioni(core::IniFile& fileIni) {
     fileIni.scrivi(u"BaseDati"_s, u"Database"_s, QString());
     fileIni.scrivi(u"BaseDati"_s, u"NFileDB"_s, QString());
     fileIni.scrivi(u"Installazione"_s, u"Tipo"_s, QString());
 }
 
-bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<db::Connection::Mode> modo)
-{
+bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<db::Connection::Mode> modo) {
     ui::Ui& ui = *servizi.ui;
     core::IniFile& ini = *servizi.FileINI;
     DE& de = *servizi.de;
@@ -69,15 +64,17 @@ bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<d
     stato.PercorsoDB = ini.leggi(u"BaseDati"_s, u"Database"_s);
 
     if (stato.PercorsoDB.trimmed().isEmpty() || !QFileInfo(stato.PercorsoDB).isFile()) {
-        const QString testo = u"File base dati non presente."_s + stato.PercorsoDB + u'\n'
-            + u"Non è possibile utilizzare il programma."_s + u"\n\n"_s
-            + u"La base dati è stata rimossa o spostata "_s + u"oppure alcune impostazioni del file "_s
-            + u"QD58VREL.INI"_s + u" sono errate."_s + u"\n\n"_s
-            + u"E' possibile correggere l'errore reimpostando l'installazione del programma, "_s
-            + u"eventuali dati salvati non verranno persi."_s + u'\n'
-            + u"Premere 'Sì' per procedere alla correzione automatica, quindi riavviare il programma."_s + u'\n'
-            + u"Se il problema persiste contattare l'assistenza tecnica."_s;
-        if (ui.msgBox(testo, ui::Buttons::YesNo, ui::Icon::Critical, u"Imposta base dati"_s) == ui::Answer::Yes)
+        const QString testo =
+            u"File base dati non presente."_s + stato.PercorsoDB + u'\n' +
+            u"Non è possibile utilizzare il programma."_s + u"\n\n"_s +
+            u"La base dati è stata rimossa o spostata "_s + u"oppure alcune impostazioni del file "_s +
+            u"QD58VREL.INI"_s + u" sono errate."_s + u"\n\n"_s +
+            u"E' possibile correggere l'errore reimpostando l'installazione del programma, "_s +
+            u"eventuali dati salvati non verranno persi."_s + u'\n' +
+            u"Premere 'Sì' per procedere alla correzione automatica, quindi riavviare il programma."_s +
+            u'\n' + u"Se il problema persiste contattare l'assistenza tecnica."_s;
+        if (ui.msgBox(testo, ui::Buttons::YesNo, ui::Icon::Critical, u"Imposta base dati"_s) ==
+            ui::Answer::Yes)
             AzzeraImpostazioni(ini);
         return false;
     }
@@ -95,7 +92,8 @@ bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<d
 
     stato.PercorsoAiuto = stato.PercorsoProgramma + ini.leggi(u"Help"_s, u"FILEHELP"_s);
     if (!QFileInfo(stato.PercorsoAiuto).isFile())
-        ui.msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Exclamation, u"Imposta Aiuto"_s);
+        ui.msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Exclamation,
+                  u"Imposta Aiuto"_s);
 
     const QString nomeServer = NomeServerDa(ini.leggi(u"CONNESSIONE"_s, u"NREG"_s));
     if (nomeServer.isEmpty()) {
@@ -108,35 +106,33 @@ bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<d
     return true;
 }
 
-db::Status ApriConnessione(core::AppState& stato, core::Services& servizi)
-{
+db::Status ApriConnessione(core::AppState& stato, core::Services& servizi) {
     DE& de = *servizi.de;
     de.CorsiDB().close();
     const QString provider = servizi.FileINI->leggi(u"Installazione"_s, u"PROVIDER"_s);
     return de.apri(stato.PercorsoDB, modoInstallazione(stato.TipoInstallazione), provider);
 }
 
-bool ApriConnessioneEsclusiva(core::AppState& stato, core::Services& servizi)
-{
+bool ApriConnessioneEsclusiva(core::AppState& stato, core::Services& servizi) {
     DE& de = *servizi.de;
     de.CorsiDB().close();
     const QString provider = servizi.FileINI->leggi(u"Installazione"_s, u"PROVIDER"_s);
     const db::Status st = de.apri(stato.PercorsoDB, db::Connection::Mode::Exclusive, provider);
     if (st.ok())
         return true;
-    const QString testo = u"Errore "_s + QString::number(st.number) + u'\n' + st.text + u"\n\n"_s
-        + u"Qualche client potrebbe ancora essere connesso alla "_s + u"base dati. "_s + u"\n\n"_s
-        + u"Il programma uscira a Windows."_s + u'\n'
-        + u"Chiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."_s;
+    const QString testo =
+        u"Errore "_s + QString::number(st.number) + u'\n' + st.text + u"\n\n"_s +
+        u"Qualche client potrebbe ancora essere connesso alla "_s + u"base dati. "_s + u"\n\n"_s +
+        u"Il programma uscira a Windows."_s + u'\n' +
+        u"Chiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."_s;
     servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, u"Quelvaro 2009"_s);
     return false;
 }
 
-void CorsiDB_InfoMessage(ui::Ui& ui, const QList<db::Status>& errori)
-{
+void CorsiDB_InfoMessage(ui::Ui& ui, const QList<db::Status>& errori) {
     for (const db::Status& e : errori)
-        ui.msgBox(u"Errore "_s + QString::number(e.number) + u'\n' + e.text, ui::Buttons::Ok, ui::Icon::Critical,
-                  u"Errore di connessione"_s);
+        ui.msgBox(u"Errore "_s + QString::number(e.number) + u'\n' + e.text, ui::Buttons::Ok,
+                  ui::Icon::Critical, u"Errore di connessione"_s);
 }
 
 } // namespace data

@@ -27,8 +27,7 @@ struct Contesto {
     qint32 IdProgetto = 0;
 };
 
-db::Status riapri(db::Recordset& rs, qint32 numDoma)
-{
+db::Status riapri(db::Recordset& rs, qint32 numDoma) {
     if (rs.isOpen())
         rs.close();
     rs.setFilter(QString());
@@ -37,22 +36,19 @@ db::Status riapri(db::Recordset& rs, qint32 numDoma)
     return rs.setFilter(u"NumDoma = "_s + QString::number(numDoma));
 }
 
-db::Status leggiDesProv(core::Services& s, const QString& prov, QString& desProv)
-{
+db::Status leggiDesProv(core::Services& s, const QString& prov, QString& desProv) {
     desProv.clear();
     if (prov.isEmpty())
         return {};
     db::Status st;
-    const db::Value v =
-        s.de->CorsiDB().scalar(u"SELECT DesProv FROM Province WHERE Prov=?"_s, {prov}, &st);
+    const db::Value v = s.de->CorsiDB().scalar(u"SELECT DesProv FROM Province WHERE Prov=?"_s, {prov}, &st);
     desProv = core::StringaDaCampo(v);
     return st;
 }
 
 } // namespace
 
-db::Status SalvaVarINI(core::AppState& state, core::Services& s)
-{
+db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
     db::Recordset& rs = s.de->rs(u"Domande");
     Contesto c;
     db::Status st = riapri(rs, state.NumDomaCorrente);
@@ -88,8 +84,7 @@ db::Status SalvaVarINI(core::AppState& state, core::Services& s)
     return {};
 }
 
-db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s)
-{
+db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s) {
     const QString salvato = s.FileINI->leggi(u"BaseDati"_s, u"NumDoma"_s, u"0"_s);
     bool ok = true;
     state.NumDomaCorrente = core::CLng(core::Val(salvato), &ok);

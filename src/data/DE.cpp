@@ -6,8 +6,7 @@ namespace data {
 
 using namespace Qt::StringLiterals;
 
-const QStringList& DE::commandNames()
-{
+const QStringList& DE::commandNames() {
     static const QStringList names = {
         u"Query"_s,
         u"Aree"_s,
@@ -97,8 +96,7 @@ const QStringList& DE::commandNames()
     return names;
 }
 
-QString DE::commandSource(QStringView commandName)
-{
+QString DE::commandSource(QStringView commandName) {
     if (commandName.compare(u"Query", Qt::CaseInsensitive) == 0)
         return {};
     if (commandName.compare(u"qUALIFICA", Qt::CaseInsensitive) == 0)
@@ -109,8 +107,7 @@ QString DE::commandSource(QStringView commandName)
     return {};
 }
 
-DE::DE()
-{
+DE::DE() {
     const QStringList& names = commandNames();
     m_commands.reserve(size_t(names.size()));
     for (const QString& n : names) {
@@ -121,8 +118,7 @@ DE::DE()
     m_unknown = std::make_unique<db::Recordset>();
 }
 
-DE::~DE()
-{
+DE::~DE() {
     // The recordsets go before the connection they are attached to.
     m_commands.clear();
     m_rsAppoggio.reset();
@@ -130,8 +126,7 @@ DE::~DE()
     m_CorsiDB.close();
 }
 
-db::Status DE::apri(const QString& path, db::Connection::Mode mode, const QString& driver)
-{
+db::Status DE::apri(const QString& path, db::Connection::Mode mode, const QString& driver) {
     db::Status st = m_CorsiDB.open(path, mode, driver);
     if (!st.ok())
         return st;
@@ -149,8 +144,7 @@ db::Status DE::apri(const QString& path, db::Connection::Mode mode, const QStrin
     return {};
 }
 
-db::Recordset& DE::rs(QStringView commandName)
-{
+db::Recordset& DE::rs(QStringView commandName) {
     auto it = m_index.constFind(commandName.toString().toLower());
     if (it == m_index.constEnd()) {
         qWarning("DE: unknown command %s", qPrintable(commandName.toString()));
@@ -159,20 +153,17 @@ db::Recordset& DE::rs(QStringView commandName)
     return *m_commands[size_t(*it)];
 }
 
-bool DE::hasCommand(QStringView commandName) const
-{
+bool DE::hasCommand(QStringView commandName) const {
     return m_index.contains(commandName.toString().toLower());
 }
 
-void DE::ImpostaConnessioneComandi()
-{
+void DE::ImpostaConnessioneComandi() {
     for (auto& c : m_commands)
         c->setConnection(&m_CorsiDB);
     m_rsAppoggio->setConnection(&m_CorsiDB);
 }
 
-void DE::registraViste()
-{
+void DE::registraViste() {
     m_CorsiDB.clearViews();
     for (const schema::View& v : schema::views()) {
         if (!v.writable())

@@ -25,7 +25,8 @@ public:
 
     // Opens CorsiDB on the file, makes this connection's work tables, registers the views that
     // are written through their base table, and binds every command to the connection.
-    db::Status apri(const QString& path, db::Connection::Mode mode, const QString& driver = QStringLiteral("QSQLITE"));
+    db::Status apri(const QString& path, db::Connection::Mode mode,
+                    const QString& driver = QStringLiteral("QSQLITE"));
 
     // The recordset of a command, by the command's name (case-insensitive): rs(u"Domande") is
     // rsDomande. An unknown name gives a recordset that never opens.
@@ -48,7 +49,7 @@ public:
 private:
     db::Connection m_CorsiDB;
     std::vector<std::unique_ptr<db::Recordset>> m_commands; // in commandNames() order
-    QHash<QString, int> m_index;                             // lower-case name -> command
+    QHash<QString, int> m_index;                            // lower-case name -> command
     std::unique_ptr<db::Recordset> m_rsAppoggio;
     std::unique_ptr<db::Recordset> m_unknown;
 };

@@ -30,8 +30,7 @@ struct Errore {
 
 const QString TitoloCopia = u"Installazione/Aggiornamento Base Dati"_s;
 
-void mostra(core::Services& servizi, const QString& etichetta, const Errore& e)
-{
+void mostra(core::Services& servizi, const QString& etichetta, const Errore& e) {
     servizi.ui->msgBox(etichetta + QString::number(e.numero) + u" - "_s + e.descrizione, ui::Buttons::Ok,
                        ui::Icon::Critical, TitoloCopia);
 }
@@ -44,8 +43,7 @@ struct StatoConnessione {
     db::Connection::Mode modo = db::Connection::Mode::Shared;
 };
 
-StatoConnessione salva(DE& de, const core::AppState& stato)
-{
+StatoConnessione salva(DE& de, const core::AppState& stato) {
     db::Connection& c = de.CorsiDB();
     StatoConnessione s;
     s.aperta = c.isOpen();
@@ -55,14 +53,12 @@ StatoConnessione salva(DE& de, const core::AppState& stato)
     return s;
 }
 
-void riapri(DE& de, const StatoConnessione& s)
-{
+void riapri(DE& de, const StatoConnessione& s) {
     if (s.aperta)
         de.apri(s.percorso, s.modo, s.driver);
 }
 
-std::optional<Errore> copia(const QString& da, const QString& a)
-{
+std::optional<Errore> copia(const QString& da, const QString& a) {
     QFile in(da);
     if (!in.open(QIODevice::ReadOnly))
         return Errore{53, u"Impossibile aprire il file %1: %2"_s.arg(da, in.errorString())};
@@ -83,8 +79,7 @@ std::optional<Errore> copia(const QString& da, const QString& a)
 }
 
 // True when the file opens as a database whose structure checks out.
-std::optional<Errore> copiaLeggibile(const QString& percorso)
-{
+std::optional<Errore> copiaLeggibile(const QString& percorso) {
     const QString nome = u"qd_verifica_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::optional<Errore> errore;
     {
@@ -106,8 +101,7 @@ std::optional<Errore> copiaLeggibile(const QString& percorso)
 
 } // namespace
 
-EsitoCopia Crea_DB_Backup(core::AppState& stato, core::Services& servizi, const QString& percorso)
-{
+EsitoCopia Crea_DB_Backup(core::AppState& stato, core::Services& servizi, const QString& percorso) {
     const QString etichetta = u"Crea_DB_Backup - "_s;
     DE& de = *servizi.de;
     const StatoConnessione prima = salva(de, stato);
@@ -123,8 +117,7 @@ EsitoCopia Crea_DB_Backup(core::AppState& stato, core::Services& servizi, const 
     return {true, false};
 }
 
-EsitoCopia Ripristina_DB_Backup(core::AppState& stato, core::Services& servizi, const QString& percorso)
-{
+EsitoCopia Ripristina_DB_Backup(core::AppState& stato, core::Services& servizi, const QString& percorso) {
     const QString etichetta = u"Ripristina_DB_Backup - "_s;
     const QString copiaBak = percorso + u"_BAK"_s;
     DE& de = *servizi.de;
@@ -141,9 +134,10 @@ EsitoCopia Ripristina_DB_Backup(core::AppState& stato, core::Services& servizi, 
         errore = Errore{3045, u"La base dati %1 è in uso da parte di un altro programma."_s.arg(percorso)};
     if (!errore) {
         // rename() replaces the live file in one step: there is never a moment without a database.
-        if (std::rename(QFile::encodeName(copiaBak).constData(), QFile::encodeName(percorso).constData()) != 0)
-            errore = Errore{75, u"Impossibile sostituire %1: %2"_s.arg(percorso, QString::fromLocal8Bit(
-                                                                                     std::strerror(errno)))};
+        if (std::rename(QFile::encodeName(copiaBak).constData(), QFile::encodeName(percorso).constData()) !=
+            0)
+            errore = Errore{75, u"Impossibile sostituire %1: %2"_s.arg(
+                                    percorso, QString::fromLocal8Bit(std::strerror(errno)))};
     }
     if (errore) {
         mostra(servizi, etichetta, *errore);

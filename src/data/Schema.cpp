@@ -16,28 +16,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString quoted(const QString& name)
-{
+QString quoted(const QString& name) {
     return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
 }
 
-QString quotedList(const QStringList& names)
-{
+QString quotedList(const QStringList& names) {
     QStringList q;
     for (const QString& n : names)
         q << quoted(n);
     return q.join(u", "_s);
 }
 
-bool sameName(QStringView a, QStringView b)
-{
+bool sameName(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The check that makes the database refuse a value of the wrong type or too long, as the
 // original database did; the loaders rely on that refusal.
-QString checkExpression(const Column& c)
-{
+QString checkExpression(const Column& c) {
     const QString n = quoted(c.name);
     switch (c.type) {
     case ColType::Boolean:
@@ -61,8 +57,7 @@ QString checkExpression(const Column& c)
     return {};
 }
 
-QString columnDefinition(const Table& t, const Column& c, bool inKey)
-{
+QString columnDefinition(const Table& t, const Column& c, bool inKey) {
     QString d = quoted(c.name) + u' ' + c.sqlType();
     if (c.notNull || inKey)
         d += u" NOT NULL"_s;
@@ -78,8 +73,7 @@ QString columnDefinition(const Table& t, const Column& c, bool inKey)
     return d;
 }
 
-Result exec(QSqlDatabase& db, const QString& sql)
-{
+Result exec(QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
         return Result::failure(q.lastError().text() + u"\n"_s + sql);
@@ -88,8 +82,7 @@ Result exec(QSqlDatabase& db, const QString& sql)
 
 } // namespace
 
-qint64 Column::minimum() const
-{
+qint64 Column::minimum() const {
     switch (type) {
     case ColType::Boolean:
         return -1;
@@ -104,8 +97,7 @@ qint64 Column::minimum() const
     }
 }
 
-qint64 Column::maximum() const
-{
+qint64 Column::maximum() const {
     switch (type) {
     case ColType::Boolean:
         return 0;
@@ -120,8 +112,7 @@ qint64 Column::maximum() const
     }
 }
 
-QString Column::sqlType() const
-{
+QString Column::sqlType() const {
     switch (type) {
     case ColType::Boolean:
         return QStringLiteral("BOOLEAN");
@@ -147,30 +138,26 @@ QString Column::sqlType() const
     return {};
 }
 
-int Table::columnIndex(QStringView name) const
-{
+int Table::columnIndex(QStringView name) const {
     for (int i = 0; i < columns.size(); ++i)
         if (sameName(columns[i].name, name))
             return i;
     return -1;
 }
 
-const Column* Table::column(QStringView name) const
-{
+const Column* Table::column(QStringView name) const {
     const int i = columnIndex(name);
     return i < 0 ? nullptr : &columns[i];
 }
 
-QStringList Table::columnNames() const
-{
+QStringList Table::columnNames() const {
     QStringList out;
     for (const Column& c : columns)
         out << c.name;
     return out;
 }
 
-QString View::baseColumn(QStringView viewColumn) const
-{
+QString View::baseColumn(QStringView viewColumn) const {
     if (!writable())
         return {};
     for (const auto& [alias, column] : aliases)
@@ -183,36 +170,31 @@ QString View::baseColumn(QStringView viewColumn) const
     return c ? c->name : QString();
 }
 
-const QList<Table>& tables()
-{
+const QList<Table>& tables() {
     static const QList<Table> all = build::declareTables();
     return all;
 }
 
-const QList<View>& views()
-{
+const QList<View>& views() {
     static const QList<View> all = build::declareViews();
     return all;
 }
 
-const Table* findTable(QStringView name)
-{
+const Table* findTable(QStringView name) {
     for (const Table& t : tables())
         if (sameName(t.name, name))
             return &t;
     return nullptr;
 }
 
-const View* findView(QStringView name)
-{
+const View* findView(QStringView name) {
     for (const View& v : views())
         if (sameName(v.name, name))
             return &v;
     return nullptr;
 }
 
-QStringList tableStatements(const Table& t, bool temp)
-{
+QStringList tableStatements(const Table& t, bool temp) {
     QStringList defs;
     // A lone INTEGER key would become the row id and number a missing key by itself: declare it INT.
     const bool loneIntegerKey = t.primaryKey.size() == 1 && t.column(t.primaryKey.first()) &&
@@ -240,13 +222,11 @@ QStringList tableStatements(const Table& t, bool temp)
     return out;
 }
 
-QString viewStatement(const View& v)
-{
+QString viewStatement(const View& v) {
     return u"CREATE VIEW %1 AS\n%2"_s.arg(quoted(v.name), v.select);
 }
 
-int schemaFingerprint()
-{
+int schemaFingerprint() {
     static const int fingerprint = [] {
         QCryptographicHash hash(QCryptographicHash::Sha1);
         for (const Table& t : tables())
@@ -262,8 +242,7 @@ int schemaFingerprint()
     return fingerprint;
 }
 
-Result createSchema(QSqlDatabase& db)
-{
+Result createSchema(QSqlDatabase& db) {
     if (!db.isOpen())
         return Result::failure(QStringLiteral("database not open"));
     if (!db.transaction())
@@ -286,8 +265,7 @@ Result createSchema(QSqlDatabase& db)
     return {};
 }
 
-Result createTempWorkTables(QSqlDatabase& db)
-{
+Result createTempWorkTables(QSqlDatabase& db) {
     for (const Table& t : tables()) {
         if (!t.workTable)
             continue;
@@ -300,8 +278,7 @@ Result createTempWorkTables(QSqlDatabase& db)
     return {};
 }
 
-Result createEmptyDatabase(const QString& path)
-{
+Result createEmptyDatabase(const QString& path) {
     if (QFileInfo::exists(path))
         return Result::failure(u"the file already exists: "_s + path);
     // Build under a temporary name, so that a failure never leaves a half-made database behind.

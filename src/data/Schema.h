@@ -33,8 +33,7 @@ struct Column {
     QString defaultSql; // SQL literal of the default, empty for none
 
     bool isText() const { return type == ColType::VarChar || type == ColType::Memo; }
-    bool isInteger() const
-    {
+    bool isInteger() const {
         return type == ColType::Boolean || type == ColType::TinyInt || type == ColType::SmallInt ||
                type == ColType::Integer;
     }

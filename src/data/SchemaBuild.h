@@ -5,8 +5,7 @@
 // Short builders used only by the declaration files of the schema.
 namespace data::schema::build {
 
-inline Column col(const char16_t* name, ColType type, int width = 0)
-{
+inline Column col(const char16_t* name, ColType type, int width = 0) {
     Column c;
     c.name = QString::fromUtf16(name);
     c.type = type;
@@ -18,53 +17,42 @@ inline Column col(const char16_t* name, ColType type, int width = 0)
     return c;
 }
 
-inline Column txt(const char16_t* name, int width)
-{
+inline Column txt(const char16_t* name, int width) {
     return col(name, ColType::VarChar, width);
 }
-inline Column memo(const char16_t* name)
-{
+inline Column memo(const char16_t* name) {
     return col(name, ColType::Memo);
 }
-inline Column i8(const char16_t* name)
-{
+inline Column i8(const char16_t* name) {
     return col(name, ColType::TinyInt);
 }
-inline Column i16(const char16_t* name)
-{
+inline Column i16(const char16_t* name) {
     return col(name, ColType::SmallInt);
 }
-inline Column i32(const char16_t* name)
-{
+inline Column i32(const char16_t* name) {
     return col(name, ColType::Integer);
 }
-inline Column dbl(const char16_t* name)
-{
+inline Column dbl(const char16_t* name) {
     return col(name, ColType::Double);
 }
-inline Column yn(const char16_t* name)
-{
+inline Column yn(const char16_t* name) {
     return col(name, ColType::Boolean);
 }
 // A yes/no column whose Null means something of its own.
-inline Column ynNull(const char16_t* name)
-{
+inline Column ynNull(const char16_t* name) {
     Column c = col(name, ColType::Boolean);
     c.notNull = false;
     c.defaultSql.clear();
     return c;
 }
-inline Column date(const char16_t* name)
-{
+inline Column date(const char16_t* name) {
     return col(name, ColType::DateText);
 }
-inline Column blob(const char16_t* name)
-{
+inline Column blob(const char16_t* name) {
     return col(name, ColType::Blob);
 }
 
-inline QStringList keys(std::initializer_list<const char16_t*> names)
-{
+inline QStringList keys(std::initializer_list<const char16_t*> names) {
     QStringList out;
     for (const char16_t* n : names)
         out << QString::fromUtf16(n);
@@ -72,8 +60,7 @@ inline QStringList keys(std::initializer_list<const char16_t*> names)
 }
 
 inline Table table(const char16_t* name, QList<Column> columns, QStringList primaryKey,
-                   QList<QStringList> uniqueKeys = {}, QList<QStringList> indexes = {})
-{
+                   QList<QStringList> uniqueKeys = {}, QList<QStringList> indexes = {}) {
     Table t;
     t.name = QString::fromUtf16(name);
     t.columns = std::move(columns);

@@ -10,8 +10,7 @@ namespace {
 using T = ColType;
 
 // The expense line layout shared by the stored lines, their work copy and their templates.
-QList<Column> expenseLine(bool withEditionKey)
-{
+QList<Column> expenseLine(bool withEditionKey) {
     QList<Column> c;
     if (withEditionKey)
         c << i32(u"NumDoma") << i16(u"PFA") << i16(u"SedeInteressata") << txt(u"Corso", 4);
@@ -22,20 +21,17 @@ QList<Column> expenseLine(bool withEditionKey)
     return c;
 }
 
-QList<Column> actionCodes()
-{
+QList<Column> actionCodes() {
     return {txt(u"CodAsse", 9), txt(u"CodMisura", 2), txt(u"CodAzione", 2)};
 }
 
-QList<Column> iterColumns()
-{
+QList<Column> iterColumns() {
     return {i32(u"NumDoma"),        i16(u"PFA"),     i16(u"SedeInteressata"), txt(u"Corso", 4),
             txt(u"Argomento", 255), dbl(u"Ore_Teo"), dbl(u"Ore_Pra"),         dbl(u"Ore_FAD"),
             i32(u"Progre")};
 }
 
-QList<Column> strumColumns()
-{
+QList<Column> strumColumns() {
     return {i32(u"NumDoma"),          i16(u"PFA"),   i16(u"SedeInteressata"), txt(u"Corso", 4),
             txt(u"Descrizione", 255), dbl(u"Quant"), i32(u"Progre")};
 }
@@ -44,8 +40,7 @@ const QStringList editionKey = keys({u"NumDoma", u"SedeInteressata", u"Corso"});
 
 } // namespace
 
-QList<Table> declareTables()
-{
+QList<Table> declareTables() {
     QList<Table> t;
 
     t << table(u"Aree", {i16(u"COD_AREA"), txt(u"Descrizione", 50)}, keys({u"COD_AREA"}));

@@ -8,8 +8,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-View view(QString name, QString select)
-{
+View view(QString name, QString select) {
     View v;
     v.name = std::move(name);
     v.select = std::move(select);
@@ -17,8 +16,7 @@ View view(QString name, QString select)
 }
 
 View writableView(QString name, QString select, QString base, QStringList key,
-                  QList<std::pair<QString, QString>> aliases = {})
-{
+                  QList<std::pair<QString, QString>> aliases = {}) {
     View v = view(std::move(name), std::move(select));
     v.baseTable = std::move(base);
     v.key = std::move(key);
@@ -28,8 +26,7 @@ View writableView(QString name, QString select, QString base, QStringList key,
 
 } // namespace
 
-QList<View> declareViews()
-{
+QList<View> declareViews() {
     QList<View> v;
 
     // The lead body first: booleans are stored as -1, so a plain DESC would put it last.

@@ -21,16 +21,16 @@ using ui::Answer;
 namespace {
 
 const QString TitoloIni = u"Errore di inizializzazione"_s;
-const QString StatiE1 = u"ISLANDA\nIRLANDA\nLITUANIA\nLUSSEMBURGO\nSVEZIA\nSLOVACCHIA\nGRAN BRETAGNA/IRLANDA DEL NORD"_s;
+const QString StatiE1 =
+    u"ISLANDA\nIRLANDA\nLITUANIA\nLUSSEMBURGO\nSVEZIA\nSLOVACCHIA\nGRAN BRETAGNA/IRLANDA DEL NORD"_s;
 
-void riempiE1(Ambiente& a, double uk)
-{
+void riempiE1(Ambiente& a, double uk) {
     const std::pair<const char16_t*, double> righe[] = {{u"IE", 50}, {u"IS", 50}, {u"LT", 50}, {u"LU", 50},
                                                         {u"SE", 50}, {u"SK", 50}, {u"UK", uk}, {u"FR", 80}};
     for (const auto& [paese, valore] : righe)
-        QVERIFY(a.db.insert(u"dbVrelSostegniE1"_s, {{u"Paese"_s, QString::fromUtf16(paese)},
-                                                     {u"UCSda1a14"_s, valore},
-                                                     {u"UCSda15a367"_s, 40.0}}));
+        QVERIFY(a.db.insert(
+            u"dbVrelSostegniE1"_s,
+            {{u"Paese"_s, QString::fromUtf16(paese)}, {u"UCSda1a14"_s, valore}, {u"UCSda15a367"_s, 40.0}}));
 }
 
 } // namespace
@@ -38,18 +38,17 @@ void riempiE1(Ambiente& a, double uk)
 class TestAvvio : public QObject {
     Q_OBJECT
 private slots:
-    void splashMostraLaVersione()
-    {
+    void splashMostraLaVersione() {
         app::SplashScreen s;
-        QCOMPARE(s.versione(), u"Ver. "_s + QString::number(QD_VERSION_MAJOR) + u'.'
-                                   + QString::number(QD_VERSION_MINOR) + u'.' + QString::number(QD_VERSION_PATCH));
+        QCOMPARE(s.versione(), u"Ver. "_s + QString::number(QD_VERSION_MAJOR) + u'.' +
+                                   QString::number(QD_VERSION_MINOR) + u'.' +
+                                   QString::number(QD_VERSION_PATCH));
     }
 
-    void senzaFileIni()
-    {
+    void senzaFileIni() {
         Ambiente a(false);
-        a.ui.expectBox(u"Impossibile trovare il file QD58VREL.INI.\nLa procedura verrà terminata."_s, TitoloIni,
-                       Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        a.ui.expectBox(u"Impossibile trovare il file QD58VREL.INI.\nLa procedura verrà terminata."_s,
+                       TitoloIni, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
         app::Avvio avvio(a.state, a.services, a.cartella());
         QVERIFY(!avvio.esegui());
         QVERIFY(avvio.codiceUscita() != 0);
@@ -59,14 +58,12 @@ private slots:
     }
 
     // Any type other than the two exact words stops the start and blanks the installation keys.
-    void tipoNonValido_data()
-    {
+    void tipoNonValido_data() {
         QTest::addColumn<QString>("tipo");
         QTest::newRow("other case") << u"standalone"_s;
         QTest::newRow("unknown") << u"Rete"_s;
     }
-    void tipoNonValido()
-    {
+    void tipoNonValido() {
         QFETCH(QString, tipo);
         Ambiente a;
         a.scriviIni(tipo, u"SERVER"_s);
@@ -90,14 +87,12 @@ private slots:
 
     // First run: the version dialog over the installation dialog; the keys are written and the
     // start goes on with the chosen database. A CLIENT renames the local files.
-    void primoAvvio_data()
-    {
+    void primoAvvio_data() {
         QTest::addColumn<bool>("client");
         QTest::newRow("SERVER") << false;
         QTest::newRow("CLIENT") << true;
     }
-    void primoAvvio()
-    {
+    void primoAvvio() {
         QFETCH(bool, client);
         Ambiente a;
         a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
@@ -124,7 +119,8 @@ private slots:
             QTest::mouseClick(d->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
             return testsupport::ScriptedUi::OwnResult;
         });
-        a.ui.expectBox(u"Scegliere la versione dell'applicativo: SERVER o CLIENT"_s, u"Controllo dati"_s, Answer::Ok);
+        a.ui.expectBox(u"Scegliere la versione dell'applicativo: SERVER o CLIENT"_s, u"Controllo dati"_s,
+                       Answer::Ok);
         a.ui.expectOpenFile(u"Scegliere il database"_s, scelto);
 
         app::Avvio avvio(a.state, a.services, a.cartella());
@@ -143,15 +139,15 @@ private slots:
         QVERIFY(avvio.main()->windowTitle().endsWith(client ? u" ___CLIENT___"_s : u" ***SERVER***"_s));
     }
 
-    void primoAvvioInterrotto()
-    {
+    void primoAvvioInterrotto() {
         Ambiente a;
         a.scriviIni(QString(), u"SERVER"_s, QString());
         a.ui.onModal(u"Frm_Impostazioni"_s, [&](QDialog* d) {
             QTest::mouseClick(d->findChild<QToolButton*>(u"cmdEsci"_s), Qt::LeftButton);
             return testsupport::ScriptedUi::OwnResult;
         });
-        a.ui.expectBox(u"Si è sicuri di voler interrompere l'installazione?"_s, u"Installazione"_s, Answer::Yes);
+        a.ui.expectBox(u"Si è sicuri di voler interrompere l'installazione?"_s, u"Installazione"_s,
+                       Answer::Yes);
         app::Avvio avvio(a.state, a.services, a.cartella());
         QVERIFY(!avvio.esegui());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
@@ -159,8 +155,7 @@ private slots:
         QCOMPARE(a.leggiIni(u"Installazione"_s, u"Tipo"_s), QString());
     }
 
-    void controlliSalva()
-    {
+    void controlliSalva() {
         Ambiente a;
         a.scriviIni(QString(), u"SERVER"_s, QString());
         QFile altro(QDir(a.cartella()).filePath(u"dati.mdb"_s));
@@ -188,15 +183,13 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void percorsoAccorciato_data()
-    {
+    void percorsoAccorciato_data() {
         QTest::addColumn<int>("lunghezza");
         QTest::addColumn<QString>("tip");
         QTest::newRow("55 whole") << 55 << QString();
         QTest::newRow("56 cut") << 56 << u"full"_s;
     }
-    void percorsoAccorciato()
-    {
+    void percorsoAccorciato() {
         QFETCH(int, lunghezza);
         QFETCH(QString, tip);
         const QString p = QString(lunghezza - 3, u'x') + u".db"_s;
@@ -211,8 +204,7 @@ private slots:
     }
 
     // The unit-cost table: corrected silently, or after two questions, or the program stops.
-    void tabellaE1_data()
-    {
+    void tabellaE1_data() {
         QTest::addColumn<double>("uk");
         QTest::addColumn<bool>("edizioni");
         QTest::addColumn<int>("risposta"); // -1: no question
@@ -223,8 +215,7 @@ private slots:
         QTest::newRow("wrong, editions, Yes") << 60.0 << true << int(Answer::Yes) << 72.0 << true;
         QTest::newRow("wrong, editions, No") << 60.0 << true << int(Answer::No) << 60.0 << false;
     }
-    void tabellaE1()
-    {
+    void tabellaE1() {
         QFETCH(double, uk);
         QFETCH(bool, edizioni);
         QFETCH(int, risposta);
@@ -235,16 +226,22 @@ private slots:
         a.domanda(101, u"A"_s, 7, u"FORMAZIONE SRL"_s);
         riempiE1(a, uk);
         if (edizioni)
-            QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 101}, {u"PFA"_s, 1}, {u"GrupOpe"_s, u"A"_s},
-                                                 {u"Operatore"_s, 7}, {u"SedeInteressata"_s, 1},
-                                                 {u"Corso"_s, u"0001"_s}, {u"CodStato"_s, u"SE"_s}}));
+            QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 101},
+                                                 {u"PFA"_s, 1},
+                                                 {u"GrupOpe"_s, u"A"_s},
+                                                 {u"Operatore"_s, 7},
+                                                 {u"SedeInteressata"_s, 1},
+                                                 {u"Corso"_s, u"0001"_s},
+                                                 {u"CodStato"_s, u"SE"_s}}));
         if (risposta >= 0) {
-            a.ui.expectBox(u"La tabella relativa ai parametri per il calcolo della spesa 42-28 contiene valori non "
-                           u"corretti realtivamente ai seguenti stati:\n"_s
-                               + StatiE1,
-                           u"Controllo tabella E1"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
-            a.ui.expectBox(u"Confermando l'aggiornamento il contenuto della tabella verrà aggiornato.\nProcedere?"_s,
-                           u"Conferma aggiornamento"_s, Answer(risposta), ui::Buttons::YesNo, ui::Icon::None);
+            a.ui.expectBox(
+                u"La tabella relativa ai parametri per il calcolo della spesa 42-28 contiene valori non "
+                u"corretti realtivamente ai seguenti stati:\n"_s +
+                    StatiE1,
+                u"Controllo tabella E1"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+            a.ui.expectBox(
+                u"Confermando l'aggiornamento il contenuto della tabella verrà aggiornato.\nProcedere?"_s,
+                u"Conferma aggiornamento"_s, Answer(risposta), ui::Buttons::YesNo, ui::Icon::None);
             if (Answer(risposta) == Answer::Yes)
                 a.ui.expectBoxContaining(u"E' necessario verificare le schede delle edizioni già salvate"_s,
                                          u"Controllare le edizioni già inserite"_s, Answer::Ok);
@@ -256,18 +253,20 @@ private slots:
         app::Avvio avvio(a.state, a.services, a.cartella());
         QCOMPARE(avvio.esegui(), prosegue);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        QCOMPARE(a.db.scalar(u"SELECT UCSda1a14 FROM dbVrelSostegniE1 WHERE Paese='UK'"_s).toDouble(), ukDopo);
+        QCOMPARE(a.db.scalar(u"SELECT UCSda1a14 FROM dbVrelSostegniE1 WHERE Paese='UK'"_s).toDouble(),
+                 ukDopo);
         if (ukDopo == 72.0 && uk != 72.0) {
-            QCOMPARE(a.db.scalar(u"SELECT UCSda15a367 FROM dbVrelSostegniE1 WHERE Paese='LT'"_s).toDouble(), 37.0);
-            QCOMPARE(a.db.scalar(u"SELECT UCSda1a14 FROM dbVrelSostegniE1 WHERE Paese='LU'"_s).toDouble(), 53.0);
+            QCOMPARE(a.db.scalar(u"SELECT UCSda15a367 FROM dbVrelSostegniE1 WHERE Paese='LT'"_s).toDouble(),
+                     37.0);
+            QCOMPARE(a.db.scalar(u"SELECT UCSda1a14 FROM dbVrelSostegniE1 WHERE Paese='LU'"_s).toDouble(),
+                     53.0);
         }
         // Other countries are never touched.
         QCOMPARE(a.db.scalar(u"SELECT UCSda1a14 FROM dbVrelSostegniE1 WHERE Paese='FR'"_s).toDouble(), 80.0);
     }
 
     // Restoring the application of the last run.
-    void contestoRipristinato_data()
-    {
+    void contestoRipristinato_data() {
         QTest::addColumn<QString>("salvato");
         QTest::addColumn<QList<int>>("domande");
         QTest::addColumn<int>("corrente");
@@ -277,15 +276,16 @@ private slots:
         QTest::newRow("not a number") << u"abc"_s << QList<int>{101, 102} << 0;
         QTest::newRow("empty database") << u"0"_s << QList<int>{} << 0;
     }
-    void contestoRipristinato()
-    {
+    void contestoRipristinato() {
         QFETCH(QString, salvato);
         QFETCH(QList<int>, domande);
         QFETCH(int, corrente);
         Ambiente a;
         a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
-        QVERIFY(a.db.insert(u"Province"_s, {{u"Prov"_s, u"001"_s}, {u"DesProv"_s, u"LORVENIA"_s},
-                                            {u"SigProv"_s, u"LV"_s}, {u"REGIONE"_s, u"00"_s}}));
+        QVERIFY(a.db.insert(u"Province"_s, {{u"Prov"_s, u"001"_s},
+                                            {u"DesProv"_s, u"LORVENIA"_s},
+                                            {u"SigProv"_s, u"LV"_s},
+                                            {u"REGIONE"_s, u"00"_s}}));
         for (int n : domande)
             a.domanda(n, u"A"_s, 7, u"FORMAZIONE SRL"_s, n - 100);
         core::IniFile f(a.cartella());
@@ -309,12 +309,12 @@ private slots:
             QCOMPARE(a.state.FiltroOperatore, QString());
         }
         QVERIFY(avvio.mdi());
-        QCOMPARE(avvio.mdi()->windowTitle(), u" QD58VREL Comunicazione di Avvio Edizioni -  Piani Orvelia 2019"_s);
+        QCOMPARE(avvio.mdi()->windowTitle(),
+                 u" QD58VREL Comunicazione di Avvio Edizioni -  Piani Orvelia 2019"_s);
     }
 
     // A failed table load or first installation ends the start with the connection closed.
-    void passoInstallazioneFallito()
-    {
+    void passoInstallazioneFallito() {
         Ambiente a;
         a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
         app::PassiInstallazione passi;
@@ -333,8 +333,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void versione_data()
-    {
+    void versione_data() {
         QTest::addColumn<QString>("versione");
         QTest::addColumn<QString>("coda"); // empty: the program ends
         QTest::newRow("SERVER") << u"SERVER"_s << u" ***SERVER***"_s;
@@ -342,8 +341,7 @@ private slots:
         QTest::newRow("lower case") << u"server"_s << QString();
         QTest::newRow("empty") << QString() << QString();
     }
-    void versione()
-    {
+    void versione() {
         QFETCH(QString, versione);
         QFETCH(QString, coda);
         Ambiente a;
@@ -365,7 +363,8 @@ private slots:
         QCOMPARE(a.state.InstallazioneKind, versione);
         auto* agg = avvio.main()->findChild<QToolButton*>(u"cmdAggInst"_s);
         QVERIFY(!agg->isEnabled()); // no update window yet; on CLIENT never
-        QCOMPARE(avvio.main()->findChild<QLabel*>(u"lblAggiorna"_s)->isVisibleTo(avvio.main()), versione == u"SERVER");
+        QCOMPARE(avvio.main()->findChild<QLabel*>(u"lblAggiorna"_s)->isVisibleTo(avvio.main()),
+                 versione == u"SERVER");
     }
 };
 QD_TEST(TestAvvio)

@@ -10,8 +10,7 @@ using testapp::Ambiente;
 
 namespace {
 
-bool apri(Ambiente& a)
-{
+bool apri(Ambiente& a) {
     a.ini->setNomeFile(a.percorsoIni());
     a.state.TipoInstallazione = u"Multiutenza"_s;
     return data::Inizializza(a.state, a.services);
@@ -23,16 +22,14 @@ class TestContesto : public QObject {
     Q_OBJECT
 private slots:
     // The lock comes from the transmitted flag only: a final print of an earlier run does not lock.
-    void bloccoDallaTrasmissione_data()
-    {
+    void bloccoDallaTrasmissione_data() {
         QTest::addColumn<bool>("stampata");
         QTest::addColumn<bool>("trasmessa");
         QTest::newRow("printed, not sent") << true << false;
         QTest::newRow("sent") << false << true;
         QTest::newRow("neither") << false << false;
     }
-    void bloccoDallaTrasmissione()
-    {
+    void bloccoDallaTrasmissione() {
         QFETCH(bool, stampata);
         QFETCH(bool, trasmessa);
         Ambiente a;
@@ -52,8 +49,7 @@ private slots:
         QCOMPARE(a.de->rs(u"Domande").filter(), QString());
     }
 
-    void nessunaDomandaSvuotaIlContesto()
-    {
+    void nessunaDomandaSvuotaIlContesto() {
         Ambiente a;
         a.domanda(7, u"B"_s, 42, u"ENTE"_s);
         QVERIFY(apri(a));
@@ -73,8 +69,7 @@ private slots:
     }
 
     // A failure while loading leaves the whole context and the settings file as they were.
-    void erroreLasciaIlContesto()
-    {
+    void erroreLasciaIlContesto() {
         Ambiente a;
         a.domanda(7, u"B"_s, 42, u"ENTE"_s);
         QVERIFY(apri(a));

@@ -29,21 +29,19 @@ struct Avviato {
     std::unique_ptr<QSignalSpy> fine;
     std::unique_ptr<QSignalSpy> pronta;
 
-    explicit Avviato(Ambiente& amb, app::FinestreMain finestre = {}, app::PassiInstallazione passi = {}) : a(amb)
-    {
+    explicit Avviato(Ambiente& amb, app::FinestreMain finestre = {}, app::PassiInstallazione passi = {})
+        : a(amb) {
         avvio = std::make_unique<app::Avvio>(a.state, a.services, a.cartella(), std::move(finestre),
                                              std::move(passi));
     }
-    bool parti()
-    {
+    bool parti() {
         if (!avvio->esegui())
             return false;
         fine = std::make_unique<QSignalSpy>(main(), &app::Main::programmaTerminato);
         pronta = std::make_unique<QSignalSpy>(main(), &app::Main::primaAttivazioneCompletata);
         return true;
     }
-    bool attendi()
-    {
+    bool attendi() {
         return QTest::qWaitFor([this] { return pronta->count() > 0 || fine->count() > 0; }, 5000);
     }
     app::Main* main() const { return avvio->main(); }
@@ -51,20 +49,17 @@ struct Avviato {
     QToolButton* pulsante(const QString& n) const { return main()->findChild<QToolButton*>(n); }
 };
 
-void sopra(QWidget* w)
-{
+void sopra(QWidget* w) {
     QEnterEvent e(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(w, &e);
 }
 
-QColor colore(QLabel* l)
-{
+QColor colore(QLabel* l) {
     return l->palette().color(QPalette::WindowText);
 }
 
 // The database with one operator, its legal seat and one application, made current.
-void unaDomanda(Ambiente& a)
-{
+void unaDomanda(Ambiente& a) {
     a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
     a.domanda(101, u"A"_s, 7, u"FORMAZIONE SRL"_s);
     core::IniFile f(a.cartella());
@@ -77,8 +72,7 @@ void unaDomanda(Ambiente& a)
 class TestMain : public QObject {
     Q_OBJECT
 private slots:
-    void testi()
-    {
+    void testi() {
         QCOMPARE(app::testoOrologio(QTime(9, 5)), u"09:05"_s);
         QCOMPARE(app::testoOrologio(QTime(21, 5, 59)), u"21:05"_s);
         const QString n24(24, u'N');
@@ -88,15 +82,13 @@ private slots:
     }
 
     // The register opens at the first activation unless the single application is current.
-    void primaAttivazione_data()
-    {
+    void primaAttivazione_data() {
         QTest::addColumn<int>("domande");
         QTest::addColumn<bool>("registro");
         QTest::newRow("one, current") << 1 << false;
         QTest::newRow("two, one current") << 2 << true;
     }
-    void primaAttivazione()
-    {
+    void primaAttivazione() {
         QFETCH(int, domande);
         QFETCH(bool, registro);
         Ambiente a;
@@ -125,8 +117,7 @@ private slots:
     }
 
     // After a first installation in this run the help opens on the main page.
-    void dopoPrimaInstallazione()
-    {
+    void dopoPrimaInstallazione() {
         Ambiente a;
         unaDomanda(a);
         app::PassiInstallazione passi;
@@ -149,17 +140,17 @@ private slots:
 
     // No application: the register opens; leaving it without one ends the program through the exit,
     // which on a SERVER takes the rotating copy.
-    void registroLasciatoSenzaDomanda()
-    {
+    void registroLasciatoSenzaDomanda() {
         Ambiente a;
         a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
         a.ui.onModal(u"Seldoma"_s, [](QDialog* d) {
             QTest::mouseClick(d->findChild<QToolButton*>(u"cmdAnnul"_s), Qt::LeftButton);
             return ScriptedUi::OwnResult;
         });
-        a.ui.expectBox(u"E' necessario selezionare una domanda. Premere SI' per selezionarla ora oppure NO per "
-                       u"terminare l'applicativo"_s,
-                       u"Selezione Domanda"_s, Answer::No);
+        a.ui.expectBox(
+            u"E' necessario selezionare una domanda. Premere SI' per selezionarla ora oppure NO per "
+            u"terminare l'applicativo"_s,
+            u"Selezione Domanda"_s, Answer::No);
         Avviato s(a);
         QVERIFY(s.parti());
         QVERIFY(s.attendi());
@@ -172,8 +163,7 @@ private slots:
         QVERIFY(QFile::exists(QDir(a.cartella()).filePath(u"001.lst"_s)));
     }
 
-    void uscita_data()
-    {
+    void uscita_data() {
         QTest::addColumn<QString>("versione");
         QTest::addColumn<QString>("versioneAllUscita");
         QTest::addColumn<bool>("copia");
@@ -181,8 +171,7 @@ private slots:
         QTest::newRow("CLIENT") << u"CLIENT"_s << u"CLIENT"_s << false;
         QTest::newRow("made SERVER during the run") << u"CLIENT"_s << u"SERVER"_s << true;
     }
-    void uscita()
-    {
+    void uscita() {
         QFETCH(QString, versione);
         QFETCH(QString, versioneAllUscita);
         QFETCH(bool, copia);
@@ -202,8 +191,7 @@ private slots:
     }
 
     // Twin labels: the hovered one is highlighted as the options say, the others restored.
-    void evidenzia_data()
-    {
+    void evidenzia_data() {
         QTest::addColumn<bool>("sottolinea");
         QTest::addColumn<bool>("aumenta");
         QTest::addColumn<bool>("cambia");
@@ -212,8 +200,7 @@ private slots:
         QTest::newRow("bold and colour") << false << true << true;
         QTest::newRow("all off") << false << false << false;
     }
-    void evidenzia()
-    {
+    void evidenzia() {
         QFETCH(bool, sottolinea);
         QFETCH(bool, aumenta);
         QFETCH(bool, cambia);
@@ -261,8 +248,7 @@ private slots:
 
     // After the options window the label of its command is plain again; a window that ends the run
     // ends it without the closing steps.
-    void opzioni()
-    {
+    void opzioni() {
         Ambiente a;
         unaDomanda(a);
         app::FinestreMain f;
@@ -291,8 +277,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void calendario()
-    {
+    void calendario() {
         Ambiente a;
         unaDomanda(a);
         Avviato s(a);
@@ -312,8 +297,7 @@ private slots:
         QCOMPARE(freccia->toolTip(), u"Mostra calendario"_s);
     }
 
-    void etichetteOperatore()
-    {
+    void etichetteOperatore() {
         Ambiente a;
         unaDomanda(a);
         Avviato s(a);
@@ -328,8 +312,7 @@ private slots:
     }
 
     // Without a current application every section command refuses, the course editions too.
-    void rifiutoSenzaDomanda()
-    {
+    void rifiutoSenzaDomanda() {
         Ambiente a;
         unaDomanda(a);
         int aperte = 0;
@@ -358,8 +341,7 @@ private slots:
     }
 
     // The refusals before print and send, in their order: each one shown alone until mended.
-    void controlliStampa()
-    {
+    void controlliStampa() {
         Ambiente a;
         unaDomanda(a);
         QStringList aperte;
@@ -383,20 +365,28 @@ private slots:
                        u"domanda."_s,
                        u"Stampa Bozza"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
         QTest::mouseClick(bozza, Qt::LeftButton);
-        a.ui.expectBox(u"Nessun corso sulla domanda selezionata: impossibile stampare e inviare la domanda!"_s,
-                       u"Invio domanda"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        a.ui.expectBox(
+            u"Nessun corso sulla domanda selezionata: impossibile stampare e inviare la domanda!"_s,
+            u"Invio domanda"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
         QTest::mouseClick(invia, Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
 
         // Legal seat and two sites with editions, one complete, two lacking their contact data.
         auto sede = [&](int n, const QString& tipo, const QString& nome, const QString& email) {
-            QVERIFY(a.db.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 7}, {u"Componente"_s, n},
-                                                  {u"TipoCompo"_s, tipo}, {u"Denominazione"_s, nome},
-                                                  {u"Email"_s, email}, {u"Riferimento"_s, u"ROSSI"_s}}));
+            QVERIFY(a.db.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s},
+                                                  {u"Operatore"_s, 7},
+                                                  {u"Componente"_s, n},
+                                                  {u"TipoCompo"_s, tipo},
+                                                  {u"Denominazione"_s, nome},
+                                                  {u"Email"_s, email},
+                                                  {u"Riferimento"_s, u"ROSSI"_s}}));
         };
         auto edizione = [&](int sedeN, const QString& corso) {
-            QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 101}, {u"PFA"_s, 1}, {u"GrupOpe"_s, u"A"_s},
-                                                 {u"Operatore"_s, 7}, {u"SedeInteressata"_s, sedeN},
+            QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 101},
+                                                 {u"PFA"_s, 1},
+                                                 {u"GrupOpe"_s, u"A"_s},
+                                                 {u"Operatore"_s, 7},
+                                                 {u"SedeInteressata"_s, sedeN},
                                                  {u"Corso"_s, corso}}));
         };
         sede(1, u"SL"_s, u"SEDE LEGALE"_s, u"a@b.it"_s);
@@ -405,19 +395,21 @@ private slots:
         edizione(1, u"0001"_s);
         edizione(2, u"0002"_s);
         edizione(3, u"0003"_s);
-        a.ui.expectBox(u"Per le seguenti sedi interessate non sono stati inseriti l'indirizzo e-mail e la persona di "
-                       u"riferimento. Correggere la situazione, e ritentare la stampa.\r\n"
-                       u"2 - SEDE DUE\r\n3 - SEDE TRE\r\n"_s,
-                       titolo, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        a.ui.expectBox(
+            u"Per le seguenti sedi interessate non sono stati inseriti l'indirizzo e-mail e la persona di "
+            u"riferimento. Correggere la situazione, e ritentare la stampa.\r\n"
+            u"2 - SEDE DUE\r\n3 - SEDE TRE\r\n"_s,
+            titolo, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
         QTest::mouseClick(invia, Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(!s.main()->panelAttesa()->isVisible());
 
         QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET Email='x@y.it'"_s));
         QVERIFY(a.db.exec(u"UPDATE Domande SET DenominazioneOp=NULL"_s));
-        a.ui.expectBox(u"Nella Sezione 1.1 - Soggetto Impresa deve essere inserita la DENOMINAZIONE DELL'IMPRESA. "
-                       u"Correggere la situazione, e ritentare la stampa."_s,
-                       titolo, Answer::Ok);
+        a.ui.expectBox(
+            u"Nella Sezione 1.1 - Soggetto Impresa deve essere inserita la DENOMINAZIONE DELL'IMPRESA. "
+            u"Correggere la situazione, e ritentare la stampa."_s,
+            titolo, Answer::Ok);
         QTest::mouseClick(bozza, Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
 
@@ -429,8 +421,7 @@ private slots:
         QVERIFY(!s.main()->panelAttesa()->isVisible());
     }
 
-    void controlloSenzaCorsi()
-    {
+    void controlloSenzaCorsi() {
         Ambiente a;
         unaDomanda(a);
         app::FinestreMain f;
@@ -442,11 +433,15 @@ private slots:
         Avviato s(a, f);
         QVERIFY(s.parti());
         QVERIFY(s.attendi());
-        QVERIFY(a.db.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 7}, {u"Componente"_s, 1},
-                                              {u"TipoCompo"_s, u"SL"_s}, {u"Denominazione"_s, u"SEDE"_s}}));
-        a.ui.expectBox(u"Non è stato inserita nessuna scheda Corso nella domanda. Correggere la situazione, e "
-                       u"ritentare la stampa."_s,
-                       u"Stampa non disponibile"_s, Answer::Ok);
+        QVERIFY(a.db.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s},
+                                              {u"Operatore"_s, 7},
+                                              {u"Componente"_s, 1},
+                                              {u"TipoCompo"_s, u"SL"_s},
+                                              {u"Denominazione"_s, u"SEDE"_s}}));
+        a.ui.expectBox(
+            u"Non è stato inserita nessuna scheda Corso nella domanda. Correggere la situazione, e "
+            u"ritentare la stampa."_s,
+            u"Stampa non disponibile"_s, Answer::Ok);
         QTest::mouseClick(s.pulsante(u"cmdStBozza"_s), Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(aperte, 0);
@@ -458,8 +453,7 @@ private slots:
     }
 
     // An application number without its row is refused with a message (it cannot be printed).
-    void domandaMancante()
-    {
+    void domandaMancante() {
         Ambiente a;
         unaDomanda(a);
         app::FinestreMain f;
@@ -467,8 +461,12 @@ private slots:
         Avviato s(a, f);
         QVERIFY(s.parti());
         QVERIFY(s.attendi());
-        QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 101}, {u"PFA"_s, 1}, {u"GrupOpe"_s, u"A"_s},
-                                             {u"Operatore"_s, 7}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s}}));
+        QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 101},
+                                             {u"PFA"_s, 1},
+                                             {u"GrupOpe"_s, u"A"_s},
+                                             {u"Operatore"_s, 7},
+                                             {u"SedeInteressata"_s, 1},
+                                             {u"Corso"_s, u"0001"_s}}));
         QVERIFY(a.db.exec(u"DELETE FROM Domande"_s));
         a.ui.expectBox(u"La domanda n. 101 non è presente nella base dati."_s, u"Stampa non disponibile"_s,
                        Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
@@ -478,8 +476,7 @@ private slots:
     }
 
     // The mouse over the window's background clears the status text and every highlight.
-    void sfondo()
-    {
+    void sfondo() {
         Ambiente a;
         unaDomanda(a);
         Avviato s(a);
@@ -496,8 +493,7 @@ private slots:
         QCOMPARE(s.main()->pannello(2), QString());
     }
 
-    void collegamento()
-    {
+    void collegamento() {
         Ambiente a;
         unaDomanda(a);
         Avviato s(a);
@@ -506,19 +502,20 @@ private slots:
         QLabel* vrk = s.etichetta(u"lblVRK"_s);
         const QString indirizzo = vrk->toolTip().section(u" - "_s, 1);
         a.ui.expectBox(u"Collegamento alla pagina principale del VRK Lorvenia.\nProcedere?"_s,
-                       u"Collegamento a "_s + indirizzo, Answer::Yes, ui::Buttons::YesNo, ui::Icon::Information);
+                       u"Collegamento a "_s + indirizzo, Answer::Yes, ui::Buttons::YesNo,
+                       ui::Icon::Information);
         QLabel* regione = s.etichetta(u"lblRegione"_s);
-        a.ui.expectBox(u"Collegamento alla pagina principale della Regione Lorvenia (formazione professionale).\n"
-                       u"Procedere?"_s,
-                       u"Collegamento a "_s + regione->toolTip().section(u" - "_s, -1), Answer::No);
+        a.ui.expectBox(
+            u"Collegamento alla pagina principale della Regione Lorvenia (formazione professionale).\n"
+            u"Procedere?"_s,
+            u"Collegamento a "_s + regione->toolTip().section(u" - "_s, -1), Answer::No);
         QTest::mouseClick(vrk, Qt::LeftButton);
         QTest::mouseClick(regione, Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.ui.documentsOpened(), QStringList{indirizzo});
     }
 
-    void aiuto()
-    {
+    void aiuto() {
         Ambiente a;
         unaDomanda(a);
         Avviato s(a);

@@ -14,17 +14,20 @@ class TestSmoke : public QObject {
     Q_OBJECT
 private slots:
     // The real program, started offscreen in a ready program folder, reaches its main window.
-    void finestraPrincipale()
-    {
+    void finestraPrincipale() {
         const QString programma = QDir(qEnvironmentVariable("QD_PROGRAM_DIR")).filePath(u"qd58vrel"_s);
         if (!QFile::exists(programma))
             QSKIP("the program is not built");
         testsupport::TestDb db;
         QVERIFY(db.isValid());
-        QVERIFY(db.insert(u"CorsiOper"_s, {{u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 7},
-                                           {u"Denominazione"_s, u"FORMAZIONE EUROPA SRL"_s}}));
-        QVERIFY(db.insert(u"Domande"_s, {{u"NumDoma"_s, 101}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 7},
-                                         {u"DenominazioneOP"_s, u"FORMAZIONE EUROPA SRL"_s}, {u"Domanda"_s, 1}}));
+        QVERIFY(db.insert(
+            u"CorsiOper"_s,
+            {{u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 7}, {u"Denominazione"_s, u"FORMAZIONE EUROPA SRL"_s}}));
+        QVERIFY(db.insert(u"Domande"_s, {{u"NumDoma"_s, 101},
+                                         {u"GrupOpe"_s, u"A"_s},
+                                         {u"Operatore"_s, 7},
+                                         {u"DenominazioneOP"_s, u"FORMAZIONE EUROPA SRL"_s},
+                                         {u"Domanda"_s, 1}}));
         const QDir cartella(db.folder());
         QVERIFY(QFile::copy(QDir(qEnvironmentVariable("QD_SOURCE_DIR")).filePath(u"dist/QD58VREL.INI"_s),
                             cartella.filePath(u"QD58VREL.INI"_s)));

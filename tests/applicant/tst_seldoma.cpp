@@ -17,13 +17,16 @@ namespace {
 const QString Titolo = u"Selezione Domanda"_s;
 
 // Two operators; A has applications 101 (province 002) and 102, 103 (province 001); B has none.
-void popola(Ambiente& a)
-{
+void popola(Ambiente& a) {
     a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
     a.operatore(u"B"_s, 3, u"ALTRO ENTE"_s);
-    QVERIFY(a.db.insert(u"Province"_s, {{u"Prov"_s, u"001"_s}, {u"DesProv"_s, u"ALFA"_s}, {u"SigProv"_s, u"AL"_s},
+    QVERIFY(a.db.insert(u"Province"_s, {{u"Prov"_s, u"001"_s},
+                                        {u"DesProv"_s, u"ALFA"_s},
+                                        {u"SigProv"_s, u"AL"_s},
                                         {u"REGIONE"_s, u"00"_s}}));
-    QVERIFY(a.db.insert(u"Province"_s, {{u"Prov"_s, u"002"_s}, {u"DesProv"_s, u"BETA"_s}, {u"SigProv"_s, u"BE"_s},
+    QVERIFY(a.db.insert(u"Province"_s, {{u"Prov"_s, u"002"_s},
+                                        {u"DesProv"_s, u"BETA"_s},
+                                        {u"SigProv"_s, u"BE"_s},
                                         {u"REGIONE"_s, u"00"_s}}));
     a.domanda(103, u"A"_s, 7, u"FORMAZIONE SRL"_s, 2);
     a.domanda(102, u"A"_s, 7, u"FORMAZIONE SRL"_s, 1);
@@ -31,15 +34,13 @@ void popola(Ambiente& a)
     QVERIFY(a.db.exec(u"UPDATE Domande SET Prov='002' WHERE NumDoma=101"_s));
 }
 
-bool apri(Ambiente& a)
-{
+bool apri(Ambiente& a) {
     a.ini->setNomeFile(a.percorsoIni());
     a.state.TipoInstallazione = u"Multiutenza"_s;
     return data::Inizializza(a.state, a.services);
 }
 
-QStringList colonna0(QTableWidget* g)
-{
+QStringList colonna0(QTableWidget* g) {
     QStringList r;
     for (int i = 0; i < g->rowCount(); ++i)
         r << g->item(i, 0)->text();
@@ -51,8 +52,7 @@ QStringList colonna0(QTableWidget* g)
 class TestSeldoma : public QObject {
     Q_OBJECT
 private slots:
-    void operatoreSenzaDomande()
-    {
+    void operatoreSenzaDomande() {
         Ambiente a;
         popola(a);
         QVERIFY(apri(a));
@@ -74,8 +74,7 @@ private slots:
     }
 
     // No current application: the first operator, no current row until the user picks one.
-    void sceltaDellaDomanda()
-    {
+    void sceltaDellaDomanda() {
         Ambiente a;
         popola(a);
         QVERIFY(apri(a));
@@ -100,8 +99,7 @@ private slots:
         QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NumDoma"_s), u"101"_s);
     }
 
-    void apertaSullaCorrente()
-    {
+    void apertaSullaCorrente() {
         Ambiente a;
         popola(a);
         QVERIFY(apri(a));
@@ -121,14 +119,14 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void lasciatoSenzaDomanda()
-    {
+    void lasciatoSenzaDomanda() {
         Ambiente a;
         popola(a);
         QVERIFY(apri(a));
         applicant::Seldoma w(a.state, a.services);
-        const QString domanda = u"E' necessario selezionare una domanda. Premere SI' per selezionarla ora oppure NO "
-                                u"per terminare l'applicativo"_s;
+        const QString domanda =
+            u"E' necessario selezionare una domanda. Premere SI' per selezionarla ora oppure NO "
+            u"per terminare l'applicativo"_s;
         a.ui.expectBox(domanda, Titolo, Answer::Yes, ui::Buttons::YesNo, ui::Icon::Exclamation);
         a.ui.expectBox(domanda, Titolo, Answer::No);
         w.show();
@@ -144,18 +142,17 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void eliminaStampata()
-    {
+    void eliminaStampata() {
         Ambiente a;
         popola(a);
         QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaStampata=-1 WHERE NumDoma=102"_s));
         QVERIFY(apri(a));
         applicant::Seldoma w(a.state, a.services);
         w.findChild<QTableWidget*>(u"grdDomande"_s)->setCurrentCell(0, 0);
-        a.ui.expectBox(u"Confermi la cancellazione della domanda n. 102 ?"_s, {}, Answer::Ok, ui::Buttons::OkCancel,
-                       ui::Icon::Information);
-        a.ui.expectBox(u"Domanda già stampata in definitivo. Non è possibile cancellarla"_s, u"Elimina Domanda"_s,
-                       Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        a.ui.expectBox(u"Confermi la cancellazione della domanda n. 102 ?"_s, {}, Answer::Ok,
+                       ui::Buttons::OkCancel, ui::Icon::Information);
+        a.ui.expectBox(u"Domanda già stampata in definitivo. Non è possibile cancellarla"_s,
+                       u"Elimina Domanda"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
         w.cmdElimina_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.db.scalar(u"SELECT count(*) FROM Domande"_s).toInt(), 3);
@@ -163,19 +160,32 @@ private slots:
 
     // Deleting removes the rows kept under the number too; deleting the current application makes
     // another of the same operator current, with its whole context.
-    void eliminaCorrente()
-    {
+    void eliminaCorrente() {
         Ambiente a;
         popola(a);
-        QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 102}, {u"PFA"_s, 1}, {u"GrupOpe"_s, u"A"_s},
-                                             {u"Operatore"_s, 7}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s}}));
-        QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 103}, {u"PFA"_s, 1}, {u"GrupOpe"_s, u"A"_s},
-                                             {u"Operatore"_s, 7}, {u"SedeInteressata"_s, 1}, {u"Corso"_s, u"0001"_s}}));
-        QVERIFY(a.db.insert(u"CorsiOperAtt"_s, {{u"NumDoma"_s, 102}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 7},
-                                                {u"Capofila"_s, true}, {u"Componente"_s, 0}}));
-        QVERIFY(a.db.insert(u"SoggettiInteressati"_s, {{u"NumDoma"_s, 102}, {u"GrupOpe"_s, u"A"_s},
-                                                       {u"Operatore"_s, 7}, {u"SedeInteressata"_s, 1},
-                                                       {u"Corso"_s, u"0001"_s}, {u"Denominazione"_s, u"X"_s}}));
+        QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 102},
+                                             {u"PFA"_s, 1},
+                                             {u"GrupOpe"_s, u"A"_s},
+                                             {u"Operatore"_s, 7},
+                                             {u"SedeInteressata"_s, 1},
+                                             {u"Corso"_s, u"0001"_s}}));
+        QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 103},
+                                             {u"PFA"_s, 1},
+                                             {u"GrupOpe"_s, u"A"_s},
+                                             {u"Operatore"_s, 7},
+                                             {u"SedeInteressata"_s, 1},
+                                             {u"Corso"_s, u"0001"_s}}));
+        QVERIFY(a.db.insert(u"CorsiOperAtt"_s, {{u"NumDoma"_s, 102},
+                                                {u"GrupOpe"_s, u"A"_s},
+                                                {u"Operatore"_s, 7},
+                                                {u"Capofila"_s, true},
+                                                {u"Componente"_s, 0}}));
+        QVERIFY(a.db.insert(u"SoggettiInteressati"_s, {{u"NumDoma"_s, 102},
+                                                       {u"GrupOpe"_s, u"A"_s},
+                                                       {u"Operatore"_s, 7},
+                                                       {u"SedeInteressata"_s, 1},
+                                                       {u"Corso"_s, u"0001"_s},
+                                                       {u"Denominazione"_s, u"X"_s}}));
         QVERIFY(apri(a));
         a.state.NumDomaCorrente = 102;
         a.state.GrupOpeCorrente = u"A"_s;
@@ -187,9 +197,10 @@ private slots:
         auto* g = w.findChild<QTableWidget*>(u"grdDomande"_s);
         QCOMPARE(g->item(g->currentRow(), 0)->text(), u"102"_s);
         a.ui.expectBox(u"Confermi la cancellazione della domanda n. 102 ?"_s, {}, Answer::Ok);
-        a.ui.expectBox(u"Si sta cercando di cancellare la domanda attualmente selezionata.\nSe si procede verrà "
-                       u"selezionata automaticamente un'altra domanda per lo stesso operatore.\nContinuare?"_s,
-                       u"Elimina Proposta"_s, Answer::Ok, ui::Buttons::OkCancel, ui::Icon::Exclamation);
+        a.ui.expectBox(
+            u"Si sta cercando di cancellare la domanda attualmente selezionata.\nSe si procede verrà "
+            u"selezionata automaticamente un'altra domanda per lo stesso operatore.\nContinuare?"_s,
+            u"Elimina Proposta"_s, Answer::Ok, ui::Buttons::OkCancel, ui::Icon::Exclamation);
         w.cmdElimina_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(colonna0(g), (QStringList{u"103"_s, u"101"_s}));
@@ -197,14 +208,14 @@ private slots:
         QVERIFY(!a.state.DomandaBloccata);
         QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NumDoma"_s), u"103"_s);
         for (const char16_t* t : {u"Domande", u"CorsiProp", u"CorsiOperAtt", u"SoggettiInteressati"})
-            QCOMPARE(a.db.scalar(u"SELECT count(*) FROM "_s + QString::fromUtf16(t) + u" WHERE NumDoma=102"_s).toInt(),
+            QCOMPARE(a.db.scalar(u"SELECT count(*) FROM "_s + QString::fromUtf16(t) + u" WHERE NumDoma=102"_s)
+                         .toInt(),
                      0);
         QCOMPARE(a.db.scalar(u"SELECT count(*) FROM CorsiProp WHERE NumDoma=103"_s).toInt(), 1);
         QCOMPARE(w.findChild<QWidget*>(u"panel_Attesa"_s)->isVisible(), false);
     }
 
-    void eliminaAltra()
-    {
+    void eliminaAltra() {
         Ambiente a;
         popola(a);
         QVERIFY(apri(a));
@@ -224,19 +235,20 @@ private slots:
         QCOMPARE(a.db.scalar(u"SELECT count(*) FROM Domande"_s).toInt(), 2);
     }
 
-    void inserisciChiamaLaCreazione()
-    {
+    void inserisciChiamaLaCreazione() {
         Ambiente a;
         popola(a);
         QVERIFY(apri(a));
         QString operatore;
-        applicant::Seldoma w(a.state, a.services, [&](core::AppState& st, core::Services& s, QWidget* parent) {
-            auto* r = qobject_cast<applicant::Seldoma*>(parent);
-            operatore = r->FiltroOperatoreScelto();
-            s.de->CorsiDB().execute(u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, Domanda) VALUES (104, 'A', 7, 3)"_s);
-            st.NumDomaCorrente = 104;
-            return true;
-        });
+        applicant::Seldoma w(
+            a.state, a.services, [&](core::AppState& st, core::Services& s, QWidget* parent) {
+                auto* r = qobject_cast<applicant::Seldoma*>(parent);
+                operatore = r->FiltroOperatoreScelto();
+                s.de->CorsiDB().execute(
+                    u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, Domanda) VALUES (104, 'A', 7, 3)"_s);
+                st.NumDomaCorrente = 104;
+                return true;
+            });
         auto* ins = w.findChild<QPushButton*>(u"cmdInserisci"_s);
         QVERIFY(ins->isEnabled());
         QTest::mouseClick(ins, Qt::LeftButton);

@@ -15,8 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Peak resident memory of this process, in kB (VmHWM of /proc/self/status).
-long peakKb()
-{
+long peakKb() {
     QFile f(u"/proc/self/status"_s);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -30,8 +29,7 @@ long peakKb()
 }
 
 // Writes a bundle of about `bytes` bytes: ten sections of '#'-quoted records.
-qint64 makeBundle(const QString& path, qint64 bytes)
-{
+qint64 makeBundle(const QString& path, qint64 bytes) {
     files::LineWriter w(path);
     const qint64 perSection = bytes / 10;
     for (int s = 0; s < 10; ++s) {
@@ -52,8 +50,7 @@ qint64 makeBundle(const QString& path, qint64 bytes)
     return QFileInfo(path).size();
 }
 
-void run(const QString& folder, qint64 bytes)
-{
+void run(const QString& folder, qint64 bytes) {
     const QString name = u"$tmpFiles.tx1"_s;
     const qint64 size = makeBundle(folder + u'/' + name, bytes);
     const long peakBefore = peakKb();
@@ -69,8 +66,7 @@ void run(const QString& folder, qint64 bytes)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) {

@@ -17,9 +17,10 @@ namespace {
 
 constexpr int Rows = 100000;
 
-const QString Ddl = u"CREATE TABLE Bench (GrupOpe VARCHAR(1) NOT NULL COLLATE NOCASE, Operatore INTEGER NOT NULL, "
-                    u"Componente SMALLINT NOT NULL, Denominazione VARCHAR(100) COLLATE NOCASE, Importo DOUBLE, "
-                    u"Capofila BOOLEAN NOT NULL DEFAULT 0, PRIMARY KEY (GrupOpe, Operatore, Componente))"_s;
+const QString Ddl =
+    u"CREATE TABLE Bench (GrupOpe VARCHAR(1) NOT NULL COLLATE NOCASE, Operatore INTEGER NOT NULL, "
+    u"Componente SMALLINT NOT NULL, Denominazione VARCHAR(100) COLLATE NOCASE, Importo DOUBLE, "
+    u"Capofila BOOLEAN NOT NULL DEFAULT 0, PRIMARY KEY (GrupOpe, Operatore, Componente))"_s;
 
 struct Riga {
     QString grupOpe;
@@ -30,8 +31,7 @@ struct Riga {
     bool capofila;
 };
 
-std::vector<Riga> righe()
-{
+std::vector<Riga> righe() {
     std::vector<Riga> r;
     r.reserve(Rows);
     static const char16_t* const gruppi[] = {u"A", u"B", u"C", u"D"};
@@ -42,25 +42,23 @@ std::vector<Riga> righe()
     return r;
 }
 
-bool makeFile(const QString& path)
-{
+bool makeFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly);
 }
 
-void print(const char* what, int rows, qint64 ms, double reference = 0)
-{
+void print(const char* what, int rows, qint64 ms, double reference = 0) {
     const double perSecond = ms > 0 ? rows * 1000.0 / double(ms) : 0;
     if (reference > 0)
-        std::printf("%-46s %8lld ms %12.0f rows/s  (%.2f of .import)\n", what, ms, perSecond, perSecond / reference);
+        std::printf("%-46s %8lld ms %12.0f rows/s  (%.2f of .import)\n", what, ms, perSecond,
+                    perSecond / reference);
     else
         std::printf("%-46s %8lld ms %12.0f rows/s\n", what, ms, perSecond);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const std::vector<Riga> data = righe();

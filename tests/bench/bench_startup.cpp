@@ -14,8 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int domande = 5000;
     const int giri = 7;
@@ -36,12 +35,16 @@ int main(int argc, char** argv)
         QSqlDatabase d = db.database();
         d.transaction();
         for (int o = 1; o <= 50; ++o)
-            db.insert(u"CorsiOper"_s, {{u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, o},
+            db.insert(u"CorsiOper"_s, {{u"GrupOpe"_s, u"A"_s},
+                                       {u"Operatore"_s, o},
                                        {u"Denominazione"_s, u"OPERATORE "_s + QString::number(o)}});
         for (int i = 1; i <= domande; ++i)
-            db.insert(u"Domande"_s, {{u"NumDoma"_s, 1000 + i}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 1 + i % 50},
+            db.insert(u"Domande"_s, {{u"NumDoma"_s, 1000 + i},
+                                     {u"GrupOpe"_s, u"A"_s},
+                                     {u"Operatore"_s, 1 + i % 50},
                                      {u"DenominazioneOP"_s, u"OPERATORE "_s + QString::number(1 + i % 50)},
-                                     {u"Prov"_s, u"001"_s}, {u"Domanda"_s, i}});
+                                     {u"Prov"_s, u"001"_s},
+                                     {u"Domanda"_s, i}});
         d.commit();
     }
     const QDir cartella(db.folder());

@@ -16,8 +16,8 @@ public:
     QList<Box> boxes;
     QStringList logs;
 
-    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title) override
-    {
+    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
+                      const QString& title) override {
         boxes.append({text, title, buttons, icon});
         return ui::Answer::Ok;
     }
@@ -30,8 +30,7 @@ public:
     void processEvents() override {}
     bool openDocument(const QString&) override { return false; }
     void showHelp(int) override {}
-    bool showLog(const QString& path) override
-    {
+    bool showLog(const QString& path) override {
         logs.append(path);
         return true;
     }

@@ -14,8 +14,7 @@ namespace {
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
-QStringList filled(const core::CampiRiga& campi)
-{
+QStringList filled(const core::CampiRiga& campi) {
     // The slots up to the last one that holds something.
     qsizetype last = -1;
     for (qsizetype i = 0; i < qsizetype(campi.size()); ++i) {
@@ -25,8 +24,7 @@ QStringList filled(const core::CampiRiga& campi)
     return QStringList(campi.begin(), campi.begin() + last + 1);
 }
 
-QString fields(int count, const QString& value)
-{
+QString fields(int count, const QString& value) {
     QStringList parts;
     for (int i = 0; i < count; ++i)
         parts << u'#' + value + u'#';
@@ -38,27 +36,28 @@ QString fields(int count, const QString& value)
 class TestSeparaCampi : public QObject {
     Q_OBJECT
 private slots:
-    void lines_data()
-    {
+    void lines_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("error");
         QTest::newRow("three values") << u"#A#,#12#,#X#"_s << QStringList{u"A"_s, u"12"_s, u"X"_s} << 0;
         QTest::newRow("empty middle field") << u"#a#,##,#d#"_s << QStringList{u"a"_s, QString(), u"d"_s} << 0;
         QTest::newRow("separator never examined") << u"#1#;#2#"_s << QStringList{u"1"_s, u"2"_s} << 0;
-        QTest::newRow("inner # shifts the rest") << u"#x#,#a#b#,#e#"_s << QStringList{u"x"_s, u"a"_s, u","_s} << 0;
+        QTest::newRow("inner # shifts the rest")
+            << u"#x#,#a#b#,#e#"_s << QStringList{u"x"_s, u"a"_s, u","_s} << 0;
         QTest::newRow("two trailing characters ignored") << u"#a#xy"_s << QStringList{u"a"_s} << 0;
-        QTest::newRow("third trailing character opens a field") << u"#a#xyz"_s << QStringList{u"a"_s, u"z"_s} << 6;
+        QTest::newRow("third trailing character opens a field")
+            << u"#a#xyz"_s << QStringList{u"a"_s, u"z"_s} << 6;
         QTest::newRow("unclosed last field") << u"#a#,#bc"_s << QStringList{u"a"_s, u"bc"_s} << 6;
         QTest::newRow("blanks and NULL kept") << u"# x #,#NULL#"_s << QStringList{u" x "_s, u"NULL"_s} << 0;
         QTest::newRow("empty line") << QString() << QStringList{} << 0;
         QTest::newRow("one character") << u"#"_s << QStringList{} << 0;
         QTest::newRow("51 fields fill every slot") << fields(51, u"v"_s) << QStringList(51, u"v"_s) << 0;
-        QTest::newRow("empty 52nd field passes") << fields(51, u"v"_s) + u",##"_s << QStringList(51, u"v"_s) << 0;
+        QTest::newRow("empty 52nd field passes")
+            << fields(51, u"v"_s) + u",##"_s << QStringList(51, u"v"_s) << 0;
         QTest::newRow("52nd field with a character") << fields(52, u"v"_s) << QStringList(51, u"v"_s) << 9;
     }
-    void lines()
-    {
+    void lines() {
         QFETCH(QString, line);
         QFETCH(QStringList, expected);
         QFETCH(int, error);
@@ -71,8 +70,7 @@ private slots:
         QCOMPARE(filled(campi), expected);
     }
 
-    void shortRecordAfterLongOne()
-    {
+    void shortRecordAfterLongOne() {
         core::CampiRiga campi;
         QVERIFY(core::SeparaCampi(fields(10, u"long"_s), campi).ok);
         QVERIFY(core::SeparaCampi(u"#s#"_s, campi).ok);
@@ -82,8 +80,7 @@ private slots:
         QCOMPARE(filled(campi), QStringList{u"s"_s});
     }
 
-    void veryLongLine()
-    {
+    void veryLongLine() {
         // Longer than the old 16-bit position counter allowed.
         const QString big(40000, u'z');
         core::CampiRiga campi;
@@ -97,8 +94,7 @@ QD_TEST(TestSeparaCampi)
 class TestPacchetto : public QObject {
     Q_OBJECT
 private slots:
-    void splitsSections()
-    {
+    void splitsSections() {
         QTemporaryDir dir;
         writeBytes(dir.filePath(u"compo.tx1"_s), "old content to be replaced\r\n");
         writeBytes(dir.filePath(u"$tmp.tx1"_s), "#orphan# before any name\r\n"
@@ -127,8 +123,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 5); // nothing else written
     }
 
-    void refusesUnsafeNames_data()
-    {
+    void refusesUnsafeNames_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("parent folder") << u"../x"_s;
         QTest::newRow("absolute") << u"<root>/x.tx1"_s;
@@ -137,8 +132,7 @@ private slots:
         QTest::newRow("dot dot alone") << u".."_s;
         QTest::newRow("dot alone") << u"."_s;
     }
-    void refusesUnsafeNames()
-    {
+    void refusesUnsafeNames() {
         QFETCH(QString, name);
         QTemporaryDir root;
         name.replace(u"<root>"_s, root.path());
@@ -146,7 +140,7 @@ private slots:
         QVERIFY(QDir(root.path()).mkdir(u"prog/sub"_s));
         const QString prog = root.filePath(u"prog"_s);
         writeBytes(prog + u"/b.tx1"_s, "oper.tx1\r\n#A#\r\nEOF\r\n" + name.toLatin1() +
-                                            "\r\n#EVIL#\r\nEOF\r\ncompo.tx1\r\n#C#\r\nEOF\r\n");
+                                           "\r\n#EVIL#\r\nEOF\r\ncompo.tx1\r\n#C#\r\nEOF\r\n");
         const QStringList refused = core::SeparaFileDati(prog, u"b.tx1"_s);
         QCOMPARE(refused, QStringList{name});
         QCOMPARE(readBytes(prog + u"/oper.tx1"_s), QByteArray("#A#\r\n"));
@@ -155,8 +149,7 @@ private slots:
         QCOMPARE(QDir(prog + u"/sub"_s).entryList(QDir::Files).size(), 0);
     }
 
-    void nameWithoutEndLineStartsNewFile()
-    {
+    void nameWithoutEndLineStartsNewFile() {
         QTemporaryDir dir;
         writeBytes(dir.filePath(u"b.tx1"_s), "a.tx1\r\n#1#\r\nb2.tx1\r\n#2#\r\n");
         core::SeparaFileDati(dir.path(), u"b.tx1"_s);
@@ -164,8 +157,7 @@ private slots:
         QCOMPARE(readBytes(dir.filePath(u"b2.tx1"_s)), QByteArray("#2#\r\n"));
     }
 
-    void replacesFileOfOtherCase()
-    {
+    void replacesFileOfOtherCase() {
         QTemporaryDir dir;
         writeBytes(dir.filePath(u"Oper.tx1"_s), "old\r\n");
         writeBytes(dir.filePath(u"b.tx1"_s), "oper.tx1\r\n#new#\r\nEOF\r\n");
@@ -174,8 +166,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(u"oper.tx1"_s)));
     }
 
-    void missingBundleWritesNothing()
-    {
+    void missingBundleWritesNothing() {
         QTemporaryDir dir;
         QVERIFY(core::SeparaFileDati(dir.path(), u"none.tx1"_s).isEmpty());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -186,18 +177,18 @@ QD_TEST(TestPacchetto)
 class TestFileTesto : public QObject {
     Q_OBJECT
 private slots:
-    void leggiFileTesto()
-    {
+    void leggiFileTesto() {
         QTemporaryDir dir;
         writeBytes(dir.filePath(u"x.txt"_s), "#A#\r\n#B\xE8#\r\n");
-        QCOMPARE(core::LeggiFileTesto(dir.path(), u"x.txt"_s), std::optional<QString>(u"x.txt\n#A#\n#Bè#\n"_s));
+        QCOMPARE(core::LeggiFileTesto(dir.path(), u"x.txt"_s),
+                 std::optional<QString>(u"x.txt\n#A#\n#Bè#\n"_s));
         writeBytes(dir.filePath(u"lf.txt"_s), "#A#\n#B#");
-        QCOMPARE(core::LeggiFileTesto(dir.path(), u"LF.TXT"_s), std::optional<QString>(u"LF.TXT\n#A#\n#B#\n"_s));
+        QCOMPARE(core::LeggiFileTesto(dir.path(), u"LF.TXT"_s),
+                 std::optional<QString>(u"LF.TXT\n#A#\n#B#\n"_s));
         QVERIFY(!core::LeggiFileTesto(dir.path(), u"none.txt"_s).has_value());
     }
 
-    void emptiness_data()
-    {
+    void emptiness_data() {
         QTest::addColumn<QByteArray>("content"); // "<missing>": no file
         QTest::addColumn<bool>("vuoto");
         QTest::addColumn<bool>("conRighe");
@@ -208,8 +199,7 @@ private slots:
         QTest::newRow("line without end") << QByteArray("#A#") << false << true << true;
         QTest::newRow("two lines") << QByteArray("#A#\r\n#B#\r\n") << false << true << true;
     }
-    void emptiness()
-    {
+    void emptiness() {
         QFETCH(QByteArray, content);
         QFETCH(bool, vuoto);
         QFETCH(bool, conRighe);
@@ -224,8 +214,7 @@ private slots:
         QCOMPARE(ok, readable);
     }
 
-    void pulisciTesto()
-    {
+    void pulisciTesto() {
         QCOMPARE(core::PulisciTesto(u"a#b\r\nc"_s), u"a b  c"_s);
         QCOMPARE(core::PulisciTesto(u"  già pulito  "_s), u"  già pulito  "_s);
     }

@@ -11,8 +11,7 @@ using db::Value;
 class TestGeneral : public QObject {
     Q_OBJECT
 private slots:
-    void stringaDaCampo_data()
-    {
+    void stringaDaCampo_data() {
         QTest::addColumn<Value>("campo");
         QTest::addColumn<QString>("expected");
         QTest::newRow("null") << Value() << QString();
@@ -22,15 +21,13 @@ private slots:
         QTest::newRow("integer") << Value(42) << u"42"_s;
         QTest::newRow("integral double") << Value(3.0) << u"3"_s;
     }
-    void stringaDaCampo()
-    {
+    void stringaDaCampo() {
         QFETCH(Value, campo);
         QFETCH(QString, expected);
         QCOMPARE(core::StringaDaCampo(campo), expected);
     }
 
-    void numeroDaCampo_data()
-    {
+    void numeroDaCampo_data() {
         QTest::addColumn<Value>("campo");
         QTest::addColumn<int>("expected");
         QTest::newRow("null") << Value() << 0;
@@ -42,15 +39,13 @@ private slots:
         QTest::newRow("true is -1") << Value(true) << -1;
         QTest::newRow("out of range") << Value(1e12) << 0;
     }
-    void numeroDaCampo()
-    {
+    void numeroDaCampo() {
         QFETCH(Value, campo);
         QFETCH(int, expected);
         QCOMPARE(core::NumeroDaCampo(campo), expected);
     }
 
-    void elementoLista_data()
-    {
+    void elementoLista_data() {
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("separatore");
         QTest::addColumn<int>("indice");
@@ -63,8 +58,7 @@ private slots:
         QTest::newRow("beyond the last") << u"a - b"_s << u" - "_s << 2 << QString();
         QTest::newRow("separator case matters") << u"aXb"_s << u"x"_s << 1 << QString();
     }
-    void elementoLista()
-    {
+    void elementoLista() {
         QFETCH(QString, testo);
         QFETCH(QString, separatore);
         QFETCH(int, indice);
@@ -72,8 +66,7 @@ private slots:
         QCOMPARE(core::ElementoLista(testo, separatore, indice), expected);
     }
 
-    void testoDopoTrattino_data()
-    {
+    void testoDopoTrattino_data() {
         QTest::addColumn<QString>("voce");
         QTest::addColumn<QString>("expected");
         QTest::newRow("with blanks") << u"A - 123"_s << u"123"_s;
@@ -83,15 +76,13 @@ private slots:
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("dash at the end") << u"A -"_s << QString();
     }
-    void testoDopoTrattino()
-    {
+    void testoDopoTrattino() {
         QFETCH(QString, voce);
         QFETCH(QString, expected);
         QCOMPARE(core::TestoDopoTrattino(voce), expected);
     }
 
-    void textHelpers()
-    {
+    void textHelpers() {
         QCOMPARE(core::SostituisciTesto(u"a#b#"_s, u"#"_s, u"SHARP"_s), u"aSHARPbSHARP"_s);
         QCOMPARE(core::SostituisciTesto(u"abc"_s, u"#"_s, u"SHARP"_s), u"abc"_s);
         QCOMPARE(core::SostituisciTesto(u"aBc"_s, u"b"_s, u"x"_s), u"aBc"_s);
@@ -116,15 +107,13 @@ private slots:
         QCOMPARE(core::SegnoTroncamento(u"0123456789"_s, 9), u"."_s);
     }
 
-    void cifraXor_data()
-    {
+    void cifraXor_data() {
         QTest::addColumn<QString>("testo");
         QTest::newRow("ascii") << u"Segreto123"_s;
         QTest::newRow("accents and euro") << u"più €"_s;
         QTest::newRow("empty") << QString();
     }
-    void cifraXor()
-    {
+    void cifraXor() {
         QFETCH(QString, testo);
         QString argomento = testo;
         const QString cifrato = core::CifraXor(argomento, core::ChiaveCifra);
@@ -136,16 +125,14 @@ private slots:
         QCOMPARE(core::CifraXor(ancora, core::ChiaveCifra), testo);
         QVERIFY(ancora.isEmpty());
     }
-    void cifraXorCombinesCodePageCodes()
-    {
+    void cifraXorCombinesCodePageCodes() {
         QString a = u"A€"_s; // 0x41 and 0x80 in the code page
         QCOMPARE(core::CifraXor(a, 0x01), u"@\u0081"_s);
         QString b = u"è"_s; // 0xE8 ^ 0x0F = 0xE7
         QCOMPARE(core::CifraXor(b, 0x0F), u"ç"_s);
     }
 
-    void msgDebugOnlyInDebug()
-    {
+    void msgDebugOnlyInDebug() {
         RecordingUi ui;
         core::AppState stato;
         core::MsgDebug(ui, stato, u"valore"_s);

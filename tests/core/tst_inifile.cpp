@@ -19,19 +19,18 @@ using testsupport::writeBytes;
 class TestIniFile : public QObject {
     Q_OBJECT
 private slots:
-    void nomeFile_data()
-    {
+    void nomeFile_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("bare name") << u"/opt/qd"_s << u"QD58VREL"_s << u"/opt/qd/QD58VREL.ini"_s;
-        QTest::newRow("folder with trailing slash") << u"/opt/qd/"_s << u"QD58VREL"_s << u"/opt/qd/QD58VREL.ini"_s;
+        QTest::newRow("folder with trailing slash")
+            << u"/opt/qd/"_s << u"QD58VREL"_s << u"/opt/qd/QD58VREL.ini"_s;
         QTest::newRow("name with dot") << u"/opt/qd"_s << u"QD58VREL.INI"_s << u"/opt/qd/QD58VREL.INI"_s;
         QTest::newRow("full path unchanged") << u"/opt/qd"_s << u"/etc/x/QD.INI"_s << u"/etc/x/QD.INI"_s;
         QTest::newRow("path without dot gets .ini") << u"/opt/qd"_s << u"/etc/x/QD"_s << u"/etc/x/QD.ini"_s;
     }
-    void nomeFile()
-    {
+    void nomeFile() {
         QFETCH(QString, folder);
         QFETCH(QString, value);
         QFETCH(QString, expected);
@@ -40,8 +39,7 @@ private slots:
         QCOMPARE(ini.NomeFile(), expected);
     }
 
-    void roundTrip()
-    {
+    void roundTrip() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"QD58VREL.INI"_s);
         writeBytes(path, "; installation\r\n"
@@ -57,9 +55,9 @@ private slots:
         ini.setNomeFile(u"QD58VREL.INI"_s);
 
         ini.setSezione(u"installazione"_s);
-        QCOMPARE(ini.Leggi(u"tipo"_s), u"StandAlone"_s); // other case of section and key
-        QCOMPARE(ini.Leggi(u"PROVIDER"_s), u"QSQLITE"_s); // blanks round the value dropped
-        QCOMPARE(ini.Leggi(u"Versione"_s, u"def"_s), u"def"_s); // missing key
+        QCOMPARE(ini.Leggi(u"tipo"_s), u"StandAlone"_s);                  // other case of section and key
+        QCOMPARE(ini.Leggi(u"PROVIDER"_s), u"QSQLITE"_s);                 // blanks round the value dropped
+        QCOMPARE(ini.Leggi(u"Versione"_s, u"def"_s), u"def"_s);           // missing key
         QCOMPARE(ini.leggi(u"Nessuna"_s, u"Tipo"_s, u"def"_s), u"def"_s); // missing section
 
         // Empty write keeps "key=" and reads back as empty, not as the default.
@@ -88,12 +86,12 @@ private slots:
                                              "[Help]\r\n"
                                              "FILEHELP=help/indice.html\r\n"
                                              "[CONNESSIONE]\r\n"
-                                             "NREG=" + QByteArray(600, 'x') + "\r\n"));
+                                             "NREG=" +
+                                             QByteArray(600, 'x') + "\r\n"));
         QCOMPARE(ini.leggi(u"connessione"_s, u"nreg"_s), lungo);
     }
 
-    void storesWindows1252()
-    {
+    void storesWindows1252() {
         QTemporaryDir dir;
         core::IniFile ini(dir.path());
         ini.setNomeFile(u"QD58VREL.INI"_s); // the file does not exist yet
@@ -106,11 +104,11 @@ private slots:
         // A value with a line break stays on its own line.
         QVERIFY(ini.Scrivi(u"Database"_s, u"a\r\n[Altra]"_s) != 0);
         QCOMPARE(ini.Leggi(u"Database"_s), u"a  [Altra]"_s);
-        QCOMPARE(readBytes(dir.filePath(u"QD58VREL.INI"_s)), QByteArray("[BaseDati]\r\nDatabase=a  [Altra]\r\n"));
+        QCOMPARE(readBytes(dir.filePath(u"QD58VREL.INI"_s)),
+                 QByteArray("[BaseDati]\r\nDatabase=a  [Altra]\r\n"));
     }
 
-    void readsLfOnlyFilesAndFirstSectionOnly()
-    {
+    void readsLfOnlyFilesAndFirstSectionOnly() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"a.ini"_s);
         writeBytes(path, "[S]\n;K=commented\nK=first\nK=second\n[s]\nK=other section\n");
@@ -119,11 +117,11 @@ private slots:
         ini.setSezione(u"S"_s);
         QCOMPARE(ini.Leggi(u"K"_s), u"first"_s);
         QVERIFY(ini.Scrivi(u"k"_s, u"nuovo"_s) != 0);
-        QCOMPARE(readBytes(path), QByteArray("[S]\r\n;K=commented\r\nk=nuovo\r\nK=second\r\n[s]\r\nK=other section\r\n"));
+        QCOMPARE(readBytes(path),
+                 QByteArray("[S]\r\n;K=commented\r\nk=nuovo\r\nK=second\r\n[s]\r\nK=other section\r\n"));
     }
 
-    void failedWriteReportsZero()
-    {
+    void failedWriteReportsZero() {
         QTemporaryDir dir;
         core::IniFile ini(dir.path());
         ini.setNomeFile(dir.filePath(u"missing/folder/x.ini"_s));
@@ -137,8 +135,7 @@ QD_TEST(TestIniFile)
 class TestUserSettings : public QObject {
     Q_OBJECT
 private slots:
-    void options_data()
-    {
+    void options_data() {
         QTest::addColumn<QString>("stored"); // "<none>": key missing
         QTest::addColumn<bool>("sottolinea");
         QTest::addColumn<bool>("cambia");
@@ -149,8 +146,7 @@ private slots:
         QTest::newRow("True") << u"True"_s << true << true;
         QTest::newRow("False") << u"False"_s << false << false;
     }
-    void options()
-    {
+    void options() {
         QFETCH(QString, stored);
         QFETCH(bool, sottolinea);
         QFETCH(bool, cambia);
@@ -165,8 +161,7 @@ private slots:
         QCOMPARE(s.OptAumenta(), false);
     }
 
-    void valuesPersistInTheirSection()
-    {
+    void valuesPersistInTheirSection() {
         QTemporaryDir dir;
         const QString file = dir.filePath(u"user.ini"_s);
         {

@@ -21,8 +21,7 @@ using testsupport::writeBytes;
 class TestProcessi : public QObject {
     Q_OBJECT
 private slots:
-    void visLogShowsTheLog()
-    {
+    void visLogShowsTheLog() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Aggiorna DB.LOG"_s); // a blank in the name
         writeBytes(path, "riga\r\n");
@@ -32,8 +31,7 @@ private slots:
         QVERIFY(ui.boxes.isEmpty());
     }
 
-    void visLogReportsAMissingFile()
-    {
+    void visLogReportsAMissingFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Scarico.log"_s);
         RecordingUi ui;
@@ -50,8 +48,7 @@ private slots:
         QCOMPARE(ui.boxes[0].buttons, ui::Buttons::Ok);
     }
 
-    void eseguiEAttendiWaitsServingEvents()
-    {
+    void eseguiEAttendiWaitsServingEvents() {
         bool served = false;
         QTimer::singleShot(0, this, [&] { served = true; });
         const core::EsitoProcesso esito = core::EseguiEAttendi(u"sh -c \"sleep 0.2; exit 3\""_s);
@@ -60,8 +57,7 @@ private slots:
         QVERIFY(served); // the event loop ran while the command was going
     }
 
-    void eseguiEAttendiWithBlanksInArguments()
-    {
+    void eseguiEAttendiWithBlanksInArguments() {
         QTemporaryDir dir;
         const QString target = dir.filePath(u"con spazi.txt"_s);
         const core::EsitoProcesso esito =
@@ -71,16 +67,14 @@ private slots:
         QCOMPARE(readBytes(target), QByteArray("ok"));
     }
 
-    void eseguiEAttendiReportsAProgramThatCannotStart()
-    {
+    void eseguiEAttendiReportsAProgramThatCannotStart() {
         const core::EsitoProcesso esito = core::EseguiEAttendi(u"/nonexistent/program --x"_s);
         QVERIFY(!esito.avviato);
         QVERIFY(!esito.errore.isEmpty());
         QVERIFY(!core::EseguiEAttendi(QString()).avviato);
     }
 
-    void spostaFile_data()
-    {
+    void spostaFile_data() {
         QTest::addColumn<QString>("source");      // relative to the temporary folder
         QTest::addColumn<QString>("destination"); // relative, or "<bare>" for a name without folder
         QTest::addColumn<bool>("ok");
@@ -91,8 +85,7 @@ private slots:
         QTest::newRow("destination without folder") << u"oper.tx1"_s << u"<bare>"_s << false << false;
         QTest::newRow("two missing levels") << u"oper.tx1"_s << u"A/B/oper.car"_s << false << false;
     }
-    void spostaFile()
-    {
+    void spostaFile() {
         QFETCH(QString, source);
         QFETCH(QString, destination);
         QFETCH(bool, ok);

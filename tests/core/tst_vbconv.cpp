@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 class TestVbConv : public QObject {
     Q_OBJECT
 private slots:
-    void val_data()
-    {
+    void val_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("expected");
         QTest::newRow("integer") << u"123"_s << 123.0;
@@ -32,15 +31,13 @@ private slots:
         QTest::newRow("octal") << u"&O17"_s << 15.0;
         QTest::newRow("leading zeros") << u"007"_s << 7.0;
     }
-    void val()
-    {
+    void val() {
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(core::Val(text), expected);
     }
 
-    void rounding_data()
-    {
+    void rounding_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("lng");
         QTest::addColumn<bool>("lngOk");
@@ -57,8 +54,7 @@ private slots:
         QTest::newRow("2147483647.5 overflows") << 2147483647.5 << 0 << false << 0 << false;
         QTest::newRow("nan") << std::nan("") << 0 << false << 0 << false;
     }
-    void rounding()
-    {
+    void rounding() {
         QFETCH(double, value);
         QFETCH(int, lng);
         QFETCH(bool, lngOk);
@@ -72,8 +68,7 @@ private slots:
         QCOMPARE(ok, intOk);
     }
 
-    void numeroDaTesto_data()
-    {
+    void numeroDaTesto_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("numeric");
         QTest::addColumn<double>("value");
@@ -88,8 +83,7 @@ private slots:
         QTest::newRow("NULL") << u"NULL"_s << false << 0.0;
         QTest::newRow("infinity is not a number here") << u"inf"_s << false << 0.0;
     }
-    void numeroDaTesto()
-    {
+    void numeroDaTesto() {
         QFETCH(QString, text);
         QFETCH(bool, numeric);
         QFETCH(double, value);
@@ -99,8 +93,7 @@ private slots:
             QCOMPARE(*n, value);
     }
 
-    void formatNumber_data()
-    {
+    void formatNumber_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
@@ -126,16 +119,14 @@ private slots:
         QTest::newRow("large value") << 123456789012.0 << u"#,##0"_s << u"123.456.789.012"_s;
         QTest::newRow("tiny value") << 0.0001 << u"0.00"_s << u"0,00"_s;
     }
-    void formatNumber()
-    {
+    void formatNumber() {
         QFETCH(double, value);
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         QCOMPARE(core::formatNumber(value, pattern), expected);
     }
 
-    void formatDate_data()
-    {
+    void formatDate_data() {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
@@ -145,8 +136,7 @@ private slots:
         QTest::newRow("short forms") << QDate(2026, 3, 7) << u"d-m-yy"_s << u"7-3-26"_s;
         QTest::newRow("invalid date") << QDate() << u"dd/mm/yyyy"_s << QString();
     }
-    void formatDate()
-    {
+    void formatDate() {
         QFETCH(QDate, date);
         QFETCH(QString, pattern);
         QFETCH(QString, expected);

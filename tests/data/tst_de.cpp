@@ -21,8 +21,7 @@ namespace {
 
 // A program folder with its settings file and the schema's database, ready for Inizializza.
 struct Avvio {
-    Avvio()
-    {
+    Avvio() {
         ini.setNomeFile(testDb.folder() + u"/QD58VREL.INI"_s);
         ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
         ini.scrivi(u"Installazione"_s, u"PROVIDER"_s, u"QSQLITE"_s);
@@ -49,15 +48,14 @@ struct Avvio {
     core::AppState stato;
     core::Services servizi;
 
-    bool chiaviAzzerate() const
-    {
-        return ini.leggi(u"BaseDati"_s, u"Database"_s).isEmpty() && ini.leggi(u"BaseDati"_s, u"NFileDB"_s).isEmpty()
-            && ini.leggi(u"Installazione"_s, u"Tipo"_s).isEmpty();
+    bool chiaviAzzerate() const {
+        return ini.leggi(u"BaseDati"_s, u"Database"_s).isEmpty() &&
+               ini.leggi(u"BaseDati"_s, u"NFileDB"_s).isEmpty() &&
+               ini.leggi(u"Installazione"_s, u"Tipo"_s).isEmpty();
     }
 };
 
-void closeFixture(testsupport::TestDb& t)
-{
+void closeFixture(testsupport::TestDb& t) {
     QSqlDatabase d = t.database();
     d.close();
 }
@@ -67,8 +65,7 @@ void closeFixture(testsupport::TestDb& t)
 class TestDE : public QObject {
     Q_OBJECT
 private slots:
-    void commandsAreTheDesignersOwn()
-    {
+    void commandsAreTheDesignersOwn() {
         const QStringList& names = DE::commandNames();
         QCOMPARE(names.size(), 84);
         QCOMPARE(names.first(), u"Query"_s);
@@ -80,8 +77,7 @@ private slots:
         QCOMPARE(DE::commandSource(u"qrydomande"), u"QryDomande"_s);
     }
 
-    void schemaHoldsEveryCommandAndEachOpens()
-    {
+    void schemaHoldsEveryCommandAndEachOpens() {
         testsupport::TestDb t;
         QVERIFY2(t.isValid(), qPrintable(t.error()));
         DE de;
@@ -106,11 +102,12 @@ private slots:
         QCOMPARE(de.rsQuery().value(u"NumRec").toInt(), 0);
     }
 
-    void aCommandsRecordsetIsShared()
-    {
+    void aCommandsRecordsetIsShared() {
         testsupport::TestDb t;
-        QVERIFY(t.insert(u"Province"_s, {{u"Prov"_s, u"058"_s}, {u"SIGPROV"_s, u"RM"_s}, {u"DESPROV"_s, u"Roma"_s}}));
-        QVERIFY(t.insert(u"Province"_s, {{u"Prov"_s, u"015"_s}, {u"SIGPROV"_s, u"MI"_s}, {u"DESPROV"_s, u"Milano"_s}}));
+        QVERIFY(t.insert(u"Province"_s,
+                         {{u"Prov"_s, u"058"_s}, {u"SIGPROV"_s, u"RM"_s}, {u"DESPROV"_s, u"Roma"_s}}));
+        QVERIFY(t.insert(u"Province"_s,
+                         {{u"Prov"_s, u"015"_s}, {u"SIGPROV"_s, u"MI"_s}, {u"DESPROV"_s, u"Milano"_s}}));
         DE de;
         QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
         QCOMPARE(&de.rs(u"Province"), &de.rs(u"province"));
@@ -129,8 +126,7 @@ private slots:
         QCOMPARE(other.recordCount(), 1);
     }
 
-    void writeThroughQryDomandeReachesDomande()
-    {
+    void writeThroughQryDomandeReachesDomande() {
         testsupport::TestDb t;
         QVERIFY(t.insert(u"Domande"_s, {{u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12}}));
         DE de;
@@ -143,14 +139,14 @@ private slots:
         QVERIFY(rs.setValue(u"Tel", u"061234567"_s).ok());
         const db::Status st = rs.update();
         QVERIFY2(st.ok(), qPrintable(st.text));
-        QCOMPARE(t.scalar(u"SELECT Cap || '/' || Tel FROM Domande WHERE NumDoma = 7"_s), Value(u"00184/061234567"_s));
+        QCOMPARE(t.scalar(u"SELECT Cap || '/' || Tel FROM Domande WHERE NumDoma = 7"_s),
+                 Value(u"00184/061234567"_s));
         QCOMPARE(rs.value(u"Cap").toString(), u"00184"_s);
         // A column of a joined table is not written.
         QCOMPARE(rs.setValue(u"DESPROV", u"x"_s).code, db::ErrorCode::BadValue);
     }
 
-    void everyWritableViewShowsItsKey()
-    {
+    void everyWritableViewShowsItsKey() {
         testsupport::TestDb t;
         DE de;
         QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
@@ -170,11 +166,11 @@ private slots:
         QVERIFY(writable >= 4);
     }
 
-    void insertThroughQryAttEcoPFA()
-    {
+    void insertThroughQryAttEcoPFA() {
         testsupport::TestDb t;
-        QVERIFY(t.insert(u"DB_T_ATECO_2002"_s,
-                         {{u"ID_ATECO"_s, 55}, {u"COD_GRUPPO"_s, u"85.3"_s}, {u"DESCR_GRUPPO"_s, u"Formazione"_s}}));
+        QVERIFY(t.insert(
+            u"DB_T_ATECO_2002"_s,
+            {{u"ID_ATECO"_s, 55}, {u"COD_GRUPPO"_s, u"85.3"_s}, {u"DESCR_GRUPPO"_s, u"Formazione"_s}}));
         DE de;
         QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
         db::Recordset& rs = de.rs(u"QryAttEcoPFA");
@@ -197,11 +193,10 @@ private slots:
         QCOMPARE(rs.update().code, db::ErrorCode::DuplicateKey);
     }
 
-    void leadBodyFirstAndRowsWithoutKeyLocatedByTheirValues()
-    {
+    void leadBodyFirstAndRowsWithoutKeyLocatedByTheirValues() {
         testsupport::TestDb t;
-        const QList<QList<Value>> rows = {{1, u"B"_s, 20, 0, 3}, {1, u"A"_s, 30, 0, 1}, {1, u"C"_s, 10, -1, 2},
-                                          {2, u"A"_s, 30, -1, 1}};
+        const QList<QList<Value>> rows = {
+            {1, u"B"_s, 20, 0, 3}, {1, u"A"_s, 30, 0, 1}, {1, u"C"_s, 10, -1, 2}, {2, u"A"_s, 30, -1, 1}};
         for (const auto& r : rows)
             QVERIFY(t.exec(u"INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) "
                            u"VALUES (?, ?, ?, ?, ?)"_s,
@@ -225,8 +220,9 @@ private slots:
         QVERIFY(rs.setValue(u"Componente", Value()).ok()); // Null: the site was removed
         QVERIFY(rs.update().ok());
         QCOMPARE(t.scalar(u"SELECT count(*) FROM CorsiOperAtt WHERE Componente IS NULL"_s), Value(1));
-        QCOMPARE(t.scalar(u"SELECT Componente IS NULL FROM CorsiOperAtt WHERE NumDoma = 1 AND GrupOpe = 'B'"_s),
-                 Value(1));
+        QCOMPARE(
+            t.scalar(u"SELECT Componente IS NULL FROM CorsiOperAtt WHERE NumDoma = 1 AND GrupOpe = 'B'"_s),
+            Value(1));
         QVERIFY(t.exec(u"UPDATE CorsiOperAtt SET Capofila = -1 WHERE NumDoma = 1 AND GrupOpe = 'A'"_s));
         QVERIFY(rs.moveFirst().ok());
         QVERIFY(rs.moveNext().ok());
@@ -235,8 +231,7 @@ private slots:
         QCOMPARE(rs.update().code, db::ErrorCode::RowDeletedElsewhere); // changed meanwhile
     }
 
-    void workTablesBelongToTheirConnection()
-    {
+    void workTablesBelongToTheirConnection() {
         testsupport::TestDb t;
         DE a;
         DE b;
@@ -245,8 +240,10 @@ private slots:
         db::Recordset& rs = a.rs(u"CorsiPropSpeseApp");
         QVERIFY(rs.open().ok());
         QVERIFY(rs.addNew().ok());
-        for (const auto& [name, v] : {std::pair{u"NumDoma"_s, Value(1)}, {u"SedeInteressata"_s, Value(1)},
-                                      {u"Corso"_s, Value(u"0001"_s)}, {u"CodCentro"_s, Value(42)},
+        for (const auto& [name, v] : {std::pair{u"NumDoma"_s, Value(1)},
+                                      {u"SedeInteressata"_s, Value(1)},
+                                      {u"Corso"_s, Value(u"0001"_s)},
+                                      {u"CodCentro"_s, Value(42)},
                                       {u"CodSpesa"_s, Value(26)}})
             QVERIFY(rs.setValue(name, v).ok());
         const db::Status st = rs.update();
@@ -258,8 +255,7 @@ private slots:
         QCOMPARE(a.CorsiDB().scalar(u"SELECT count(*) FROM CorsiPropSpeseApp"_s), Value(1));
     }
 
-    void nomeServer_data()
-    {
+    void nomeServer_data() {
         QTest::addColumn<QString>("nreg");
         QTest::addColumn<QString>("server");
         QTest::newRow("https with path") << u"https://a.example/servizi/nreg.asp"_s << u"https://a.example"_s;
@@ -268,15 +264,13 @@ private slots:
         QTest::newRow("no scheme") << u"a.example/x"_s << QString();
         QTest::newRow("empty") << QString() << QString();
     }
-    void nomeServer()
-    {
+    void nomeServer() {
         QFETCH(QString, nreg);
         QFETCH(QString, server);
         QCOMPARE(data::NomeServerDa(nreg), server);
     }
 
-    void inizializzaOpensAndFillsTheState()
-    {
+    void inizializzaOpensAndFillsTheState() {
         Avvio a;
         closeFixture(a.testDb);
         QVERIFY(data::Inizializza(a.stato, a.servizi));
@@ -292,8 +286,7 @@ private slots:
         QVERIFY(a.de.rs(u"Domande").open().ok());
     }
 
-    void inizializzaStops_data()
-    {
+    void inizializzaStops_data() {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
@@ -304,20 +297,20 @@ private slots:
         QTest::newRow("database missing, Yes") << u"BaseDati"_s << u"Database"_s << u"/nessuna/parte.db"_s
                                                << u"File base dati non presente./nessuna/parte.db\n"_s
                                                << u"Imposta base dati"_s << int(ui::Answer::Yes) << true;
-        QTest::newRow("database missing, No") << u"BaseDati"_s << u"Database"_s << u"/nessuna/parte.db"_s
-                                              << u"Premere 'Sì' per procedere"_s << u"Imposta base dati"_s
-                                              << int(ui::Answer::No) << false;
-        QTest::newRow("database path only blanks") << u"BaseDati"_s << u"Database"_s << u"   "_s
-                                                   << u"Non è possibile utilizzare il programma."_s
-                                                   << u"Imposta base dati"_s << int(ui::Answer::Yes) << true;
-        QTest::newRow("wrong provider") << u"Installazione"_s << u"PROVIDER"_s << u"QNOSUCHDRIVER"_s
-                                        << u"Errore 3706\n"_s << u"Errore di inizializzazione"_s << int(ui::Answer::Ok)
-                                        << true;
-        QTest::newRow("server address empty") << u"CONNESSIONE"_s << u"NREG"_s << QString() << u"Errore 5\n"_s
-                                              << u"Errore di inizializzazione"_s << int(ui::Answer::Ok) << true;
+        QTest::newRow("database missing, No")
+            << u"BaseDati"_s << u"Database"_s << u"/nessuna/parte.db"_s << u"Premere 'Sì' per procedere"_s
+            << u"Imposta base dati"_s << int(ui::Answer::No) << false;
+        QTest::newRow("database path only blanks")
+            << u"BaseDati"_s << u"Database"_s << u"   "_s << u"Non è possibile utilizzare il programma."_s
+            << u"Imposta base dati"_s << int(ui::Answer::Yes) << true;
+        QTest::newRow("wrong provider")
+            << u"Installazione"_s << u"PROVIDER"_s << u"QNOSUCHDRIVER"_s << u"Errore 3706\n"_s
+            << u"Errore di inizializzazione"_s << int(ui::Answer::Ok) << true;
+        QTest::newRow("server address empty")
+            << u"CONNESSIONE"_s << u"NREG"_s << QString() << u"Errore 5\n"_s
+            << u"Errore di inizializzazione"_s << int(ui::Answer::Ok) << true;
     }
-    void inizializzaStops()
-    {
+    void inizializzaStops() {
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, value);
@@ -335,23 +328,23 @@ private slots:
         QVERIFY(!a.de.CorsiDB().isOpen());
     }
 
-    void databaseMissingBoxText()
-    {
+    void databaseMissingBoxText() {
         Avvio a;
         a.ini.scrivi(u"BaseDati"_s, u"Database"_s, u"/x.db"_s);
-        const QString expected = u"File base dati non presente./x.db\nNon è possibile utilizzare il programma.\n\n"
-                                 u"La base dati è stata rimossa o spostata oppure alcune impostazioni del file "
-                                 u"QD58VREL.INI sono errate.\n\nE' possibile correggere l'errore reimpostando "
-                                 u"l'installazione del programma, eventuali dati salvati non verranno persi.\n"
-                                 u"Premere 'Sì' per procedere alla correzione automatica, quindi riavviare il "
-                                 u"programma.\nSe il problema persiste contattare l'assistenza tecnica."_s;
-        a.ui.expectBox(expected, u"Imposta base dati"_s, ui::Answer::No, ui::Buttons::YesNo, ui::Icon::Critical);
+        const QString expected =
+            u"File base dati non presente./x.db\nNon è possibile utilizzare il programma.\n\n"
+            u"La base dati è stata rimossa o spostata oppure alcune impostazioni del file "
+            u"QD58VREL.INI sono errate.\n\nE' possibile correggere l'errore reimpostando "
+            u"l'installazione del programma, eventuali dati salvati non verranno persi.\n"
+            u"Premere 'Sì' per procedere alla correzione automatica, quindi riavviare il "
+            u"programma.\nSe il problema persiste contattare l'assistenza tecnica."_s;
+        a.ui.expectBox(expected, u"Imposta base dati"_s, ui::Answer::No, ui::Buttons::YesNo,
+                       ui::Icon::Critical);
         QVERIFY(!data::Inizializza(a.stato, a.servizi));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    void missingHelpOnlyWarns()
-    {
+    void missingHelpOnlyWarns() {
         Avvio a;
         closeFixture(a.testDb);
         QFile::remove(a.testDb.folder() + u"/indice.html"_s);
@@ -362,8 +355,7 @@ private slots:
         QCOMPARE(a.stato.PercorsoAiuto, a.testDb.folder() + u"/indice.html"_s);
     }
 
-    void databaseHeldByAnotherProgramKeepsTheSettings()
-    {
+    void databaseHeldByAnotherProgramKeepsTheSettings() {
         Avvio a;
         closeFixture(a.testDb);
         db::Connection holder;
@@ -378,8 +370,7 @@ private slots:
         }
     }
 
-    void exclusiveReopenFailsWhileAnotherClientIsIn()
-    {
+    void exclusiveReopenFailsWhileAnotherClientIsIn() {
         Avvio a;
         closeFixture(a.testDb);
         a.stato.TipoInstallazione = u"Multiutenza"_s;
@@ -403,8 +394,7 @@ private slots:
         QCOMPARE(a.de.CorsiDB().mode(), db::Connection::Mode::Shared);
     }
 
-    void infoMessageShowsEveryError()
-    {
+    void infoMessageShowsEveryError() {
         ScriptedUi ui;
         ui.expectBox(u"Errore 1\nprimo"_s, u"Errore di connessione"_s, ui::Answer::Ok, ui::Buttons::Ok,
                      ui::Icon::Critical);

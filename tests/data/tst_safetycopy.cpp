@@ -20,8 +20,7 @@ namespace {
 
 // A program folder whose connection was opened by Inizializza, as at a real start.
 struct Programma {
-    explicit Programma(const QString& tipo = u"StandAlone"_s)
-    {
+    explicit Programma(const QString& tipo = u"StandAlone"_s) {
         {
             QSqlDatabase d = testDb.database();
             d.close();
@@ -39,8 +38,7 @@ struct Programma {
         avviato = data::Inizializza(stato, servizi);
     }
     qint64 conta() { return de.CorsiDB().scalar(u"SELECT count(*) FROM Province"_s).toInt(); }
-    void aggiungi(const QString& prov)
-    {
+    void aggiungi(const QString& prov) {
         const db::Status st = de.CorsiDB().execute(u"INSERT INTO Province (Prov) VALUES (?)"_s, {prov});
         QVERIFY2(st.ok(), qPrintable(st.text));
     }
@@ -55,8 +53,7 @@ struct Programma {
     bool avviato = false;
 };
 
-QByteArray contenuto(const QString& path)
-{
+QByteArray contenuto(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
@@ -67,8 +64,7 @@ QByteArray contenuto(const QString& path)
 class TestSafetyCopy : public QObject {
     Q_OBJECT
 private slots:
-    void copyChangeRestoreGivesBackTheOriginal()
-    {
+    void copyChangeRestoreGivesBackTheOriginal() {
         Programma p;
         QVERIFY(p.avviato);
         p.aggiungi(u"001"_s);
@@ -88,8 +84,7 @@ private slots:
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
     }
 
-    void aSecondCopyReplacesTheFirst()
-    {
+    void aSecondCopyReplacesTheFirst() {
         Programma p;
         QVERIFY(data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path()).ok);
         p.aggiungi(u"001"_s);
@@ -99,12 +94,11 @@ private slots:
         QCOMPARE(QDir(p.testDb.folder()).entryList({u"*_BAK*"_s}, QDir::Files).size(), 1);
     }
 
-    void restoreWithoutACopyKeepsTheDatabase()
-    {
+    void restoreWithoutACopyKeepsTheDatabase() {
         Programma p;
         p.aggiungi(u"001"_s);
-        p.ui.expectBoxContaining(u"Ripristina_DB_Backup - 53 - "_s, u"Installazione/Aggiornamento Base Dati"_s,
-                                 ui::Answer::Ok);
+        p.ui.expectBoxContaining(u"Ripristina_DB_Backup - 53 - "_s,
+                                 u"Installazione/Aggiornamento Base Dati"_s, ui::Answer::Ok);
         const data::EsitoCopia r = data::Ripristina_DB_Backup(p.stato, p.servizi, p.testDb.path());
         QVERIFY(!r.ok);
         QVERIFY(!r.terminaProgramma);
@@ -114,8 +108,7 @@ private slots:
         QCOMPARE(p.conta(), 1);
     }
 
-    void anUnreadableCopyIsNotPutBack()
-    {
+    void anUnreadableCopyIsNotPutBack() {
         Programma p;
         p.aggiungi(u"001"_s);
         QFile junk(p.bak());
@@ -130,13 +123,13 @@ private slots:
         QCOMPARE(p.conta(), 1);
     }
 
-    void copyThatCannotBeWrittenReopensAsBefore()
-    {
+    void copyThatCannotBeWrittenReopensAsBefore() {
         Programma p(u"Multiutenza"_s);
         QVERIFY(data::ApriConnessioneEsclusiva(p.stato, p.servizi));
         QVERIFY(QDir().mkpath(p.bak())); // a folder where the copy should go
         const QByteArray before = contenuto(p.testDb.path());
-        p.ui.expectBoxContaining(u"Crea_DB_Backup - "_s, u"Installazione/Aggiornamento Base Dati"_s, ui::Answer::Ok);
+        p.ui.expectBoxContaining(u"Crea_DB_Backup - "_s, u"Installazione/Aggiornamento Base Dati"_s,
+                                 ui::Answer::Ok);
         const data::EsitoCopia r = data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path());
         QVERIFY(!r.ok);
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
@@ -146,18 +139,17 @@ private slots:
         QCOMPARE(contenuto(p.testDb.path()), before);
     }
 
-    void connectionComesBackInTheCallersMode_data()
-    {
+    void connectionComesBackInTheCallersMode_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<bool>("esclusivaPrima");
         QTest::addColumn<int>("modoDopo");
         QTest::newRow("Multiutenza, update holds it exclusive")
             << u"Multiutenza"_s << true << int(db::Connection::Mode::Exclusive);
-        QTest::newRow("Multiutenza, shared") << u"Multiutenza"_s << false << int(db::Connection::Mode::Shared);
+        QTest::newRow("Multiutenza, shared")
+            << u"Multiutenza"_s << false << int(db::Connection::Mode::Shared);
         QTest::newRow("StandAlone") << u"StandAlone"_s << false << int(db::Connection::Mode::Exclusive);
     }
-    void connectionComesBackInTheCallersMode()
-    {
+    void connectionComesBackInTheCallersMode() {
         QFETCH(QString, tipo);
         QFETCH(bool, esclusivaPrima);
         QFETCH(int, modoDopo);

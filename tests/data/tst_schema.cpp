@@ -21,8 +21,7 @@ using testsupport::TestDb;
 
 namespace {
 
-QStringList objectNames(const QSqlDatabase& db, const QString& type)
-{
+QStringList objectNames(const QSqlDatabase& db, const QString& type) {
     QStringList out;
     QSqlQuery q(db);
     q.exec(u"SELECT name FROM sqlite_master WHERE type = '%1'"_s.arg(type));
@@ -31,8 +30,7 @@ QStringList objectNames(const QSqlDatabase& db, const QString& type)
     return out;
 }
 
-QStringList columnsOf(const QSqlDatabase& db, const QString& object)
-{
+QStringList columnsOf(const QSqlDatabase& db, const QString& object) {
     QStringList out;
     QSqlQuery q(db);
     q.exec(u"SELECT * FROM \"%1\" LIMIT 0"_s.arg(object));
@@ -43,8 +41,7 @@ QStringList columnsOf(const QSqlDatabase& db, const QString& object)
 }
 
 // The commands of the data designer, in its order.
-const QStringList& namedCommands()
-{
+const QStringList& namedCommands() {
     static const QStringList names =
         QStringLiteral(
             "Query Aree Asse AttEcono Azione AzioneDestin AzioneScolari CentroCosto CentroCostoSpesa Certif "
@@ -79,8 +76,7 @@ struct DecodingTable {
 
 // The reference-table set: key prefixes (a trailing apostrophe marks a text key) and the number of
 // leading columns the loader writes by position.
-const QList<DecodingTable>& decodingTables()
-{
+const QList<DecodingTable>& decodingTables() {
     static const QList<DecodingTable> all{
         {"Periodi", {u"PROV='"_s, u"Fase="_s, u"Sottofase="_s}, 4, true},
         {"Asse", {u"CodAsse='"_s}, 2, true},
@@ -128,8 +124,7 @@ using Row = QList<std::pair<QString, db::Value>>;
 class TestSchema : public QObject {
     Q_OBJECT
 private slots:
-    void everyObjectIsCreated()
-    {
+    void everyObjectIsCreated() {
         TestDb tdb;
         QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
         const QSqlDatabase db = tdb.database();
@@ -159,8 +154,7 @@ private slots:
         }
     }
 
-    void namedCommandsResolve()
-    {
+    void namedCommandsResolve() {
         QCOMPARE(namedCommands().size(), 84);
         TestDb tdb;
         QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
@@ -188,8 +182,7 @@ private slots:
                               u"TipoFormazioneParamAC"_s, u"U_SchedeSedi"_s}));
     }
 
-    void decodingTablesMatchTheLoader_data()
-    {
+    void decodingTablesMatchTheLoader_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("prefixes");
         QTest::addColumn<int>("n");
@@ -197,8 +190,7 @@ private slots:
         for (const DecodingTable& d : decodingTables())
             QTest::newRow(d.table) << QString::fromLatin1(d.table) << d.prefixes << d.n << d.command;
     }
-    void decodingTablesMatchTheLoader()
-    {
+    void decodingTablesMatchTheLoader() {
         QFETCH(QString, table);
         QFETCH(QStringList, prefixes);
         QFETCH(int, n);
@@ -226,8 +218,7 @@ private slots:
             QVERIFY2(!t->columns.at(k).notNull, qPrintable(t->columns.at(k).name));
     }
 
-    void loadedLayoutsKeepTheirOrder_data()
-    {
+    void loadedLayoutsKeepTheirOrder_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("leading");
         QTest::newRow("Operatori, 6 by position")
@@ -267,8 +258,7 @@ private slots:
                                                           u"Denominazione Cod_Stato Citta Indirizzo Telefono "
                                                           "Fax EMail PersonaRiferimento"_s.split(u' ');
     }
-    void loadedLayoutsKeepTheirOrder()
-    {
+    void loadedLayoutsKeepTheirOrder() {
         QFETCH(QString, table);
         QFETCH(QStringList, leading);
         const auto* t = findTable(table);
@@ -280,8 +270,7 @@ private slots:
     }
 
     // The register copies the operator and its legal seat into a new application by column position.
-    void positionalCopyIntoDomandeLinesUpTwins()
-    {
+    void positionalCopyIntoDomandeLinesUpTwins() {
         const auto* oper = findTable(u"CorsiOper");
         const auto* compo = findTable(u"CorsiCompo");
         const auto* dom = findTable(u"Domande");
@@ -332,8 +321,7 @@ private slots:
 
     // The copies the program runs as INSERT ... SELECT: every target column takes whatever its source can
     // hold.
-    void copiesBetweenTablesFit_data()
-    {
+    void copiesBetweenTablesFit_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("pairs"); // "source=target", or a name common to both
@@ -370,8 +358,7 @@ private slots:
             << u"MacrocorsiProp"_s << u"CorsiProp"_s
             << u"NumProtocollo=NumProtPiano DenCorso CodAsse CodMisura CodAzione CodStato"_s.split(u' ');
     }
-    void copiesBetweenTablesFit()
-    {
+    void copiesBetweenTablesFit() {
         QFETCH(QString, source);
         QFETCH(QString, target);
         QFETCH(QStringList, pairs);
@@ -393,8 +380,7 @@ private slots:
         }
     }
 
-    void templatePartnersCopyAtFullWidth()
-    {
+    void templatePartnersCopyAtFullWidth() {
         TestDb tdb;
         const auto* t = findTable(u"MacrocorsiPartnerEstero");
         Row r{{u"IdAttivita"_s, 100001}};
@@ -426,8 +412,7 @@ private slots:
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM SoggettiInteressati"_s), db::Value(1));
     }
 
-    void duplicateKeysAreRefused_data()
-    {
+    void duplicateKeysAreRefused_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<Row>("first");
         QTest::addColumn<Row>("second");
@@ -478,8 +463,7 @@ private slots:
             {u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12}, {u"Componente"_s, 1}};
         QTest::newRow("grouping member twice") << u"CorsiOperAtt"_s << member << member << false;
     }
-    void duplicateKeysAreRefused()
-    {
+    void duplicateKeysAreRefused() {
         QFETCH(QString, table);
         QFETCH(Row, first);
         QFETCH(Row, second);
@@ -492,8 +476,7 @@ private slots:
         QCOMPARE(tdb.scalar(u"SELECT COUNT(*) FROM \"%1\""_s.arg(table)).toInt(), refused ? 1 : 2);
     }
 
-    void valuesAreCheckedLikeTheOriginalDatabase_data()
-    {
+    void valuesAreCheckedLikeTheOriginalDatabase_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<db::Value>("value");
@@ -529,8 +512,7 @@ private slots:
         row("impossible date", "MacrocorsiProp", "Data_Protocollo", u"2026-02-30"_s, false);
         row("date in another format", "MacrocorsiProp", "Data_Protocollo", u"28/02/2026"_s, false);
     }
-    void valuesAreCheckedLikeTheOriginalDatabase()
-    {
+    void valuesAreCheckedLikeTheOriginalDatabase() {
         QFETCH(QString, table);
         QFETCH(QString, column);
         QFETCH(db::Value, value);
@@ -555,8 +537,7 @@ private slots:
         }
     }
 
-    void missingKeyIsRefusedNotNumbered()
-    {
+    void missingKeyIsRefusedNotNumbered() {
         TestDb tdb;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"NOT NULL constraint failed"_s));
         QVERIFY(!tdb.insert(u"Domande"_s, {{u"Prov"_s, u"MI"_s}}));
@@ -564,8 +545,7 @@ private slots:
         QVERIFY(!tdb.insert(u"MacrocorsiProp"_s, {{u"TipoAttivita"_s, u"P"_s}}));
     }
 
-    void yesNoColumnsStartAsNo()
-    {
+    void yesNoColumnsStartAsNo() {
         TestDb tdb;
         QVERIFY(tdb.insert(u"Domande", {{u"NumDoma", 7}}));
         QCOMPARE(tdb.scalar(u"SELECT DomandaTrasmessa FROM Domande"_s), db::Value(0));
@@ -578,8 +558,7 @@ private slots:
             db::Value(1));
     }
 
-    void textComparesWithoutLetterCase()
-    {
+    void textComparesWithoutLetterCase() {
         TestDb tdb;
         QVERIFY(tdb.insert(u"CorsiCompo"_s, {{u"GrupOpe"_s, u"A"_s},
                                              {u"Operatore"_s, 12},
@@ -594,8 +573,7 @@ private slots:
 
     // Every view column that maps to a base column shows that column's value, so a write through
     // the view by that mapping lands where the view reads it.
-    void writableViewsMapToTheirBaseTable()
-    {
+    void writableViewsMapToTheirBaseTable() {
         TestDb tdb;
         int writable = 0;
         for (const auto& v : data::schema::views()) {
@@ -671,8 +649,7 @@ private slots:
         QVERIFY(findView(u"QryCorsi")->baseColumn(u"DesStato").isEmpty());
     }
 
-    void viewsKeepRowsWithoutDescriptions()
-    {
+    void viewsKeepRowsWithoutDescriptions() {
         TestDb tdb;
         // An application without plan, province, type or seat still appears.
         QVERIFY(tdb.insert(u"Domande"_s, {{u"NumDoma"_s, 7},
@@ -703,8 +680,7 @@ private slots:
         QCOMPARE(tdb.scalar(u"SELECT DesStato FROM QryCorsi"_s), db::Value(u"Gran Bretagna"_s));
     }
 
-    void viewOrdersTheWindowsRelyOn()
-    {
+    void viewOrdersTheWindowsRelyOn() {
         TestDb tdb;
         // The lead body of a grouping comes first although -1 is the smaller number.
         QVERIFY(tdb.insert(u"CorsiOperAtt"_s, {{u"NumDoma"_s, 7},
@@ -746,8 +722,7 @@ private slots:
     }
 
     // Emptying the work lines on one workstation leaves the other's alone.
-    void workTablesArePerConnection()
-    {
+    void workTablesArePerConnection() {
         TestDb tdb;
         QSqlDatabase a = tdb.database();
         const QString other = u"other_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -782,8 +757,7 @@ private slots:
     }
 
     // The build's tool replaces only an empty database of an older schema; anything else stays.
-    void buildToolNeverReplacesData_data()
-    {
+    void buildToolNeverReplacesData_data() {
         QTest::addColumn<QByteArray>("setup"); // SQL run on a fresh database, or raw file content
         QTest::addColumn<bool>("raw");
         QTest::addColumn<bool>("replaced");
@@ -795,8 +769,7 @@ private slots:
         QTest::newRow("not a database") << QByteArray("x\n") << true << false;
         QTest::newRow("empty file") << QByteArray() << true << false;
     }
-    void buildToolNeverReplacesData()
-    {
+    void buildToolNeverReplacesData() {
         QFETCH(QByteArray, setup);
         QFETCH(bool, raw);
         QFETCH(bool, replaced);
@@ -837,8 +810,7 @@ private slots:
         QCOMPARE(after.readAll() != content, replaced);
     }
 
-    void emptyDatabaseNeverOverwrites()
-    {
+    void emptyDatabaseNeverOverwrites() {
         TestDb tdb;
         QVERIFY(tdb.insert(u"Domande"_s, {{u"NumDoma"_s, 7}}));
         const auto r = data::schema::createEmptyDatabase(tdb.path());

@@ -15,23 +15,21 @@ using db::Value;
 
 namespace {
 
-QString makeDatabase(const QTemporaryDir& dir)
-{
+QString makeDatabase(const QTemporaryDir& dir) {
     const QString path = dir.filePath(u"base.db"_s);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.close();
     Connection c;
-    if (!c.open(path, Connection::Mode::Shared).ok()
-        || !c.execute(u"CREATE TABLE T (K INTEGER PRIMARY KEY, Testo VARCHAR(10))"_s).ok()
-        || !c.execute(u"INSERT INTO T VALUES (1, 'uno')"_s).ok())
+    if (!c.open(path, Connection::Mode::Shared).ok() ||
+        !c.execute(u"CREATE TABLE T (K INTEGER PRIMARY KEY, Testo VARCHAR(10))"_s).ok() ||
+        !c.execute(u"INSERT INTO T VALUES (1, 'uno')"_s).ok())
         return {};
     return path;
 }
 
 // Reads the database from another process, as a second program would.
-int readFromAnotherProcess(const QString& path, QString* errorText)
-{
+int readFromAnotherProcess(const QString& path, QString* errorText) {
     const QString sqlite = QStandardPaths::findExecutable(u"sqlite3"_s);
     if (sqlite.isEmpty())
         return -1;
@@ -47,14 +45,12 @@ int readFromAnotherProcess(const QString& path, QString* errorText)
 class TestConnection : public QObject {
     Q_OBJECT
 private slots:
-    void modeDecidesWhetherAnotherProgramGetsIn_data()
-    {
+    void modeDecidesWhetherAnotherProgramGetsIn_data() {
         QTest::addColumn<bool>("exclusive");
         QTest::newRow("StandAlone: exclusive") << true;
         QTest::newRow("Multiutenza: shared") << false;
     }
-    void modeDecidesWhetherAnotherProgramGetsIn()
-    {
+    void modeDecidesWhetherAnotherProgramGetsIn() {
         QFETCH(bool, exclusive);
         if (QStandardPaths::findExecutable(u"sqlite3"_s).isEmpty())
             QSKIP("the sqlite3 command line is not installed");
@@ -78,8 +74,7 @@ private slots:
         QCOMPARE(readFromAnotherProcess(path, &err), 0); // closing releases the lock
     }
 
-    void secondOpenOfAnExclusiveFileReportsLocked()
-    {
+    void secondOpenOfAnExclusiveFileReportsLocked() {
         QTemporaryDir dir;
         const QString path = makeDatabase(dir);
         Connection first;
@@ -96,8 +91,7 @@ private slots:
         QVERIFY(third.open(path, Connection::Mode::Exclusive).ok());
     }
 
-    void exclusiveWaitsForEveryClientToLeave()
-    {
+    void exclusiveWaitsForEveryClientToLeave() {
         QTemporaryDir dir;
         const QString path = makeDatabase(dir);
         Connection a;
@@ -118,8 +112,7 @@ private slots:
         QVERIFY(late.open(path, Connection::Mode::Shared).ok());
     }
 
-    void openRefusesWhatIsNotThere()
-    {
+    void openRefusesWhatIsNotThere() {
         QTemporaryDir dir;
         Connection c;
         const QString missing = dir.filePath(u"manca.db"_s);
@@ -138,15 +131,13 @@ private slots:
         QVERIFY(!c.isOpen());
     }
 
-    void eachConnectionHasItsOwnName()
-    {
+    void eachConnectionHasItsOwnName() {
         Connection a;
         Connection b;
         QVERIFY(a.connectionName() != b.connectionName());
     }
 
-    void transactionRollsBackUnlessCommitted()
-    {
+    void transactionRollsBackUnlessCommitted() {
         QTemporaryDir dir;
         const QString path = makeDatabase(dir);
         Connection c;
@@ -175,8 +166,7 @@ private slots:
         QCOMPARE(c.scalar(u"SELECT group_concat(K) FROM (SELECT K FROM T ORDER BY K)"_s), Value(u"1,2,4"_s));
     }
 
-    void aGuardNeverReachesALaterConnection()
-    {
+    void aGuardNeverReachesALaterConnection() {
         QTemporaryDir dir;
         const QString path = makeDatabase(dir);
         Connection c;
@@ -199,8 +189,7 @@ private slots:
         QCOMPARE(c.scalar(u"SELECT group_concat(K) FROM (SELECT K FROM T ORDER BY K)"_s), Value(u"1,3"_s));
     }
 
-    void errorsAreTold_data()
-    {
+    void errorsAreTold_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("code");
         QTest::newRow("duplicate") << u"INSERT INTO T VALUES (1, 'x')"_s << int(ErrorCode::DuplicateKey);
@@ -208,8 +197,7 @@ private slots:
         QTest::newRow("check") << u"INSERT INTO N (A) VALUES (5)"_s << int(ErrorCode::BadValue);
         QTest::newRow("syntax") << u"INSERT INTO"_s << int(ErrorCode::Sql);
     }
-    void errorsAreTold()
-    {
+    void errorsAreTold() {
         QFETCH(QString, sql);
         QFETCH(int, code);
         QTemporaryDir dir;
@@ -222,8 +210,7 @@ private slots:
         QVERIFY(!st.text.isEmpty());
     }
 
-    void declaredTypes_data()
-    {
+    void declaredTypes_data() {
         QTest::addColumn<QString>("declared");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("width");
@@ -238,8 +225,7 @@ private slots:
         QTest::newRow("date text") << u"DATETEXT"_s << int(db::ColumnKind::Date) << 0 << qint64(0);
         QTest::newRow("date time") << u"DATETIME"_s << int(db::ColumnKind::DateTime) << 0 << qint64(0);
     }
-    void declaredTypes()
-    {
+    void declaredTypes() {
         QFETCH(QString, declared);
         QFETCH(int, kind);
         QFETCH(int, width);

@@ -19,8 +19,7 @@ using testsupport::writeBytes;
 class TestCp1252 : public QObject {
     Q_OBJECT
 private slots:
-    void knownCharacters_data()
-    {
+    void knownCharacters_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << QStringLiteral("Abc #1,2") << QByteArray("Abc #1,2");
@@ -30,31 +29,27 @@ private slots:
         QTest::newRow("dashes, ellipsis") << QStringLiteral("–—…") << QByteArray("\x96\x97\x85");
         QTest::newRow("S caron, Y diaeresis") << QStringLiteral("ŠŸ") << QByteArray("\x8A\x9F");
     }
-    void knownCharacters()
-    {
+    void knownCharacters() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(files::toCp1252(text), bytes);
         QCOMPARE(files::fromCp1252(bytes), text);
     }
 
-    void unmappableBecomesQuestionMark_data()
-    {
+    void unmappableBecomesQuestionMark_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("greek") << QStringLiteral("aΩb") << QByteArray("a?b");
         QTest::newRow("c1 control not in the page") << QString(QChar(0x0080)) << QByteArray("?");
         QTest::newRow("astral: one code point, one mark") << QStringLiteral("x😀y") << QByteArray("x?y");
     }
-    void unmappableBecomesQuestionMark()
-    {
+    void unmappableBecomesQuestionMark() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(files::toCp1252(text), bytes);
     }
 
-    void everyByteSurvivesRoundTrip()
-    {
+    void everyByteSurvivesRoundTrip() {
         QByteArray all;
         for (int b = 0; b < 256; ++b)
             all.append(char(b));
@@ -68,8 +63,7 @@ QD_TEST(TestCp1252)
 class TestTextFile : public QObject {
     Q_OBJECT
 private slots:
-    void readLines_data()
-    {
+    void readLines_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s};
@@ -78,12 +72,11 @@ private slots:
         QTest::newRow("last line without end") << QByteArray("a\r\nb") << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("one blank line") << QByteArray("\r\n") << QStringList{QString()};
-        QTest::newRow("blank lines kept") << QByteArray("a\r\n\r\n b \r\n")
-                                          << QStringList{u"a"_s, QString(), u" b "_s};
+        QTest::newRow("blank lines kept")
+            << QByteArray("a\r\n\r\n b \r\n") << QStringList{u"a"_s, QString(), u" b "_s};
         QTest::newRow("cp1252 decoded") << QByteArray("citt\xE0 \x80\r\n") << QStringList{u"città €"_s};
     }
-    void readLines()
-    {
+    void readLines() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         QTemporaryDir dir;
@@ -103,8 +96,7 @@ private slots:
         QCOMPARE(streamed, lines);
     }
 
-    void missingFile()
-    {
+    void missingFile() {
         QTemporaryDir dir;
         QVERIFY(!files::readLines(dir.filePath(u"none.txt"_s)).has_value());
         files::LineReader reader(dir.filePath(u"none.txt"_s));
@@ -114,8 +106,7 @@ private slots:
         QVERIFY(!reader.readLine(line));
     }
 
-    void writeLinesEndsEveryLineWithCrLf()
-    {
+    void writeLinesEndsEveryLineWithCrLf() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"w.txt"_s);
         writeBytes(path, "old content that is longer than the new one\r\n");
@@ -124,8 +115,7 @@ private slots:
         QVERIFY(!files::writeLines(dir.filePath(u"no/such/folder/x.txt"_s), {u"a"_s}));
     }
 
-    void lineWriterStreams()
-    {
+    void lineWriterStreams() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"s.txt"_s);
         writeBytes(path, "previous\r\n");
@@ -134,7 +124,8 @@ private slots:
         QVERIFY(w.writeLine(u"€1"));
         QVERIFY(w.writeRawLine("raw"));
         QVERIFY(w.close());
-        QCOMPARE(readBytes(path), QByteArray("\x80" "1\r\nraw\r\n"));
+        QCOMPARE(readBytes(path), QByteArray("\x80"
+                                             "1\r\nraw\r\n"));
         QVERIFY(!w.open(dir.filePath(u"missing/dir.txt"_s)));
         QVERIFY(!w.writeLine(u"x"));
     }
@@ -144,8 +135,7 @@ QD_TEST(TestTextFile)
 class TestFileOps : public QObject {
     Q_OBJECT
 private slots:
-    void findCaseInsensitive_data()
-    {
+    void findCaseInsensitive_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("found"); // relative to the folder, empty for none
         QTest::newRow("exact") << u"oper.tx1"_s << u"oper.tx1"_s;
@@ -155,8 +145,7 @@ private slots:
         QTest::newRow("missing inside folder") << u"CAR/oper.car"_s << QString();
         QTest::newRow("empty name") << QString() << QString();
     }
-    void findCaseInsensitive()
-    {
+    void findCaseInsensitive() {
         QFETCH(QString, name);
         QFETCH(QString, found);
         QTemporaryDir dir;
@@ -167,8 +156,7 @@ private slots:
         QCOMPARE(result, found.isEmpty() ? QString() : dir.filePath(found));
     }
 
-    void copyMoveRemove()
-    {
+    void copyMoveRemove() {
         QTemporaryDir dir;
         const QString a = dir.filePath(u"a.txt"_s);
         const QString b = dir.filePath(u"b.txt"_s);
@@ -193,7 +181,7 @@ private slots:
 
         QVERIFY(files::removeFile(c));
         QVERIFY(!QFile::exists(c));
-        QVERIFY(files::removeFile(c)); // already gone
+        QVERIFY(files::removeFile(c));           // already gone
         QVERIFY(!files::removeFile(dir.path())); // a folder is not a file
     }
 };

@@ -19,8 +19,7 @@ namespace {
 // and a view written through its base table.
 class Fixture {
 public:
-    Fixture()
-    {
+    Fixture() {
         path = dir.filePath(u"prova.db"_s);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -29,7 +28,8 @@ public:
         status = conn.open(path, Connection::Mode::Shared);
         db::Transaction tr(conn);
         const QStringList ddl = {
-            u"CREATE TABLE Operatori (GrupOpe VARCHAR(1) NOT NULL COLLATE NOCASE, Operatore INTEGER NOT NULL, "
+            u"CREATE TABLE Operatori (GrupOpe VARCHAR(1) NOT NULL COLLATE NOCASE, Operatore INTEGER NOT "
+            u"NULL, "
             u"Denominazione VARCHAR(20) COLLATE NOCASE, Capofila BOOLEAN NOT NULL DEFAULT 0, Importo DOUBLE, "
             u"Nascita DATETEXT, Classe SMALLINT, PRIMARY KEY (GrupOpe, Operatore))"_s,
             u"CREATE TABLE Note (Id INTEGER PRIMARY KEY, Testo VARCHAR(10))"_s,
@@ -69,8 +69,7 @@ public:
 };
 
 // "A1,B12" for the rows of the recordset, in order.
-QString keys(Recordset& rs)
-{
+QString keys(Recordset& rs) {
     QStringList out;
     if (rs.recordCount() > 0)
         rs.moveFirst();
@@ -86,8 +85,7 @@ QString keys(Recordset& rs)
 class TestRecordset : public QObject {
     Q_OBJECT
 private slots:
-    void filterAndSort_data()
-    {
+    void filterAndSort_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QString>("expected");
@@ -101,8 +99,8 @@ private slots:
         QTest::newRow("or with parentheses")
             << u"GrupOpe='A' OR (GrupOpe='B' AND Operatore<>3)"_s << QString() << u"A1,A2,B12"_s;
         QTest::newRow("= Null") << u"Denominazione = Null"_s << QString() << u"C5"_s;
-        QTest::newRow("is not null and >=") << u"Denominazione IS NOT NULL AND Importo >= 50"_s << QString()
-                                            << u"A1,B3"_s;
+        QTest::newRow("is not null and >=")
+            << u"Denominazione IS NOT NULL AND Importo >= 50"_s << QString() << u"A1,B3"_s;
         QTest::newRow("<> skips Null") << u"Denominazione <> 'Verdi'"_s << QString() << u"A1,A2,B3"_s;
         QTest::newRow("date literal") << u"Nascita = #01/15/2020#"_s << QString() << u"A1,C5"_s;
         QTest::newRow("quoted Italian date") << u"Nascita > '31/12/2019'"_s << QString() << u"A1,A2,C5"_s;
@@ -112,16 +110,15 @@ private slots:
         QTest::newRow("dotted own name") << u"Operatori.GrupOpe = 'B'"_s << QString() << u"B3,B12"_s;
         QTest::newRow("bracketed name") << u"[GrupOpe] = 'C'"_s << QString() << u"C5"_s;
         QTest::newRow("quote in text") << u"Denominazione = 'D''Amico'"_s << QString() << QString();
-        QTest::newRow("lead body first") << QString() << u"Capofila desc, GrupOpe, Operatore"_s
-                                         << u"A1,B12,A2,B3,C5"_s;
+        QTest::newRow("lead body first")
+            << QString() << u"Capofila desc, GrupOpe, Operatore"_s << u"A1,B12,A2,B3,C5"_s;
         QTest::newRow("numbers, Null first") << QString() << u"Importo"_s << u"A2,C5,B12,B3,A1"_s;
         QTest::newRow("text desc, Null last") << QString() << u"Denominazione DESC"_s << u"B12,B3,A1,A2,C5"_s;
-        QTest::newRow("two keys asc/desc") << QString() << u"GrupOpe ASC, Operatore DESC"_s
-                                           << u"A2,A1,B12,B3,C5"_s;
+        QTest::newRow("two keys asc/desc")
+            << QString() << u"GrupOpe ASC, Operatore DESC"_s << u"A2,A1,B12,B3,C5"_s;
         QTest::newRow("dates") << u"Nascita <> Null"_s << u"Nascita, Operatore"_s << u"B12,A1,C5,A2"_s;
     }
-    void filterAndSort()
-    {
+    void filterAndSort() {
         QFETCH(QString, filter);
         QFETCH(QString, sort);
         QFETCH(QString, expected);
@@ -137,8 +134,7 @@ private slots:
         QCOMPARE(rs.recordCount(), expected.isEmpty() ? 0 : int(expected.count(u',')) + 1);
     }
 
-    void filterAndSortPersistAcrossReopen()
-    {
+    void filterAndSortPersistAcrossReopen() {
         Fixture fx;
         Recordset rs(&fx.conn, u"`Operatori`"_s);
         QVERIFY(rs.setFilter(u"GrupOpe='B'"_s).ok()); // set while closed: applied at open
@@ -152,8 +148,7 @@ private slots:
         QCOMPARE(rs.recordCount(), 5);
     }
 
-    void badFilterKeepsTheOldOne_data()
-    {
+    void badFilterKeepsTheOldOne_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("code");
         QTest::newRow("unknown field") << u"Nessuno = 1"_s << int(ErrorCode::UnknownField);
@@ -162,8 +157,7 @@ private slots:
         QTest::newRow("open parenthesis") << u"(GrupOpe = 'A'"_s << int(ErrorCode::Sql);
         QTest::newRow("trailing word") << u"GrupOpe = 'A' Operatore"_s << int(ErrorCode::Sql);
     }
-    void badFilterKeepsTheOldOne()
-    {
+    void badFilterKeepsTheOldOne() {
         QFETCH(QString, filter);
         QFETCH(int, code);
         Fixture fx;
@@ -176,8 +170,7 @@ private slots:
         QCOMPARE(rs.recordCount(), 2);
     }
 
-    void findForwardFromBookmark()
-    {
+    void findForwardFromBookmark() {
         Fixture fx;
         Recordset rs(&fx.conn, u"Operatori"_s);
         QVERIFY(rs.open().ok());
@@ -207,8 +200,7 @@ private slots:
         QCOMPARE(rs.value(u"Operatore").toInt(), 12);
     }
 
-    void movesAndEdges()
-    {
+    void movesAndEdges() {
         Fixture fx;
         Recordset rs(&fx.conn, u"Operatori"_s);
         Status st;
@@ -235,8 +227,7 @@ private slots:
         QCOMPARE(st.code, ErrorCode::UnknownField);
     }
 
-    void addUpdateDeleteRequery()
-    {
+    void addUpdateDeleteRequery() {
         Fixture fx;
         Recordset rs(&fx.conn, u"Operatori"_s);
         QVERIFY(rs.open().ok());
@@ -300,8 +291,7 @@ private slots:
         QCOMPARE(keys(rs), u"B12,B99"_s);
     }
 
-    void autoincrementIdStaysOnTheNewRow()
-    {
+    void autoincrementIdStaysOnTheNewRow() {
         Fixture fx;
         Recordset rs(&fx.conn, u"Note"_s);
         QVERIFY(rs.open().ok());
@@ -315,8 +305,7 @@ private slots:
         QVERIFY(!rs.value(u"Id").isNull());
     }
 
-    void badValuesAreRefusedBeforeWriting_data()
-    {
+    void badValuesAreRefusedBeforeWriting_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<Value>("value");
         QTest::newRow("text too long") << u"Denominazione"_s << Value(u"123456789012345678901"_s);
@@ -328,8 +317,7 @@ private slots:
         QTest::newRow("not a date") << u"Nascita"_s << Value(u"31/02/2020"_s);
         QTest::newRow("not yes/no") << u"Capofila"_s << Value(u"forse"_s);
     }
-    void badValuesAreRefusedBeforeWriting()
-    {
+    void badValuesAreRefusedBeforeWriting() {
         QFETCH(QString, field);
         QFETCH(Value, value);
         Fixture fx;
@@ -348,8 +336,7 @@ private slots:
         QCOMPARE(rs.value(field), before);
     }
 
-    void valueConversions_data()
-    {
+    void valueConversions_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<Value>("value");
         QTest::addColumn<Value>("stored");
@@ -360,13 +347,12 @@ private slots:
         QTest::newRow("yes/no from true") << u"Capofila"_s << Value(true) << Value(-1);
         QTest::newRow("yes/no from 1") << u"Capofila"_s << Value(1) << Value(-1);
         QTest::newRow("yes/no from false") << u"Capofila"_s << Value(false) << Value(0);
-        QTest::newRow("date from Italian text") << u"Nascita"_s << Value(u"05/04/2022"_s)
-                                                << Value(u"2022-04-05"_s);
+        QTest::newRow("date from Italian text")
+            << u"Nascita"_s << Value(u"05/04/2022"_s) << Value(u"2022-04-05"_s);
         QTest::newRow("number into text") << u"Denominazione"_s << Value(42) << Value(u"42"_s);
         QTest::newRow("Null") << u"Denominazione"_s << Value() << Value();
     }
-    void valueConversions()
-    {
+    void valueConversions() {
         QFETCH(QString, field);
         QFETCH(Value, value);
         QFETCH(Value, stored);
@@ -382,8 +368,7 @@ private slots:
         QCOMPARE(got.type(), stored.type());
     }
 
-    void duplicateKeyIsReported()
-    {
+    void duplicateKeyIsReported() {
         Fixture fx;
         Recordset rs(&fx.conn, u"Operatori"_s);
         QVERIFY(rs.open().ok());
@@ -399,8 +384,7 @@ private slots:
         QCOMPARE(fx.conn.scalar(u"SELECT count(*) FROM Operatori"_s), Value(6));
     }
 
-    void rowDeletedElsewhereThenReinserted()
-    {
+    void rowDeletedElsewhereThenReinserted() {
         Fixture fx;
         Recordset rs(&fx.conn, u"Operatori"_s);
         QVERIFY(rs.open().ok());
@@ -425,7 +409,8 @@ private slots:
         QVERIFY(rs.setValue(u"Operatore", 2).ok());
         QVERIFY(rs.setValue(u"Denominazione", u"Nuovo"_s).ok());
         QVERIFY(rs.update().ok());
-        QCOMPARE(fx.conn.scalar(u"SELECT Denominazione FROM Operatori WHERE Operatore = 2"_s), Value(u"Nuovo"_s));
+        QCOMPARE(fx.conn.scalar(u"SELECT Denominazione FROM Operatori WHERE Operatore = 2"_s),
+                 Value(u"Nuovo"_s));
 
         // Deleting a row that is already gone is reported the same way.
         QVERIFY(rs.setFilter(u"Operatore = 3"_s).ok());
@@ -433,8 +418,7 @@ private slots:
         QCOMPARE(rs.remove().code, ErrorCode::RowDeletedElsewhere);
     }
 
-    void updateCriteria_data()
-    {
+    void updateCriteria_data() {
         QTest::addColumn<bool>("keyOnly");
         QTest::addColumn<bool>("changeWrittenColumn");
         QTest::addColumn<int>("code");
@@ -443,8 +427,7 @@ private slots:
         QTest::newRow("key and read, other column changed") << false << false << int(ErrorCode::None);
         QTest::newRow("key only, written column changed") << true << true << int(ErrorCode::None);
     }
-    void updateCriteria()
-    {
+    void updateCriteria() {
         QFETCH(bool, keyOnly);
         QFETCH(bool, changeWrittenColumn);
         QFETCH(int, code);
@@ -455,23 +438,23 @@ private slots:
             rs.setUpdateCriteria(Recordset::UpdateCriteria::KeyOnly);
         QVERIFY(rs.setFilter(u"Operatore = 1"_s).ok());
         QVERIFY(fx.conn
-                    .execute(changeWrittenColumn ? u"UPDATE Operatori SET Denominazione = 'Altro' WHERE Operatore = 1"_s
-                                                 : u"UPDATE Operatori SET Importo = 1 WHERE Operatore = 1"_s)
+                    .execute(changeWrittenColumn
+                                 ? u"UPDATE Operatori SET Denominazione = 'Altro' WHERE Operatore = 1"_s
+                                 : u"UPDATE Operatori SET Importo = 1 WHERE Operatore = 1"_s)
                     .ok());
         QVERIFY(rs.setValue(u"Denominazione", u"Mio"_s).ok());
         QCOMPARE(int(rs.update().code), code);
     }
 
-    void writeThroughViewReachesBaseTable()
-    {
+    void writeThroughViewReachesBaseTable() {
         Fixture fx;
         Recordset rs(&fx.conn, u"QrySedi"_s);
         QVERIFY(rs.open().ok());
         QCOMPARE(rs.value(u"DESPROV").toString(), u"Milano"_s);
         QVERIFY(rs.setValue(u"Sedi_CAP", u"00100"_s).ok());
         QVERIFY(rs.setValue(u"Prov", u"RM"_s).ok());
-        QCOMPARE(rs.value(u"Cap").toString(), u"00100"_s); // both names show the one column
-        QCOMPARE(rs.value(u"Sedi.CAP").toString(), u"00100"_s); // dotted: "Sedi.CAP" is Sedi_CAP
+        QCOMPARE(rs.value(u"Cap").toString(), u"00100"_s);       // both names show the one column
+        QCOMPARE(rs.value(u"Sedi.CAP").toString(), u"00100"_s);  // dotted: "Sedi.CAP" is Sedi_CAP
         QCOMPARE(rs.value(u"QrySedi.Prov").toString(), u"RM"_s); // the view's own name is dropped
         const Status st = rs.update();
         QVERIFY2(st.ok(), qPrintable(st.text));
@@ -499,8 +482,7 @@ private slots:
         QCOMPARE(ro.addNew().code, ErrorCode::Sql);
     }
 
-    void selectSourceWithParameters()
-    {
+    void selectSourceWithParameters() {
         Fixture fx;
         Recordset rs(&fx.conn);
         QVERIFY(rs.open(u"SELECT * FROM Operatori WHERE GrupOpe = ? ORDER BY Operatore"_s, {u"B"_s}).ok());
@@ -520,8 +502,7 @@ private slots:
         QCOMPARE(rs.recordCount(), 0);
     }
 
-    void gridReadsRowsAndHearsOfChanges()
-    {
+    void gridReadsRowsAndHearsOfChanges() {
         Fixture fx;
         Recordset rs(&fx.conn, u"Operatori"_s);
         QStringList heard;
@@ -550,8 +531,7 @@ private slots:
         QCOMPARE(heard.join(u' '), u"reset-1 reset-1 current1 changed1 added5 current5 current0 removed0"_s);
     }
 
-    void closingTheConnectionClosesItsRecordsets()
-    {
+    void closingTheConnectionClosesItsRecordsets() {
         Fixture fx;
         Recordset rs(&fx.conn, u"Operatori"_s);
         QVERIFY(rs.open().ok());
@@ -570,8 +550,7 @@ QD_TEST(TestRecordset)
 class TestCriteria : public QObject {
     Q_OBJECT
 private slots:
-    void like_data()
-    {
+    void like_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("match");
@@ -588,16 +567,14 @@ private slots:
         QTest::newRow("prefix only") << u"Romano"_s << u"roma"_s << false;
         QTest::newRow("empty pattern") << u"a"_s << QString() << false;
     }
-    void like()
-    {
+    void like() {
         QFETCH(QString, text);
         QFETCH(QString, pattern);
         QFETCH(bool, match);
         QCOMPARE(db::detail::likeMatch(text, pattern), match);
     }
 
-    void compare_data()
-    {
+    void compare_data() {
         QTest::addColumn<Value>("a");
         QTest::addColumn<Value>("b");
         QTest::addColumn<int>("result");
@@ -606,11 +583,11 @@ private slots:
         QTest::newRow("text code against number") << Value(u"0001"_s) << Value(1) << 0;
         QTest::newRow("text codes stay text") << Value(u"0001"_s) << Value(u"1"_s) << -1;
         QTest::newRow("yes/no true is -1") << Value(-1) << Value(true) << 0;
-        QTest::newRow("date against Italian text") << Value(QDate(2020, 1, 15)) << Value(u"15/01/2020"_s) << 0;
+        QTest::newRow("date against Italian text")
+            << Value(QDate(2020, 1, 15)) << Value(u"15/01/2020"_s) << 0;
         QTest::newRow("Null never compares") << Value() << Value(0) << -2;
     }
-    void compare()
-    {
+    void compare() {
         QFETCH(Value, a);
         QFETCH(Value, b);
         QFETCH(int, result);

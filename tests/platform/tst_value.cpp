@@ -8,8 +8,7 @@ using db::Value;
 class TestValue : public QObject {
     Q_OBJECT
 private slots:
-    void conversions_data()
-    {
+    void conversions_data() {
         QTest::addColumn<Value>("v");
         QTest::addColumn<qint64>("asInt");
         QTest::addColumn<double>("asDouble");
@@ -20,13 +19,13 @@ private slots:
         QTest::newRow("int") << Value(42) << qint64(42) << 42.0 << QStringLiteral("42") << true;
         QTest::newRow("italian text") << Value(QStringLiteral("1.234,5")) << qint64(1234) << 1234.5
                                       << QStringLiteral("1.234,5") << true;
-        QTest::newRow("c text") << Value(QStringLiteral("2.5")) << qint64(2) << 2.5 << QStringLiteral("2.5") << true;
+        QTest::newRow("c text") << Value(QStringLiteral("2.5")) << qint64(2) << 2.5 << QStringLiteral("2.5")
+                                << true;
         QTest::newRow("half to even") << Value(3.5) << qint64(4) << 3.5 << QStringLiteral("3.5") << true;
-        QTest::newRow("not a number") << Value(QStringLiteral("abc")) << qint64(0) << 0.0 << QStringLiteral("abc")
-                                      << false;
+        QTest::newRow("not a number")
+            << Value(QStringLiteral("abc")) << qint64(0) << 0.0 << QStringLiteral("abc") << false;
     }
-    void conversions()
-    {
+    void conversions() {
         QFETCH(Value, v);
         QFETCH(qint64, asInt);
         QFETCH(double, asDouble);
@@ -37,8 +36,7 @@ private slots:
         QCOMPARE(v.toString(), asText);
         QCOMPARE(v.toBool(), asBool);
     }
-    void sqlBinding()
-    {
+    void sqlBinding() {
         QCOMPARE(Value(true).toSql(), QVariant(qint64(-1)));
         QVERIFY(Value().toSql().isNull());
         QCOMPARE(Value(QDate(2026, 3, 1)).toSql(), QVariant(QStringLiteral("2026-03-01")));

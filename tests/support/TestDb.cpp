@@ -13,8 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool bindAll(QSqlQuery& q, const QList<db::Value>& params)
-{
+bool bindAll(QSqlQuery& q, const QList<db::Value>& params) {
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i).toSql());
     return true;
@@ -22,8 +21,7 @@ bool bindAll(QSqlQuery& q, const QList<db::Value>& params)
 
 } // namespace
 
-TestDb::TestDb()
-{
+TestDb::TestDb() {
     if (!m_dir.isValid()) {
         m_error = u"no temporary folder"_s;
         return;
@@ -44,8 +42,7 @@ TestDb::TestDb()
     }
 }
 
-TestDb::~TestDb()
-{
+TestDb::~TestDb() {
     if (m_connection.isEmpty())
         return;
     {
@@ -55,21 +52,18 @@ TestDb::~TestDb()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-QSqlDatabase TestDb::database() const
-{
+QSqlDatabase TestDb::database() const {
     return QSqlDatabase::database(m_connection, false);
 }
 
-bool TestDb::insert(QStringView table, Row values)
-{
+bool TestDb::insert(QStringView table, Row values) {
     QList<std::pair<QString, db::Value>> list;
     for (const auto& [name, value] : values)
         list.append({name.toString(), value});
     return insert(table, list);
 }
 
-bool TestDb::insert(QStringView table, const QList<std::pair<QString, db::Value>>& values)
-{
+bool TestDb::insert(QStringView table, const QList<std::pair<QString, db::Value>>& values) {
     QStringList names;
     QStringList marks;
     QList<db::Value> params;
@@ -85,8 +79,7 @@ bool TestDb::insert(QStringView table, const QList<std::pair<QString, db::Value>
     return exec(sql, params);
 }
 
-bool TestDb::exec(const QString& sql, const QList<db::Value>& params)
-{
+bool TestDb::exec(const QString& sql, const QList<db::Value>& params) {
     QSqlQuery q(database());
     if (!q.prepare(sql)) {
         m_lastError = q.lastError().text();
@@ -103,8 +96,7 @@ bool TestDb::exec(const QString& sql, const QList<db::Value>& params)
     return true;
 }
 
-db::Value TestDb::scalar(const QString& sql, const QList<db::Value>& params) const
-{
+db::Value TestDb::scalar(const QString& sql, const QList<db::Value>& params) const {
     QSqlQuery q(database());
     if (!q.prepare(sql)) {
         m_lastError = q.lastError().text();

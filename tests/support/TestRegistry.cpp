@@ -12,21 +12,18 @@ struct Entry {
     QByteArray name;
     Factory factory;
 };
-std::vector<Entry>& registry()
-{
+std::vector<Entry>& registry() {
     static std::vector<Entry> r;
     return r;
 }
 } // namespace
 
-int registerTest(const char* name, Factory factory)
-{
+int registerTest(const char* name, Factory factory) {
     registry().push_back({QByteArray(name), std::move(factory)});
     return int(registry().size());
 }
 
-int runAll(int argc, char** argv)
-{
+int runAll(int argc, char** argv) {
     QApplication app(argc, argv);
     QList<QByteArray> only;
     QStringList qtArgs{QString::fromLocal8Bit(argv[0])};

@@ -13,5 +13,6 @@ int runAll(int argc, char** argv);
 } // namespace testsupport
 
 // Put QD_TEST(ClassName) after the class, then #include "tst_file.moc".
-#define QD_TEST(Class) \
-    static const int qd_test_registration_##Class = testsupport::registerTest(#Class, [] { return new Class; });
+#define QD_TEST(Class)                                                                                       \
+    static const int qd_test_registration_##Class =                                                          \
+        testsupport::registerTest(#Class, [] { return new Class; });

@@ -1,6 +1,5 @@
 #include "TestRegistry.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return testsupport::runAll(argc, argv);
 }

@@ -13,8 +13,7 @@ namespace {
 
 enum class Existing { Current, EmptyOlder, HoldsData };
 
-Existing inspect(const QString& path)
-{
+Existing inspect(const QString& path) {
     Existing result = Existing::HoldsData;
     const QString name = QStringLiteral("mkdb_inspect");
     {
@@ -52,8 +51,7 @@ Existing inspect(const QString& path)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();

@@ -27,23 +27,20 @@ namespace {
 
 QAtomicInt s_connectionCounter;
 
-QString quoteName(const QString& name)
-{
+QString quoteName(const QString& name) {
     return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
 }
 
 } // namespace
 
-int TableInfo::indexOf(QStringView column) const
-{
+int TableInfo::indexOf(QStringView column) const {
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }
 
-ColumnInfo describeColumn(const QString& name, const QString& declaredType)
-{
+ColumnInfo describeColumn(const QString& name, const QString& declaredType) {
     ColumnInfo c;
     c.name = name;
     c.declaredType = declaredType;
@@ -98,12 +95,9 @@ ColumnInfo describeColumn(const QString& name, const QString& declaredType)
 }
 
 Connection::Connection()
-    : m_name(u"qd_connection_%1"_s.arg(s_connectionCounter.fetchAndAddRelaxed(1) + 1))
-{
-}
+    : m_name(u"qd_connection_%1"_s.arg(s_connectionCounter.fetchAndAddRelaxed(1) + 1)) {}
 
-Connection::~Connection()
-{
+Connection::~Connection() {
     close();
     for (Recordset* rs : std::as_const(m_recordsets))
         rs->m_conn = nullptr;
@@ -112,18 +106,15 @@ Connection::~Connection()
         QSqlDatabase::removeDatabase(m_name);
 }
 
-QSqlDatabase Connection::database() const
-{
+QSqlDatabase Connection::database() const {
     return QSqlDatabase::database(m_name, false);
 }
 
-bool Connection::isOpen() const
-{
+bool Connection::isOpen() const {
     return m_open;
 }
 
-Status Connection::open(const QString& path, Mode mode, const QString& driver)
-{
+Status Connection::open(const QString& path, Mode mode, const QString& driver) {
     close();
     m_path = path;
     m_mode = mode;
@@ -158,8 +149,7 @@ Status Connection::open(const QString& path, Mode mode, const QString& driver)
     return st;
 }
 
-Status Connection::takeUseLock()
-{
+Status Connection::takeUseLock() {
     releaseUseLock();
     const QByteArray lockPath = QFile::encodeName(m_path + u"-lock"_s);
     m_useLock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -175,16 +165,16 @@ Status Connection::takeUseLock()
         }
         if (waited.elapsed() >= m_busyTimeout) {
             releaseUseLock();
-            return Status::error(ErrorCode::Locked, errnum::Generic,
-                                 u"Il file \"%1\" è già in uso da parte di un altro programma."_s.arg(m_path));
+            return Status::error(
+                ErrorCode::Locked, errnum::Generic,
+                u"Il file \"%1\" è già in uso da parte di un altro programma."_s.arg(m_path));
         }
         QThread::msleep(20);
     }
     return {};
 }
 
-void Connection::releaseUseLock()
-{
+void Connection::releaseUseLock() {
     if (m_useLock < 0)
         return;
     ::flock(m_useLock, LOCK_UN);
@@ -192,8 +182,7 @@ void Connection::releaseUseLock()
     m_useLock = -1;
 }
 
-Status Connection::lockAndCheck()
-{
+Status Connection::lockAndCheck() {
     QSqlQuery q(database());
     const auto run = [&](const QString& sql) -> Status {
         if (!q.exec(sql))
@@ -221,15 +210,13 @@ Status Connection::lockAndCheck()
     return st;
 }
 
-Status Connection::reopen()
-{
+Status Connection::reopen() {
     if (m_path.isEmpty())
         return Status::error(ErrorCode::NotOpen, u"Connessione mai aperta."_s);
     return open(m_path, m_mode, m_driver);
 }
 
-void Connection::close()
-{
+void Connection::close() {
     for (Recordset* rs : std::as_const(m_recordsets))
         rs->close();
     dropCaches();
@@ -245,25 +232,21 @@ void Connection::close()
     releaseUseLock();
 }
 
-void Connection::dropCaches()
-{
+void Connection::dropCaches() {
     m_statements.clear();
     m_tables.clear();
 }
 
-void Connection::attach(Recordset* rs)
-{
+void Connection::attach(Recordset* rs) {
     if (!m_recordsets.contains(rs))
         m_recordsets.append(rs);
 }
 
-void Connection::detach(Recordset* rs)
-{
+void Connection::detach(Recordset* rs) {
     m_recordsets.removeAll(rs);
 }
 
-QSqlQuery* Connection::prepared(const QString& sql, Status* status)
-{
+QSqlQuery* Connection::prepared(const QString& sql, Status* status) {
     if (!m_open) {
         if (status)
             *status = Status::error(ErrorCode::NotOpen, u"Connessione chiusa."_s);
@@ -286,8 +269,7 @@ QSqlQuery* Connection::prepared(const QString& sql, Status* status)
     return q.get();
 }
 
-Status Connection::execute(const QString& sql, const QList<Value>& params, qint64* rowsAffected)
-{
+Status Connection::execute(const QString& sql, const QList<Value>& params, qint64* rowsAffected) {
     Status st;
     QSqlQuery* q = prepared(sql, &st);
     if (!q)
@@ -305,8 +287,7 @@ Status Connection::execute(const QString& sql, const QList<Value>& params, qint6
     return st;
 }
 
-Value Connection::scalar(const QString& sql, const QList<Value>& params, Status* status)
-{
+Value Connection::scalar(const QString& sql, const QList<Value>& params, Status* status) {
     Status st;
     Value result;
     QSqlQuery* q = prepared(sql, &st);
@@ -324,8 +305,7 @@ Value Connection::scalar(const QString& sql, const QList<Value>& params, Status*
     return result;
 }
 
-qint64 Connection::lastInsertId() const
-{
+qint64 Connection::lastInsertId() const {
     if (!m_open)
         return 0;
     QSqlQuery q(database());
@@ -334,8 +314,7 @@ qint64 Connection::lastInsertId() const
     return 0;
 }
 
-const TableInfo* Connection::tableInfo(const QString& name, Status* status)
-{
+const TableInfo* Connection::tableInfo(const QString& name, Status* status) {
     const QString keyName = name.toLower();
     auto it = m_tables.constFind(keyName);
     if (it != m_tables.constEnd())
@@ -402,8 +381,7 @@ const TableInfo* Connection::tableInfo(const QString& name, Status* status)
     return info.get();
 }
 
-void Connection::registerView(const QString& view, ViewWrite write)
-{
+void Connection::registerView(const QString& view, ViewWrite write) {
     QHash<QString, QString> lower;
     for (auto it = write.aliases.cbegin(); it != write.aliases.cend(); ++it)
         lower.insert(it.key().toLower(), it.value());
@@ -411,34 +389,33 @@ void Connection::registerView(const QString& view, ViewWrite write)
     m_views.insert(view.toLower(), std::move(write));
 }
 
-const ViewWrite* Connection::viewWrite(QStringView view) const
-{
+const ViewWrite* Connection::viewWrite(QStringView view) const {
     auto it = m_views.constFind(view.toString().toLower());
     return it == m_views.constEnd() ? nullptr : &*it;
 }
 
-Status Connection::statusFromError(const QSqlError& error)
-{
+Status Connection::statusFromError(const QSqlError& error) {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     const int native = error.nativeErrorCode().toInt();
     const int primary = native & 0xff;
     if (text.contains(u"UNIQUE constraint failed"_s, Qt::CaseInsensitive) || native == 2067 || native == 1555)
         return Status::error(ErrorCode::DuplicateKey, errnum::DuplicateKey,
                              u"Valore duplicato in un indice, chiave primaria o relazione. (%1)"_s.arg(text));
-    if (text.contains(u"CHECK constraint failed"_s, Qt::CaseInsensitive)
-        || text.contains(u"NOT NULL constraint failed"_s, Qt::CaseInsensitive) || native == 275 || native == 1299
-        || text.contains(u"datatype mismatch"_s, Qt::CaseInsensitive))
+    if (text.contains(u"CHECK constraint failed"_s, Qt::CaseInsensitive) ||
+        text.contains(u"NOT NULL constraint failed"_s, Qt::CaseInsensitive) || native == 275 ||
+        native == 1299 || text.contains(u"datatype mismatch"_s, Qt::CaseInsensitive))
         return Status::error(ErrorCode::BadValue, errnum::BadValue,
                              u"Valore non valido per la colonna. (%1)"_s.arg(text));
     if (primary == 5 || primary == 6 || text.contains(u"database is locked"_s, Qt::CaseInsensitive))
         return Status::error(ErrorCode::Locked, errnum::Generic, text);
-    return Status::error(ErrorCode::Sql, errnum::Generic, text.isEmpty() ? u"Errore della base dati."_s : text);
+    return Status::error(ErrorCode::Sql, errnum::Generic,
+                         text.isEmpty() ? u"Errore della base dati."_s : text);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Transaction::Transaction(Connection& connection) : m_conn(connection)
-{
+Transaction::Transaction(Connection& connection)
+    : m_conn(connection) {
     m_level = m_conn.m_transactionDepth;
     m_generation = m_conn.m_generation;
     const QString sql = m_level == 0 ? u"BEGIN IMMEDIATE"_s : u"SAVEPOINT qd_sp%1"_s.arg(m_level);
@@ -449,14 +426,12 @@ Transaction::Transaction(Connection& connection) : m_conn(connection)
     }
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (m_active)
         rollback();
 }
 
-Status Transaction::commit()
-{
+Status Transaction::commit() {
     if (!m_active || m_generation != m_conn.m_generation || !m_conn.isOpen())
         return Status::error(ErrorCode::Sql, u"Nessuna transazione attiva."_s);
     const QString sql = m_level == 0 ? u"COMMIT"_s : u"RELEASE qd_sp%1"_s.arg(m_level);
@@ -468,8 +443,7 @@ Status Transaction::commit()
     return st;
 }
 
-void Transaction::rollback()
-{
+void Transaction::rollback() {
     if (!m_active)
         return;
     m_active = false;

@@ -24,12 +24,12 @@ struct ColumnInfo {
     QString name;
     QString declaredType; // as written in the DDL ("VARCHAR(50)", "BOOLEAN", ...)
     ColumnKind kind = ColumnKind::Other;
-    int width = 0;        // VARCHAR(n): n; 0 = no limit
-    qint64 minimum = 0;   // integer kinds
+    int width = 0;      // VARCHAR(n): n; 0 = no limit
+    qint64 minimum = 0; // integer kinds
     qint64 maximum = 0;
     bool notNull = false;
-    int pkOrder = 0;      // 1-based position in the primary key, 0 when not part of it
-    QString defaultSql;   // the default's SQL text, empty for none
+    int pkOrder = 0;         // 1-based position in the primary key, 0 when not part of it
+    QString defaultSql;      // the default's SQL text, empty for none
     bool rowIdAlias = false; // INTEGER PRIMARY KEY: filled by the database when left Null
 };
 
@@ -45,8 +45,8 @@ struct TableInfo {
 // columns whose names differ from the base columns.
 struct ViewWrite {
     QString baseTable;
-    QStringList key;                  // key columns of the base table; empty: the table's own key
-    QHash<QString, QString> aliases;  // lower-case view column -> base column
+    QStringList key;                 // key columns of the base table; empty: the table's own key
+    QHash<QString, QString> aliases; // lower-case view column -> base column
 };
 
 // ColumnInfo of a declared type (exposed for the tests of the type rules).
@@ -121,7 +121,7 @@ private:
     Mode m_mode = Mode::Shared;
     int m_busyTimeout = 5000;
     bool m_open = false;
-    int m_useLock = -1; // descriptor of the companion lock file
+    int m_useLock = -1;   // descriptor of the companion lock file
     int m_generation = 0; // counts opens, so a guard never touches a later connection
     int m_transactionDepth = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;

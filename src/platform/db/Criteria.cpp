@@ -33,10 +33,10 @@ struct Token {
 
 class Lexer {
 public:
-    explicit Lexer(const QString& s) : m_s(s) {}
+    explicit Lexer(const QString& s)
+        : m_s(s) {}
 
-    bool next(Token* t, QString* error)
-    {
+    bool next(Token* t, QString* error) {
         while (m_i < m_s.size() && m_s.at(m_i).isSpace())
             ++m_i;
         *t = {};
@@ -98,13 +98,13 @@ public:
             t->text = op == u"!=" ? u"<>"_s : op;
             return true;
         }
-        const bool sign = (c == u'-' || c == u'+') && m_i + 1 < m_s.size()
-            && (m_s.at(m_i + 1).isDigit() || m_s.at(m_i + 1) == u'.');
+        const bool sign = (c == u'-' || c == u'+') && m_i + 1 < m_s.size() &&
+                          (m_s.at(m_i + 1).isDigit() || m_s.at(m_i + 1) == u'.');
         if (c.isDigit() || sign || (c == u'.' && m_i + 1 < m_s.size() && m_s.at(m_i + 1).isDigit())) {
             const qsizetype start = m_i;
             ++m_i;
-            while (m_i < m_s.size() && (m_s.at(m_i).isDigit() || m_s.at(m_i) == u'.' || m_s.at(m_i) == u'e'
-                                        || m_s.at(m_i) == u'E'))
+            while (m_i < m_s.size() && (m_s.at(m_i).isDigit() || m_s.at(m_i) == u'.' || m_s.at(m_i) == u'e' ||
+                                        m_s.at(m_i) == u'E'))
                 ++m_i;
             t->type = Token::Type::Number;
             t->text = m_s.mid(start, m_i - start);
@@ -140,8 +140,8 @@ public:
         }
         if (c.isLetter() || c == u'_') {
             const qsizetype start = m_i;
-            while (m_i < m_s.size()
-                   && (m_s.at(m_i).isLetterOrNumber() || m_s.at(m_i) == u'_' || m_s.at(m_i) == u'.'))
+            while (m_i < m_s.size() &&
+                   (m_s.at(m_i).isLetterOrNumber() || m_s.at(m_i) == u'_' || m_s.at(m_i) == u'.'))
                 ++m_i;
             t->type = Token::Type::Ident;
             t->text = m_s.mid(start, m_i - start);
@@ -156,13 +156,11 @@ private:
     qsizetype m_i = 0;
 };
 
-bool isWord(const Token& t, QStringView w)
-{
+bool isWord(const Token& t, QStringView w) {
     return t.type == Token::Type::Ident && t.text.compare(w, Qt::CaseInsensitive) == 0;
 }
 
-QDateTime parseDate(const QString& text, bool usFirst)
-{
+QDateTime parseDate(const QString& text, bool usFirst) {
     const QString t = text.trimmed();
     static const char16_t* const iso[] = {u"yyyy-MM-dd", u"yyyy-MM-dd HH:mm:ss", u"yyyy-MM-ddTHH:mm:ss",
                                           u"yyyy-MM-dd HH:mm"};
@@ -195,10 +193,11 @@ QDateTime parseDate(const QString& text, bool usFirst)
 
 class Parser {
 public:
-    Parser(const QString& text, const FieldResolver& resolve) : m_lex(text), m_resolve(resolve) {}
+    Parser(const QString& text, const FieldResolver& resolve)
+        : m_lex(text)
+        , m_resolve(resolve) {}
 
-    std::unique_ptr<Node> parse(QString* error)
-    {
+    std::unique_ptr<Node> parse(QString* error) {
         if (!advance(error))
             return {};
         auto n = parseOr(error);
@@ -215,8 +214,7 @@ public:
 private:
     bool advance(QString* error) { return m_lex.next(&m_tok, error); }
 
-    std::unique_ptr<Node> combine(Node::Kind k, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
-    {
+    std::unique_ptr<Node> combine(Node::Kind k, std::unique_ptr<Node> l, std::unique_ptr<Node> r) {
         auto n = std::make_unique<Node>();
         n->kind = k;
         n->left = std::move(l);
@@ -224,8 +222,7 @@ private:
         return n;
     }
 
-    std::unique_ptr<Node> parseOr(QString* error)
-    {
+    std::unique_ptr<Node> parseOr(QString* error) {
         auto l = parseAnd(error);
         while (l && isWord(m_tok, u"OR")) {
             if (!advance(error))
@@ -238,8 +235,7 @@ private:
         return l;
     }
 
-    std::unique_ptr<Node> parseAnd(QString* error)
-    {
+    std::unique_ptr<Node> parseAnd(QString* error) {
         auto l = parseUnary(error);
         while (l && isWord(m_tok, u"AND")) {
             if (!advance(error))
@@ -252,8 +248,7 @@ private:
         return l;
     }
 
-    std::unique_ptr<Node> parseUnary(QString* error)
-    {
+    std::unique_ptr<Node> parseUnary(QString* error) {
         if (isWord(m_tok, u"NOT")) {
             if (!advance(error))
                 return {};
@@ -279,8 +274,7 @@ private:
         return parseComparison(error);
     }
 
-    bool literal(Value* out, QString* error)
-    {
+    bool literal(Value* out, QString* error) {
         switch (m_tok.type) {
         case Token::Type::Number: {
             bool ok = false;
@@ -333,8 +327,7 @@ private:
         return advance(error);
     }
 
-    std::unique_ptr<Node> parseComparison(QString* error)
-    {
+    std::unique_ptr<Node> parseComparison(QString* error) {
         if (m_tok.type != Token::Type::Ident) {
             *error = u"Nome di campo atteso nel criterio, trovato: %1"_s.arg(m_tok.text);
             return {};
@@ -392,12 +385,12 @@ private:
             return {};
         }
         const QString op = m_tok.text;
-        n->op = op == u"=" ? Node::Op::Eq
-            : op == u"<>"  ? Node::Op::Ne
-            : op == u"<"   ? Node::Op::Lt
-            : op == u"<="  ? Node::Op::Le
-            : op == u">"   ? Node::Op::Gt
-                           : Node::Op::Ge;
+        n->op = op == u"="    ? Node::Op::Eq
+                : op == u"<>" ? Node::Op::Ne
+                : op == u"<"  ? Node::Op::Lt
+                : op == u"<=" ? Node::Op::Le
+                : op == u">"  ? Node::Op::Gt
+                              : Node::Op::Ge;
         if (op == u"=<" || op == u"=>" || op == u"==") {
             *error = u"Operatore non valido nel criterio: %1"_s.arg(op);
             return {};
@@ -423,8 +416,7 @@ private:
     Token m_tok;
 };
 
-bool evaluate(const Node& n, const FieldReader& read)
-{
+bool evaluate(const Node& n, const FieldReader& read) {
     switch (n.kind) {
     case Node::Kind::And:
         return evaluate(*n.left, read) && evaluate(*n.right, read);
@@ -463,8 +455,7 @@ bool evaluate(const Node& n, const FieldReader& read)
     return false;
 }
 
-int sign(double d)
-{
+int sign(double d) {
     return d < 0 ? -1 : d > 0 ? 1 : 0;
 }
 
@@ -475,8 +466,7 @@ Criteria::~Criteria() = default;
 Criteria::Criteria(Criteria&&) noexcept = default;
 Criteria& Criteria::operator=(Criteria&&) noexcept = default;
 
-Criteria Criteria::compile(const QString& text, const FieldResolver& resolve, Status* status)
-{
+Criteria Criteria::compile(const QString& text, const FieldResolver& resolve, Status* status) {
     Criteria c;
     *status = {};
     if (text.trimmed().isEmpty())
@@ -491,13 +481,11 @@ Criteria Criteria::compile(const QString& text, const FieldResolver& resolve, St
     return c;
 }
 
-bool Criteria::matches(const FieldReader& read) const
-{
+bool Criteria::matches(const FieldReader& read) const {
     return !m_root || evaluate(*m_root, read);
 }
 
-bool parseNumber(QStringView text, double* out)
-{
+bool parseNumber(QStringView text, double* out) {
     const QString t = text.trimmed().toString();
     if (t.isEmpty())
         return false;
@@ -512,8 +500,7 @@ bool parseNumber(QStringView text, double* out)
     return true;
 }
 
-int compareValues(const Value& a, const Value& b)
-{
+int compareValues(const Value& a, const Value& b) {
     if (a.isNull() || b.isNull())
         return -2;
     using T = Value::Type;
@@ -536,8 +523,7 @@ int compareValues(const Value& a, const Value& b)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-bool likeMatch(QStringView text, QStringView pattern)
-{
+bool likeMatch(QStringView text, QStringView pattern) {
     // Iterative wildcard match with backtracking on the last '*'.
     qsizetype t = 0, p = 0, starP = -1, starT = 0;
     const auto same = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
@@ -545,7 +531,8 @@ bool likeMatch(QStringView text, QStringView pattern)
         if (p < pattern.size() && (pattern[p] == u'*' || pattern[p] == u'%')) {
             starP = p++;
             starT = t;
-        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == u'_' || same(pattern[p], text[t]))) {
+        } else if (p < pattern.size() &&
+                   (pattern[p] == u'?' || pattern[p] == u'_' || same(pattern[p], text[t]))) {
             ++p;
             ++t;
         } else if (starP >= 0) {
@@ -560,8 +547,7 @@ bool likeMatch(QStringView text, QStringView pattern)
     return p == pattern.size();
 }
 
-std::vector<SortKey> parseSort(const QString& text, const FieldResolver& resolve, Status* status)
-{
+std::vector<SortKey> parseSort(const QString& text, const FieldResolver& resolve, Status* status) {
     std::vector<SortKey> keys;
     *status = {};
     const QStringList parts = text.split(u',', Qt::SkipEmptyParts);

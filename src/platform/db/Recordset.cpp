@@ -14,31 +14,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString quoteName(const QString& name)
-{
+QString quoteName(const QString& name) {
     return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
 }
 
-bool looksLikeStatement(const QString& source)
-{
+bool looksLikeStatement(const QString& source) {
     static const QRegularExpression rx(u"^\\s*(SELECT|WITH|PRAGMA|VALUES)\\b"_s,
                                        QRegularExpression::CaseInsensitiveOption);
     return rx.match(source).hasMatch();
 }
 
-QString stripQuotes(QString name)
-{
+QString stripQuotes(QString name) {
     name = name.trimmed();
-    if (name.size() >= 2
-        && ((name.front() == u'`' && name.back() == u'`') || (name.front() == u'[' && name.back() == u']')
-            || (name.front() == u'"' && name.back() == u'"')))
+    if (name.size() >= 2 &&
+        ((name.front() == u'`' && name.back() == u'`') || (name.front() == u'[' && name.back() == u']') ||
+         (name.front() == u'"' && name.back() == u'"')))
         name = name.mid(1, name.size() - 2);
     return name;
 }
 
 // The one table or view a plain "SELECT ... FROM x [WHERE ...] [ORDER BY ...]" reads.
-QString singleSource(const QString& sql)
-{
+QString singleSource(const QString& sql) {
     static const QRegularExpression rx(
         u"^\\s*SELECT\\s+.+?\\s+FROM\\s+([`\\[\"]?[A-Za-z_][A-Za-z0-9_]*[`\\]\"]?)\\s*(?:(?:AS\\s+)?[A-Za-z_][A-Za-z0-9_]*\\s*)?(?:(?:WHERE|ORDER\\s+BY)\\b.*)?;?\\s*$"_s,
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -56,8 +52,7 @@ QString singleSource(const QString& sql)
     return name;
 }
 
-Value defaultValue(const QString& sql)
-{
+Value defaultValue(const QString& sql) {
     const QString t = sql.trimmed();
     if (t.isEmpty() || t.compare(u"NULL", Qt::CaseInsensitive) == 0)
         return {};
@@ -76,31 +71,26 @@ Value defaultValue(const QString& sql)
     return {};
 }
 
-Status notUpdatable()
-{
+Status notUpdatable() {
     return Status::error(ErrorCode::Sql, 3251, u"Il recordset non consente l'aggiornamento."_s);
 }
 
-Status noCurrentRow()
-{
+Status noCurrentRow() {
     return Status::error(ErrorCode::NoCurrentRow,
                          u"BOF o EOF è True oppure il record corrente è stato eliminato."_s);
 }
 
-Status unknownField(QStringView name)
-{
+Status unknownField(QStringView name) {
     return Status::error(ErrorCode::UnknownField,
                          u"Impossibile trovare l'elemento \"%1\" nell'insieme."_s.arg(name));
 }
 
-Status badFieldIndex()
-{
+Status badFieldIndex() {
     return Status::error(ErrorCode::UnknownField, u"Indice di campo non valido."_s);
 }
 
 // The finite number a numeric value, or a text, holds; false when it holds none.
-bool finiteNumber(const Value& in, double* d)
-{
+bool finiteNumber(const Value& in, double* d) {
     if (in.isNumber())
         *d = in.toDouble();
     else if (!in.isText() || !detail::parseNumber(in.toString(), d))
@@ -109,8 +99,7 @@ bool finiteNumber(const Value& in, double* d)
 }
 
 // Prepares, binds and runs a statement; nullptr, with the reason in *status, when that fails.
-QSqlQuery* runPrepared(Connection& conn, const QString& sql, const QList<Value>& params, Status* status)
-{
+QSqlQuery* runPrepared(Connection& conn, const QString& sql, const QList<Value>& params, Status* status) {
     QSqlQuery* q = conn.prepared(sql, status);
     if (!q)
         return nullptr;
@@ -128,19 +117,17 @@ QSqlQuery* runPrepared(Connection& conn, const QString& sql, const QList<Value>&
 
 Recordset::Recordset() = default;
 
-Recordset::Recordset(Connection* connection, QString source) : m_source(std::move(source))
-{
+Recordset::Recordset(Connection* connection, QString source)
+    : m_source(std::move(source)) {
     setConnection(connection);
 }
 
-Recordset::~Recordset()
-{
+Recordset::~Recordset() {
     if (m_conn)
         m_conn->detach(this);
 }
 
-void Recordset::setConnection(Connection* connection)
-{
+void Recordset::setConnection(Connection* connection) {
     if (m_conn == connection)
         return;
     if (m_conn) {
@@ -152,20 +139,17 @@ void Recordset::setConnection(Connection* connection)
         m_conn->attach(this);
 }
 
-void Recordset::setSource(const QString& source, const QList<Value>& params)
-{
+void Recordset::setSource(const QString& source, const QList<Value>& params) {
     m_source = source;
     m_params = params;
 }
 
-Status Recordset::open(const QString& source, const QList<Value>& params)
-{
+Status Recordset::open(const QString& source, const QList<Value>& params) {
     setSource(source, params);
     return open();
 }
 
-Status Recordset::open()
-{
+Status Recordset::open() {
     close();
     if (!m_conn || !m_conn->isOpen())
         return Status::error(ErrorCode::NotOpen, u"Connessione chiusa."_s);
@@ -185,8 +169,7 @@ Status Recordset::open()
     return {};
 }
 
-Status Recordset::load()
-{
+Status Recordset::load() {
     m_fields.clear();
     m_fieldLookup.clear();
     m_rows.clear();
@@ -211,9 +194,10 @@ Status Recordset::load()
     QString objectType;
     if (!m_object.isEmpty()) {
         Status typeSt;
-        objectType = m_conn->scalar(u"SELECT type FROM sqlite_temp_master WHERE name = ? COLLATE NOCASE "
-                                    u"UNION ALL SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s,
-                                    {m_object, m_object}, &typeSt)
+        objectType = m_conn
+                         ->scalar(u"SELECT type FROM sqlite_temp_master WHERE name = ? COLLATE NOCASE "
+                                  u"UNION ALL SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s,
+                                  {m_object, m_object}, &typeSt)
                          .toString();
         vw = m_conn->viewWrite(m_object);
         if (objectType == u"view") {
@@ -297,8 +281,7 @@ Status Recordset::load()
     return {};
 }
 
-void Recordset::close()
-{
+void Recordset::close() {
     const bool wasOpen = m_open;
     m_open = false;
     m_rows.clear();
@@ -313,15 +296,13 @@ void Recordset::close()
         notify(Change::Reset);
 }
 
-Status Recordset::checkOpen() const
-{
+Status Recordset::checkOpen() const {
     if (!m_open)
         return Status::error(ErrorCode::NotOpen, u"Operazione non consentita se l'oggetto è chiuso."_s);
     return {};
 }
 
-Status Recordset::requery()
-{
+Status Recordset::requery() {
     Status st = checkOpen();
     if (!st.ok())
         return st;
@@ -358,8 +339,7 @@ Status Recordset::requery()
     return applyFilterAndSort(false);
 }
 
-QString Recordset::rowKeyText(const std::vector<Value>& values) const
-{
+QString Recordset::rowKeyText(const std::vector<Value>& values) const {
     QString key;
     for (int f : m_keyFields) {
         const Value& v = values[size_t(f)];
@@ -368,19 +348,16 @@ QString Recordset::rowKeyText(const std::vector<Value>& values) const
     return key;
 }
 
-Status Recordset::setFilter(const QString& filter)
-{
+Status Recordset::setFilter(const QString& filter) {
     return changeView(m_filterText, filter, false);
 }
 
-Status Recordset::setSort(const QString& sort)
-{
+Status Recordset::setSort(const QString& sort) {
     return changeView(m_sortText, sort, true);
 }
 
 // Sets the filter or sort text; a text that does not compile leaves the old one in force.
-Status Recordset::changeView(QString& text, const QString& newText, bool keepCurrent)
-{
+Status Recordset::changeView(QString& text, const QString& newText, bool keepCurrent) {
     if (m_open) {
         Status st = ensureStored();
         if (!st.ok())
@@ -398,8 +375,7 @@ Status Recordset::changeView(QString& text, const QString& newText, bool keepCur
     return st;
 }
 
-Value Recordset::present(int field, const Value& raw) const
-{
+Value Recordset::present(int field, const Value& raw) const {
     const ColumnKind k = m_fields[size_t(field)].kind;
     if ((k == ColumnKind::Date || k == ColumnKind::DateTime) && raw.isText()) {
         const QString t = raw.toString();
@@ -417,8 +393,7 @@ Value Recordset::present(int field, const Value& raw) const
     return raw;
 }
 
-Status Recordset::applyFilterAndSort(bool keepCurrent)
-{
+Status Recordset::applyFilterAndSort(bool keepCurrent) {
     const qint64 currentId = (keepCurrent && currentValues()) ? m_rows[size_t(m_view[size_t(m_pos)])].id : 0;
     const detail::FieldResolver resolve = [this](QStringView name) { return fieldIndex(name); };
     Status st;
@@ -437,8 +412,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent)
         const Row& r = m_rows[i];
         if (r.deleted)
             continue;
-        if (!m_filter.isEmpty()
-            && !m_filter.matches([&](int f) { return present(f, r.values[size_t(f)]); }))
+        if (!m_filter.isEmpty() && !m_filter.matches([&](int f) { return present(f, r.values[size_t(f)]); }))
             continue;
         m_view.push_back(int(i));
     }
@@ -512,46 +486,39 @@ Status Recordset::applyFilterAndSort(bool keepCurrent)
     return {};
 }
 
-void Recordset::rebuildPositions()
-{
+void Recordset::rebuildPositions() {
     m_posOfRow.assign(m_rows.size(), -1);
     for (size_t p = 0; p < m_view.size(); ++p)
         m_posOfRow[size_t(m_view[p])] = int(p);
 }
 
-int Recordset::recordCount() const
-{
+int Recordset::recordCount() const {
     return m_open ? int(m_view.size()) : -1;
 }
 
-bool Recordset::bof() const
-{
+bool Recordset::bof() const {
     if (m_edit == EditMode::Add)
         return false;
     return m_view.empty() || m_pos < 0;
 }
 
-bool Recordset::eof() const
-{
+bool Recordset::eof() const {
     if (m_edit == EditMode::Add)
         return false;
     return m_view.empty() || m_pos >= int(m_view.size());
 }
 
-int Recordset::absolutePosition() const
-{
+int Recordset::absolutePosition() const {
     return currentValues() ? m_pos + 1 : 0;
 }
 
-const std::vector<Value>* Recordset::currentValues() const
-{
+const std::vector<Value>* Recordset::currentValues() const {
     if (!m_open || m_onDeleted || m_pos < 0 || m_pos >= int(m_view.size()))
         return nullptr;
     return &m_rows[size_t(m_view[size_t(m_pos)])].values;
 }
 
-void Recordset::setPosition(int pos)
-{
+void Recordset::setPosition(int pos) {
     const bool moved = pos != m_pos || m_onDeleted;
     m_pos = pos;
     m_onDeleted = false;
@@ -559,19 +526,16 @@ void Recordset::setPosition(int pos)
         notify(Change::CurrentChanged, pos);
 }
 
-int Recordset::addListener(Listener listener)
-{
+int Recordset::addListener(Listener listener) {
     m_listeners.emplace_back(m_nextListener, std::move(listener));
     return m_nextListener++;
 }
 
-void Recordset::removeListener(int id)
-{
+void Recordset::removeListener(int id) {
     std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
 }
 
-void Recordset::notify(Change change, int position)
-{
+void Recordset::notify(Change change, int position) {
     if (m_listeners.empty())
         return;
     const auto listeners = m_listeners; // a listener may remove itself
@@ -579,8 +543,7 @@ void Recordset::notify(Change change, int position)
         l.second(change, position);
 }
 
-Status Recordset::setAbsolutePosition(int position)
-{
+Status Recordset::setAbsolutePosition(int position) {
     Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
@@ -590,48 +553,43 @@ Status Recordset::setAbsolutePosition(int position)
     return {};
 }
 
-Value Recordset::valueAt(int position, int field) const
-{
-    if (!m_open || position < 0 || position >= int(m_view.size()) || field < 0 || field >= int(m_fields.size()))
+Value Recordset::valueAt(int position, int field) const {
+    if (!m_open || position < 0 || position >= int(m_view.size()) || field < 0 ||
+        field >= int(m_fields.size()))
         return {};
     if (m_edit == EditMode::Edit && position == m_pos)
         return present(field, m_buffer[size_t(field)]);
     return present(field, m_rows[size_t(m_view[size_t(position)])].values[size_t(field)]);
 }
 
-Status Recordset::ensureStored()
-{
+Status Recordset::ensureStored() {
     if (m_edit == EditMode::None)
         return {};
     return update();
 }
 
-Status Recordset::checkOpenAndStored()
-{
+Status Recordset::checkOpenAndStored() {
     Status st = checkOpen();
     if (st.ok())
         st = ensureStored();
     return st;
 }
 
-Status Recordset::moveFirst()
-{
+Status Recordset::moveFirst() {
     Status st = checkOpenAndStored();
     if (st.ok())
         setPosition(0);
     return st;
 }
 
-Status Recordset::moveLast()
-{
+Status Recordset::moveLast() {
     Status st = checkOpenAndStored();
     if (st.ok())
         setPosition(int(m_view.size()) - 1);
     return st;
 }
 
-Status Recordset::moveNext()
-{
+Status Recordset::moveNext() {
     Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
@@ -645,8 +603,7 @@ Status Recordset::moveNext()
     return {};
 }
 
-Status Recordset::movePrevious()
-{
+Status Recordset::movePrevious() {
     Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
@@ -660,8 +617,7 @@ Status Recordset::movePrevious()
     return {};
 }
 
-Status Recordset::move(int rows)
-{
+Status Recordset::move(int rows) {
     Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
@@ -675,16 +631,14 @@ Status Recordset::move(int rows)
     return {};
 }
 
-QStringList Recordset::fieldNames() const
-{
+QStringList Recordset::fieldNames() const {
     QStringList names;
     for (const Field& f : m_fields)
         names << f.name;
     return names;
 }
 
-int Recordset::fieldIndex(QStringView name) const
-{
+int Recordset::fieldIndex(QStringView name) const {
     QString n = name.trimmed().toString();
     auto it = m_fieldLookup.constFind(n);
     if (it != m_fieldLookup.constEnd())
@@ -708,22 +662,19 @@ int Recordset::fieldIndex(QStringView name) const
     return -1;
 }
 
-ColumnKind Recordset::fieldKind(int field) const
-{
+ColumnKind Recordset::fieldKind(int field) const {
     if (field < 0 || field >= int(m_fields.size()))
         return ColumnKind::Other;
     return m_fields[size_t(field)].kind;
 }
 
-int Recordset::definedSize(int field) const
-{
+int Recordset::definedSize(int field) const {
     if (field < 0 || field >= int(m_fields.size()) || !m_base || m_fields[size_t(field)].baseColumn < 0)
         return 0;
     return m_base->columns[size_t(m_fields[size_t(field)].baseColumn)].width;
 }
 
-Value Recordset::value(QStringView name, Status* status) const
-{
+Value Recordset::value(QStringView name, Status* status) const {
     if (!m_open) {
         if (status)
             *status = checkOpen();
@@ -738,8 +689,7 @@ Value Recordset::value(QStringView name, Status* status) const
     return value(f, status);
 }
 
-Value Recordset::value(int field, Status* status) const
-{
+Value Recordset::value(int field, Status* status) const {
     if (status)
         *status = {};
     if (!m_open) {
@@ -763,10 +713,10 @@ Value Recordset::value(int field, Status* status) const
     return present(field, (*row)[size_t(field)]);
 }
 
-Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value* out) const
-{
+Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value* out) const {
     const auto bad = [&](const QString& why) {
-        return Status::error(ErrorCode::BadValue, u"Valore non valido per il campo \"%1\": %2"_s.arg(col.name, why));
+        return Status::error(ErrorCode::BadValue,
+                             u"Valore non valido per il campo \"%1\": %2"_s.arg(col.name, why));
     };
     if (in.isNull()) {
         *out = Value();
@@ -848,8 +798,7 @@ Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value
     return {};
 }
 
-Status Recordset::setValue(QStringView name, const Value& value)
-{
+Status Recordset::setValue(QStringView name, const Value& value) {
     const int f = fieldIndex(name);
     if (f < 0) {
         Status st = checkOpen();
@@ -860,8 +809,7 @@ Status Recordset::setValue(QStringView name, const Value& value)
     return setValue(f, value);
 }
 
-Status Recordset::setValue(int field, const Value& value)
-{
+Status Recordset::setValue(int field, const Value& value) {
     Status st = checkOpen();
     if (!st.ok())
         return st;
@@ -891,8 +839,7 @@ Status Recordset::setValue(int field, const Value& value)
     return {};
 }
 
-Recordset::Bookmark Recordset::bookmark() const
-{
+Recordset::Bookmark Recordset::bookmark() const {
     const std::vector<Value>* row = currentValues();
     if (!row)
         return 0;
@@ -900,8 +847,7 @@ Recordset::Bookmark Recordset::bookmark() const
     return m_rows[size_t(m_view[size_t(m_pos)])].id;
 }
 
-Status Recordset::setBookmark(Bookmark bookmark)
-{
+Status Recordset::setBookmark(Bookmark bookmark) {
     Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
@@ -914,13 +860,12 @@ Status Recordset::setBookmark(Bookmark bookmark)
     return Status::error(ErrorCode::NoCurrentRow, errnum::BadArgument, u"Segnalibro non valido."_s);
 }
 
-Status Recordset::find(const QString& criteria)
-{
+Status Recordset::find(const QString& criteria) {
     Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
-    const detail::Criteria c =
-        detail::Criteria::compile(criteria, [this](QStringView n) { return fieldIndex(n); }, &st);
+    const detail::Criteria c = detail::Criteria::compile(
+        criteria, [this](QStringView n) { return fieldIndex(n); }, &st);
     if (!st.ok())
         return st;
     if (m_view.empty())
@@ -937,8 +882,7 @@ Status Recordset::find(const QString& criteria)
     return {};
 }
 
-Status Recordset::addNew()
-{
+Status Recordset::addNew() {
     Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
@@ -956,8 +900,7 @@ Status Recordset::addNew()
     return {};
 }
 
-void Recordset::cancelUpdate()
-{
+void Recordset::cancelUpdate() {
     if (m_edit == EditMode::Add)
         m_pos = m_posBeforeAdd;
     m_edit = EditMode::None;
@@ -965,8 +908,7 @@ void Recordset::cancelUpdate()
     m_dirty.clear();
 }
 
-Status Recordset::update()
-{
+Status Recordset::update() {
     Status st = checkOpen();
     if (!st.ok())
         return st;
@@ -1000,8 +942,7 @@ Status Recordset::update()
     return {};
 }
 
-Status Recordset::insertRow()
-{
+Status Recordset::insertRow() {
     QString cols;
     QString marks;
     QList<Value> params;
@@ -1020,8 +961,8 @@ Status Recordset::insertRow()
         params.append(m_buffer[i]);
     }
     const QString sql = params.isEmpty()
-        ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoteName(m_baseTable))
-        : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteName(m_baseTable), cols, marks);
+                            ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoteName(m_baseTable))
+                            : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteName(m_baseTable), cols, marks);
     Status st;
     QSqlQuery* q = runPrepared(*m_conn, sql, params, &st);
     if (!q)
@@ -1038,9 +979,8 @@ Status Recordset::insertRow()
     return {};
 }
 
-QString Recordset::whereClause(const std::vector<Value>& original, const std::vector<int>& changed, bool keyOnly,
-                               QList<Value>& params, Status* status) const
-{
+QString Recordset::whereClause(const std::vector<Value>& original, const std::vector<int>& changed,
+                               bool keyOnly, QList<Value>& params, Status* status) const {
     QStringList terms;
     std::vector<bool> used(m_base->columns.size(), false);
     const auto add = [&](int field, bool nullSafe) {
@@ -1075,8 +1015,7 @@ QString Recordset::whereClause(const std::vector<Value>& original, const std::ve
     return terms.join(u" AND "_s);
 }
 
-Status Recordset::updateRow()
-{
+Status Recordset::updateRow() {
     const std::vector<Value>& original = m_rows[size_t(m_view[size_t(m_pos)])].values;
     std::vector<int> changed;
     std::vector<bool> used(m_base->columns.size(), false);
@@ -1096,8 +1035,7 @@ Status Recordset::updateRow()
     if (changed.empty())
         return {};
     Status st;
-    const QString where =
-        whereClause(original, changed, m_criteria == UpdateCriteria::KeyOnly, params, &st);
+    const QString where = whereClause(original, changed, m_criteria == UpdateCriteria::KeyOnly, params, &st);
     if (!st.ok())
         return st;
     const QString sql = u"UPDATE %1 SET %2 WHERE %3"_s.arg(quoteName(m_baseTable), set, where);
@@ -1106,16 +1044,16 @@ Status Recordset::updateRow()
     if (!st.ok())
         return st;
     if (affected == 0)
-        return Status::error(ErrorCode::RowDeletedElsewhere, errnum::RowDeletedElsewhere,
-                             u"Impossibile trovare la riga per l'aggiornamento. Alcuni valori potrebbero essere "
-                             u"stati modificati dall'ultima lettura."_s);
+        return Status::error(
+            ErrorCode::RowDeletedElsewhere, errnum::RowDeletedElsewhere,
+            u"Impossibile trovare la riga per l'aggiornamento. Alcuni valori potrebbero essere "
+            u"stati modificati dall'ultima lettura."_s);
     if (m_isView)
         rereadRow(m_buffer);
     return {};
 }
 
-Status Recordset::rereadRow(std::vector<Value>& values)
-{
+Status Recordset::rereadRow(std::vector<Value>& values) {
     if (m_keyFields.empty() || m_object.isEmpty() || looksLikeStatement(m_source))
         return {};
     QStringList terms;
@@ -1129,8 +1067,7 @@ Status Recordset::rereadRow(std::vector<Value>& values)
             params << v;
         }
     }
-    const QString sql =
-        u"SELECT * FROM %1 WHERE %2"_s.arg(quoteName(m_object), terms.join(u" AND "_s));
+    const QString sql = u"SELECT * FROM %1 WHERE %2"_s.arg(quoteName(m_object), terms.join(u" AND "_s));
     Status st;
     QSqlQuery* q = runPrepared(*m_conn, sql, params, &st);
     if (!q)
@@ -1142,8 +1079,7 @@ Status Recordset::rereadRow(std::vector<Value>& values)
     return {};
 }
 
-Status Recordset::remove()
-{
+Status Recordset::remove() {
     Status st = checkOpen();
     if (!st.ok())
         return st;
@@ -1163,8 +1099,9 @@ Status Recordset::remove()
     if (!st.ok())
         return st;
     if (affected == 0)
-        return Status::error(ErrorCode::RowDeletedElsewhere, errnum::RowDeletedElsewhere,
-                             u"Impossibile trovare la riga da eliminare: è stata eliminata da un altro utente."_s);
+        return Status::error(
+            ErrorCode::RowDeletedElsewhere, errnum::RowDeletedElsewhere,
+            u"Impossibile trovare la riga da eliminare: è stata eliminata da un altro utente."_s);
     const int rowIndex = m_view[size_t(m_pos)];
     m_rows[size_t(rowIndex)].deleted = true;
     m_view.erase(m_view.begin() + m_pos);

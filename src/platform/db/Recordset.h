@@ -139,8 +139,8 @@ private:
     Status insertRow();
     Status updateRow();
     Status rereadRow(std::vector<Value>& values);
-    QString whereClause(const std::vector<Value>& original, const std::vector<int>& changed,
-                        bool keyOnly, QList<Value>& params, Status* status) const;
+    QString whereClause(const std::vector<Value>& original, const std::vector<int>& changed, bool keyOnly,
+                        QList<Value>& params, Status* status) const;
     QString rowKeyText(const std::vector<Value>& values) const;
     void setPosition(int pos);
     void notify(Change change, int position = -1);
@@ -148,8 +148,8 @@ private:
     Connection* m_conn = nullptr;
     QString m_source;
     QList<Value> m_params;
-    QString m_object;      // the table or view read, when the source names one
-    QString m_baseTable;   // the table written, empty when read-only
+    QString m_object;    // the table or view read, when the source names one
+    QString m_baseTable; // the table written, empty when read-only
     const TableInfo* m_base = nullptr;
     std::vector<int> m_keyFields; // fields holding the base key, in key order
     bool m_isView = false;

@@ -2,8 +2,7 @@
 
 namespace db {
 
-Status Status::error(ErrorCode code, QString text)
-{
+Status Status::error(ErrorCode code, QString text) {
     int number = errnum::Generic;
     switch (code) {
     case ErrorCode::None:

@@ -7,8 +7,7 @@ namespace db {
 
 namespace {
 
-bool parseNumber(const QString& text, double* out)
-{
+bool parseNumber(const QString& text, double* out) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
@@ -29,8 +28,7 @@ bool parseNumber(const QString& text, double* out)
 
 } // namespace
 
-Value Value::fromVariant(const QVariant& v)
-{
+Value Value::fromVariant(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return {};
     switch (v.typeId()) {
@@ -59,8 +57,7 @@ Value Value::fromVariant(const QVariant& v)
     }
 }
 
-bool Value::toBool() const
-{
+bool Value::toBool() const {
     switch (type()) {
     case Type::Null:
         return false;
@@ -83,8 +80,7 @@ bool Value::toBool() const
     return false;
 }
 
-qint64 Value::toInt() const
-{
+qint64 Value::toInt() const {
     switch (type()) {
     case Type::Null:
         return 0;
@@ -100,8 +96,7 @@ qint64 Value::toInt() const
     }
 }
 
-double Value::toDouble() const
-{
+double Value::toDouble() const {
     switch (type()) {
     case Type::Null:
         return 0.0;
@@ -121,8 +116,7 @@ double Value::toDouble() const
     return 0.0;
 }
 
-QString Value::toString() const
-{
+QString Value::toString() const {
     switch (type()) {
     case Type::Null:
         return {};
@@ -146,8 +140,7 @@ QString Value::toString() const
     return {};
 }
 
-QDateTime Value::toDateTime() const
-{
+QDateTime Value::toDateTime() const {
     switch (type()) {
     case Type::Date:
         return std::get<QDateTime>(m_v);
@@ -166,8 +159,7 @@ QDateTime Value::toDateTime() const
     }
 }
 
-QVariant Value::toSql() const
-{
+QVariant Value::toSql() const {
     switch (type()) {
     case Type::Null:
         return QVariant();
@@ -189,8 +181,7 @@ QVariant Value::toSql() const
     return {};
 }
 
-QVariant Value::toVariant() const
-{
+QVariant Value::toVariant() const {
     switch (type()) {
     case Type::Null:
         return QVariant();
@@ -208,8 +199,7 @@ QVariant Value::toVariant() const
     return {};
 }
 
-bool operator==(const Value& a, const Value& b)
-{
+bool operator==(const Value& a, const Value& b) {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
     if (a.isNumber() && b.isNumber())

@@ -16,14 +16,22 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) {}
-    Value(bool b) : m_v(b) {}
-    Value(int i) : m_v(qint64(i)) {}
-    Value(qint64 i) : m_v(i) {}
-    Value(double d) : m_v(d) {}
-    Value(const QString& s) : m_v(s) {}
-    Value(const char16_t* s) : m_v(QString::fromUtf16(s)) {}
-    Value(QDate d) : m_v(d.startOfDay()) {}
-    Value(const QDateTime& d) : m_v(d) {}
+    Value(bool b)
+        : m_v(b) {}
+    Value(int i)
+        : m_v(qint64(i)) {}
+    Value(qint64 i)
+        : m_v(i) {}
+    Value(double d)
+        : m_v(d) {}
+    Value(const QString& s)
+        : m_v(s) {}
+    Value(const char16_t* s)
+        : m_v(QString::fromUtf16(s)) {}
+    Value(QDate d)
+        : m_v(d.startOfDay()) {}
+    Value(const QDateTime& d)
+        : m_v(d) {}
 
     static Value null() { return {}; }
     static Value fromVariant(const QVariant& v);

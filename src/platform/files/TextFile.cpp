@@ -10,13 +10,12 @@ namespace files {
 namespace {
 
 // 0x80-0x9F: where Windows-1252 differs from Latin-1. The undefined bytes keep their number.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char encodeChar(char16_t c)
-{
+char encodeChar(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
     for (int i = 0; i < int(kHigh.size()); ++i) {
@@ -26,8 +25,7 @@ char encodeChar(char16_t c)
     return '?';
 }
 
-void stripLineEnd(QByteArray& line)
-{
+void stripLineEnd(QByteArray& line) {
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))
@@ -36,8 +34,7 @@ void stripLineEnd(QByteArray& line)
 
 } // namespace
 
-QByteArray toCp1252(QStringView text)
-{
+QByteArray toCp1252(QStringView text) {
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -52,8 +49,7 @@ QByteArray toCp1252(QStringView text)
     return out;
 }
 
-QString fromCp1252(const char* data, qsizetype size)
-{
+QString fromCp1252(const char* data, qsizetype size) {
     QString out(size, Qt::Uninitialized);
     QChar* dst = out.data();
     for (qsizetype i = 0; i < size; ++i) {
@@ -63,13 +59,11 @@ QString fromCp1252(const char* data, qsizetype size)
     return out;
 }
 
-QString fromCp1252(const QByteArray& bytes)
-{
+QString fromCp1252(const QByteArray& bytes) {
     return fromCp1252(bytes.constData(), bytes.size());
 }
 
-std::optional<QStringList> readLines(const QString& path)
-{
+std::optional<QStringList> readLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -92,8 +86,7 @@ std::optional<QStringList> readLines(const QString& path)
     return lines;
 }
 
-bool writeLines(const QString& path, const QStringList& lines)
-{
+bool writeLines(const QString& path, const QStringList& lines) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -108,16 +101,14 @@ bool writeLines(const QString& path, const QStringList& lines)
     return f.commit();
 }
 
-bool LineReader::open(const QString& path)
-{
+bool LineReader::open(const QString& path) {
     m_file.close();
     m_file.setFileName(path);
     m_error = !m_file.open(QIODevice::ReadOnly);
     return !m_error;
 }
 
-bool LineReader::readRawLine(QByteArray& line)
-{
+bool LineReader::readRawLine(QByteArray& line) {
     line.clear();
     if (!m_file.isOpen() || m_file.atEnd())
         return false;
@@ -130,8 +121,7 @@ bool LineReader::readRawLine(QByteArray& line)
     return true;
 }
 
-bool LineReader::readLine(QString& line)
-{
+bool LineReader::readLine(QString& line) {
     QByteArray raw;
     if (!readRawLine(raw)) {
         line.clear();
@@ -141,16 +131,14 @@ bool LineReader::readLine(QString& line)
     return true;
 }
 
-bool LineWriter::open(const QString& path)
-{
+bool LineWriter::open(const QString& path) {
     close();
     m_file.setFileName(path);
     m_ok = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     return m_ok;
 }
 
-bool LineWriter::writeRawLine(const QByteArray& line)
-{
+bool LineWriter::writeRawLine(const QByteArray& line) {
     if (!m_file.isOpen())
         return false;
     if (m_file.write(line) != line.size() || m_file.write("\r\n", 2) != 2)
@@ -158,13 +146,11 @@ bool LineWriter::writeRawLine(const QByteArray& line)
     return m_ok;
 }
 
-bool LineWriter::writeLine(QStringView line)
-{
+bool LineWriter::writeLine(QStringView line) {
     return writeRawLine(toCp1252(line));
 }
 
-bool LineWriter::close()
-{
+bool LineWriter::close() {
     if (!m_file.isOpen())
         return m_ok;
     if (!m_file.flush())
@@ -175,8 +161,7 @@ bool LineWriter::close()
     return m_ok;
 }
 
-QString findCaseInsensitive(const QString& dir, const QString& name)
-{
+QString findCaseInsensitive(const QString& dir, const QString& name) {
     if (name.isEmpty())
         return {};
     QString current = dir;
@@ -203,8 +188,7 @@ QString findCaseInsensitive(const QString& dir, const QString& name)
     return current;
 }
 
-bool removeFile(const QString& path)
-{
+bool removeFile(const QString& path) {
     const QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink())
         return true;
@@ -213,8 +197,7 @@ bool removeFile(const QString& path)
     return QFile::remove(path);
 }
 
-bool copyFile(const QString& source, const QString& destination)
-{
+bool copyFile(const QString& source, const QString& destination) {
     if (!QFileInfo(source).isFile())
         return false;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath())
@@ -224,8 +207,7 @@ bool copyFile(const QString& source, const QString& destination)
     return QFile::copy(source, destination);
 }
 
-bool moveFile(const QString& source, const QString& destination)
-{
+bool moveFile(const QString& source, const QString& destination) {
     if (!QFileInfo(source).isFile())
         return false;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath())

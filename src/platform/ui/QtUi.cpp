@@ -280,8 +280,7 @@ QString QtUi::helpFolder() const {
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"help"_s);
 }
 
-HelpViewer* QtUi::helpViewer() const
-{
+HelpViewer* QtUi::helpViewer() const {
     return m_help.data();
 }
 

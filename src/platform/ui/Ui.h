@@ -16,8 +16,7 @@ enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Answer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
 
 // The answers a set of buttons offers, in the order they are shown.
-inline std::vector<Answer> answersOf(Buttons buttons)
-{
+inline std::vector<Answer> answersOf(Buttons buttons) {
     switch (buttons) {
     case Buttons::Ok:
         return {Answer::Ok};
@@ -36,8 +35,7 @@ inline std::vector<Answer> answersOf(Buttons buttons)
 }
 
 // The answer of a box closed without choosing (Esc or the close box): the cautious one.
-inline Answer escapeAnswer(Buttons buttons)
-{
+inline Answer escapeAnswer(Buttons buttons) {
     switch (buttons) {
     case Buttons::Ok:
         return Answer::Ok;

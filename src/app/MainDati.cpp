@@ -1,5 +1,6 @@
 // The main window's commands that read the database.
 #include "app/Main.h"
+#include "platform/ui/ErroreComune.h"
 
 #include "applicant/Seldoma.h"
 #include "core/AppState.h"
@@ -58,12 +59,7 @@ void Main::cmdSelDoma_Click() {
 }
 
 bool Main::erroreImprevisto(const db::Status& st, const QString& titolo) {
-    const auto r =
-        m_s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text + u"\n\n"_s +
-                           u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
-                           u"l'operazione."_s,
-                       ui::Buttons::RetryCancel, ui::Icon::Exclamation, titolo);
-    if (r == ui::Answer::Retry)
+    if (ui::chiediRiprova(*m_s.ui, st, titolo))
         return true;
     m_terminato = true;
     chiudiConnessione();

@@ -1,4 +1,5 @@
 #include "applicant/Seldoma.h"
+#include "platform/ui/ErroreComune.h"
 
 #include "core/AppState.h"
 #include "core/CampiUi.h"
@@ -182,12 +183,7 @@ Seldoma::Seldoma(core::AppState& state, core::Services& services, CreaDomanda cr
 }
 
 bool Seldoma::riprova(const db::Status& st, const QString& titolo) {
-    const auto r =
-        m_s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text + u"\n\n"_s +
-                           u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
-                           u"l'operazione."_s,
-                       ui::Buttons::RetryCancel, ui::Icon::Exclamation, titolo);
-    if (r == ui::Answer::Retry)
+    if (ui::chiediRiprova(*m_s.ui, st, titolo))
         return true;
     done(RisultatoTermina);
     return false;

@@ -1,0 +1,19 @@
+#include "platform/ui/ErroreComune.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace ui {
+
+QString testoErrore(int number, const QString& description) {
+    return u"Errore "_s + QString::number(number) + u'\n' + description;
+}
+
+bool chiediRiprova(Ui& ui, const db::Status& st, const QString& title) {
+    const Answer a = ui.msgBox(testoErrore(st) + u"\n\n"_s +
+                                   u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
+                                   u"l'operazione."_s,
+                               Buttons::RetryCancel, Icon::Exclamation, title);
+    return a == Answer::Retry;
+}
+
+} // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/db/Status.h"
+#include "platform/ui/Ui.h"
+
+namespace ui {
+
+// "Errore <n>" followed by the description: the first lines of every error box.
+QString testoErrore(int number, const QString& description);
+inline QString testoErrore(const db::Status& st) {
+    return testoErrore(st.number, st.text);
+}
+
+// The common error box: the error, "Si è verificato un errore imprevisto..." and Riprova/Annulla,
+// exclamation icon. True when the user chose to retry the failed step; on false the caller
+// abandons the step (or ends in order, where the window can do nothing else).
+[[nodiscard]] bool chiediRiprova(Ui& ui, const db::Status& st, const QString& title = {});
+
+// Runs `step` until it succeeds or the user gives up in the common box. Returns the last status.
+template <typename Step> db::Status riprovaFinche(Ui& ui, const QString& title, Step&& step) {
+    for (;;) {
+        db::Status st = step();
+        if (st.ok() || !chiediRiprova(ui, st, title))
+            return st;
+    }
+}
+
+} // namespace ui

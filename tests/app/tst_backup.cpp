@@ -63,6 +63,17 @@ int contaDomande(const QString& path) {
     return n;
 }
 
+const QString RecuperoRiuscito =
+    u"Recupero eseguito con successo\r\nAlla chiusura di questa finestra il programma "
+    u"riaprirà la base dati recuperata."_s;
+
+// The files of a folder, hidden ones included, but for the lock file that every connection leaves.
+QStringList fileCartella(const QString& cartella) {
+    QStringList f = QDir(cartella).entryList(QDir::Files | QDir::Hidden);
+    f.removeIf([](const QString& n) { return n.endsWith(u"-lock"_s); });
+    return f;
+}
+
 QByteArray contenuto(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -159,8 +170,7 @@ private slots:
         QVERIFY(child<QRadioButton>(w, u"optSost")->isChecked());
         if (keepCopy)
             click(w, u"optAll");
-        f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok, ui::Buttons::Ok,
-                       ui::Icon::Information);
+        f.ui.expectBox(RecuperoRiuscito, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         click(w, u"cmdConfermaZip");
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QCOMPARE(chiamate, QStringList{u"chiudi"_s});
@@ -204,7 +214,7 @@ private slots:
         QVERIFY(r.esito != app::EsitoRecupero::Ok);
         QCOMPARE(contenuto(f.db.path()), prima);
         QVERIFY(!QFile::exists(copie));
-        QCOMPARE(QDir(f.db.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"QD58VREL.db"_s});
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
 
         app::frmBackup w(f.state, f.services);
         w.show();
@@ -231,7 +241,7 @@ private slots:
         const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), {});
         QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
         QCOMPARE(contenuto(f.db.path()), salvato);
-        QCOMPARE(QDir(f.db.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"QD58VREL.db"_s});
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
         QVERIFY(!QFile::exists(QDir(f.db.folder()).filePath(u"../fuori.txt"_s)));
     }
 
@@ -276,7 +286,7 @@ private slots:
             w.show();
             chiusaDurante = !de.CorsiDB().isOpen();
             child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
-            f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok);
+            f.ui.expectBox(RecuperoRiuscito, {}, ui::Answer::Ok);
             click(w, u"cmdConfermaZip");
             QVERIFY(!de.CorsiDB().isOpen());
             click(w, u"cmdEsci_1");

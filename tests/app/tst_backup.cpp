@@ -1,4 +1,5 @@
 #include "ScriptedUi.h"
+#include "ScrittoreContinuo.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "app/frmBackup.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -297,6 +299,83 @@ private slots:
         QCOMPARE(de.CorsiDB().mode(), db::Connection::Mode::Shared);
         QCOMPARE(de.CorsiDB().scalar(u"SELECT COUNT(*) FROM Domande"_s).toInt(), 1);
         QCOMPARE(contesti, 1);
+    }
+
+    // Backups taken while another workstation writes in a loop hold a sound database every time.
+    void backupWhileAnotherWorkstationWrites() {
+        Fixture f;
+        testsupport::ScrittoreContinuo scrittore(f.db.path());
+        QVERIFY2(scrittore.avvia(), qPrintable(scrittore.errore()));
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        const QString estratto = f.archivio(u"estratto.db"_s);
+        QElapsedTimer tempo;
+        tempo.start();
+        for (int i = 0; i < 4 || tempo.elapsed() < 1500; ++i) {
+            const app::EsitoBackup e = app::EseguiBackup(f.db.path(), archivio);
+            QVERIFY2(e.ok, qPrintable(e.dettaglio));
+            QVERIFY(files::unzipEntry(archivio, u"QD58VREL.db"_s, estratto));
+            const QString esito = testsupport::ScrittoreContinuo::verificaCopia(estratto);
+            QVERIFY2(esito.isEmpty(), qPrintable(esito));
+        }
+        scrittore.ferma();
+        QCOMPARE(fileCartella(f.archivi.path()), (QStringList{u"copia.zip"_s, u"estratto.db"_s}));
+    }
+
+    // A damaged database in the archive, or a database another workstation has open, is never
+    // put in place: the current file stays as it was and the user is told why.
+    void restoreRefusedWhenDamagedOrInUse_data() {
+        QTest::addColumn<bool>("danneggiato");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("damaged") << true << u"danneggiato"_s;
+        QTest::newRow("in use") << false << u"aperta da un altro programma"_s;
+    }
+    void restoreRefusedWhenDamagedOrInUse() {
+        QFETCH(bool, danneggiato);
+        QFETCH(QString, messaggio);
+        Fixture f;
+        // Rows enough to fill pages after those of the schema.
+        QVERIFY(f.db.exec(u"CREATE TABLE qd_righe (v TEXT)"_s));
+        QVERIFY(f.db.exec(
+            u"INSERT INTO qd_righe SELECT 'riga numero ' || i || ' del riempimento' FROM (WITH "
+            u"RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) SELECT i FROM n)"_s));
+        QByteArray salvato = contenuto(f.db.path());
+        if (danneggiato)
+            salvato.replace(salvato.size() - 4096, 4096, QByteArray(4096, '\xff'));
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray prima = contenuto(f.db.path());
+        const QString archivio = f.archivio(u"prova.zip"_s);
+        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, salvato}}));
+        db::Connection altra;
+        if (!danneggiato)
+            QVERIFY(altra.open(f.db.path(), db::Connection::Mode::Shared).ok());
+
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+        click(w, u"cmdSfogliaZip");
+        f.ui.expectBoxContaining(messaggio, {}, ui::Answer::Ok);
+        click(w, u"cmdConfermaZip");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QVERIFY(f.ui.shownBoxes().last().text.contains(u"non è stata modificata"_s));
+        altra.close();
+        QCOMPARE(contenuto(f.db.path()), prima);
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+    }
+
+    // A restore cut short leaves its hidden extract behind: the next restore removes it.
+    void staleExtractIsRemovedByTheNextRestore() {
+        Fixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        QVERIFY(app::EseguiBackup(f.db.path(), archivio).ok);
+        QFile resto(QDir(f.db.folder()).filePath(u".recuperoAbC123"_s));
+        QVERIFY(resto.open(QIODevice::WriteOnly));
+        resto.write(QByteArray(100000, 'x'));
+        resto.close();
+        const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), {});
+        QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
     }
 
     void nothingChosen() {

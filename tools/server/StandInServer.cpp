@@ -120,7 +120,7 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
     if (QFile trickle(file + QStringLiteral(".trickle")); trickle.open(QIODevice::ReadOnly)) {
         // Announces a long reply and sends it one byte at a time, for ever.
         const int every = std::max(1, trickle.readAll().trimmed().toInt());
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100000000\r\n"
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000000\r\n"
                       "Connection: close\r\n\r\n");
         auto* timer = new QTimer(socket);
         connect(timer, &QTimer::timeout, socket, [socket] { socket->write("#"); });

@@ -21,7 +21,7 @@ qint64 DestFinoADodici(qint64 r) {
 }
 
 qint64 DestOltreDodici(qint64 r) {
-    if (r <= 12)
+    if (r >= 0 && r <= 12)
         return 0;
     return r == 13 ? 1 : 2;
 }

@@ -67,7 +67,7 @@ void riapri(DE& de, const StatoConnessione& s) {
 
 std::optional<Errore> copia(const QString& da, const QString& a) {
     if (const db::Status st = CopiaCoerente(da, a); !st.ok())
-        return Errore{st.number, st.text};
+        return Errore{st.number, MessaggioErrore(st, da)};
     return std::nullopt;
 }
 

@@ -31,7 +31,8 @@ EsitoSedeLegale mancaSede(ui::Ui& ui, db::Connection& db, const QString& grupOpe
     ui.msgBox(u"Manca la sede legale dell'Operatore "_s + grupOpe + u" - "_s + QString::number(operatore) +
                   u". Impossibile utilizzare il programma."_s,
               ui::Buttons::Ok, ui::Icon::Critical, u"Installazione/Aggiornamento Base Dati"_s);
-    db.execute(u"DELETE FROM CorsiOper"_s);
+    // The program ends either way; if the rows stay, the next start finds the seat missing again.
+    (void)db.execute(u"DELETE FROM CorsiOper"_s);
     return EsitoSedeLegale::ProgrammaDaTerminare;
 }
 

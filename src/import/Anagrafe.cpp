@@ -2,6 +2,7 @@
 
 #include "core/Cancelletto.h"
 #include "core/VbConv.h"
+#include "data/SedeLegale.h"
 #include "import/Avanzamento.h"
 #include "import/Righe.h"
 #include "import/Scrittura.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Ui.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <functional>
 
 namespace import {
@@ -66,16 +66,16 @@ bool scrivi(TabellaSql& t, const Valori& chiave, const Valori& aggiunta, const V
 // what was being loaded (durante) under the title given.
 class Caricamento final {
 public:
-    Caricamento(const Contesto& ctx, const QString& savepoint, const QString& file, const QString& tabella,
-                bool installa, const QString& durante, const QString& titoloErrore)
+    Caricamento(const Contesto& ctx, const QString& file, const QString& tabella, bool installa,
+                const QString& durante, const QString& titoloErrore)
         : m_ctx(ctx)
         , m_file(file)
         , m_nomeTabella(tabella)
         , m_installa(installa)
         , m_durante(durante)
         , m_titoloErrore(titoloErrore)
-        , m_transazione(ctx.db, savepoint)
-        , m_tabella(ctx.db, tabella) {}
+        , m_transazione(*ctx.conn)
+        , m_tabella(*ctx.conn, tabella) {}
 
     TabellaSql& tabella() { return m_tabella; }
     qint64 righe() const { return m_righe; }
@@ -87,8 +87,8 @@ public:
         if (m_installa)
             mostraAvvio(m_ctx, m_file, m_nomeTabella);
         Contatore contatore(m_installa ? m_ctx.avanzamento : nullptr);
-        if (!m_transazione.attivo()) {
-            m_errore = {codici::ErroreBaseDati, m_transazione.errore()};
+        if (!m_transazione.isActive()) {
+            m_errore = erroreDi(m_transazione.status());
             return false;
         }
         if (!m_tabella.valida()) {
@@ -116,9 +116,10 @@ public:
 
     // Keeps what was written; a failure is shown.
     bool conferma() {
-        if (m_transazione.conferma())
+        const db::Status st = m_transazione.commit();
+        if (st.ok())
             return true;
-        m_errore = {codici::ErroreBaseDati, m_transazione.errore()};
+        m_errore = erroreDi(st);
         return fallisci();
     }
 
@@ -129,7 +130,7 @@ private:
     const bool m_installa;
     const QString m_durante;
     const QString m_titoloErrore;
-    Savepoint m_transazione; // before the table: its statements end before the rollback
+    db::Transaction m_transazione;
     TabellaSql m_tabella;
     qint64 m_righe = 0;
     Errore m_errore;
@@ -171,7 +172,7 @@ void rigaOperatore(Riga& r, const Campi& c, bool installa) {
     for (int i = 0; i < colonneLegali.size(); ++i)
         r.testo(colonneLegali[i], legali[i]);
     if (campo(c, 13).isEmpty())
-        r.valore(u"AttEcono"_s, QVariant());
+        r.valore(u"AttEcono"_s, db::Value());
     else
         r.numero(u"AttEcono"_s, campo(c, 13));
     r.testo(u"PIVA"_s, campo(c, 14));
@@ -189,11 +190,11 @@ bool copiaOperatore(TabellaSql& party, const Riga& r, Errore& e) {
 }
 
 bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
-    Caricamento car(ctx, u"operatori"_s, file, tabella, installa,
+    Caricamento car(ctx, file, tabella, installa,
                     u"durante il caricamento dei dati anagrafici dell' OPERATORE/I"_s,
                     installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiOper"_s);
     TabellaSql& oper = car.tabella();
-    TabellaSql party(ctx.db, u"PromotoriSostenitori_Oper"_s);
+    TabellaSql party(*ctx.conn, u"PromotoriSostenitori_Oper"_s);
     const bool ok =
         car.leggi([&](Riga& r, const Campi& c) { rigaOperatore(r, c, installa); },
                   [&](const Riga& r, const Campi& c, Errore& e) {
@@ -262,7 +263,7 @@ bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& o
     const auto numeroIntero = [&](const QString& col, int k) {
         if (taglia(campo(c, k), 10).isEmpty())
             return true;
-        QVariant v = EstraiNumeroTelefono(campo(c, k));
+        db::Value v = EstraiNumeroTelefono(campo(c, k));
         if (auto err = t.controlla(col, v)) {
             e = *err;
             return false;
@@ -284,12 +285,12 @@ bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& o
 }
 
 bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
-    Caricamento car(ctx, u"componenti"_s, file, tabella, installa,
+    Caricamento car(ctx, file, tabella, installa,
                     installa ? u"durante il caricamento dei dati anagrafici dei COMPONENTI"_s
                              : u"durante il caricamento dei dati anagrafici del COMPONENTE/I"_s,
                     installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiCompo"_s);
     TabellaSql& compo = car.tabella();
-    TabellaSql party(ctx.db, u"PromotoriSostenitori_Compo"_s);
+    TabellaSql party(*ctx.conn, u"PromotoriSostenitori_Compo"_s);
     const bool ok = car.leggi(
         [](Riga& r, const Campi& c) { rigaComponente(r, c); },
         [&](const Riga& r, const Campi& c, Errore& e) {
@@ -380,33 +381,33 @@ bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella
             return true;
     }
 
-    Caricamento car(ctx, u"sedi_occasionali"_s, file, tabella, installa, DuranteSedi, titoloErrore);
+    Caricamento car(ctx, file, tabella, installa, DuranteSedi, titoloErrore);
     TabellaSql& sedi = car.tabella();
-    const bool ok = car.leggi([&](Riga& r, const Campi& c) { rigaSede(r, c, installa); },
-                              [&](const Riga& r, const Campi&, Errore& e) {
-                                  if (installa)
-                                      return sedi.inserisci(r.valori(), e);
-                                  bool trovato = false;
-                                  const std::optional<qint64> id =
-                                      sedi.trova(scegli(r, {u"SedeOcc"}), e, &trovato);
-                                  if (!trovato)
-                                      return false;
-                                  if (!id)
-                                      return sedi.inserisci(r.valori(), e);
-                                  Valori esistente = scegli(r, {u"SedeOcc", u"Denominazione"});
-                                  for (const QString& col : {u"Indirizzo"_s, u"CodComune"_s, u"Cap"_s})
-                                      if (!r.di(col).toString().isEmpty())
-                                          esistente.append({col, r.di(col)});
-                                  // A stored telephone or fax part is never overwritten.
-                                  const QStringList telefoni = {u"Pref"_s, u"Tel"_s, u"PrefFax"_s, u"Fax"_s};
-                                  const std::optional<QVariantList> attuali = sedi.leggi(*id, telefoni, e);
-                                  if (!attuali)
-                                      return false;
-                                  for (int i = 0; i < telefoni.size(); ++i)
-                                      if (attuali->value(i).toString().isEmpty())
-                                          esistente.append({telefoni[i], r.di(telefoni[i])});
-                                  return sedi.aggiorna(*id, esistente, e);
-                              });
+    const bool ok =
+        car.leggi([&](Riga& r, const Campi& c) { rigaSede(r, c, installa); },
+                  [&](const Riga& r, const Campi&, Errore& e) {
+                      if (installa)
+                          return sedi.inserisci(r.valori(), e);
+                      bool trovato = false;
+                      const std::optional<qint64> id = sedi.trova(scegli(r, {u"SedeOcc"}), e, &trovato);
+                      if (!trovato)
+                          return false;
+                      if (!id)
+                          return sedi.inserisci(r.valori(), e);
+                      Valori esistente = scegli(r, {u"SedeOcc", u"Denominazione"});
+                      for (const QString& col : {u"Indirizzo"_s, u"CodComune"_s, u"Cap"_s})
+                          if (!r.di(col).toString().isEmpty())
+                              esistente.append({col, r.di(col)});
+                      // A stored telephone or fax part is never overwritten.
+                      const QStringList telefoni = {u"Pref"_s, u"Tel"_s, u"PrefFax"_s, u"Fax"_s};
+                      const std::optional<QList<db::Value>> attuali = sedi.leggi(*id, telefoni, e);
+                      if (!attuali)
+                          return false;
+                      for (int i = 0; i < telefoni.size(); ++i)
+                          if (attuali->value(i).toString().isEmpty())
+                              esistente.append({telefoni[i], r.di(telefoni[i])});
+                      return sedi.aggiorna(*id, esistente, e);
+                  });
     if (!ok)
         return car.fallisci();
     if (installa) {
@@ -427,7 +428,7 @@ bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tab
         installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiSediOccUtil"_s;
     if (!QFileInfo::exists(file))
         return true;
-    Caricamento car(ctx, u"utilizzo_sedi"_s, file, tabella, installa, DuranteUtilizzo, titoloErrore);
+    Caricamento car(ctx, file, tabella, installa, DuranteUtilizzo, titoloErrore);
     TabellaSql& usi = car.tabella();
     const bool ok = car.leggi(
         [](Riga& r, const Campi& c) {
@@ -483,51 +484,18 @@ bool InstallaCorsiSediOccUtil(const Contesto& ctx, const QString& file, const QS
 }
 
 bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx) {
-    const auto fallita = [&](const QSqlQuery& q) {
-        mostraErrore(ctx, erroreSql(q), u"durante l'impostazione della sede di corrispondenza"_s,
-                     TitoloInstallazione);
+    db::Status errore;
+    switch (data::AggiornaCorrispondenza(*ctx.ui, *ctx.conn, u"Installazione"_s, &errore)) {
+    case data::EsitoSedeLegale::Ok:
+        return true;
+    case data::EsitoSedeLegale::ProgrammaDaTerminare:
         return false;
-    };
-    QList<std::pair<QString, qint64>> operatori;
-    {
-        QSqlQuery q(ctx.db);
-        if (!q.exec(u"SELECT GrupOpe, Operatore FROM CorsiOper ORDER BY rowid"_s))
-            return fallita(q);
-        while (q.next())
-            operatori.append({q.value(0).toString(), q.value(1).toLongLong()});
+    case data::EsitoSedeLegale::ErroreBaseDati:
+        break;
     }
-    QSqlQuery legale(ctx.db);
-    QSqlQuery oper(ctx.db);
-    QSqlQuery party(ctx.db);
-    legale.prepare(
-        u"SELECT Componente FROM CorsiCompo WHERE GrupOpe = ? AND Operatore = ? AND TipoCompo = 'SL' "
-        u"ORDER BY rowid LIMIT 1"_s);
-    oper.prepare(u"UPDATE CorsiOper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"_s);
-    party.prepare(
-        u"UPDATE PromotoriSostenitori_Oper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"_s);
-    for (const auto& [g, n] : operatori) {
-        legale.bindValue(0, g);
-        legale.bindValue(1, n);
-        if (!legale.exec())
-            return fallita(legale);
-        if (!legale.next()) {
-            ctx.ui->msgBox(
-                u"Manca la sede legale dell'Operatore %1 - %2. Impossibile utilizzare il programma."_s.arg(
-                    g, QString::number(n)),
-                ui::Buttons::Ok, ui::Icon::Critical, u"Installazione/Aggiornamento Base Dati"_s);
-            return false;
-        }
-        const QVariant componente = legale.value(0);
-        legale.finish();
-        for (QSqlQuery* q : {&oper, &party}) {
-            q->bindValue(0, componente);
-            q->bindValue(1, g);
-            q->bindValue(2, n);
-            if (!q->exec())
-                return fallita(*q);
-        }
-    }
-    return true;
+    mostraErrore(ctx, erroreDi(errore), u"durante l'impostazione della sede di corrispondenza"_s,
+                 TitoloInstallazione);
+    return false;
 }
 
 } // namespace import

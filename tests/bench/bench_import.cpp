@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "import/Anagrafe.h"
 #include "import/TabelleDecodifica.h"
+#include "platform/db/Connection.h"
 #include "platform/files/TextFile.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -38,6 +37,13 @@ QString csv(const QStringList& c) {
 void stampa(const char* cosa, qint64 righe, qint64 ms) {
     std::printf("%-44s %8lld righe %8lld ms %12.0f righe/s\n", cosa, static_cast<long long>(righe),
                 static_cast<long long>(ms), ms > 0 ? righe * 1000.0 / ms : 0.0);
+}
+
+// The loader's speed as a share of sqlite3's on the same rows (time of sqlite3 / time of the loader).
+void rapporto(const char* cosa, qint64 msLoader, qint64 msSqlite) {
+    if (msLoader > 0 && msSqlite > 0)
+        std::printf("%-44s %.2f della velocità di sqlite3 .import\n", cosa,
+                    double(msSqlite) / double(msLoader));
 }
 
 // Times sqlite3's own .import of a CSV file into a fresh database made from the schema.
@@ -68,16 +74,18 @@ int main(int argc, char** argv) {
     const QString dbPath = dir.filePath(u"QD58VREL.db"_s);
     if (!data::schema::createEmptyDatabase(dbPath))
         return 1;
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"bench"_s);
-    db.setDatabaseName(dbPath);
-    if (!db.open())
+    // As a stand-alone installation opens it.
+    db::Connection conn;
+    if (const db::Status st = conn.open(dbPath, db::Connection::Mode::Exclusive); !st.ok()) {
+        std::printf("%s\n", qPrintable(st.text));
         return 1;
+    }
 
     testsupport::ScriptedUi ui;
     core::AppState stato;
     stato.PercorsoProgramma = dir.path() + u'/';
     import::Contesto ctx;
-    ctx.db = db;
+    ctx.conn = &conn;
     ctx.ui = &ui;
     ctx.stato = &stato;
 
@@ -107,7 +115,8 @@ int main(int argc, char** argv) {
     import::ModoTabelle modo = import::ModoTabelle::Installa;
     t.start();
     import::CaricaTabellaDecodifica(ctx, dir.filePath(u"Comuni.txt"_s), comuni, modo);
-    stampa("Comuni.txt, installazione (loader)", nComuni, t.elapsed());
+    const qint64 msComuni = t.elapsed();
+    stampa("Comuni.txt, installazione (loader)", nComuni, msComuni);
     {
         QStringList righe = *files::readLines(dir.filePath(u"Comuni.txt"_s));
         righe[0] = u"AGGIORNAMENTO"_s;
@@ -116,8 +125,10 @@ int main(int argc, char** argv) {
     t.restart();
     import::CaricaTabellaDecodifica(ctx, dir.filePath(u"Comuni.txt"_s), comuni, modo);
     stampa("Comuni.txt, aggiornamento per chiave (loader)", nComuni, t.elapsed());
-    stampa("Comuni.csv, sqlite3 .import", nComuni,
-           importSqlite(dir.path(), u"sqlite_comuni.db"_s, dir.filePath(u"Comuni.csv"_s), u"Comuni"_s));
+    const qint64 msComuniSqlite =
+        importSqlite(dir.path(), u"sqlite_comuni.db"_s, dir.filePath(u"Comuni.csv"_s), u"Comuni"_s);
+    stampa("Comuni.csv, sqlite3 .import", nComuni, msComuniSqlite);
+    rapporto("Comuni.txt, installazione:", msComuni, msComuniSqlite);
 
     // Registry: 50,000 operators.
     const int nOper = 50000;
@@ -160,15 +171,18 @@ int main(int argc, char** argv) {
     }
     t.restart();
     import::InstallaCorsiOper(ctx, dir.filePath(u"oper.tx1"_s), u"CorsiOper"_s);
-    stampa("oper.tx1, installazione (+ copia parti)", nOper, t.elapsed());
+    const qint64 msOper = t.elapsed();
+    stampa("oper.tx1, installazione (+ copia parti)", nOper, msOper);
     t.restart();
     import::AggCorsiOper(ctx, dir.filePath(u"oper.tx1"_s), u"CorsiOper"_s);
     stampa("oper.tx1, aggiornamento (+ copia parti)", nOper, t.elapsed());
-    stampa("oper.csv, sqlite3 .import", nOper,
-           importSqlite(dir.path(), u"sqlite_oper.db"_s, dir.filePath(u"oper.csv"_s), u"CorsiOper"_s));
+    const qint64 msOperSqlite =
+        importSqlite(dir.path(), u"sqlite_oper.db"_s, dir.filePath(u"oper.csv"_s), u"CorsiOper"_s);
+    stampa("oper.csv, sqlite3 .import", nOper, msOperSqlite);
+    rapporto("oper.tx1, installazione:", msOper, msOperSqlite);
 
     if (!ui.shownBoxes().isEmpty())
         std::printf("messaggi inattesi: %s\n", qPrintable(ui.shownTexts().join(u" | "_s)));
-    db.close();
+    conn.close();
     return 0;
 }

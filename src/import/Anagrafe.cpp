@@ -95,10 +95,11 @@ public:
             m_errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(m_nomeTabella)};
             return false;
         }
+        Riga r(m_tabella); // one row reused for every line, so that its values keep their room
         return perOgniRiga(
             m_file, m_righe, m_errore,
             [&](const Campi& c, Errore& e) {
-                Riga r(m_tabella);
+                r.azzera();
                 riempi(r, c);
                 if (r.errore()) {
                     e = *r.errore();
@@ -112,6 +113,10 @@ public:
     bool fallisci() const {
         mostraErrore(m_ctx, m_errore, m_durante, m_titoloErrore);
         return false;
+    }
+    bool fallisci(const Errore& e) {
+        m_errore = e;
+        return fallisci();
     }
 
     // Keeps what was written; a failure is shown.
@@ -186,7 +191,8 @@ void rigaOperatore(Riga& r, const Campi& c, bool installa) {
 
 bool copiaOperatore(TabellaSql& party, const Riga& r, Errore& e) {
     const Valori cinque = scegli(r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
-    return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore"}), cinque, cinque, e);
+    static const QStringList chiave{u"GrupOpe"_s, u"Operatore"_s};
+    return party.scrivi(chiave, cinque, e);
 }
 
 bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
@@ -195,26 +201,31 @@ bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& ta
                     installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiOper"_s);
     TabellaSql& oper = car.tabella();
     TabellaSql party(*ctx.conn, u"PromotoriSostenitori_Oper"_s);
+    // An installation only adds rows: their party copies are made at the end, in one statement.
+    db::Status st;
+    const qint64 ultimaPrima =
+        installa ? ctx.conn->scalar(u"SELECT IFNULL(MAX(rowid), 0) FROM "_s + db::quoteName(tabella), {}, &st)
+                       .toInt()
+                 : 0;
+    if (!st.ok())
+        return car.fallisci(erroreDi(st));
     const bool ok =
         car.leggi([&](Riga& r, const Campi& c) { rigaOperatore(r, c, installa); },
                   [&](const Riga& r, const Campi& c, Errore& e) {
-                      if (installa) {
-                          if (!oper.inserisci(r.valori(), e))
-                              return false;
-                      } else {
-                          // A stored operator keeps what an empty field would blank.
-                          Valori esistente = scegli(
-                              r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
-                          for (const QString& col : colonneLegali)
-                              if (!r.di(col).toString().isEmpty())
-                                  esistente.append({col, r.di(col)});
-                          if (!campo(c, 13).isEmpty())
-                              esistente.append({u"AttEcono"_s, r.di(u"AttEcono"_s)});
-                          if (!campo(c, 14).isEmpty())
-                              esistente.append({u"PIVA"_s, r.di(u"PIVA"_s)});
-                          if (!scrivi(oper, scegli(r, {u"GrupOpe", u"Operatore"}), r.valori(), esistente, e))
-                              return false;
-                      }
+                      if (installa)
+                          return oper.inserisci(r.valori(), e);
+                      // A stored operator keeps what an empty field would blank.
+                      Valori esistente =
+                          scegli(r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
+                      for (const QString& col : colonneLegali)
+                          if (!r.di(col).toString().isEmpty())
+                              esistente.append({col, r.di(col)});
+                      if (!campo(c, 13).isEmpty())
+                          esistente.append({u"AttEcono"_s, r.di(u"AttEcono"_s)});
+                      if (!campo(c, 14).isEmpty())
+                          esistente.append({u"PIVA"_s, r.di(u"PIVA"_s)});
+                      if (!scrivi(oper, scegli(r, {u"GrupOpe", u"Operatore"}), r.valori(), esistente, e))
+                          return false;
                       return copiaOperatore(party, r, e);
                   });
     if (!ok)
@@ -224,6 +235,17 @@ bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& ta
             ctx, installa, u"ATTENZIONE: non è presente alcun OPERATORE da caricare nella base dati."_s,
             u"ATTENZIONE: il file Oper.TX1 contenente le anagrafiche degli Operatori da aggiornare "
             u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s);
+    if (installa) {
+        const QString cinque = u"GrupOpe, Operatore, Denominazione, TipoOper, CodFisc"_s;
+        st = ctx.conn->execute(
+            u"INSERT INTO PromotoriSostenitori_Oper (%1) SELECT %1 FROM %2 WHERE rowid > ? ORDER BY rowid "
+            u"ON CONFLICT (GrupOpe, Operatore) DO UPDATE SET GrupOpe = excluded.GrupOpe, "
+            u"Denominazione = excluded.Denominazione, TipoOper = excluded.TipoOper, CodFisc = excluded.CodFisc"_s
+                .arg(cinque, db::quoteName(tabella)),
+            {ultimaPrima});
+        if (!st.ok())
+            return car.fallisci(erroreDi(st));
+    }
     return car.conferma();
 }
 
@@ -291,27 +313,28 @@ bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& t
                     installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiCompo"_s);
     TabellaSql& compo = car.tabella();
     TabellaSql party(*ctx.conn, u"PromotoriSostenitori_Compo"_s);
-    const bool ok = car.leggi(
-        [](Riga& r, const Campi& c) { rigaComponente(r, c); },
-        [&](const Riga& r, const Campi& c, Errore& e) {
-            if (installa) {
-                if (!compo.inserisci(r.valori(), e))
-                    return false;
-            } else {
-                Valori esistente;
-                if (!esistenteComponente(compo, r, c, esistente, e))
-                    return false;
-                if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
-                            esistente, e))
-                    return false;
-            }
-            // The party copy takes the line in full, whatever it held.
-            const Valori copia =
-                scegli(r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione",
-                           u"CodComune", u"Cap", u"Indirizzo", u"Pref", u"Tel", u"PrefFax", u"Fax",
-                           u"StatoEstero", u"CittaEstero", u"Email", u"Riferimento", u"ID_ATECO_2002"});
-            return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), copia, copia, e);
-        });
+    const bool ok =
+        car.leggi([](Riga& r, const Campi& c) { rigaComponente(r, c); },
+                  [&](const Riga& r, const Campi& c, Errore& e) {
+                      if (installa) {
+                          if (!compo.inserisci(r.valori(), e))
+                              return false;
+                      } else {
+                          Valori esistente;
+                          if (!esistenteComponente(compo, r, c, esistente, e))
+                              return false;
+                          if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
+                                      esistente, e))
+                              return false;
+                      }
+                      // The party copy takes the line in full, whatever it held.
+                      const Valori copia = scegli(
+                          r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione",
+                              u"CodComune", u"Cap", u"Indirizzo", u"Pref", u"Tel", u"PrefFax", u"Fax",
+                              u"StatoEstero", u"CittaEstero", u"Email", u"Riferimento", u"ID_ATECO_2002"});
+                      static const QStringList chiave{u"GrupOpe"_s, u"Operatore"_s, u"Componente"_s};
+                      return party.scrivi(chiave, copia, e);
+                  });
     if (!ok)
         return car.fallisci();
     if (car.righe() == 0)

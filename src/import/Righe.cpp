@@ -32,6 +32,9 @@ bool ValoriRiga::converti(const QString& col, const QString& testo) {
 
 db::Value ValoriRiga::di(const QString& col) const {
     for (const auto& [n, v] : m_valori)
+        if (n == col)
+            return v;
+    for (const auto& [n, v] : m_valori)
         if (n.compare(col, Qt::CaseInsensitive) == 0)
             return v;
     return {};

@@ -26,7 +26,14 @@ inline const QString& campo(const Campi& c, int k) {
 class ValoriRiga {
 public:
     explicit ValoriRiga(TabellaSql& t)
-        : m_t(t) {}
+        : m_t(t) {
+        m_valori.reserve(32); // the widest row of these files, so that it never grows
+    }
+    // Empties the row for the next line.
+    void azzera() {
+        m_valori.clear();
+        m_errore.reset();
+    }
     // A value already typed.
     bool valore(const QString& col, db::Value v);
     // A value read from the field's text (a number, a date...): the load fails when it is not one.

@@ -35,8 +35,10 @@ TabellaSql::TabellaSql(db::Connection& conn, const QString& nome)
     , m_nome(nome)
     , m_info(conn.tableInfo(nome)) {
     if (m_info)
-        for (size_t i = 0; i < m_info->columns.size(); ++i)
+        for (size_t i = 0; i < m_info->columns.size(); ++i) {
+            m_colonne.insert(m_info->columns[i].name, int(i));
             m_colonne.insert(m_info->columns[i].name.toLower(), int(i));
+        }
 }
 
 const ColumnInfo* TabellaSql::colonna(const QString& nome) const {
@@ -50,6 +52,26 @@ const ColumnInfo* TabellaSql::colonna(const QString& nome) const {
 }
 
 namespace {
+
+// The name of the i-th parameter of a statement. Named parameters are bound by a ready-made name,
+// which costs the driver less than a position on every line.
+const QString& segnaposto(int i) {
+    static const QStringList nomi = [] {
+        QStringList n;
+        for (int k = 0; k < 256; ++k)
+            n << u":v"_s + QString::number(k);
+        return n;
+    }();
+    return nomi[i];
+}
+
+// The names of the parameters from..from+n-1.
+QStringList segnaposti(int from, int n) {
+    QStringList out;
+    for (int i = from; i < from + n; ++i)
+        out << segnaposto(i);
+    return out;
+}
 
 Errore colonnaSconosciuta(const QString& colonna, const QString& tabella) {
     return {db::errnum::UnknownField,
@@ -100,37 +122,59 @@ std::optional<Errore> TabellaSql::converti(const ColumnInfo& c, const QString& t
     return controlla(c.name, out);
 }
 
-const QString& TabellaSql::testoSql(QChar tipo, const Valori& valori) {
-    m_chiave.clear();
-    m_chiave += tipo;
-    for (const auto& [nome, v] : valori) {
-        m_chiave += u'|';
-        m_chiave += nome;
+const QString& TabellaSql::testoSql(Tipo tipo, const Valori& valori, const QStringList& chiave) {
+    // Loaders write the same few column lists on every line: find them without building a text.
+    for (const Istruzione& i : m_istruzioni) {
+        if (i.tipo != tipo || i.colonne.size() != valori.size() || i.chiave != chiave)
+            continue;
+        bool uguali = true;
+        for (qsizetype k = 0; uguali && k < valori.size(); ++k)
+            uguali = i.colonne[k] == valori[k].first;
+        if (uguali)
+            return i.sql;
     }
-    auto it = m_sql.constFind(m_chiave);
-    if (it != m_sql.constEnd())
-        return *it;
     QStringList nomi;
-    for (const auto& [nome, v] : valori)
+    QStringList colonne;
+    for (const auto& [nome, v] : valori) {
         nomi << db::quoteName(nome);
+        colonne << nome;
+    }
     const QString tabella = db::quoteName(m_nome);
+    const int n = int(nomi.size());
+    const QStringList p = segnaposti(0, n);
+    const auto uguali = [&](const QString& separatore) {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << nomi[i] + u" = "_s + p[i];
+        return out.join(separatore);
+    };
     QString sql;
-    switch (tipo.unicode()) {
-    case u'S':
-        sql = u"SELECT rowid FROM %1 WHERE %2 = ? LIMIT 1"_s.arg(tabella, nomi.join(u" = ? AND "_s));
+    switch (tipo) {
+    case Tipo::Cerca:
+        sql = u"SELECT rowid FROM %1 WHERE %2 LIMIT 1"_s.arg(tabella, uguali(u" AND "_s));
         break;
-    case u'R':
-        sql = u"SELECT %1 FROM %2 WHERE rowid = ?"_s.arg(nomi.join(u','), tabella);
+    case Tipo::Leggi:
+        sql = u"SELECT %1 FROM %2 WHERE rowid = %3"_s.arg(nomi.join(u','), tabella, segnaposto(0));
         break;
-    case u'I':
-        sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(tabella, nomi.join(u','),
-                                                       QStringList(nomi.size(), u"?"_s).join(u','));
+    case Tipo::Inserisci:
+    case Tipo::Scrivi:
+        sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(tabella, nomi.join(u','), p.join(u','));
+        if (tipo == Tipo::Scrivi) {
+            QStringList chiavi;
+            QStringList tutte;
+            for (const QString& c : chiave)
+                chiavi << db::quoteName(c);
+            for (const QString& c : nomi)
+                tutte << c + u" = excluded."_s + c;
+            sql += u" ON CONFLICT (%1) DO UPDATE SET %2"_s.arg(chiavi.join(u','), tutte.join(u", "_s));
+        }
         break;
-    case u'U':
-        sql = u"UPDATE %1 SET %2 = ? WHERE rowid = ?"_s.arg(tabella, nomi.join(u" = ?, "_s));
+    case Tipo::Aggiorna:
+        sql = u"UPDATE %1 SET %2 WHERE rowid = %3"_s.arg(tabella, uguali(u", "_s), segnaposto(n));
         break;
     }
-    return *m_sql.insert(m_chiave, sql);
+    m_istruzioni.push_back({tipo, colonne, chiave, sql});
+    return m_istruzioni.back().sql;
 }
 
 bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri,
@@ -143,9 +187,9 @@ bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db
     }
     int i = 0;
     for (const auto& [nome, v] : valori)
-        q->bindValue(i++, v.toSql());
+        q->bindValue(segnaposto(i++), v.toSql());
     for (const db::Value& v : altri)
-        q->bindValue(i++, v.toSql());
+        q->bindValue(segnaposto(i++), v.toSql());
     if (!q->exec()) {
         errore = erroreDi(db::Connection::statusFromError(q->lastError()));
         q->finish();
@@ -161,7 +205,7 @@ bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db
 std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
     *ok = false;
     QSqlQuery* q = nullptr;
-    if (!esegui(testoSql(u'S', chiave), chiave, {}, errore, &q))
+    if (!esegui(testoSql(Tipo::Cerca, chiave), chiave, {}, errore, &q))
         return std::nullopt;
     *ok = true;
     std::optional<qint64> r;
@@ -176,7 +220,7 @@ std::optional<QList<db::Value>> TabellaSql::leggi(qint64 rowid, const QStringLis
     for (const QString& c : colonne)
         nomi.append({c, db::Value()});
     QSqlQuery* q = nullptr;
-    if (!esegui(testoSql(u'R', nomi), {}, {rowid}, errore, &q))
+    if (!esegui(testoSql(Tipo::Leggi, nomi), {}, {rowid}, errore, &q))
         return std::nullopt;
     QList<db::Value> out;
     if (q->next())
@@ -187,13 +231,35 @@ std::optional<QList<db::Value>> TabellaSql::leggi(qint64 rowid, const QStringLis
 }
 
 bool TabellaSql::inserisci(const Valori& valori, Errore& errore) {
-    return esegui(testoSql(u'I', valori), valori, {}, errore);
+    return esegui(testoSql(Tipo::Inserisci, valori), valori, {}, errore);
+}
+
+bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore& errore) {
+    const auto stessa = [&](const QStringList& k) {
+        if (k.size() != chiave.size())
+            return false;
+        for (const QString& c : chiave)
+            if (!k.contains(c, Qt::CaseInsensitive))
+                return false;
+        return true;
+    };
+    if (m_info && stessa(m_info->key)) // one statement where the key lets the database match the row
+        return esegui(testoSql(Tipo::Scrivi, valori, chiave), valori, {}, errore);
+    Valori k;
+    for (const auto& v : valori)
+        if (chiave.contains(v.first, Qt::CaseInsensitive))
+            k.append(v);
+    bool ok = false;
+    const std::optional<qint64> id = trova(k, errore, &ok);
+    if (!ok)
+        return false;
+    return id ? aggiorna(*id, valori, errore) : inserisci(valori, errore);
 }
 
 bool TabellaSql::aggiorna(qint64 rowid, const Valori& valori, Errore& errore) {
     if (valori.isEmpty())
         return true;
-    return esegui(testoSql(u'U', valori), valori, {rowid}, errore);
+    return esegui(testoSql(Tipo::Aggiorna, valori), valori, {rowid}, errore);
 }
 
 bool TabellaSql::svuota(Errore& errore) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace import {
 
@@ -46,23 +47,33 @@ public:
     // The values of some columns of a row.
     std::optional<QList<db::Value>> leggi(qint64 rowid, const QStringList& colonne, Errore& errore);
     bool inserisci(const Valori& valori, Errore& errore);
+    // Adds the row, or writes every value into the row with the same key (the key columns are
+    // among the values).
+    bool scrivi(const QStringList& chiave, const Valori& valori, Errore& errore);
     bool aggiorna(qint64 rowid, const Valori& valori, Errore& errore);
     bool svuota(Errore& errore);
     // Number of rows; -1 on a failure.
     qint64 conta(Errore& errore);
 
 private:
-    // The statement of a kind for these columns, built once per column list.
-    const QString& testoSql(QChar tipo, const Valori& valori);
+    enum class Tipo { Cerca, Leggi, Inserisci, Aggiorna, Scrivi };
+    // The statement of a kind for these columns, made once per column list.
+    const QString& testoSql(Tipo tipo, const Valori& valori, const QStringList& chiave = {});
     bool esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
                 QSqlQuery** risultato = nullptr);
+
+    struct Istruzione {
+        Tipo tipo;
+        QStringList colonne;
+        QStringList chiave;
+        QString sql;
+    };
 
     db::Connection& m_conn;
     QString m_nome;
     const db::TableInfo* m_info = nullptr;
-    QHash<QString, int> m_colonne; // lower-case name -> column
-    QHash<QString, QString> m_sql; // kind and column names -> statement text
-    QString m_chiave;
+    QHash<QString, int> m_colonne; // name as declared and in small letters -> column
+    std::vector<Istruzione> m_istruzioni;
 };
 
 } // namespace import

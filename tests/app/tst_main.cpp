@@ -209,7 +209,13 @@ private slots:
         a.utente->setValue(u"OptSottolinea"_s, sottolinea ? u"1"_s : u"0"_s);
         a.utente->setValue(u"OptAumenta"_s, aumenta ? u"1"_s : u"0"_s);
         a.utente->setValue(u"OptCambia"_s, cambia ? u"1"_s : u"0"_s);
-        Avviato s(a);
+        app::FinestreMain f;
+        const auto niente = [](core::AppState&, core::Services&, QWidget*) {
+            return app::EsitoFinestra::Prosegui;
+        };
+        f.SelBozza = niente;
+        f.frmBackup = niente;
+        Avviato s(a, f);
         QVERIFY(s.parti());
         QVERIFY(s.attendi());
         QLabel* l8 = s.etichetta(u"Label8"_s);
@@ -244,6 +250,63 @@ private slots:
         QCOMPARE(s.main()->pannello(2), u"Stampa Bozza della Domanda in compilazione"_s);
         sopra(s.pulsante(u"cmdBackup"_s));
         QCOMPARE(s.main()->pannello(2), s.etichetta(u"Label16"_s)->text());
+    }
+
+    // A command whose window is missing, or that the installation does not allow, looks and acts
+    // disabled: grey label, plain pointer, no highlight, no status text, a click does nothing.
+    // On a SERVER installation without the update window lblAggiorna stays grey too.
+    void comandoDisabilitato_data() {
+        QTest::addColumn<QString>("versione");
+        QTest::addColumn<QString>("etichetta");
+        QTest::addColumn<QString>("pulsante");
+        QTest::newRow("window not built yet") << u"SERVER"_s << u"Label12"_s << u"cmdStBozza"_s;
+        QTest::newRow("SERVER update without its window")
+            << u"SERVER"_s << u"lblAggiorna"_s << u"cmdAggInst"_s;
+        QTest::newRow("CLIENT update") << u"CLIENT"_s << u"lblAggiorna"_s << u"cmdAggInst"_s;
+    }
+    void comandoDisabilitato() {
+        QFETCH(QString, versione);
+        QFETCH(QString, etichetta);
+        QFETCH(QString, pulsante);
+        Ambiente a;
+        unaDomanda(a);
+        a.scriviIni(u"Multiutenza"_s, versione);
+        app::FinestreMain f;
+        int aperte = 0;
+        f.frmOpzioni = [&](core::AppState&, core::Services&, QWidget*) {
+            ++aperte;
+            return app::EsitoFinestra::Prosegui;
+        };
+        Avviato s(a, f);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        QLabel* l = s.etichetta(etichetta);
+        QToolButton* b = s.pulsante(pulsante);
+        QLabel* l21 = s.etichetta(u"Label21"_s);
+        const QColor grigio(0x80, 0x80, 0x80);
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(colore(l), grigio);
+        QCOMPARE(l->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(b->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(l21->cursor().shape() != Qt::ArrowCursor); // a usable command keeps its pointer
+
+        sopra(l21);
+        QCOMPARE(colore(l21), QColor(255, 0, 0));
+        const QString testo = s.main()->pannello(2);
+        sopra(l);
+        sopra(b);
+        QCOMPARE(colore(l), grigio);
+        QCOMPARE(s.main()->pannello(2), testo);
+        QCOMPARE(colore(l21), QColor(255, 0, 0)); // nothing restored either: nothing happened
+        // The header restores the others; the disabled one stays grey.
+        sopra(s.etichetta(u"Label4"_s));
+        QCOMPARE(colore(l21), QColor(0, 0, 255));
+        QCOMPARE(colore(l), grigio);
+
+        QTest::mouseClick(l, Qt::LeftButton);
+        QTest::mouseClick(l21, Qt::LeftButton);
+        QCOMPARE(aperte, 1);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
     // After the options window the label of its command is plain again; a window that ends the run

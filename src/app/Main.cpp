@@ -190,17 +190,6 @@ void Main::costruisci() {
     m_pannelli[0]->setText(u"V.R.K. Lorvenia"_s);
     setStatusBar(bar);
 
-    // Calendar, hidden until the arrow label is clicked.
-    m_calendario = new QCalendarWidget(m_centro);
-    m_calendario->setObjectName(u"calendario"_s);
-    m_calendario->setGridVisible(true);
-    m_calendario->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    m_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendario->setFixedSize(280, 190);
-    m_calendario->installEventFilter(this);
-    m_calendario->setMouseTracking(true);
-    m_calendario->hide();
-
     // Wait panel of the checks, with its progress bar.
     m_panelAttesa = new QFrame(m_centro);
     m_panelAttesa->setObjectName(u"panel_Attesa"_s);
@@ -319,7 +308,21 @@ QWidget* Main::costruisciIntestazione() {
                           true, ColoreBluScuro);
     l10->setCursor(cursoreComando());
     colonna->addWidget(l10);
+    colonna->addStretch(1); // the lines stay together beside the open calendar
     riga->addLayout(colonna, 1);
+
+    // Calendar, hidden until the arrow label is clicked. It takes its own place in the header,
+    // beside the arrow, so that it covers neither the arrow nor the commands.
+    m_calendario = new QCalendarWidget(box);
+    m_calendario->setObjectName(u"calendario"_s);
+    m_calendario->setGridVisible(true);
+    m_calendario->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    m_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendario->setFixedSize(280, 190);
+    m_calendario->installEventFilter(this);
+    m_calendario->setMouseTracking(true);
+    m_calendario->hide();
+    riga->addWidget(m_calendario, 0, Qt::AlignTop);
 
     m_lblCalendario = new QLabel(FrecciaGiu, box);
     m_lblCalendario->setObjectName(u"lblCalendario"_s);
@@ -547,7 +550,8 @@ void Main::centraSulloSchermo() {
     resize(size().boundedTo(area.size() - margine));
     QRect r(QPoint(), size() + margine);
     r.moveCenter(area.center());
-    move(r.topLeft());
+    // On a screen smaller than the window's least size the caption must stay reachable.
+    move(qMax(r.left(), area.left()), qMax(r.top(), area.top()));
 }
 
 void Main::showEvent(QShowEvent* e) {
@@ -725,7 +729,6 @@ bool Main::eventFilter(QObject* watched, QEvent* e) {
             mostraAttesa(true);
         m_pnlAttesa->move((m_centro->width() - m_pnlAttesa->width()) / 2,
                           (m_centro->height() - m_pnlAttesa->height()) / 2);
-        m_calendario->move(m_centro->width() - m_calendario->width() - 16, 78);
         return false;
     }
 
@@ -775,8 +778,6 @@ bool Main::eventFilter(QObject* watched, QEvent* e) {
 
 void Main::lblCalendario_Click() {
     if (m_lblCalendario->text() == FrecciaGiu) {
-        m_calendario->move(m_centro->width() - m_calendario->width() - 16, 78);
-        m_calendario->raise();
         m_calendario->show();
         m_lblCalendario->setToolTip(u"Nascondi calendario"_s);
         m_lblCalendario->setText(FrecciaSu);

@@ -4,10 +4,13 @@
 #include "app/MDI_Main.h"
 #include "app/Main.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -354,6 +357,15 @@ private slots:
         QTest::mouseClick(freccia, Qt::LeftButton);
         QVERIFY(cal->isVisible());
         QCOMPARE(freccia->toolTip(), u"Nascondi calendario"_s);
+        // It covers neither its own arrow nor any command.
+        QCoreApplication::processEvents();
+        auto area = [&](QWidget* w) { return QRect(w->mapTo(s.main(), QPoint(0, 0)), w->size()); };
+        QVERIFY(!area(cal).intersects(area(freccia)));
+        for (QToolButton* b : s.main()->findChildren<QToolButton*>())
+            if (b->isVisible() && !cal->isAncestorOf(b))
+                QVERIFY2(!area(cal).intersects(area(b)), qPrintable(b->objectName()));
+        for (const char* n : {"Label21", "Label14", "Label12", "Label8"})
+            QVERIFY2(!area(cal).intersects(area(s.etichetta(QString::fromLatin1(n)))), n);
         QTest::mouseClick(freccia, Qt::LeftButton);
         QVERIFY(!cal->isVisible());
         QCOMPARE(freccia->text(), testo);
@@ -536,6 +548,38 @@ private slots:
         QTest::mouseClick(s.pulsante(u"cmdInvia1"_s), Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.ui.waitCursorDepth(), 0);
+    }
+
+    // The backdrop covers the screen below the program's windows, has no close box and does not
+    // close on its own; a click on it brings the main window forward. The main window opens centred
+    // and wholly on the screen.
+    void fondale() {
+        Ambiente a;
+        unaDomanda(a);
+        Avviato s(a);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        app::MDI_Main* mdi = s.avvio->mdi();
+        const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(mdi->windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
+        QVERIFY(!mdi->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(mdi->isMaximized() || mdi->geometry() == schermo);
+        QVERIFY(!mdi->close());
+        QVERIFY(mdi->isVisible());
+
+        app::Main* main = s.main();
+        QVERIFY(main->isVisible());
+        const QRect finestra = main->frameGeometry();
+        QVERIFY(schermo.contains(finestra.topLeft()));
+        // Wholly on the screen and centred where the screen is large enough for it.
+        if (finestra.width() <= schermo.width() && finestra.height() <= schermo.height()) {
+            QVERIFY(schermo.contains(finestra));
+            const QPoint scarto = finestra.center() - schermo.center();
+            QVERIFY(qAbs(scarto.x()) <= 20 && qAbs(scarto.y()) <= 40);
+        }
+
+        mdi->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main));
     }
 
     // The mouse over the window's background clears the status text and every highlight.

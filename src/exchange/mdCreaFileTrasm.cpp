@@ -97,6 +97,11 @@ std::optional<QString> campoData(const db::Value& v) {
     return core::formatDate(d, u"yyyymmdd");
 }
 
+// An edition's seat and code as one key.
+QString chiaveCorso(const db::Value& sede, const db::Value& corso) {
+    return QString::number(sede.toInt()) + u'|' + corso.toString();
+}
+
 enum class Layout { Nessuno, Cinque, Tre, Quattro };
 
 Layout layoutDi(int codSpesa) {
@@ -136,6 +141,14 @@ QString VirgolaInPunto(const QString& testo) {
 }
 
 QString TestoImporto(double valore) {
+    // Whole cents (the usual case) need no rounding.
+    const double centesimi = valore * 100.0;
+    if (std::fabs(valore) < 1e12 && centesimi == std::trunc(centesimi)) {
+        const qint64 c = qint64(std::fabs(centesimi));
+        const QString testo =
+            QString::number(c / 100) + u'.' + QString::number(c % 100).rightJustified(2, u'0');
+        return c != 0 && valore < 0 ? u'-' + testo : testo;
+    }
     return VirgolaInPunto(core::formatNumber(valore, u"###########0.00"));
 }
 
@@ -144,6 +157,12 @@ QString TestoQuantita(double valore) {
         return {};
     if (valore == 0.0)
         return u"0"_s;
+    // Whole numbers and most others print the same in Qt's general form; only an exponent is rewritten.
+    if (std::fabs(valore) < 1e15 && valore == std::trunc(valore))
+        return QString::number(qint64(valore));
+    const QString g = QString::number(valore, 'g', 15);
+    if (!g.contains(u'e'))
+        return g;
     // "d.dddddddddddddde[+-]x": the 15 significant digits and the exponent, in the C locale.
     const QString e = QString::number(std::fabs(valore), 'e', 14);
     const qsizetype posE = e.indexOf(u'e');
@@ -384,9 +403,11 @@ bool mdCreaFileTrasm::ScriviRec_B(qint32 NumDoma) {
 }
 
 mdCreaFileTrasm::Esito mdCreaFileTrasm::blocchiSpesa(qint32 numDoma, const db::Value& sede,
-                                                     const db::Value& corso, QString& blocchi) {
+                                                     const db::Value& corso, const SpeseCorso& lette,
+                                                     QString& blocchi) {
+    SpeseCorso righe = lette;
+    db::Status st;
     for (;;) {
-        QHash<int, RigaSpesa> righe;
         db::Status st = leggi(m_db,
                               u"SELECT CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM CorsiPropSpese "
                               u"WHERE NumDoma=? AND SedeInteressata=? AND Corso=? AND CodCentro=42"_s,
@@ -408,8 +429,20 @@ mdCreaFileTrasm::Esito mdCreaFileTrasm::blocchiSpesa(qint32 numDoma, const db::V
         if (st.ok())
             return Esito::ok();
         if (m_debug) {
-            if (ui::chiediRiprova(m_ui, st, u"Errore Bloccante"_s))
+            if (ui::chiediRiprova(m_ui, st, u"Errore Bloccante"_s)) {
+                // The retry reads the edition's lines again.
+                righe.clear();
+                st = leggi(m_db,
+                           u"SELECT CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM CorsiPropSpese "
+                           u"WHERE NumDoma=? AND SedeInteressata=? AND Corso=? AND CodCentro=42"_s,
+                           {numDoma, sede, corso}, [&](const QSqlQuery& q) {
+                               const int cod = int(valore(q, 0).toInt());
+                               if (!righe.contains(cod))
+                                   righe.insert(cod, RigaSpesa{valore(q, 1), valore(q, 2), valore(q, 3),
+                                                               valore(q, 4), valore(q, 5)});
+                           });
                 continue;
+            }
         } else {
             m_ui.msgBox(u"Errore durante la creazione del file da trasmettere"_s, ui::Buttons::Ok,
                         ui::Icon::Critical, u"Errore Bloccante"_s);
@@ -441,12 +474,31 @@ bool mdCreaFileTrasm::ScriviRec_E(qint32 NumDoma) {
             anomalia(u"ScriviRec_E"_s, u"ANOMALIA: nessun corso trovato. Impossibile continuare"_s);
             return Esito::segnalato();
         }
+        // Every expense line of centre 42 of the application, by edition.
+        QHash<QString, SpeseCorso> spese;
+        const db::Status stSpese =
+            leggi(m_db,
+                  u"SELECT SedeInteressata, Corso, CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM "
+                  u"CorsiPropSpese "
+                  u"WHERE NumDoma=? AND CodCentro=42"_s,
+                  {NumDoma}, [&](const QSqlQuery& q) {
+                      SpeseCorso& righe = spese[chiaveCorso(valore(q, 0), valore(q, 1))];
+                      const int cod = int(valore(q, 2).toInt());
+                      if (!righe.contains(cod))
+                          righe.insert(cod, RigaSpesa{valore(q, 3), valore(q, 4), valore(q, 5), valore(q, 6),
+                                                      valore(q, 7)});
+                  });
+        if (!stSpese.ok())
+            return Esito::errore(stSpese);
+        const SpeseCorso nessuna;
         const QString applicazione = campoDomanda(NumDoma);
         const QString gruppo = core::PulisciTesto(GrupOpeRecord);
         const QString operatore = QString::number(OperatoreRecord);
         QString blocchi;
         for (const QList<db::Value>& c : corsi) {
-            const Esito e = blocchiSpesa(NumDoma, c.at(0), c.at(1), blocchi);
+            const auto lette = spese.constFind(chiaveCorso(c.at(0), c.at(1)));
+            const Esito e = blocchiSpesa(NumDoma, c.at(0), c.at(1),
+                                         lette == spese.constEnd() ? nessuna : *lette, blocchi);
             if (e.tipo != Esito::Tipo::Ok)
                 return e;
             const QString azione = c.at(8).toString();

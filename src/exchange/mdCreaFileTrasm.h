@@ -4,6 +4,7 @@
 #include "platform/db/Value.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -105,7 +106,10 @@ private:
     bool esegui(const QString& procedura, bool riprovabile, const std::function<Esito()>& passo);
     void mostraErrore(const QString& procedura, int numero, const QString& descrizione);
     void anomalia(const QString& procedura, const QString& testo);
-    Esito blocchiSpesa(qint32 numDoma, const db::Value& sede, const db::Value& corso, QString& blocchi);
+    using SpeseCorso = QHash<int, RigaSpesa>; // an edition's lines by expense code
+    // The twelve blocks of an edition from its lines; an error is a blocking one (see the .cpp).
+    Esito blocchiSpesa(qint32 numDoma, const db::Value& sede, const db::Value& corso, const SpeseCorso& lette,
+                       QString& blocchi);
     void aggiungi(const QStringList& campi);
     QString campoDomanda(qint32 numDoma) const;
 

@@ -268,6 +268,10 @@ private slots:
         QTest::newRow("negative") << -12.345 << u"-12.35"_s;
         QTest::newRow("computed") << 0.1 + 0.2 << u"0.30"_s;
         QTest::newRow("half up") << 2.675 << u"2.68"_s;
+        QTest::newRow("negative whole cents") << -0.05 << u"-0.05"_s;
+        QTest::newRow("negative rounds to zero") << -0.001 << u"0.00"_s;
+        QTest::newRow("large") << 123456789012.34 << u"123456789012.34"_s;
+        QTest::newRow("beyond 15 digits") << 1e16 + 2 << u"10000000000000000.00"_s;
     }
     void importo() {
         QFETCH(double, valore);

@@ -60,9 +60,12 @@ StatoConnessione salva(DE& de, const core::AppState& stato) {
     return s;
 }
 
-void riapri(DE& de, const StatoConnessione& s) {
-    if (s.aperta)
-        de.apri(s.percorso, s.modo, s.driver);
+// After a failure already shown: a connection that does not reopen is shown too.
+void riapri(core::Services& servizi, const QString& etichetta, DE& de, const StatoConnessione& s) {
+    if (!s.aperta)
+        return;
+    if (const db::Status st = de.apri(s.percorso, s.modo, s.driver); !st.ok())
+        mostra(servizi, etichetta, {st.number, st.text});
 }
 
 std::optional<Errore> copia(const QString& da, const QString& a) {
@@ -193,7 +196,7 @@ EsitoCopia Crea_DB_Backup(core::AppState& stato, core::Services& servizi, const 
 
     if (const auto e = copia(percorso, percorso + u"_BAK"_s)) {
         mostra(servizi, etichetta, *e);
-        riapri(de, prima);
+        riapri(servizi, etichetta, de, prima);
         return {};
     }
     if (!Inizializza(stato, servizi, prima.modo))
@@ -233,7 +236,7 @@ EsitoCopia Ripristina_DB_Backup(core::AppState& stato, core::Services& servizi, 
     }
     if (errore) {
         mostra(servizi, etichetta, *errore);
-        riapri(de, prima);
+        riapri(servizi, etichetta, de, prima);
         return {};
     }
     if (!Inizializza(stato, servizi, prima.modo))

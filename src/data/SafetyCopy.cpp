@@ -150,6 +150,8 @@ db::Status CopiaCoerente(const QString& database, const QString& destinazione, i
             db::Status::error(db::ErrorCode::Sql, 61, u"Errore di scrittura del file "_s + temporaneo));
     if (st = VerificaIntegrita(temporaneo); !st.ok())
         return fallisci(st);
+    // The copy may be put back in place of the database: it keeps the database's permissions.
+    QFile::setPermissions(temporaneo, QFile::permissions(database));
     if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) !=
         0)
         return fallisci(db::Status::error(

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <limits>
 
@@ -446,6 +447,21 @@ private slots:
         QVERIFY(!b.scrittore.CreaFile(n));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QCOMPARE(b.scrittore.NomeFileTrasmissione, QString());
+        QCOMPARE(b.fileLasciati(), QStringList());
+    }
+
+    void cartellaMancante() {
+        // The file cannot be written: the creation fails with the file error and leaves nothing.
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        exchange::mdCreaFileTrasm scrittore(b.uiGancio, b.cn, b.percorso(u"manca"_s), false);
+        b.ui.expectBox(messaggioErrore(u" 75"_s, u"Errore di accesso al percorso/file"_s),
+                       Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+        QVERIFY(!scrittore.CreaFile(12));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(scrittore.NomeFileTrasmissione, QString());
+        QVERIFY(!QFileInfo::exists(b.percorso(u"manca"_s)));
         QCOMPARE(b.fileLasciati(), QStringList());
     }
 

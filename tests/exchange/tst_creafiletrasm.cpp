@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTest>
 #include <limits>
 
@@ -242,6 +243,13 @@ struct Banco {
 class TestTestiNumerici : public QObject {
     Q_OBJECT
 private slots:
+    // The texts keep their point whatever the user's locale.
+    void initTestCase() {
+        m_prima = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    }
+    void cleanupTestCase() { QLocale::setDefault(m_prima); }
+
     void virgolaInPunto_data() {
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("atteso");
@@ -341,6 +349,9 @@ private slots:
         const exchange::RigaSpesa senzaTotale{10, 37.5, 12, 13.4, {}};
         QVERIFY(!exchange::ScriviBloccoSpesa(senzaTotale, 28));
     }
+
+private:
+    QLocale m_prima;
 };
 QD_TEST(TestTestiNumerici)
 

@@ -1,6 +1,7 @@
 #include "import/Scrittura.h"
 
 #include "core/VbConv.h"
+#include "platform/db/Conversione.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -39,19 +40,10 @@ Errore tipoNonCorrispondente(const Column& c, const QString& testo) {
 }
 
 std::optional<QString> leggiData(const QString& testo) {
-    const QString t = testo.trimmed();
-    static const QStringList formati = {
-        u"dd/MM/yyyy"_s,          u"d/M/yyyy"_s,         u"yyyy-MM-dd"_s,          u"yyyyMMdd"_s,
-        u"dd/MM/yyyy HH:mm:ss"_s, u"d/M/yyyy H:mm:ss"_s, u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-ddTHH:mm:ss"_s};
-    for (const QString& f : formati) {
-        const QDateTime dt = QDateTime::fromString(t, f);
-        if (dt.isValid())
-            return dt.date().toString(u"yyyy-MM-dd"_s);
-        const QDate d = QDate::fromString(t, f);
-        if (d.isValid())
-            return d.toString(u"yyyy-MM-dd"_s);
-    }
-    return std::nullopt;
+    const QDate d = db::conv::parseDate(testo);
+    if (!d.isValid())
+        return std::nullopt;
+    return d.toString(u"yyyy-MM-dd"_s);
 }
 
 } // namespace

@@ -167,6 +167,7 @@ Seldoma::Seldoma(core::AppState& state, core::Services& services, CreaDomanda cr
     pl->addWidget(new QLabel(u"Operazione in corso. Attendere..."_s, m_panelAttesa), 0, Qt::AlignCenter);
     m_panelAttesa->setFixedSize(300, 60);
     m_panelAttesa->hide();
+    m_s.ui->addWaitWindow(m_panelAttesa);
 
     connect(inserisci, &QPushButton::clicked, this, &Seldoma::cmdInserisci_Click);
     connect(elimina, &QPushButton::clicked, this, &Seldoma::cmdElimina_Click);
@@ -457,8 +458,10 @@ void Seldoma::cmdElimina_Click() {
         const db::Status st = EliminaDomanda(m_s.de->CorsiDB(), num, &cancellate);
         if (st.ok())
             break;
-        if (!riprova(st, u"cmdElimina_Click"_s))
+        if (!riprova(st, u"cmdElimina_Click"_s)) {
+            m_panelAttesa->hide();
             return;
+        }
     }
     if (cancellate == 0)
         m_s.ui->msgBox(

@@ -79,12 +79,10 @@ db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
     return {};
 }
 
-db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s) {
-    const QString salvato = s.FileINI->leggi(u"BaseDati"_s, u"NumDoma"_s, u"0"_s);
-    bool ok = true;
-    state.NumDomaCorrente = core::CLng(core::Val(salvato), &ok);
-    if (!ok)
-        state.NumDomaCorrente = 0;
+namespace {
+
+// The application numbered NumDomaCorrente when the file holds it; else the only one, or none.
+db::Status scegliDomanda(core::AppState& state, core::Services& s) {
     db::Recordset& rs = s.de->rs(u"Domande");
     if (db::Status st = riapri(rs, state.NumDomaCorrente); !st.ok())
         return st;
@@ -96,6 +94,31 @@ db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s) {
             return st;
         state.NumDomaCorrente = rs.recordCount() == 1 ? qint32(rs.value(u"NumDoma"_s).toInt()) : 0;
     }
+    return {};
+}
+
+} // namespace
+
+db::Status RicaricaDopoRecupero(core::AppState& state, core::Services& s, bool* cambiata) {
+    const qint32 prima = state.NumDomaCorrente;
+    if (db::Status st = scegliDomanda(state, s); !st.ok()) {
+        s.ui->msgBox(u"Errore in 'SalvaVarINI' - "_s + QString::number(st.number) + u" - "_s + st.text,
+                     ui::Buttons::Ok, ui::Icon::Critical);
+        return st;
+    }
+    if (cambiata)
+        *cambiata = state.NumDomaCorrente != prima;
+    return SalvaVarINI(state, s);
+}
+
+db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s) {
+    const QString salvato = s.FileINI->leggi(u"BaseDati"_s, u"NumDoma"_s, u"0"_s);
+    bool ok = true;
+    state.NumDomaCorrente = core::CLng(core::Val(salvato), &ok);
+    if (!ok)
+        state.NumDomaCorrente = 0;
+    if (db::Status st = scegliDomanda(state, s); !st.ok())
+        return st;
     // SalvaVarINI reports its own failure, and the start goes on with the context as it was.
     (void)SalvaVarINI(state, s);
     return {};

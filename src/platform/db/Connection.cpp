@@ -27,11 +27,11 @@ namespace {
 
 QAtomicInt s_connectionCounter;
 
+} // namespace
+
 QString quoteName(const QString& name) {
     return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
 }
-
-} // namespace
 
 int TableInfo::indexOf(QStringView column) const {
     for (size_t i = 0; i < columns.size(); ++i)

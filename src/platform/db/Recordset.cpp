@@ -16,10 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString quoteName(const QString& name) {
-    return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
-}
-
 bool looksLikeStatement(const QString& source) {
     static const QRegularExpression rx(u"^\\s*(SELECT|WITH|PRAGMA|VALUES)\\b"_s,
                                        QRegularExpression::CaseInsensitiveOption);
@@ -827,7 +823,7 @@ Value Recordset::value(int field, Status* status) const {
     return (*row)[size_t(field)];
 }
 
-Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value* out) const {
+Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value* out) {
     const auto bad = [&](const QString& why) {
         return Status::error(ErrorCode::BadValue,
                              u"Valore non valido per il campo \"%1\": %2"_s.arg(col.name, why));

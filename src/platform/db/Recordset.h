@@ -104,6 +104,8 @@ public:
     // Checks and converts the value for its column (width, type); starts editing the current row.
     Status setValue(QStringView name, const Value& value);
     Status setValue(int field, const Value& value);
+    // The check and conversion of a value for its column that every write goes through.
+    static Status convertForColumn(const ColumnInfo& col, const Value& in, Value* out);
     // The value at a 0-based position among the rows shown, without moving (for grids).
     Value valueAt(int position, int field) const;
 
@@ -159,7 +161,6 @@ private:
     Status checkOpenAndStored();
     Status changeView(bool keepCurrent);
     Status checkOpen() const;
-    Status convertForColumn(const ColumnInfo& col, const Value& in, Value* out) const;
     Status insertRow();
     Status updateRow();
     Status rereadRow(std::vector<Value>& values);

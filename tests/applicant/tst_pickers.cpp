@@ -105,8 +105,8 @@ private slots:
         }
         {
             TabComu picker(a.stato, a.servizi);
-            a.ui.expectBox(u"Selezionare un comune oppure Uscire"_s, {}, ui::Answer::Ok, ui::Buttons::Ok,
-                           ui::Icon::Exclamation);
+            a.ui.expectBox(u"Selezionare un comune oppure Uscire"_s, ui::Title::empty(), ui::Answer::Ok,
+                           ui::Buttons::Ok, ui::Icon::Exclamation);
             picker.cmdSele2_Click();
             QVERIFY(a.stato.ComuneScelto.isEmpty());
         }

@@ -52,6 +52,9 @@ struct ViewWrite {
 // ColumnInfo of a declared type (exposed for the tests of the type rules).
 ColumnInfo describeColumn(const QString& name, const QString& declaredType);
 
+// A table or column name quoted for SQL text.
+QString quoteName(const QString& name);
+
 // One connection to the database file. Every Connection has its own QSqlDatabase name.
 // "Exclusive" takes the file's lock at once and keeps it, so no other program can open it, and
 // it is refused while another program of ours has the file open; "Shared" lets other programs

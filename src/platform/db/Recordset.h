@@ -42,6 +42,8 @@ public:
     Status open();
     Status open(const QString& source, const QList<Value>& params = {});
     void close();
+    // Closes and removes the filter, as a window does when it leaves a shared recordset.
+    void closeUnfiltered();
     bool isOpen() const { return m_open; }
     // Reads the rows again under the filter and sort in force; the first row becomes current.
     Status requery();
@@ -86,6 +88,8 @@ public:
     // Checks and converts the value for its column (width, type); starts editing the current row.
     Status setValue(QStringView name, const Value& value);
     Status setValue(int field, const Value& value);
+    // The check and conversion of a value for its column that every write goes through.
+    static Status convertForColumn(const ColumnInfo& col, const Value& in, Value* out);
     // The value at a 0-based position among the rows shown, without moving (for grids).
     Value valueAt(int position, int field) const;
 
@@ -135,7 +139,6 @@ private:
     Status checkOpenAndStored();
     Status changeView(QString& text, const QString& newText, bool keepCurrent);
     Status checkOpen() const;
-    Status convertForColumn(const ColumnInfo& col, const Value& in, Value* out) const;
     Status insertRow();
     Status updateRow();
     Status rereadRow(std::vector<Value>& values);

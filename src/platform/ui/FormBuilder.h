@@ -26,7 +26,7 @@ struct BoxSpec {
     int maxLength = 32767;
     int width = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
-    std::optional<FiltroTasti> filter;
+    std::optional<FiltroTasti> filter = std::nullopt;
     bool locked = false;
 };
 

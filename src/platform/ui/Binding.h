@@ -23,6 +23,16 @@ using Record = std::function<db::Value(QStringView column)>;
 // The columns a save writes, in order, with their values.
 using ColumnValues = QList<std::pair<QString, db::Value>>;
 
+// A sheet declares its table once, after building its controls, in the order of its save:
+//
+//     m_legami.add(ui::textBox(m_txtDenCorso, u"DenCorso"_s));
+//     m_legami.add(ui::optionPair(m_chkGISI, m_chkGINO, u"GI"_s, true));
+//     m_legami.add(ui::listEntry(m_cmbAsse, u"CodAsse"_s, voceAsse, codiceAsse));
+//
+// and then loads with m_legami.load(record), asks m_legami.changed(record) before leaving and
+// hands m_legami.values() to its save function. A column the common conversions do not fit
+// gets its own load/save/changed (loadWith, saveWith, changedWhen) in the same row.
+//
 // One row of a binding table: a column, the control that shows it, and the conversions in
 // both directions. `load` fills the control from the row; `save` adds the column's value to
 // what is written (empty: the column is never written); `changed` tells whether the control

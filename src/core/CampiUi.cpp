@@ -50,7 +50,8 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
-        if (obj != m_box || m_box->isReadOnly())
+        // While the box is being destroyed it is no longer a QLineEdit (it still gets focus events).
+        if (obj != m_box || !qobject_cast<QLineEdit*>(obj) || m_box->isReadOnly())
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:

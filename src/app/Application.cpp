@@ -75,11 +75,7 @@ FinestreMain finestreProgramma() {
         return applicant::CreaNuovaDomanda(state, s, registro);
     };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
-    f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
-        applicant::Operator w(state, s, parent);
-        s.ui->showModal(&w);
-        return EsitoFinestra::Prosegui;
-    };
+    f.Operator = modale<applicant::Operator>();
     f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
         frmOpzioni w(state, s, parent);
         // A changed installation setting needs a restart: the window has closed the database.

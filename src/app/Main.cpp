@@ -6,7 +6,7 @@
 #include "app/Sfondo.h"
 #include "app/Versione.h"
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"

@@ -1,10 +1,10 @@
 #include "exchange/FrmScaricoAziende.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
 #include "core/General.h"
 #include "core/Services.h"
 #include "exchange/ScaricoOperatori.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/Ui.h"
 
@@ -81,18 +81,15 @@ FrmScaricoAziende::FrmScaricoAziende(core::AppState& stato, core::Services& serv
     setProperty("helpContext", 18000);
     ui::Immagini::applyBackground(this);
 
-    const auto campo = [this](const char16_t* nome, int lunghezza, core::FiltroTasti filtro) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromUtf16(nome));
-        e->setMaxLength(lunghezza);
-        core::collegaFiltro(e, *m_servizi.ui, filtro);
-        return e;
+    const ui::FormBuilder fb(*m_servizi.ui);
+    const auto campo = [&](const QString& nome, int lunghezza, ui::FiltroTasti filtro) {
+        return fb.box(this, nome, {.maxLength = lunghezza, .filter = filtro});
     };
-    m_txtGrup = campo(u"TxtGrup", 1, core::FiltroTasti::Maiuscolo);
-    m_txtOper = campo(u"TxtOper", 5, core::FiltroTasti::Numerico);
-    m_txtGr1 = campo(u"TxtGr1", 1, core::FiltroTasti::Maiuscolo);
-    m_txtda1 = campo(u"Txtda1", 5, core::FiltroTasti::Numerico);
-    m_txta1 = campo(u"Txta1", 5, core::FiltroTasti::Numerico);
+    m_txtGrup = campo(u"TxtGrup"_s, 1, ui::FiltroTasti::Maiuscolo);
+    m_txtOper = campo(u"TxtOper"_s, 5, ui::FiltroTasti::Numerico);
+    m_txtGr1 = campo(u"TxtGr1"_s, 1, ui::FiltroTasti::Maiuscolo);
+    m_txtda1 = campo(u"Txtda1"_s, 5, ui::FiltroTasti::Numerico);
+    m_txta1 = campo(u"Txta1"_s, 5, ui::FiltroTasti::Numerico);
     m_lstElenco = new QListWidget(this);
     m_lstElenco->setObjectName(u"LstElenco"_s);
     m_lstElenco->setSortingEnabled(true);

@@ -58,7 +58,7 @@ bool scriviLog(const QString& percorso, const QString& riga, Errore& e) {
 std::optional<QList<QList<db::Value>>> righe(db::Connection& conn, const QString& sql,
                                              const QList<db::Value>& parametri, Errore& e) {
     db::Status st;
-    QSqlQuery* q = conn.prepared(sql, &st);
+    const std::shared_ptr<QSqlQuery> q = conn.prepared(sql, &st);
     if (!q || !st.ok()) {
         e = erroreDi(st);
         return std::nullopt;

@@ -237,15 +237,18 @@ private slots:
         QTest::addColumn<QString>("scelta");
         QTest::addColumn<bool>("annullaOperatori");
         QTest::addColumn<QString>("titolo");
-        QTest::newRow("flag cancelled") << u"annulla"_s << false << TitoloServer;
-        QTest::newRow("selection cancelled") << u"aggiornamento"_s << true << TitoloServer;
-        QTest::newRow("client refused") << u"aggiornamento"_s << false << u"X ___CLIENT___"_s;
-        QTest::newRow("success") << u"aggiornamento"_s << false << TitoloServer;
+        QTest::addColumn<bool>("rotto");
+        QTest::newRow("flag cancelled") << u"annulla"_s << false << TitoloServer << false;
+        QTest::newRow("selection cancelled") << u"aggiornamento"_s << true << TitoloServer << false;
+        QTest::newRow("client refused") << u"aggiornamento"_s << false << u"X ___CLIENT___"_s << false;
+        QTest::newRow("loader error") << u"aggiornamento"_s << false << TitoloServer << true;
+        QTest::newRow("success") << u"aggiornamento"_s << false << TitoloServer << false;
     }
     void commandEndsInTheNormalMode() {
         QFETCH(QString, scelta);
         QFETCH(bool, annullaOperatori);
         QFETCH(QString, titolo);
+        QFETCH(bool, rotto);
         Server s(u"Multiutenza"_s);
         QVERIFY(s.avviato);
         QCOMPARE(s.modo(), db::Connection::Mode::Shared);
@@ -256,10 +259,15 @@ private slots:
             u"Trasmissione dati"_s, Answer::Ok);
         s.ui.expectBoxContaining(u"nessuna installazione CLIENT"_s, u"Aggiornamento Base Dati"_s,
                                  Answer::Yes);
-        const bool riesce = scelta == u"aggiornamento" && !annullaOperatori && titolo == TitoloServer;
+        const bool riesce =
+            scelta == u"aggiornamento" && !annullaOperatori && titolo == TitoloServer && !rotto;
         if (titolo != TitoloServer && scelta == u"aggiornamento")
             s.ui.expectBoxContaining(u"solo dalle installazioni di tipo SERVER"_s,
                                      u"Funzione non disponibile"_s, Answer::Ok);
+        if (rotto) {
+            s.ui.expectBoxContaining(u"MacrocorsiProp.TX1"_s, u"Aggiornamento Macrocorsi"_s, Answer::Ok);
+            s.ui.expectBox(Ripristino, u"Aggiornamento Base Dati"_s, Answer::Ok);
+        }
         if (riesce)
             s.ui.expectBox(u"Aggiornamento Base Dati effettuato."_s, u"Aggiorna Base Dati"_s, Answer::Ok);
         QStringList voci;
@@ -277,6 +285,8 @@ private slots:
                 s.stato.EsitoDialogo = u"annulla"_s;
             else
                 s.bundle();
+            if (rotto)
+                QVERIFY(files::writeLines(s.percorso(u"MacrocorsiProp.tx1"_s), {}));
         };
         s.stato.EsitoDialogo = u"aziende"_s; // left by an earlier command
         QVERIFY(import::cmdAggInst(s.stato, s.servizi, titolo, f));

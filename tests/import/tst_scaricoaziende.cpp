@@ -180,6 +180,41 @@ private slots:
         QVERIFY(!import::AggCorsiCompoATS(a.contesto(), a.percorso(u"c.txt"_s), u"Componenti"_s));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
+    void partiesRegistriesLoadInOrderAndStopAtAFailure() {
+        importtest::Ambiente a;
+        const auto primiTre = [&] {
+            QVERIFY(
+                a.scrivi(u"Operatori.txt"_s, {riga({u"D"_s, u"7"_s, u"Ente"_s, u"PR"_s, u"CF"_s, u"PI"_s})}));
+            QVERIFY(a.scrivi(
+                u"Componenti.txt"_s,
+                {riga({u"D"_s, u"7"_s, u"1"_s, u"SL"_s, u"Sede"_s, u"900001"_s, u"12100"_s, u"Via"_s,
+                       u"011"_s, u"011/1234"_s, u"011"_s, u"011/5678"_s, u"0"_s, u""_s, u""_s, u"851"_s})}));
+            QVERIFY(a.scrivi(u"SediOcc.txt"_s, {riga({u"5"_s, u"Sala"_s, u"Via"_s, u"900001"_s, u"12100"_s,
+                                                      u"011"_s, u"1"_s, u"011"_s, u"2"_s, u"0"_s})}));
+        };
+        primiTre();
+        // The last file fails: the three before stay loaded and archived, it stays in place.
+        QVERIFY(a.scrivi(u"UtilizzoSediOcc.txt"_s, {riga({u"D"_s, u"x"_s, u"5"_s, u""_s, u""_s})}));
+        a.ui.expectBoxContaining(
+            u"durante l'aggiornamento della tabella PromotoriSostenitori_SediOccUtil, record 1."_s,
+            u"Aggiornamento tabelle di decodifica"_s, Answer::Ok);
+        a.ui.expectBoxContaining(u"Durante l'aggiornamento 'Soggetti Proponenti / Sostenitori'"_s,
+                                 u"Aggiornamento"_s, Answer::Ok);
+        QVERIFY(!import::CaricaAziende(a.contesto()));
+        QCOMPARE(a.conta(u"Operatori"_s), 1);
+        QCOMPARE(a.valore(u"SELECT Tel FROM Componenti"_s).toString(), u"1234"_s);
+        QCOMPARE(a.conta(u"PromotoriSostenitori_SediOcc"_s), 1);
+        QVERIFY(a.esiste(u"CAR/Operatori.txt"_s) && a.esiste(u"CAR/SediOcc.txt"_s));
+        QVERIFY(a.esiste(u"UtilizzoSediOcc.txt"_s));
+        // Every file is needed: a missing one stops the load.
+        primiTre();
+        QVERIFY(a.scrivi(u"UtilizzoSediOcc.txt"_s, {riga({u"D"_s, u"7"_s, u"5"_s, u""_s, u""_s})}));
+        a.ui.expectBox(u"Aggiornamento 'Soggetti Proponenti / Sostenitori' effettuato con successo."_s,
+                       u"Aggiornamento"_s, Answer::Ok);
+        QVERIFY(import::CaricaAziende(a.contesto()));
+        QCOMPARE(a.conta(u"PromotoriSostenitori_SediOccUtil"_s), 1);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
 };
 QD_TEST(ScaricoAziendeTest)
 

@@ -961,8 +961,10 @@ void Main::ApriCollegamento(const QString& nome, const QString& indirizzo) {
         ok = m_s.ui->openDocument(indirizzo);
     }
     if (!ok)
-        m_s.ui->msgBox(u"Errore "_s + QString::number(-2147467259) + u'\n' + u"Impossibile aprire "_s +
-                           indirizzo,
+        m_s.ui->msgBox(u"Impossibile aprire il collegamento "_s + indirizzo +
+                           u": il browser del sistema non si è avviato."_s + u'\n' +
+                           u"Copiare l'indirizzo in un browser, oppure controllare quale browser è impostato "
+                           u"nel sistema."_s,
                        ui::Buttons::Ok, ui::Icon::Critical, u"Errore di collegamento"_s);
 }
 

@@ -219,6 +219,9 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
                     u"Impossibile copiare la base dati in "_s + cartellaCopia};
         }
     }
+    // Other workstations must open the restored file as they opened the old one.
+    if (QFileInfo(database).isFile())
+        QFile::setPermissions(temporaneo, QFile::permissions(database));
     if (!rinomina(temporaneo, database)) {
         QFile::remove(temporaneo);
         return {EsitoRecupero::ErroreScrittura, u"Impossibile sostituire "_s + database};

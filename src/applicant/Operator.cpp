@@ -416,7 +416,7 @@ bool Operator::carica() {
     if (!rs.isOpen())
         st = rs.open();
     if (st.ok())
-        st = rs.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+        st = rs.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
     rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
     if (!st.ok()) {
         // A sheet that could not read its row must not offer to save over it.
@@ -743,7 +743,7 @@ bool Operator::InserisciCapofila() {
     att.close();
     db::Status aperto = att.open();
     if (aperto.ok())
-        aperto = att.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+        aperto = att.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
     if (!aperto.ok()) {
         m_services.ui->msgBox(testoErrore(aperto), ui::Buttons::Ok, ui::Icon::Critical);
         return false;

@@ -32,8 +32,8 @@ namespace {
 
 constexpr int ContestoAiuto = 16000;
 
-QString filtroDomanda(qint32 n) {
-    return u"NumDoma = "_s + QString::number(n);
+db::Filter filtroDomanda(qint32 n) {
+    return db::Filter::eq(u"NumDoma"_s, n);
 }
 
 } // namespace

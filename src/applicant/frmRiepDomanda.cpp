@@ -153,7 +153,7 @@ bool frmRiepDomanda::carica() {
         rs.close();
         db::Status st = rs.open();
         if (st.ok())
-            st = rs.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+            st = rs.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
         if (st.ok())
             break;
         const ui::Answer a =

@@ -26,6 +26,16 @@ QString taglia(QStringView testo, int w) {
     return senzaSpazi(testo.left(w));
 }
 
+QString senzaSpazi(const QString& testo) {
+    if (testo.isEmpty() || (testo.front() != u' ' && testo.back() != u' '))
+        return testo;
+    return senzaSpazi(QStringView(testo));
+}
+
+QString taglia(const QString& testo, int w) {
+    return testo.size() <= w ? senzaSpazi(testo) : senzaSpazi(QStringView(testo).left(w));
+}
+
 Errore erroreDi(const db::Status& st) {
     return {st.number, st.text};
 }

@@ -14,8 +14,10 @@ namespace import {
 
 // VB's Trim: blanks only, tabs stay.
 QString senzaSpazi(QStringView testo);
+QString senzaSpazi(const QString& testo); // the same text, not a copy, when there is nothing to remove
 // The first w characters, then the blanks around them removed.
 QString taglia(QStringView testo, int w);
+QString taglia(const QString& testo, int w);
 
 using Valori = QList<std::pair<QString, db::Value>>;
 

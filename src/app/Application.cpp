@@ -93,7 +93,7 @@ FinestreMain finestreProgramma() {
                 s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text, ui::Buttons::Ok,
                              ui::Icon::Critical, u"Errore di connessione"_s);
         };
-        connessione.ricaricaContesto = [&state, &s] { data::SalvaVarINI(state, s); };
+        connessione.ricaricaContesto = [&state, &s] { RicaricaContestoDopoRecupero(state, s); };
         // Shown without waiting; the main window takes no input while it is open.
         auto* w = new frmBackup(state, s, std::move(connessione), parent);
         w->setAttribute(Qt::WA_DeleteOnClose);

@@ -27,8 +27,7 @@ int conta(db::Recordset& rs, const QString& filtro, db::Status& st) {
     if (st.ok())
         st = rs.open();
     const int n = st.ok() ? rs.recordCount() : 0;
-    rs.close();
-    rs.setFilter(QString());
+    rs.closeUnfiltered();
     return n;
 }
 
@@ -71,9 +70,7 @@ bool Main::erroreImprevisto(const db::Status& st, const QString& titolo) {
 int Main::contaDomande() {
     db::Status st;
     db::Recordset& rs = m_s.de->rs(u"Domande");
-    if (rs.isOpen())
-        rs.close();
-    rs.setFilter(QString());
+    rs.closeUnfiltered();
     st = rs.open();
     const int n = st.ok() ? rs.recordCount() : 0;
     rs.close();
@@ -124,7 +121,7 @@ QString Main::datiSediIncompleti(db::Status& st) {
     if (!st.ok())
         return {};
     // A site must carry its e-mail address and its reference person; Null counts as empty.
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    for (db::Status mv = rs.moveFirst(); mv.ok() && !rs.eof(); mv = rs.moveNext()) {
         if (core::StringaDaCampo(rs.value(u"Email")).trimmed().isEmpty() ||
             core::StringaDaCampo(rs.value(u"Riferimento")).trimmed().isEmpty())
             elenco += core::StringaDaCampo(rs.value(u"Componente")) + u" - "_s +

@@ -26,6 +26,8 @@ using namespace Qt::StringLiterals;
 
 namespace app {
 
+const QString frmOpzioni::MessaggioChiusura =
+    u"Il programma ora verrà chiuso: avviarlo di nuovo per lavorare con le nuove impostazioni."_s;
 const QString frmOpzioni::ServerVRK = u"posta.orvelia.it"_s;
 const QString frmOpzioni::ServerVRKINT = u"posta-interna.orvelia.it"_s;
 
@@ -242,7 +244,8 @@ bool frmOpzioni::SalvaOpzioni() {
     m_installazioneModificata = false;
     if (riavvio) {
         ui.msgBox(
-            u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
+            u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s +
+                u"\r\n"_s + MessaggioChiusura,
             ui::Buttons::Ok, ui::Icon::Information, TitoloSalvataggio);
         if (m_services.de)
             m_services.de->CorsiDB().close();

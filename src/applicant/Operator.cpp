@@ -90,8 +90,7 @@ Operator::Operator(core::AppState& state, core::Services& services, QWidget* par
 Operator::~Operator() {
     if (!m_chiuso) {
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
-        rs.close();
-        rs.setFilter({});
+        rs.closeUnfiltered();
     }
 }
 
@@ -359,7 +358,7 @@ db::Status Operator::CaricaListe() {
             return st;
         combo->clear();
         combo->addItem(QString());
-        for (; !r.eof(); r.moveNext())
+        for (db::Status mv; mv.ok() && !r.eof(); mv = r.moveNext())
             combo->addItem(voce(r));
         r.close();
         return db::Status();
@@ -552,8 +551,7 @@ void Operator::done(int result) {
     if (!m_chiuso) {
         m_chiuso = true;
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
-        rs.close();
-        rs.setFilter({});
+        rs.closeUnfiltered();
     }
     QDialog::done(result);
 }
@@ -701,8 +699,10 @@ void Operator::CancellaComponentiRT() {
     if (!st.ok())
         m_services.ui->msgBox(testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
     db::Recordset& ats = m_services.de->rs(u"QryATSAtt");
-    if (ats.isOpen())
-        ats.requery();
+    if (ats.isOpen()) {
+        if (const db::Status rq = ats.requery(); !rq.ok())
+            m_services.ui->msgBox(testoErrore(rq), ui::Buttons::Ok, ui::Icon::Critical);
+    }
 }
 
 void Operator::chkATS_Click() {
@@ -755,8 +755,13 @@ db::Status Operator::CopiaOperatoreInAnagrafe() {
 bool Operator::InserisciCapofila() {
     db::Recordset& att = m_services.de->rs(u"CorsiOperAtt");
     att.close();
-    att.open();
-    att.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+    db::Status aperto = att.open();
+    if (aperto.ok())
+        aperto = att.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+    if (!aperto.ok()) {
+        m_services.ui->msgBox(testoErrore(aperto), ui::Buttons::Ok, ui::Icon::Critical);
+        return false;
+    }
 
     m_state.GrupOpeSelezione = m_state.GrupOpeCorrente;
     m_state.OperatoreSelezione = m_state.OperatoreCorrente;
@@ -791,10 +796,10 @@ bool Operator::InserisciCapofila() {
                               ui::Buttons::Ok, ui::Icon::Critical);
     }
     db::Recordset& ats = m_services.de->rs(u"QryATSAtt");
-    if (!ats.isOpen())
-        ats.open();
-    ats.requery();
+    const db::Status letto = ats.isOpen() ? ats.requery() : ats.open();
     ats.close();
+    if (!letto.ok())
+        m_services.ui->msgBox(testoErrore(letto), ui::Buttons::Ok, ui::Icon::Critical);
     return aggiunta;
 }
 
@@ -811,8 +816,10 @@ void Operator::CmdATS_Click() {
     for (QStringView nome : {u"CorsiOperAtt", u"QryATSAtt"}) {
         db::Recordset& r = m_services.de->rs(nome);
         r.close();
-        r.open();
-        r.requery();
+        if (const db::Status aperto = r.open(); !aperto.ok()) {
+            m_services.ui->msgBox(testoErrore(aperto), ui::Buttons::Ok, ui::Icon::Critical);
+            return;
+        }
     }
     m_finestre.frmComposizioneATS(this);
 }
@@ -829,10 +836,14 @@ void Operator::cmdSedeLeg_Click() {
         return;
     // Back to the application's row, so that the save finds it.
     rs.close();
-    rs.setFilter(filtro);
+    // Closed: this only sets the text, which open() compiles and reports.
+    (void)rs.setFilter(filtro);
     rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
-    if (rs.open().ok() && segno != 0)
-        rs.setBookmark(segno);
+    db::Status st = rs.open();
+    if (st.ok() && segno != 0)
+        st = rs.setBookmark(segno);
+    if (!st.ok())
+        m_services.ui->msgBox(testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
 }
 
 void Operator::cmdAiuto_Click() {
@@ -975,8 +986,9 @@ db::Status Operator::scriviRighe(bool reinserisci, bool* latoDomande) {
     if (!st.ok()) {
         oper.cancelUpdate();
         t.rollback();
-        // The application row went back with the transaction: read it again as stored.
-        rs.requery();
+        // The application row went back with the transaction: read it again as stored. The save's
+        // own failure is what the caller shows.
+        (void)rs.requery();
     }
     return st;
 }
@@ -1008,7 +1020,8 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
                 reinserisci = true;
                 continue;
             }
-            rs.requery();
+            if (const db::Status rq = rs.requery(); !rq.ok())
+                m_services.ui->msgBox(testoErrore(rq), ui::Buttons::Ok, ui::Icon::Critical);
             CaricaDatiOperatore();
             return EsitoSalvataggio::NonSalvato;
         }

@@ -41,8 +41,7 @@ TabComu::TabComu(core::AppState& state, core::Services& services, QWidget* paren
 
 TabComu::~TabComu() {
     if (m_rs) {
-        m_rs->close();
-        m_rs->setFilter({});
+        m_rs->closeUnfiltered();
     }
 }
 

@@ -143,8 +143,7 @@ frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, 
 frmRiepDomanda::~frmRiepDomanda() {
     if (!m_chiuso) {
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
-        rs.close();
-        rs.setFilter({});
+        rs.closeUnfiltered();
     }
 }
 
@@ -203,8 +202,7 @@ void frmRiepDomanda::done(int result) {
     if (!m_chiuso) {
         m_chiuso = true;
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
-        rs.close();
-        rs.setFilter({});
+        rs.closeUnfiltered();
     }
     QDialog::done(result);
 }

@@ -28,9 +28,7 @@ struct Contesto {
 };
 
 db::Status riapri(db::Recordset& rs, qint32 numDoma) {
-    if (rs.isOpen())
-        rs.close();
-    rs.setFilter(QString());
+    rs.closeUnfiltered();
     if (db::Status st = rs.open(); !st.ok())
         return st;
     return rs.setFilter(u"NumDoma = "_s + QString::number(numDoma));
@@ -63,10 +61,7 @@ db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
         c.IdProgetto = core::NumeroDaCampo(rs.value(u"IdProgetto"_s));
         st = leggiDesProv(s, c.Prov, c.DesProv);
     }
-    if (rs.isOpen()) {
-        rs.setFilter(QString());
-        rs.close();
-    }
+    rs.closeUnfiltered();
     if (!st.ok()) {
         s.ui->msgBox(u"Errore in 'SalvaVarINI' - "_s + QString::number(st.number) + u" - "_s + st.text,
                      ui::Buttons::Ok, ui::Icon::Critical);
@@ -84,22 +79,48 @@ db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
     return {};
 }
 
+namespace {
+
+// The application numbered NumDomaCorrente when the file holds it; else the only one, or none.
+db::Status scegliDomanda(core::AppState& state, core::Services& s) {
+    db::Recordset& rs = s.de->rs(u"Domande");
+    if (db::Status st = riapri(rs, state.NumDomaCorrente); !st.ok())
+        return st;
+    if (rs.eof()) {
+        db::Status st = rs.setFilter(QString());
+        if (st.ok())
+            st = rs.moveFirst();
+        if (!st.ok())
+            return st;
+        state.NumDomaCorrente = rs.recordCount() == 1 ? qint32(rs.value(u"NumDoma"_s).toInt()) : 0;
+    }
+    return {};
+}
+
+} // namespace
+
+db::Status RicaricaDopoRecupero(core::AppState& state, core::Services& s, bool* cambiata) {
+    const qint32 prima = state.NumDomaCorrente;
+    if (db::Status st = scegliDomanda(state, s); !st.ok()) {
+        s.ui->msgBox(u"Errore in 'SalvaVarINI' - "_s + QString::number(st.number) + u" - "_s + st.text,
+                     ui::Buttons::Ok, ui::Icon::Critical);
+        return st;
+    }
+    if (cambiata)
+        *cambiata = state.NumDomaCorrente != prima;
+    return SalvaVarINI(state, s);
+}
+
 db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s) {
     const QString salvato = s.FileINI->leggi(u"BaseDati"_s, u"NumDoma"_s, u"0"_s);
     bool ok = true;
     state.NumDomaCorrente = core::CLng(core::Val(salvato), &ok);
     if (!ok)
         state.NumDomaCorrente = 0;
-    db::Recordset& rs = s.de->rs(u"Domande");
-    if (db::Status st = riapri(rs, state.NumDomaCorrente); !st.ok())
+    if (db::Status st = scegliDomanda(state, s); !st.ok())
         return st;
-    if (rs.eof()) {
-        rs.setFilter(QString());
-        rs.moveFirst();
-        state.NumDomaCorrente = rs.recordCount() == 1 ? qint32(rs.value(u"NumDoma"_s).toInt()) : 0;
-    }
     // SalvaVarINI reports its own failure, and the start goes on with the context as it was.
-    SalvaVarINI(state, s);
+    (void)SalvaVarINI(state, s);
     return {};
 }
 

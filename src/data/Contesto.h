@@ -21,4 +21,9 @@ db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& services
 // settings file is not written, and a message says what failed.
 db::Status SalvaVarINI(core::AppState& state, core::Services& services);
 
+// After the database file was replaced (a restore): the current application is kept when the
+// file holds it, else chosen as at start (the only application, or none); the context is then
+// loaded again. *cambiata tells whether the current application changed.
+db::Status RicaricaDopoRecupero(core::AppState& state, core::Services& services, bool* cambiata = nullptr);
+
 } // namespace data

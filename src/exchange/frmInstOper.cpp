@@ -150,8 +150,8 @@ void frmInstOper::LstElenco_Click() {
 }
 
 void frmInstOper::abilitaPulsanti(bool si) {
+    // ANNULLA stays enabled: during a request it stops the wait.
     m_cmdConferma->setEnabled(si);
-    m_cmdAnnulla->setEnabled(si);
 }
 
 void frmInstOper::cmdConferma_Click() {
@@ -161,6 +161,9 @@ void frmInstOper::cmdConferma_Click() {
                              ui::Icon::Critical);
         return;
     }
+    if (m_inet.inCorso())
+        return;
+    m_annullaRichiesto = false;
     bool accettata = false;
     {
         ui::WaitCursor attesa(*m_servizi.ui);
@@ -172,22 +175,30 @@ void frmInstOper::cmdConferma_Click() {
                 m_servizi.ui->msgBox(u"Stai utilizando lo scarico di Test "_s + prova, ui::Buttons::Ok,
                                      ui::Icon::None);
         m_inet.EseguiRichiestaServizio(net::encodeForm(CampiRichiestaOperatori(elenco)), true);
-        accettata = RispostaOperatoriAccettata(m_inet.TestoRisposta, m_inet.completa());
+        accettata =
+            !m_annullaRichiesto && RispostaOperatoriAccettata(m_inet.TestoRisposta, m_inet.completa());
         if (accettata) {
-            const std::optional<QStringList> scritti =
+            const core::EsitoSeparaFile scritti =
                 SalvaPacchetto(m_stato.PercorsoProgramma, m_inet.TestoRisposta);
             m_inet.TestoRisposta.clear();
-            if (!scritti) {
-                m_servizi.ui->msgBox(
-                    u"Impossibile scrivere i file scaricati nella cartella del programma "_s +
-                        m_stato.PercorsoProgramma + u"."_s,
-                    ui::Buttons::Ok, ui::Icon::Critical);
+            if (!scritti.ok) {
                 abilitaPulsanti(true);
+                m_servizi.ui->msgBox(
+                    scritti.errore + u"\r\n"_s +
+                        u"Riprovare più tardi; se il problema persiste, contattare il servizio "
+                        u"assistenza VRK riportando questo messaggio."_s,
+                    ui::Buttons::Ok, ui::Icon::Critical, u"Scarico operatori"_s);
                 return;
             }
-            m_fileScaricati = *scritti;
+            m_fileScaricati = scritti.scritti;
         }
         abilitaPulsanti(true);
+    }
+    if (m_annullaRichiesto) {
+        // ANNULLA was pressed while waiting: the request is stopped and the window closes.
+        m_inet.TestoRisposta.clear();
+        cmdAnnulla_Click();
+        return;
     }
     if (!accettata) {
         if (m_inet.annullata()) {
@@ -213,8 +224,22 @@ void frmInstOper::cmdConferma_Click() {
 }
 
 void frmInstOper::cmdAnnulla_Click() {
+    if (m_inet.inCorso()) {
+        m_annullaRichiesto = true;
+        m_inet.annulla();
+        return;
+    }
     m_stato.EsitoDialogo = u"annulla"_s;
     reject();
+}
+
+void frmInstOper::reject() {
+    if (m_inet.inCorso()) {
+        m_annullaRichiesto = true;
+        m_inet.annulla();
+        return;
+    }
+    QDialog::reject();
 }
 
 void frmInstOper::keyPressEvent(QKeyEvent* event) {
@@ -223,8 +248,7 @@ void frmInstOper::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (m_cmdAnnulla->isEnabled())
-            cmdAnnulla_Click();
+        cmdAnnulla_Click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -619,7 +619,7 @@ private slots:
             ++finte.componen;
             db::Recordset& rs = a.de.rs(u"QryDomande");
             rs.close();
-            rs.setFilter(u"NumDoma=999"_s);
+            QVERIFY(rs.setFilter(u"NumDoma=999"_s).ok());
         };
         s.setFinestreSedi(f);
         QTest::mouseClick(campo<QToolButton>(s, u"cmdSedeLeg"), Qt::LeftButton);

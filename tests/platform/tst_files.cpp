@@ -1,9 +1,11 @@
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "platform/files/TextFile.h"
+#include "platform/files/Zip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -218,5 +220,33 @@ private slots:
     }
 };
 QD_TEST(TestFileOps)
+
+class TestZip : public QObject {
+    Q_OBJECT
+private slots:
+    // An entry whose size is over the limit is refused before anything is written: a small
+    // archive may hold a huge file.
+    void oversizedEntryIsRefused() {
+        QTemporaryDir dir;
+        const QString grande = dir.filePath(u"zeri.db"_s);
+        {
+            QFile f(grande);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 8; ++i)
+                f.write(QByteArray(1024 * 1024, '\0'));
+        }
+        const QString archivio = dir.filePath(u"bomba.zip"_s);
+        QVERIFY(files::zipFiles(archivio, QList<files::ZipItem>{{grande, u"QD58VREL.db"_s}}));
+        QVERIFY(QFileInfo(archivio).size() < 100 * 1024);
+        const QString destinazione = dir.filePath(u"estratto"_s);
+        const files::ZipResult r = files::unzipEntry(archivio, u"QD58VREL.db"_s, destinazione, 1024 * 1024);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(u"troppo grande"_s), qPrintable(r.error));
+        QVERIFY(!QFileInfo(destinazione).exists() || QFileInfo(destinazione).size() == 0);
+        QVERIFY(files::unzipEntry(archivio, u"QD58VREL.db"_s, destinazione, 16 * 1024 * 1024));
+        QCOMPARE(QFileInfo(destinazione).size(), 8 * 1024 * 1024);
+    }
+};
+QD_TEST(TestZip)
 
 #include "tst_files.moc"

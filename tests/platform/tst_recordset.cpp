@@ -71,12 +71,8 @@ public:
 // "A1,B12" for the rows of the recordset, in order.
 QString keys(Recordset& rs) {
     QStringList out;
-    if (rs.recordCount() > 0)
-        rs.moveFirst();
-    while (!rs.eof()) {
+    for (Status mv = rs.moveFirst(); mv.ok() && !rs.eof(); mv = rs.moveNext())
         out << rs.value(u"GrupOpe").toString() + rs.value(u"Operatore").toString();
-        rs.moveNext();
-    }
     return out.join(u',');
 }
 
@@ -148,7 +144,7 @@ private slots:
         QCOMPARE(rs.recordCount(), 5);
     }
 
-    void badFilterKeepsTheOldOne_data() {
+    void badFilterShowsNoStaleRows_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("code");
         QTest::newRow("unknown field") << u"Nessuno = 1"_s << int(ErrorCode::UnknownField);
@@ -157,7 +153,7 @@ private slots:
         QTest::newRow("open parenthesis") << u"(GrupOpe = 'A'"_s << int(ErrorCode::Sql);
         QTest::newRow("trailing word") << u"GrupOpe = 'A' Operatore"_s << int(ErrorCode::Sql);
     }
-    void badFilterKeepsTheOldOne() {
+    void badFilterShowsNoStaleRows() {
         QFETCH(QString, filter);
         QFETCH(int, code);
         Fixture fx;
@@ -166,7 +162,13 @@ private slots:
         QVERIFY(rs.setFilter(u"GrupOpe='A'"_s).ok());
         const Status st = rs.setFilter(filter);
         QCOMPARE(int(st.code), code);
-        QCOMPARE(rs.filter(), u"GrupOpe='A'"_s);
+        // The earlier filter's rows would be taken for this one's answer.
+        QCOMPARE(rs.filter(), filter);
+        QCOMPARE(rs.recordCount(), 0);
+        QVERIFY(rs.eof() && rs.bof());
+        QCOMPARE(rs.requery().code, st.code);
+        QCOMPARE(rs.recordCount(), 0);
+        QVERIFY(rs.setFilter(u"GrupOpe='A'"_s).ok());
         QCOMPARE(rs.recordCount(), 2);
     }
 

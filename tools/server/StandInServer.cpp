@@ -7,7 +7,10 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 StandInServer::StandInServer(Options options, QObject* parent)
     : QObject(parent)
@@ -114,6 +117,16 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
     }
     if (QFileInfo::exists(file + QStringLiteral(".hang")))
         return; // keeps the connection open and never answers
+    if (QFile trickle(file + QStringLiteral(".trickle")); trickle.open(QIODevice::ReadOnly)) {
+        // Announces a long reply and sends it one byte at a time, for ever.
+        const int every = std::max(1, trickle.readAll().trimmed().toInt());
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000000\r\n"
+                      "Connection: close\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket] { socket->write("#"); });
+        timer->start(every);
+        return;
+    }
     QFile reply(file);
     if (QFileInfo(file).isFile() && reply.open(QIODevice::ReadOnly)) {
         int status = 200;

@@ -449,11 +449,12 @@ void Transaction::rollback() {
     m_active = false;
     if (!m_conn.isOpen() || m_generation != m_conn.m_generation)
         return;
+    // A failed ROLLBACK leaves nothing to undo: SQLite has already ended the transaction.
     if (m_level == 0) {
-        m_conn.execute(u"ROLLBACK"_s);
+        (void)m_conn.execute(u"ROLLBACK"_s);
     } else {
-        m_conn.execute(u"ROLLBACK TO qd_sp%1"_s.arg(m_level));
-        m_conn.execute(u"RELEASE qd_sp%1"_s.arg(m_level));
+        (void)m_conn.execute(u"ROLLBACK TO qd_sp%1"_s.arg(m_level));
+        (void)m_conn.execute(u"RELEASE qd_sp%1"_s.arg(m_level));
     }
     --m_conn.m_transactionDepth;
 }

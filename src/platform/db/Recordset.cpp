@@ -277,6 +277,11 @@ Status Recordset::load() {
     return {};
 }
 
+void Recordset::closeUnfiltered() {
+    close();
+    m_filterText.clear();
+}
+
 void Recordset::close() {
     const bool wasOpen = m_open;
     m_open = false;
@@ -352,23 +357,18 @@ Status Recordset::setSort(const QString& sort) {
     return changeView(m_sortText, sort, true);
 }
 
-// Sets the filter or sort text; a text that does not compile leaves the old one in force.
+// Sets the filter or sort text. A text that does not compile stays set and shows no rows, so
+// the rows of an earlier filter are never taken for the answer to this one.
 Status Recordset::changeView(QString& text, const QString& newText, bool keepCurrent) {
     if (m_open) {
         Status st = ensureStored();
         if (!st.ok())
             return st;
     }
-    const QString old = text;
     text = newText;
     if (!m_open)
         return {};
-    Status st = applyFilterAndSort(keepCurrent);
-    if (!st.ok()) {
-        text = old;
-        applyFilterAndSort(keepCurrent);
-    }
-    return st;
+    return applyFilterAndSort(keepCurrent);
 }
 
 Value Recordset::present(int field, const Value& raw) const {
@@ -394,11 +394,17 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
     const detail::FieldResolver resolve = [this](QStringView name) { return fieldIndex(name); };
     Status st;
     detail::Criteria filter = detail::Criteria::compile(m_filterText, resolve, &st);
-    if (!st.ok())
+    std::vector<detail::SortKey> keys;
+    if (st.ok())
+        keys = detail::parseSort(m_sortText, resolve, &st);
+    if (!st.ok()) {
+        m_view.clear();
+        rebuildPositions();
+        m_pos = -1;
+        m_onDeleted = false;
+        notify(Change::Reset);
         return st;
-    std::vector<detail::SortKey> keys = detail::parseSort(m_sortText, resolve, &st);
-    if (!st.ok())
-        return st;
+    }
     m_filter = std::move(filter);
     m_sortKeys = std::move(keys);
 
@@ -970,8 +976,9 @@ Status Recordset::insertRow() {
         if (bc >= 0 && m_base->columns[size_t(bc)].rowIdAlias && m_buffer[i].isNull() && rowId.isValid())
             m_buffer[i] = Value(rowId.toLongLong());
     }
+    // The row is stored: a failed re-read only leaves the values as written.
     if (m_isView)
-        rereadRow(m_buffer);
+        (void)rereadRow(m_buffer);
     return {};
 }
 
@@ -1044,8 +1051,9 @@ Status Recordset::updateRow() {
             ErrorCode::RowDeletedElsewhere, errnum::RowDeletedElsewhere,
             u"Impossibile trovare la riga per l'aggiornamento. Alcuni valori potrebbero essere "
             u"stati modificati dall'ultima lettura."_s);
+    // The row is stored: a failed re-read only leaves the values as written.
     if (m_isView)
-        rereadRow(m_buffer);
+        (void)rereadRow(m_buffer);
     return {};
 }
 

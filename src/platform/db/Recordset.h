@@ -42,6 +42,8 @@ public:
     Status open();
     Status open(const QString& source, const QList<Value>& params = {});
     void close();
+    // Closes and removes the filter, as a window does when it leaves a shared recordset.
+    void closeUnfiltered();
     bool isOpen() const { return m_open; }
     // Reads the rows again under the filter and sort in force; the first row becomes current.
     Status requery();

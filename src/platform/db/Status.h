@@ -18,7 +18,7 @@ enum class ErrorCode {
 
 // The outcome of a database call. `number` is the error number the program shows to the user
 // (the classic one where the program's messages rely on it), `text` its description.
-struct Status {
+struct [[nodiscard]] Status {
     ErrorCode code = ErrorCode::None;
     int number = 0;
     QString text;

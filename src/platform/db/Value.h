@@ -28,6 +28,8 @@ public:
         : m_v(s) {}
     Value(const char16_t* s)
         : m_v(QString::fromUtf16(s)) {}
+    // A narrow literal would otherwise become the Boolean true: write u"testo" instead.
+    Value(const char*) = delete;
     Value(QDate d)
         : m_v(d.startOfDay()) {}
     Value(const QDateTime& d)

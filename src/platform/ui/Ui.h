@@ -89,6 +89,10 @@ public:
     // Shows a log file in a modal read-only viewer and returns when it is closed;
     // false (nothing shown) when the file cannot be read.
     virtual bool showLog(const QString& path) = 0;
+
+    // A window or panel that shows progress ("Attendere..."): hidden while a box or a dialog asks
+    // the user something, shown again afterwards, so that it never stands over the question.
+    virtual void addWaitWindow(QWidget* window) { (void)window; }
 };
 
 // Sets the wait cursor for the lifetime of the object.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/db/Status.h"
+
+#include <QString>
+
+namespace data {
+
+// What a database failure means for the user, in Italian, with what to do about it: the
+// engine's own text ("database is locked", "file is not a database") and numbers are no use to
+// him. percorso names the database file in the text, when known.
+QString MessaggioErrore(const db::Status& errore, const QString& percorso = {});
+
+} // namespace data

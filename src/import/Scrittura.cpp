@@ -72,6 +72,7 @@ const QString& segnaposto(int i) {
             n << u":v"_s + QString::number(k);
         return n;
     }();
+    Q_ASSERT(i < nomi.size()); // more than any table has columns
     return nomi[i];
 }
 

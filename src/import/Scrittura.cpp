@@ -54,11 +54,17 @@ TabellaSql::TabellaSql(db::Connection& conn, const QString& nome)
 const ColumnInfo* TabellaSql::colonna(const QString& nome) const {
     if (!m_info)
         return nullptr;
-    // Loaders name the same few columns on every line: look them up without a scan.
-    int i = m_colonne.value(nome, -1);
+    // Loaders name the columns of a line mostly in the table's order: try the one after the last.
+    const std::vector<ColumnInfo>& colonne = m_info->columns;
+    int i = m_prossima < int(colonne.size()) && colonne[size_t(m_prossima)].name == nome ? m_prossima : -1;
+    if (i < 0)
+        i = m_colonne.value(nome, -1);
     if (i < 0)
         i = m_colonne.value(nome.toLower(), -1);
-    return i < 0 ? nullptr : &m_info->columns[size_t(i)];
+    if (i < 0)
+        return nullptr;
+    m_prossima = i + 1;
+    return &colonne[size_t(i)];
 }
 
 namespace {

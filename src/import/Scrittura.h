@@ -75,6 +75,7 @@ private:
     QString m_nome;
     const db::TableInfo* m_info = nullptr;
     QHash<QString, int> m_colonne; // name as declared and in small letters -> column
+    mutable int m_prossima = 0;    // the column after the last one looked up
     std::vector<Istruzione> m_istruzioni;
 };
 

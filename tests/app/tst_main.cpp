@@ -3,6 +3,8 @@
 #include "app/Avvio.h"
 #include "app/MDI_Main.h"
 #include "app/Main.h"
+#include "app/SplashScreen.h"
+#include "platform/ui/QtUi.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -10,10 +12,12 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -580,6 +584,45 @@ private slots:
 
         mdi->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main));
+    }
+
+    // With the program's own Ui: the splash screen and the loading window step aside while an
+    // installation step asks something, and come back afterwards.
+    void attesaNascostaDuranteLeDomande() {
+        Ambiente a;
+        unaDomanda(a);
+        ui::QtUi qtUi;
+        a.services.ui = &qtUi;
+        QList<bool> durante; // splash, loading window
+        QList<bool> prima;
+        QList<bool> dopo;
+        app::PassiInstallazione passi;
+        passi.PrimaInstallazione = [&](app::Avvio& avvio) {
+            avvio.show(); // as the table loads show it
+            prima = {avvio.splash()->isVisible(), avvio.isVisible()};
+            QTimer cerca;
+            QObject::connect(&cerca, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    cerca.stop();
+                    durante = {avvio.splash()->isVisible(), avvio.isVisible()};
+                    box->reject();
+                }
+            });
+            cerca.start(5);
+            QTimer::singleShot(5000, &cerca, [] {
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close(); // never hang
+            });
+            a.services.ui->msgBox(u"E' necessario imputare almeno un Operatore."_s);
+            dopo = {avvio.splash()->isVisible(), avvio.isVisible()};
+            return true;
+        };
+        Avviato s(a, {}, passi);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        QCOMPARE(prima, (QList<bool>{true, true}));
+        QCOMPARE(durante, (QList<bool>{false, false}));
+        QCOMPARE(dopo, (QList<bool>{true, true}));
     }
 
     // The mouse over the window's background clears the status text and every highlight.

@@ -304,8 +304,8 @@ int QtUi::showModal(QDialog* dialog) {
     QPointer<QWidget> previous = carry ? m_help->parentWidget() : nullptr;
     if (carry) {
         QTimer::singleShot(0, dialog, [this, dialog] {
-            if (m_help && m_help->isVisible())
-                portaAiutoIn(dialog);
+            if (m_help && m_help->isVisible() && dialog->isVisible())
+                moveHelpInto(dialog);
         });
     }
     int result = QDialog::Rejected;
@@ -314,7 +314,7 @@ int QtUi::showModal(QDialog* dialog) {
         result = dialog->exec();
     }
     if (carry && m_help && m_help->parentWidget() == dialog)
-        portaAiutoIn(previous);
+        moveHelpInto(previous);
     return result;
 }
 
@@ -374,7 +374,7 @@ void QtUi::showHelp(int context) {
     if (!m_help) {
         m_help = new HelpViewer(modal);
     } else if (modal && m_help->parentWidget() != modal) {
-        portaAiutoIn(modal);
+        moveHelpInto(modal);
     }
     m_help->showContext(helpFolder(), context, m_indexPage);
     m_help->show();
@@ -382,7 +382,7 @@ void QtUi::showHelp(int context) {
     m_help->activateWindow();
 }
 
-void QtUi::portaAiutoIn(QWidget* parent) {
+void QtUi::moveHelpInto(QWidget* parent) {
     if (!m_help)
         return;
     const bool visible = m_help->isVisible();

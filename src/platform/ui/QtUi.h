@@ -53,7 +53,7 @@ public:
 
 private:
     // Moves the help viewer into another window (nullptr: a window of its own), where it stays shown.
-    void portaAiutoIn(QWidget* parent);
+    void moveHelpInto(QWidget* parent);
     // Hides the visible wait windows (except the dialog about to ask and its ancestors) for as
     // long as the returned guard lives.
     class HiddenWaitWindows;

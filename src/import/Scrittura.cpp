@@ -195,9 +195,9 @@ const QString& TabellaSql::testoSql(Tipo tipo, const Valori& valori, const QStri
 }
 
 bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri,
-                        Errore& errore, QSqlQuery** risultato) {
+                        Errore& errore, const std::function<void(QSqlQuery&)>& risultato) {
     db::Status st;
-    QSqlQuery* q = m_conn.prepared(sql, &st);
+    const auto q = m_conn.prepared(sql, &st);
     if (!q) {
         errore = erroreDi(st);
         return false;
@@ -207,28 +207,21 @@ bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db
         q->bindValue(segnaposto(i++), v.toSql());
     for (const db::Value& v : altri)
         q->bindValue(segnaposto(i++), v.toSql());
-    if (!q->exec()) {
+    const bool ok = q->exec();
+    if (!ok)
         errore = erroreDi(db::Connection::statusFromError(q->lastError()));
-        q->finish();
-        return false;
-    }
-    if (risultato)
-        *risultato = q;
-    else
-        q->finish();
-    return true;
+    else if (risultato)
+        risultato(*q);
+    q->finish();
+    return ok;
 }
 
 std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
-    *ok = false;
-    QSqlQuery* q = nullptr;
-    if (!esegui(testoSql(Tipo::Cerca, chiave), chiave, {}, errore, &q))
-        return std::nullopt;
-    *ok = true;
     std::optional<qint64> r;
-    if (q->next())
-        r = q->value(0).toLongLong();
-    q->finish();
+    *ok = esegui(testoSql(Tipo::Cerca, chiave), chiave, {}, errore, [&](QSqlQuery& q) {
+        if (q.next())
+            r = q.value(0).toLongLong();
+    });
     return r;
 }
 
@@ -236,14 +229,14 @@ std::optional<QList<db::Value>> TabellaSql::leggi(qint64 rowid, const QStringLis
     Valori nomi;
     for (const QString& c : colonne)
         nomi.append({c, db::Value()});
-    QSqlQuery* q = nullptr;
-    if (!esegui(testoSql(Tipo::Leggi, nomi), {}, {rowid}, errore, &q))
-        return std::nullopt;
     QList<db::Value> out;
-    if (q->next())
-        for (int i = 0; i < colonne.size(); ++i)
-            out << db::Value::fromVariant(q->value(i));
-    q->finish();
+    const bool ok = esegui(testoSql(Tipo::Leggi, nomi), {}, {rowid}, errore, [&](QSqlQuery& q) {
+        if (q.next())
+            for (int i = 0; i < colonne.size(); ++i)
+                out << db::Value::fromVariant(q.value(i));
+    });
+    if (!ok)
+        return std::nullopt;
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -61,8 +62,9 @@ private:
     enum class Tipo { Cerca, Leggi, Inserisci, Aggiorna, Scrivi };
     // The statement of a kind for these columns, made once per column list.
     const QString& testoSql(Tipo tipo, const Valori& valori, const QStringList& chiave = {});
+    // Runs the statement with the values bound in order; risultato reads its rows.
     bool esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                QSqlQuery** risultato = nullptr);
+                const std::function<void(QSqlQuery&)>& risultato = {});
 
     struct Istruzione {
         Tipo tipo;

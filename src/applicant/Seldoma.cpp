@@ -2,7 +2,7 @@
 #include "platform/ui/ErroreComune.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/General.h"
 #include "core/Services.h"
 #include "core/VbConv.h"

@@ -146,7 +146,7 @@ void SeleProge::cmdConfer_Click() {
     }
     const ui::Answer a =
         m_servizi.ui->msgBox(QStringLiteral("Selezionare un Progetto e uno sportello o confermare l'uscita?"),
-                             ui::Buttons::YesNo, ui::Icon::None, QString());
+                             ui::Buttons::YesNo, ui::Icon::None, ui::Title::empty());
     if (a == ui::Answer::Yes)
         reject();
 }

@@ -1,7 +1,7 @@
 #include "applicant/frmRiepDomanda.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
 #include "data/DE.h"

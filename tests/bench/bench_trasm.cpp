@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -108,20 +109,25 @@ int main(int argc, char** argv) {
     scrittore.EmailMittente = u"m.rossi@ditta.it"_s;
 
     qint64 migliore = -1, totale = 0;
+    double cpuMigliore = -1;
     for (int r = 0; r < Ripetizioni; ++r) {
         QElapsedTimer timer;
+        const std::clock_t cpu = std::clock();
         timer.start();
         if (!scrittore.CreaFile(NumDoma)) {
             std::fprintf(stderr, "creation failed: %s\n", qPrintable(ui.failures()));
             return 1;
         }
         const qint64 ms = timer.elapsed();
+        const double cpuMs = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+        cpuMigliore = cpuMigliore < 0 ? cpuMs : std::min(cpuMigliore, cpuMs);
         totale += ms;
         migliore = migliore < 0 ? ms : std::min(migliore, ms);
     }
     const QFileInfo fi(scrittore.percorsoFile(scrittore.NomeFileTrasmissione));
-    std::printf("transmission file, %d editions (%lld bytes): best %lld ms, mean %.1f ms over %d runs (aim: "
-                "< 100 ms)\n",
-                Edizioni, qint64(fi.size()), migliore, double(totale) / Ripetizioni, Ripetizioni);
+    std::printf("transmission file, %d editions (%lld bytes): best %lld ms, mean %.1f ms over %d runs, "
+                "best processor time %.1f ms (aim: < 100 ms)\n",
+                Edizioni, qint64(fi.size()), migliore, double(totale) / Ripetizioni, Ripetizioni,
+                cpuMigliore);
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QTest>
 #include <limits>
 
@@ -182,7 +184,7 @@ public:
     std::function<void(const QString&)> gancio;
 
     ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
-                      const QString& title) override {
+                      const ui::Title& title) override {
         if (gancio)
             gancio(text);
         return m_s.msgBox(text, buttons, icon, title);
@@ -241,6 +243,13 @@ struct Banco {
 class TestTestiNumerici : public QObject {
     Q_OBJECT
 private slots:
+    // The texts keep their point whatever the user's locale.
+    void initTestCase() {
+        m_prima = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    }
+    void cleanupTestCase() { QLocale::setDefault(m_prima); }
+
     void virgolaInPunto_data() {
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("atteso");
@@ -340,6 +349,9 @@ private slots:
         const exchange::RigaSpesa senzaTotale{10, 37.5, 12, 13.4, {}};
         QVERIFY(!exchange::ScriviBloccoSpesa(senzaTotale, 28));
     }
+
+private:
+    QLocale m_prima;
 };
 QD_TEST(TestTestiNumerici)
 
@@ -446,6 +458,21 @@ private slots:
         QVERIFY(!b.scrittore.CreaFile(n));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QCOMPARE(b.scrittore.NomeFileTrasmissione, QString());
+        QCOMPARE(b.fileLasciati(), QStringList());
+    }
+
+    void cartellaMancante() {
+        // The file cannot be written: the creation fails with the file error and leaves nothing.
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        exchange::mdCreaFileTrasm scrittore(b.uiGancio, b.cn, b.percorso(u"manca"_s), false);
+        b.ui.expectBox(messaggioErrore(u" 75"_s, u"Errore di accesso al percorso/file"_s),
+                       Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+        QVERIFY(!scrittore.CreaFile(12));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(scrittore.NomeFileTrasmissione, QString());
+        QVERIFY(!QFileInfo::exists(b.percorso(u"manca"_s)));
         QCOMPARE(b.fileLasciati(), QStringList());
     }
 

@@ -114,6 +114,18 @@ std::shared_ptr<QSqlQuery> runPrepared(Connection& conn, const QString& sql, con
     return q;
 }
 
+// A text's sort key in Italian alphabetical order: accented letters sort with their base
+// letter (Forlì before Forlimpopoli), case ignored; the text itself breaks ties.
+QString chiaveOrdine(const QString& t) {
+    const QString scomposto = t.normalized(QString::NormalizationForm_D);
+    QString base;
+    base.reserve(scomposto.size());
+    for (const QChar c : scomposto)
+        if (c.category() != QChar::Mark_NonSpacing)
+            base.append(c);
+    return base.toCaseFolded() + QChar(0) + t.toCaseFolded();
+}
+
 } // namespace
 
 Recordset::Recordset() = default;
@@ -536,7 +548,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
                     key.num = v.toDouble();
                 } else {
                     key.cls = 2;
-                    key.text = v.toString().toCaseFolded();
+                    key.text = chiaveOrdine(v.toString());
                 }
             }
         }

@@ -180,7 +180,7 @@ bool AggCorsiOperCorrisp(const Contesto& ctx, const QString& fileOper, const QSt
         const QString sede = data::RecuperaSedeLegale(*ctx.ui, *ctx.conn, g, qint32(numero.toInt()),
                                                       u"aggiornamento"_s, &esito);
         if (esito != data::EsitoSedeLegale::Ok) {
-            e = {codici::ErroreBaseDati, u"Lettura della sede legale non riuscita"_s};
+            e = {-2147467259, u"Lettura della sede legale non riuscita"_s}; // the database's generic failure
             return false;
         }
         return oper.aggiorna(*id, {{u"Corrispondenza"_s, db::Value(qint64(core::Val(sede)))}}, e);

@@ -1,11 +1,18 @@
 #include "Fixture.h"
+#include "StandInServer.h"
 #include "TestRegistry.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
+#include "core/UserSettings.h"
 #include "data/Connessione.h"
 #include "data/DE.h"
 #include "import/mdAggiornaDB.h"
 
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -297,6 +304,66 @@ private slots:
         if (scelta == u"aggiornamento")
             QCOMPARE(voci, QStringList({u"A      - 7    "_s, u"D      - 1234 "_s}));
         QCOMPARE(s.valore(u"SELECT count(*) FROM CorsiCompo"_s).toInt(), riesce ? 2 : 0);
+    }
+    // The main window's command with its real windows, against the stand-in server.
+    void endToEndAgainstTheStandInServer() {
+        Server s;
+        QVERIFY(s.avviato);
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.pointIni(s.ini.NomeFile());
+        QVERIFY(testsupport::StandInServer::installCa(s.db.folder()));
+        s.stato.NomeServer = server.baseUrl();
+        QFile pacchetto(demo(u"server/servizi/aggiornadb.asp"_s));
+        QVERIFY(pacchetto.open(QIODevice::ReadOnly));
+        server.setReply(u"/servizi/aggiornadb.asp"_s, pacchetto.readAll());
+        core::UserSettings utente(s.db.folder() + u"/utente.ini"_s);
+        s.servizi.userSettings = &utente;
+
+        QWidget main;
+        main.setWindowTitle(TitoloServer);
+        auto* pannello = new QFrame(&main);
+        pannello->setObjectName(u"pnlAttesa"_s);
+        auto* testo = new QLabel(pannello);
+        testo->setObjectName(u"pnlAttesa_testo"_s);
+
+        s.ui.expectBoxContaining(u"Attivazione collegamento con Internet."_s, u"Trasmissione dati"_s,
+                                 Answer::Ok);
+        s.ui.expectBoxContaining(u"nessuna installazione CLIENT"_s, u"Aggiornamento Base Dati"_s,
+                                 Answer::Yes);
+        s.ui.onModal(u"frmFlagAgg"_s, [](QDialog* d) {
+            d->findChild<QAbstractButton*>(u"cmdOK"_s)->click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        QStringList prefissati;
+        bool attesaVisibile = false;
+        s.ui.onModal(u"frmInstOper"_s, [&](QDialog* d) {
+            attesaVisibile = pannello->isVisibleTo(&main);
+            auto* l = d->findChild<QListWidget*>(u"LstElenco"_s);
+            for (int i = 0; i < l->count(); ++i)
+                prefissati << l->item(i)->text();
+            d->findChild<QAbstractButton*>(u"cmdConferma"_s)->click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        s.ui.onModal(u"frmConferma"_s, [](QDialog* d) {
+            d->findChild<QLineEdit*>(u"txtEMail"_s)->setText(u"uffici@orvelia.example"_s);
+            d->findChild<QAbstractButton*>(u"cmdConferma"_s)->click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        s.ui.expectBox(u"Aggiornamento Base Dati effettuato."_s, u"Aggiorna Base Dati"_s, Answer::Ok);
+        QVERIFY(import::cmdAggInst(s.stato, s.servizi, main.windowTitle(),
+                                   import::FinestreReali(s.stato, s.servizi, &main)));
+        QVERIFY2(s.ui.allDone(), qPrintable(s.ui.failures()));
+        QCOMPARE(prefissati, QStringList{u"D      - 1234 "_s});
+        QVERIFY(attesaVisibile);
+        QVERIFY(!pannello->isVisibleTo(&main));
+        QVERIFY(server.requests().join(u'\n').contains(u"g=D&c=1234"_s));
+        QVERIFY(s.esiste(u"CAR/oper.car"_s) && s.esiste(u"CAR/PartnerIntermediari.car"_s));
+        QVERIFY(!s.esiste(u"QD58VREL.db_BAK"_s));
+        QCOMPARE(s.valore(u"SELECT Denominazione FROM CorsiOper"_s).toString(),
+                 u"Formazione Orvelia Demo S.r.l."_s);
+        QCOMPARE(s.modo(), db::Connection::Mode::Exclusive);
+        QVERIFY(s.de.CorsiDB().isOpen());
     }
 };
 QD_TEST(AggiornaTest)

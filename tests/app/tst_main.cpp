@@ -3,6 +3,8 @@
 #include "app/Avvio.h"
 #include "app/MDI_Main.h"
 #include "app/Main.h"
+#include "app/SplashScreen.h"
+#include "platform/ui/QtUi.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -10,10 +12,12 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -582,6 +586,45 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main));
     }
 
+    // With the program's own Ui: the splash screen and the loading window step aside while an
+    // installation step asks something, and come back afterwards.
+    void attesaNascostaDuranteLeDomande() {
+        Ambiente a;
+        unaDomanda(a);
+        ui::QtUi qtUi;
+        a.services.ui = &qtUi;
+        QList<bool> durante; // splash, loading window
+        QList<bool> prima;
+        QList<bool> dopo;
+        app::PassiInstallazione passi;
+        passi.PrimaInstallazione = [&](app::Avvio& avvio) {
+            avvio.show(); // as the table loads show it
+            prima = {avvio.splash()->isVisible(), avvio.isVisible()};
+            QTimer cerca;
+            QObject::connect(&cerca, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    cerca.stop();
+                    durante = {avvio.splash()->isVisible(), avvio.isVisible()};
+                    box->reject();
+                }
+            });
+            cerca.start(5);
+            QTimer::singleShot(5000, &cerca, [] {
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close(); // never hang
+            });
+            a.services.ui->msgBox(u"E' necessario imputare almeno un Operatore."_s);
+            dopo = {avvio.splash()->isVisible(), avvio.isVisible()};
+            return true;
+        };
+        Avviato s(a, {}, passi);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        QCOMPARE(prima, (QList<bool>{true, true}));
+        QCOMPARE(durante, (QList<bool>{false, false}));
+        QCOMPARE(dopo, (QList<bool>{true, true}));
+    }
+
     // The mouse over the window's background clears the status text and every highlight.
     void sfondo() {
         Ambiente a;
@@ -620,6 +663,18 @@ private slots:
         QTest::mouseClick(regione, Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.ui.documentsOpened(), QStringList{indirizzo});
+
+        // A link that cannot open says so in words, with what to do.
+        a.ui.setOpenDocumentResult(false);
+        a.ui.expectBox(u"Collegamento alla pagina principale del VRK Lorvenia.\nProcedere?"_s,
+                       u"Collegamento a "_s + indirizzo, Answer::Yes);
+        a.ui.expectBox(
+            u"Impossibile aprire il collegamento "_s + indirizzo +
+                u": il browser del sistema non si è avviato.\nCopiare l'indirizzo in un browser, oppure "
+                u"controllare quale browser è impostato nel sistema."_s,
+            u"Errore di collegamento"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        QTest::mouseClick(vrk, Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
     void aiuto() {

@@ -104,15 +104,19 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
             return;
         }
     }
-    if (method != "POST") {
-        send(socket, 405, "Metodo non ammesso");
-        return;
-    }
     const QString decoded = QUrl::fromPercentEncoding(path);
     const QString root = QDir(m_options.dataDir).absolutePath();
     const QString file = QDir::cleanPath(root + QLatin1Char('/') + decoded);
     if (!file.startsWith(root + QLatin1Char('/'))) {
         send(socket, 404, "Servizio non trovato");
+        return;
+    }
+    if (QFile redirect(file + QStringLiteral(".redirect")); redirect.open(QIODevice::ReadOnly)) {
+        send(socket, 302, "Spostato", "Location: " + redirect.readAll().trimmed() + "\r\n");
+        return;
+    }
+    if (method != "POST") {
+        send(socket, 405, "Metodo non ammesso");
         return;
     }
     if (QFileInfo::exists(file + QStringLiteral(".hang")))

@@ -233,11 +233,11 @@ Answer QtUi::escapeAnswer(Buttons buttons) {
     return ui::escapeAnswer(buttons);
 }
 
-QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const Title& title,
                             QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setObjectName(u"MsgBox"_s);
-    box->setWindowTitle(titleOrProgram(title));
+    box->setWindowTitle(title.shown());
     box->setText(forDisplay(text));
     box->setTextFormat(Qt::PlainText);
     box->setIcon(qtIcon(icon));
@@ -255,7 +255,7 @@ QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, con
     return box;
 }
 
-Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const Title& title) {
     const auto hidden = hideWaitWindows();
     std::unique_ptr<QMessageBox> box(buildBox(text, buttons, icon, title, dialogParent()));
     // A box must show the normal pointer even inside a wait.
@@ -304,8 +304,8 @@ int QtUi::showModal(QDialog* dialog) {
     QPointer<QWidget> previous = carry ? m_help->parentWidget() : nullptr;
     if (carry) {
         QTimer::singleShot(0, dialog, [this, dialog] {
-            if (m_help && m_help->isVisible())
-                portaAiutoIn(dialog);
+            if (m_help && m_help->isVisible() && dialog->isVisible())
+                moveHelpInto(dialog);
         });
     }
     int result = QDialog::Rejected;
@@ -314,7 +314,7 @@ int QtUi::showModal(QDialog* dialog) {
         result = dialog->exec();
     }
     if (carry && m_help && m_help->parentWidget() == dialog)
-        portaAiutoIn(previous);
+        moveHelpInto(previous);
     return result;
 }
 
@@ -374,7 +374,7 @@ void QtUi::showHelp(int context) {
     if (!m_help) {
         m_help = new HelpViewer(modal);
     } else if (modal && m_help->parentWidget() != modal) {
-        portaAiutoIn(modal);
+        moveHelpInto(modal);
     }
     m_help->showContext(helpFolder(), context, m_indexPage);
     m_help->show();
@@ -382,7 +382,7 @@ void QtUi::showHelp(int context) {
     m_help->activateWindow();
 }
 
-void QtUi::portaAiutoIn(QWidget* parent) {
+void QtUi::moveHelpInto(QWidget* parent) {
     if (!m_help)
         return;
     const bool visible = m_help->isVisible();

@@ -1,10 +1,11 @@
 #include "printing/FinestreStampa.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "data/DE.h"
 #include "data/Lookups.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Ui.h"
 #include "printing/MotoreStampa.h"
 
@@ -133,7 +134,7 @@ StBozza::StBozza(core::AppState& state, core::Services& s, DocumentiEdizione* ed
     m_txtIntervallo = new QLineEdit(u"0"_s, intervallo);
     m_txtIntervallo->setObjectName(u"txtIntervallo"_s);
     m_txtIntervallo->setMaxLength(2);
-    core::collegaFiltro(m_txtIntervallo, *s.ui, core::FiltroTasti::Numerico);
+    ui::collegaFiltro(m_txtIntervallo, *s.ui, ui::FiltroTasti::Numerico);
     gi->addWidget(m_txtIntervallo, 0, 1);
     gi->addWidget(etichetta(intervallo, {}, u"secondi."_s), 0, 2);
     auto* notaIntervallo =

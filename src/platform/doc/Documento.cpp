@@ -115,9 +115,7 @@ std::unique_ptr<QTextDocument> rigaSola(const QString& testo, int allineamento, 
 
 Documento::Documento()
     : m_corpo(std::make_unique<QTextDocument>())
-    , m_intestazione(std::make_unique<QTextDocument>()) {
-    m_piede.testo.clear();
-}
+    , m_intestazione(std::make_unique<QTextDocument>()) {}
 
 Documento::~Documento() = default;
 
@@ -334,13 +332,26 @@ QString Documento::disegna(QPrinter& stampante) const {
     const double altezza = area.height();
     const QFont fontPagina = fontBase();
 
-    auto testata = copiaPer(*m_intestazione, &stampante, larghezza);
-    if (!m_rigaIntestazione.testo.isEmpty() || m_rigaIntestazione.numeroPagina) {
-        QTextCursor c(testata.get());
-        c.movePosition(QTextCursor::End);
-        c.insertBlock();
-        c.insertText(m_rigaIntestazione.testo);
-    }
+    // The header of page i: the template's header, then the typed line with its page number.
+    auto testataPagina = [&](int i) {
+        auto t = copiaPer(*m_intestazione, &stampante, larghezza);
+        if (!m_rigaIntestazione.testo.isEmpty() || m_rigaIntestazione.numeroPagina) {
+            QTextCursor c(t.get());
+            c.movePosition(QTextCursor::End);
+            if (!t->isEmpty())
+                c.insertBlock();
+            QTextBlockFormat b;
+            b.setAlignment(m_rigaIntestazione.allineamento == AllineaCentro   ? Qt::AlignHCenter
+                           : m_rigaIntestazione.allineamento == AllineaDestra ? Qt::AlignRight
+                                                                              : Qt::AlignLeft);
+            c.setBlockFormat(b);
+            c.insertText(m_rigaIntestazione.testo + (m_rigaIntestazione.numeroPagina
+                                                         ? QString::number(m_rigaIntestazione.inizio + i)
+                                                         : QString()));
+        }
+        return t;
+    };
+    auto testata = testataPagina(0);
     const double altezzaTestata = testata->isEmpty() ? 0 : testata->size().height();
     auto misuraPiede = rigaSola(u"(0)"_s, AllineaCentro, fontPagina);
     misuraPiede->documentLayout()->setPaintDevice(&stampante);
@@ -357,6 +368,8 @@ QString Documento::disegna(QPrinter& stampante) const {
     for (int i = 0; i < pagine; ++i) {
         if (i > 0 && !stampante.newPage())
             return u"Impossibile aggiungere una pagina alla stampa."_s;
+        if (i > 0 && m_rigaIntestazione.numeroPagina)
+            testata = testataPagina(i);
         if (altezzaTestata > 0)
             testata->drawContents(&p);
         p.save();

@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 
+// qpdf's newer pointer interface only, without its transition warning.
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>

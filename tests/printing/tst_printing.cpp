@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -167,6 +169,10 @@ class TestMotoreStampa : public QObject {
     Q_OBJECT
 private slots:
     void fullPrintMakesOnePdf() {
+        // Dates and amounts print in the Italian forms whatever the machine's locale.
+        const QLocale prima;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto ripristina = qScopeGuard([&prima] { QLocale::setDefault(prima); });
         Fixture f;
         QVERIFY(f.prepara());
         f.state.TipoStampa = u"BOZZA"_s;
@@ -216,6 +222,24 @@ private slots:
         QVERIFY(!m.cartellaPagine().isEmpty());
         QVERIFY(!QFileInfo::exists(m.cartellaPagine()));
         QCOMPARE(QDir(f.cartella).entryList({u"Pagina*"_s}, QDir::Files), QStringList());
+    }
+
+    // A second run joins its own pages only, never one left from the first.
+    void secondRunJoinsOnlyItsOwnPages() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        f.ui.expectBoxContaining(u"E' stato creato il file"_s, u"Compilazione File di stampa"_s,
+                                 ui::Answer::Ok);
+        f.ui.expectBoxContaining(u"E' stato creato il file"_s, u"Compilazione File di stampa"_s,
+                                 ui::Answer::Ok);
+        printing::MotoreStampa m(f.state, f.ui, f.de.CorsiDB());
+        QVERIFY(m.StampaApplicazione());
+        QCOMPARE(testsupport::pdfPageCount(f.pdf()), 4);
+        f.state.SedeCorrente = u"2"_s;
+        QVERIFY(m.StampaApplicazione());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(testsupport::pdfPageCount(f.pdf()), 3);
+        QVERIFY(testsupport::pdfPageText(f.pdf(), 3).contains(u"Sede Nord"_s));
     }
 
     void cancelStopsBeforeTheNextDocument() {

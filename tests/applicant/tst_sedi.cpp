@@ -376,6 +376,23 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    void siteThatDidNotLoadIsNeverWritten() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
+        a.ui.expectBoxContaining(u"La sede 2 non è più presente."_s, u"Sez. 1 - Sedi Operative Interessate"_s,
+                                 ui::Answer::Ok);
+        pulsante(&w, u"cmdNext"_s)->click();
+        QVERIFY(!pulsante(&w, u"cmdSalva"_s)->isEnabled());
+        w.cmdSalva_Click();
+        pulsante(&w, u"cmdNext"_s)->click(); // no save of the site that did not load, no re-insertion
+        QCOMPARE(componente(&w), u"3"_s);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo WHERE Componente=2"_s).toInt(), 0);
+        QVERIFY(pulsante(&w, u"cmdSalva"_s)->isEnabled());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     void legalSeatShowsApplicationContactsAndSavesBoth() {
         TreSedi a;
         QVERIFY(a.ok);

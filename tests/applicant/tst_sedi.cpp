@@ -423,6 +423,31 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    void legalSeatLockedAndNullContacts() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        // Null contacts in the application row count as empty: leaving asks nothing.
+        {
+            applicant::Componen w(a.stato, a.servizi);
+            QCOMPARE(casella(&w, u"txtTel"_s)->text(), QString());
+            w.reject();
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        }
+        a.stato.DomandaBloccata = true;
+        a.ui.expectBox(u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
+                       u"Sezione 1.4 - Sede Legale"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
+        applicant::Componen w(a.stato, a.servizi);
+        QVERIFY(!pulsante(&w, u"cmdSalva"_s)->isEnabled());
+        for (const QString& n : {u"txtCap"_s, u"txtTel"_s, u"txtFax"_s, u"txtPostaElettronica"_s,
+                                 u"txtRiferimento"_s, u"txtPEC"_s})
+            QVERIFY(!casella(&w, n)->isEnabled());
+        w.cmdEsci_Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     void legalSeatSaveIsAllOrNothing() {
         TreSedi a;
         QVERIFY(a.ok);

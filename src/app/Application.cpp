@@ -20,6 +20,7 @@
 #include "import/Avvio.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
+#include "printing/FinestreStampa.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,6 +76,10 @@ FinestreMain finestreProgramma() {
         return applicant::CreaNuovaDomanda(state, s, registro);
     };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
+    f.SelBozza = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        printing::ApriStampaBozza(state, s, parent);
+        return EsitoFinestra::Prosegui;
+    };
     f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
         applicant::Operator w(state, s, parent);
         applicant::FinestreSedi sedi;

@@ -495,6 +495,21 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    void pickerUnderMainConfirmsLegalSeatAtOnce() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        a.stato.ChiamanteSelezione = u"Main"_s;
+        QStringList aperti;
+        applicant::SelComp p(a.stato, a.servizi, [&](QWidget*) { aperti << a.stato.SedeCorrente; });
+        QCOMPARE(aperti, QStringList{u"1"_s});
+        QVERIFY(!p.cmbCompo()->isEnabled());
+        a.ui.onModal(u"SelComp"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.showModal(&p);
+        QVERIFY(!p.isVisible());
+        QCOMPARE(aperti.size(), 1);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     void pickerWithoutLegalSeatRefuses() {
         TreSedi a;
         QVERIFY(a.ok);

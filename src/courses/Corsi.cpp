@@ -145,7 +145,7 @@ void Corsi::costruisci() {
     m_cmdEsci = pulsante(u"cmdEsci"_s, u"Esci dalla Scheda Intervento"_s, u"imgExit"_s, QString());
     m_cmdAiuto = pulsante(u"cmdAiuto"_s, u"Aiuto"_s, u"imgHelp"_s, QString());
     m_cmdTest = pulsante(u"cmdTest"_s, u"Test"_s, u"imgHelp"_s, QString());
-    m_cmdTest->setVisible(false);
+    m_cmdTest->setVisible(m_state.Debug);
     barra->addStretch();
     layout->addLayout(barra);
 

@@ -67,6 +67,11 @@ db::Value testo(const QString& s) {
     return db::Value(s.isNull() ? u""_s : s);
 }
 
+// The recipient type and certification columns are numeric: no code is Null, not "".
+db::Value codiceNumerico(const QString& codice) {
+    return codice.isEmpty() ? db::Value::null() : db::Value(codice);
+}
+
 QList<db::Value> valori(const Edizione& e) {
     QList<db::Value> v;
     v << db::Value(qint64(e.numDoma)) << db::Value(1) << testo(e.grupOpe) << db::Value(qint64(e.operatore))
@@ -74,8 +79,8 @@ QList<db::Value> valori(const Edizione& e) {
       << testo(QString()) << testo(e.denCorso) << testo(e.denSottotitolo) << testo(e.progrCodMacrocorso)
       << testo(e.progrAccMacrocorso) << testo(e.numProtPiano) << testo(e.dataProtPiano) << testo(e.codAsse)
       << testo(e.codMisura) << testo(e.codAzione) << testo(e.codStato) << testo(e.fasciaKM)
-      << db::Value(e.numGGviaggio) << testo(e.codDest) << testo(e.codCert) << db::Value(e.gi)
-      << db::Value(e.sl) << db::Value(e.pre);
+      << db::Value(e.numGGviaggio) << codiceNumerico(e.codDest) << codiceNumerico(e.codCert)
+      << db::Value(e.gi) << db::Value(e.sl) << db::Value(e.pre);
     for (int n : e.numAll)
         v << db::Value(n);
     v << db::Value(e.numAllSostLing) << db::Value(e.durataAnnOre) << db::Value(e.durataAnnOreFAD)

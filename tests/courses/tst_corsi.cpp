@@ -65,6 +65,10 @@ private slots:
         for (const QString& n : {u"txtNumAll_0"_s, u"txtNumAll_4"_s, u"txtDurataOre_1"_s, u"txtDenCorso"_s})
             QVERIFY2(w.findChild<QLineEdit*>(n), qPrintable(n));
         QVERIFY(w.findChild<QCheckBox*>(u"chkPOC_5"_s));
+        QVERIFY(w.findChild<ui::PictureButton*>(u"cmdTest"_s)->isHidden());
+        m_state.Debug = true;
+        courses::Corsi debug(m_state, m_services);
+        QVERIFY(!debug.findChild<ui::PictureButton*>(u"cmdTest"_s)->isHidden());
     }
 
     // An edition loaded onto the controls comes back whole from them; the macrocourse entry is

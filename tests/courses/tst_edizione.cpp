@@ -170,6 +170,43 @@ private slots:
                  100.0);
     }
 
+    // A write that fails stores nothing and gives no code, so trying again stores one row; an
+    // edition that has its code is written again in place, never as a second row.
+    void failedInsertThenRetry() {
+        Edizione e = piena(7, 1);
+        e.grupOpe = u"AB"_s; // wider than the column
+        db::Status st = courses::InserisciEdizione(*m_cn, e);
+        QCOMPARE(st.code, db::ErrorCode::BadValue);
+        QVERIFY(e.corso.isEmpty());
+        QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 0);
+
+        e.grupOpe = u"A"_s;
+        QVERIFY(courses::InserisciEdizione(*m_cn, e));
+        Edizione altra = piena(7, 1);
+        altra.denCorso = u"ALTRA"_s;
+        QVERIFY(courses::InserisciEdizione(*m_cn, altra));
+        e.denCorso = u"RISCRITTA"_s;
+        QVERIFY(courses::AggiornaEdizione(*m_cn, e, false));
+        QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 2);
+        QCOMPARE(m_t->scalar(u"SELECT DenCorso FROM CorsiProp WHERE Corso = '0002'"_s).toString(),
+                 u"ALTRA"_s);
+        QCOMPARE(m_t->scalar(u"SELECT DenCorso FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
+                 u"RISCRITTA"_s);
+    }
+
+    // No recipient type or certification yet: stored as Null, read back empty.
+    void emptyCodesStoredAsNull() {
+        Edizione e = piena(7, 1);
+        e.codDest.clear();
+        e.codCert.clear();
+        QVERIFY(courses::InserisciEdizione(*m_cn, e));
+        QVERIFY(m_t->scalar(u"SELECT CodDest FROM CorsiProp"_s).isNull());
+        Edizione letta;
+        QVERIFY(courses::LeggiEdizione(*m_cn, 7, 1, e.corso, letta));
+        QVERIFY(letta.codDest.isEmpty());
+        QVERIFY(letta.codCert.isEmpty());
+    }
+
     // Codes run across the sites of an application; a freed highest code comes back.
     void numberingAcrossSites() {
         QString corso;

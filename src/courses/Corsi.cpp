@@ -229,6 +229,15 @@ void Corsi::costruisciLegami() {
     m_legami.add(ui::textBox(m_tab4->txtEstremiAccordo, u"EstremiAccordo"_s));
 }
 
+void Corsi::PulsantiPosizione(int posizione, int conteggio) {
+    const PulsantiNavigazione p = pulsantiPer(AggiornaPulsantiNavigazione(posizione, conteggio));
+    m_cmdFirst->setEnabled(p.primoPrecedente);
+    m_cmdPrevious->setEnabled(p.primoPrecedente);
+    m_cmdNext->setEnabled(p.successivoUltimo);
+    m_cmdLast->setEnabled(p.successivoUltimo);
+    m_cmdVai->setEnabled(p.vai);
+}
+
 void Corsi::mostraEdizione(const Edizione& ed) {
     m_legami.load(recordEdizione(ed));
 }

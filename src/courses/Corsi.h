@@ -41,6 +41,9 @@ public:
     // The edition as the controls hold it; the owner and site come from the current context.
     Edizione edizioneScheda() const;
 
+    // Enables the navigation buttons for the shown edition's 1-based position among count.
+    void PulsantiPosizione(int posizione, int conteggio);
+
     SchedaClassificazione* scheda0() const { return m_tab0; }
     SchedaPartecipanti* scheda1() const { return m_tab1; }
     SchedaDurata* scheda2() const { return m_tab2; }

@@ -71,6 +71,27 @@ private slots:
         QVERIFY(!debug.findChild<ui::PictureButton*>(u"cmdTest"_s)->isHidden());
     }
 
+    // The five navigation buttons follow the position, each with its greyed picture.
+    void navigationButtons() {
+        courses::Corsi w(m_state, m_services);
+        const auto abilitati = [&w] {
+            QString out;
+            for (const QString& n :
+                 {u"cmdFirst"_s, u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s, u"cmdVai"_s})
+                out += w.findChild<ui::PictureButton*>(n)->isEnabled() ? u'1' : u'0';
+            return out;
+        };
+        w.PulsantiPosizione(1, 3);
+        QCOMPARE(abilitati(), u"00111"_s);
+        QCOMPARE(w.findChild<ui::PictureButton*>(u"cmdFirst"_s)->shownPicture(), u"imgPrimoD"_s);
+        w.PulsantiPosizione(2, 3);
+        QCOMPARE(abilitati(), u"11111"_s);
+        w.PulsantiPosizione(3, 3);
+        QCOMPARE(abilitati(), u"11001"_s);
+        w.PulsantiPosizione(1, 1);
+        QCOMPARE(abilitati(), u"00000"_s);
+    }
+
     // An edition loaded onto the controls comes back whole from them; the macrocourse entry is
     // the one with the exact id.
     void loadThenSaveRoundTrip() {

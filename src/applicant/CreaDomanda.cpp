@@ -84,9 +84,9 @@ const QString CrLf = QStringLiteral("\r\n");
 EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, const QString& filtroOperatore) {
     EsitoCopia esito;
     data::DE& de = *servizi.de;
-    db::Recordset& domande = de.rs(u"Domande");
-    db::Recordset& oper = de.rs(u"CorsiOper");
-    db::Recordset& compo = de.rs(u"CorsiCompo");
+    db::Recordset& domande = de.rsDomande();
+    db::Recordset& oper = de.rsCorsiOper();
+    db::Recordset& compo = de.rsCorsiCompo();
     const auto fallito = [&](const QString& testo) {
         if (domande.isOpen())
             domande.cancelUpdate();
@@ -200,17 +200,38 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
         return false;
     }
 
-    db::Recordset& domande = servizi.de->rs(u"Domande");
+    db::Recordset& domande = servizi.de->rsDomande();
     if (domande.isOpen())
         domande.close();
     domande.open();
     stato.NumeroAcquisito = false;
+    QString erroreCopia;
+    qint32 numeroCopia = 0;
     {
         exchange::FrmnReg finestra(stato, servizi, parent);
+        // The applicant's data go in with the row, in one transaction: a crash or a failed copy
+        // never leaves an application without them.
+        const QString filtro = stato.FiltroOperatore;
+        finestra.setCompletamento([&servizi, &numeroCopia, filtro](qint32 numDoma) {
+            numeroCopia = numDoma;
+            const EsitoCopia c = CopiaAnagraficaInDomanda(servizi, numDoma, filtro);
+            return exchange::EsitoAggiunta{c.ok, c.errore, true};
+        });
         ui.showModal(&finestra);
+        erroreCopia = finestra.erroreCompletamento();
     }
     core::MsgDebug(ui, stato, QString::number(stato.IdProgettoCorrente));
 
+    if (!stato.NumeroAcquisito && !erroreCopia.isEmpty()) {
+        nascondiPannello();
+        ripristina();
+        ui.msgBox(QStringLiteral(
+                      "Errore durante la copia dei dati anagrafici dell'operatore nella nuova domanda ") +
+                      QString::number(numeroCopia) + QStringLiteral(":") + CrLf + erroreCopia + CrLf +
+                      QStringLiteral("La domanda non è stata inserita."),
+                  ui::Buttons::Ok, ui::Icon::Critical, QString());
+        return false;
+    }
     if (!stato.NumeroAcquisito) {
         nascondiPannello();
         ripristina();
@@ -221,32 +242,8 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
         return false;
     }
 
-    const qint32 nuova = stato.NumDomaCorrente;
-    EsitoCopia copia;
-    {
-        ui::WaitCursor attesa(ui);
-        copia = CopiaAnagraficaInDomanda(servizi, nuova, stato.FiltroOperatore);
-    }
-    if (!copia.ok) {
-        nascondiPannello();
-        // The number is given up with its row: no half-filled application stays behind.
-        if (domande.isOpen()) {
-            domande.setFilter(QString());
-            domande.close();
-        }
-        servizi.de->CorsiDB().execute(QStringLiteral("DELETE FROM Domande WHERE NumDoma = ?"),
-                                      {db::Value(nuova)});
-        ripristina();
-        ui.msgBox(QStringLiteral(
-                      "Errore durante la copia dei dati anagrafici dell'operatore nella nuova domanda ") +
-                      QString::number(nuova) + QStringLiteral(":") + CrLf + copia.errore + CrLf +
-                      QStringLiteral("La domanda non è stata inserita."),
-                  ui::Buttons::Ok, ui::Icon::Critical, QString());
-        return false;
-    }
-
     data::SalvaVarINI(stato, servizi);
-    db::Recordset& qry = servizi.de->rs(u"QryDomande");
+    db::Recordset& qry = servizi.de->rsQryDomande();
     if (qry.isOpen())
         qry.requery();
     nascondiPannello();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Status.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -38,7 +40,7 @@ protected:
 
 private:
     void AbilitaAllegati(bool abilita);
-    void CaricaTotali();
+    db::Status CaricaTotali();
     bool carica();
 
     core::AppState& m_state;

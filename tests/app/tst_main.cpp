@@ -3,13 +3,15 @@
 #include "app/Avvio.h"
 #include "app/MDI_Main.h"
 #include "app/Main.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -97,8 +99,9 @@ private slots:
             a.domanda(102, u"A"_s, 7, u"FORMAZIONE SRL"_s, 2);
         if (registro)
             a.ui.onModal(u"Seldoma"_s, [](QDialog* d) {
-                auto* grd = d->findChild<QTableWidget*>(u"grdDomande"_s);
-                grd->setCurrentCell(1, 0);
+                auto* grd = d->findChild<ui::DataGrid*>(u"grdDomande"_s);
+                grd->view()->selectionModel()->setCurrentIndex(grd->model()->index(1, 0),
+                                                               QItemSelectionModel::ClearAndSelect);
                 QTest::mouseClick(d->findChild<QToolButton*>(u"cmdConfer"_s), Qt::LeftButton);
                 return ScriptedUi::OwnResult;
             });

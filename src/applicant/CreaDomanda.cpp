@@ -10,6 +10,7 @@
 #include "exchange/FrmnReg.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 
 #include <QFrame>
@@ -97,36 +98,39 @@ EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, con
     db::Transaction transazione(de.CorsiDB());
     if (!domande.isOpen() && !domande.open().ok())
         return fallito(QStringLiteral("Tabella Domande non disponibile."));
-    domande.setFilter(QStringLiteral("NumDoma=") + QString::number(numDoma));
+    db::Status s = domande.setFilter(db::Filter::eq(QStringLiteral("NumDoma"), numDoma));
+    if (!s.ok())
+        return fallito(s.text);
     if (domande.eof())
         return fallito(QStringLiteral("La domanda %1 non è presente.").arg(numDoma));
 
-    if (oper.isOpen())
+    {
+        // The register keeps its sort on the operators.
+        data::ComandoPulito pulito(oper, data::ComandoPulito::Ordine::Mantieni);
         oper.close();
-    oper.open();
-    oper.setFilter(filtroOperatore);
-    if (oper.eof()) {
-        oper.setFilter(QString());
-        oper.close();
-        return fallito(QStringLiteral("Operatore non presente in anagrafica."));
+        s = oper.open();
+        if (s.ok())
+            s = oper.setFilter(filtroOperatore);
+        if (s.ok() && oper.eof())
+            return fallito(QStringLiteral("Operatore non presente in anagrafica."));
+        if (s.ok())
+            s = copia(oper, domande, GemelliOperatore);
+        if (!s.ok())
+            return fallito(s.text);
     }
-    db::Status s = copia(oper, domande, GemelliOperatore);
-    oper.setFilter(QString());
-    oper.close();
-    if (!s.ok())
-        return fallito(s.text);
-
-    if (compo.isOpen())
+    {
+        data::ComandoPulito pulito(compo, data::ComandoPulito::Ordine::Mantieni);
         compo.close();
-    compo.open();
-    compo.setFilter(filtroOperatore + QStringLiteral(" AND TipoCompo ='SL'"));
-    // Without a legal seat the seat columns stay empty: the applicant sheet asks for them.
-    if (!compo.eof())
-        s = copia(compo, domande, GemelliSedeLegale);
-    compo.setFilter(QString());
-    compo.close();
-    if (!s.ok())
-        return fallito(s.text);
+        s = compo.open();
+        if (s.ok())
+            s = compo.setFilter(db::Filter::text(filtroOperatore)
+                                    .and_(db::Filter::eq(QStringLiteral("TipoCompo"), QStringLiteral("SL"))));
+        // Without a legal seat the seat columns stay empty: the applicant sheet asks for them.
+        if (s.ok() && !compo.eof())
+            s = copia(compo, domande, GemelliSedeLegale);
+        if (!s.ok())
+            return fallito(s.text);
+    }
 
     s = domande.update();
     if (!s.ok())
@@ -201,9 +205,13 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
     }
 
     db::Recordset& domande = servizi.de->rsDomande();
-    if (domande.isOpen())
-        domande.close();
-    domande.open();
+    domande.close();
+    if (const db::Status st = domande.open(); !st.ok()) {
+        nascondiPannello();
+        ripristina();
+        ui.msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical, QString());
+        return false;
+    }
     stato.NumeroAcquisito = false;
     QString erroreCopia;
     qint32 numeroCopia = 0;
@@ -242,10 +250,13 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
         return false;
     }
 
-    data::SalvaVarINI(stato, servizi);
+    // SalvaVarINI shows its own failure; the application is made either way.
+    (void)data::SalvaVarINI(stato, servizi);
     db::Recordset& qry = servizi.de->rsQryDomande();
-    if (qry.isOpen())
-        qry.requery();
+    if (qry.isOpen()) {
+        if (const db::Status st = qry.requery(); !st.ok())
+            ui.msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical, QString());
+    }
     nascondiPannello();
     ui.msgBox(QStringLiteral("Domanda inserita correttamente e selezionata."), ui::Buttons::Ok,
               ui::Icon::Information, QString());

@@ -66,6 +66,7 @@ private:
     QString numeroRigaCorrente() const;
     int righe() const;
     // The common box of unexpected failures; false when the user chose to end the program.
+    void requeryDomande();
     bool riprova(const db::Status& st, const QString& titolo);
 
     core::AppState& m_state;

@@ -1,7 +1,7 @@
 #include "applicant/frmRiepDomanda.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
 #include "data/DE.h"
@@ -42,7 +42,8 @@ QLineEdit* casellaTotale(QWidget* parent, const QString& nome) {
 frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, QWidget* parent)
     : QDialog(parent)
     , m_state(state)
-    , m_services(services) {
+    , m_services(services)
+    , m_domandePulite(std::make_unique<data::ComandoPulito>(services.de->rsQryDomande())) {
     setObjectName(u"frmRiepDomanda"_s);
     setWindowTitle(u"Riepilogo dati della domanda (schede allegate)"_s);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -141,13 +142,7 @@ frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, 
     }
 }
 
-frmRiepDomanda::~frmRiepDomanda() {
-    if (!m_chiuso) {
-        db::Recordset& rs = m_services.de->rsQryDomande();
-        rs.close();
-        rs.setFilter({});
-    }
-}
+frmRiepDomanda::~frmRiepDomanda() = default;
 
 bool frmRiepDomanda::carica() {
     db::Recordset& rs = m_services.de->rsQryDomande();
@@ -157,7 +152,7 @@ bool frmRiepDomanda::carica() {
             rs.close();
             db::Status st = rs.open();
             if (st.ok())
-                st = rs.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+                st = rs.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
             return st;
         }))
         return false;
@@ -213,12 +208,7 @@ void frmRiepDomanda::showEvent(QShowEvent* event) {
 }
 
 void frmRiepDomanda::done(int result) {
-    if (!m_chiuso) {
-        m_chiuso = true;
-        db::Recordset& rs = m_services.de->rsQryDomande();
-        rs.close();
-        rs.setFilter({});
-    }
+    m_domandePulite->pulisci();
     QDialog::done(result);
 }
 

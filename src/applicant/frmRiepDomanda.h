@@ -3,6 +3,7 @@
 #include "platform/db/Status.h"
 
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -15,6 +16,9 @@ struct Services;
 } // namespace core
 namespace ui {
 class PictureButton;
+}
+namespace data {
+class ComandoPulito;
 }
 
 namespace applicant {
@@ -50,7 +54,7 @@ private:
     QLineEdit* m_txtTotSpesaCorsi = nullptr;
     QCheckBox* m_chk[6] = {};
     ui::PictureButton* m_cmdConferma = nullptr;
-    bool m_chiuso = false;
+    std::unique_ptr<data::ComandoPulito> m_domandePulite; // rsQryDomande, left clean on closing
     bool m_terminaAllAttivazione = false;
 };
 

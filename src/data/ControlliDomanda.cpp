@@ -38,14 +38,14 @@ QString ControllaDatiSedi(db::Connection& db, qint32 numDoma, db::Status& st) {
     if (!st.ok())
         return {};
     // A site must carry its e-mail address and its reference person; Null counts as empty.
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    for (st = rs.moveFirst(); st.ok() && !rs.eof(); st = rs.moveNext()) {
         if (core::StringaDaCampo(rs.value(u"Email")).trimmed().isEmpty() ||
             core::StringaDaCampo(rs.value(u"Riferimento")).trimmed().isEmpty())
             elenco += core::StringaDaCampo(rs.value(u"Componente")) + u" - "_s +
                       core::StringaDaCampo(rs.value(u"CorsiCompo_Denominazione")) + u"\r\n"_s;
     }
     rs.close();
-    return elenco;
+    return st.ok() ? elenco : QString();
 }
 
 EsitoControlliDomanda ControllaDomanda(db::Connection& db, qint32 numDoma,

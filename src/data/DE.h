@@ -166,4 +166,31 @@ private:
     std::unique_ptr<db::Recordset> m_unknown;
 };
 
+// Leaves a shared named command clean when the window or step that used it goes: closed, with no
+// filter and (unless the sort is to stay for the next user) no sort. pulisci() does it at once.
+class ComandoPulito final {
+public:
+    enum class Ordine { Azzera, Mantieni };
+    explicit ComandoPulito(db::Recordset& rs, Ordine ordine = Ordine::Azzera)
+        : m_rs(&rs)
+        , m_ordine(ordine) {}
+    ~ComandoPulito() { pulisci(); }
+    ComandoPulito(const ComandoPulito&) = delete;
+    ComandoPulito& operator=(const ComandoPulito&) = delete;
+
+    void pulisci() {
+        if (!m_rs)
+            return;
+        m_rs->closeUnfiltered();
+        // Closed, nothing is pending: removing the sort cannot fail.
+        if (m_ordine == Ordine::Azzera)
+            (void)m_rs->setSort(QString());
+        m_rs = nullptr;
+    }
+
+private:
+    db::Recordset* m_rs;
+    Ordine m_ordine;
+};
+
 } // namespace data

@@ -90,7 +90,8 @@ EsitoAggiunta AggiungiDomanda(core::AppState& stato, core::Services& servizi, qi
     s = transazione.commit();
     if (!s.ok())
         return fallito(s.text, false);
-    rs.setFilter(QString());
+    // The row is stored, so no edit is pending: removing the filter cannot fail.
+    (void)rs.setFilter(QString());
     esito.ok = true;
     return esito;
 }

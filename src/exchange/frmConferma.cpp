@@ -1,7 +1,7 @@
 #include "exchange/frmConferma.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "exchange/ScaricoOperatori.h"
@@ -56,6 +56,8 @@ frmConferma::frmConferma(core::AppState& stato, core::Services& servizi, QString
     m_txtEMail->setObjectName(u"txtEMail"_s);
     auto* conferma = new QPushButton(u"CONFERMA"_s, this);
     conferma->setObjectName(u"cmdConferma"_s);
+    // Enter confirms, from any box of the window.
+    conferma->setDefault(true);
     auto* annulla = new QPushButton(u"ANNULLA"_s, this);
     annulla->setObjectName(u"cmdAnnulla"_s);
     conferma->setAutoDefault(false);
@@ -103,7 +105,8 @@ void frmConferma::showEvent(QShowEvent* event) {
 }
 
 void frmConferma::cmdConferma_Click() {
-    core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail);
+    if (!core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail->text()))
+        m_txtEMail->setFocus();
     if (!m_stato.EmailValida)
         return;
     m_servizi.userSettings->setValue(u"E-Mail"_s, m_txtEMail->text());

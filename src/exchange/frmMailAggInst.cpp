@@ -1,7 +1,7 @@
 #include "exchange/frmMailAggInst.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "platform/ui/Immagini.h"
@@ -84,13 +84,17 @@ void frmMailAggInst::keyPressEvent(QKeyEvent* event) {
         m_servizi.ui->showHelp(ContestoAiuto);
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return; // only the picture commands confirm
+    // Enter confirms, as the Conferma command does (its picture button cannot be a default button).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        imgConferma_Click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
 void frmMailAggInst::imgConferma_Click() {
-    core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail);
+    if (!core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail->text()))
+        m_txtEMail->setFocus();
     if (!m_stato.EmailValida)
         return;
     m_servizi.userSettings->setValue(QStringLiteral("E-Mail"), m_txtEMail->text());

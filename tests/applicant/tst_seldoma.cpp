@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -278,27 +279,41 @@ private slots:
         QCOMPARE(a.db.scalar(u"SELECT count(*) FROM Domande"_s).toInt(), 2);
     }
 
+    // The new application is listed and chosen, and the focus is on the list: Enter does not
+    // create another one.
     void inserisciChiamaLaCreazione() {
         Ambiente a;
         popola(a);
         QVERIFY(apri(a));
         QString operatore;
-        applicant::Seldoma w(
-            a.state, a.services, [&](core::AppState& st, core::Services& s, QWidget* parent) {
-                auto* r = qobject_cast<applicant::Seldoma*>(parent);
-                operatore = r->FiltroOperatoreScelto();
-                s.de->CorsiDB().execute(
-                    u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, Domanda) VALUES (104, 'A', 7, 3)"_s);
-                st.NumDomaCorrente = 104;
-                return true;
-            });
+        int create = 0;
+        applicant::Seldoma w(a.state, a.services, [&](core::AppState& st, core::Services& s, QWidget* parent) {
+            ++create;
+            auto* r = qobject_cast<applicant::Seldoma*>(parent);
+            operatore = r->FiltroOperatoreScelto();
+            if (!s.de->CorsiDB()
+                     .execute(
+                         u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, Domanda) VALUES (104, 'A', 7, 3)"_s)
+                     .ok())
+                return false;
+            st.NumDomaCorrente = 104;
+            return true;
+        });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         auto* ins = w.findChild<QPushButton*>(u"cmdInserisci"_s);
         QVERIFY(ins->isEnabled());
-        QTest::mouseClick(ins, Qt::LeftButton);
+        ins->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ins, Qt::Key_Space);
         QCOMPARE(operatore, u"GrupOpe='A' AND Operatore=7"_s);
         auto* g = griglia(w);
         QCOMPARE(g->model()->rowCount(), 4);
         QCOMPARE(corrente(g), u"104"_s);
+        QCOMPARE(create, 1);
+        QCOMPARE(QApplication::focusWidget(), g->view());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(create, 1);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 };
 QD_TEST(TestSeldoma)

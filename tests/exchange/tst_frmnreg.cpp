@@ -156,6 +156,22 @@ private slots:
         if (!messaggio.isEmpty()) // the typed text is still there to correct
             QCOMPARE(f.findChild<QLineEdit*>(QStringLiteral("txtEMail"))->text(), digitato);
     }
+    // Enter in the address box confirms like Conferma.
+    void enterConfirms() {
+        Ambiente a;
+        a.stato.EmailValida = false;
+        exchange::frmMailAggInst f(a.stato, a.servizi);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto* box = f.findChild<QLineEdit*>(QStringLiteral("txtEMail"));
+        box->setText(QStringLiteral("invio@ditta.it"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QVERIFY(a.stato.EmailValida);
+        QCOMPARE(a.utente.value(QStringLiteral("E-Mail"), QString()), QStringLiteral("invio@ditta.it"));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     void cancelKeepsTheSetting() {
         Ambiente a;
         exchange::frmMailAggInst f(a.stato, a.servizi);
@@ -476,7 +492,7 @@ private slots:
         QVERIFY2(a.prepara(), qPrintable(a.db.lastError() + a.server.errorString()));
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "  7001 \r\n");
         a.email();
-        a.de.rs(u"Domande").setFilter(QStringLiteral("NumDoma=500"));
+        QVERIFY(a.de.rs(u"Domande").setFilter(QStringLiteral("NumDoma=500")).ok());
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();

@@ -19,6 +19,7 @@
 #include "import/Avvio.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
+#include "printing/FinestreStampa.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,6 +75,10 @@ FinestreMain finestreProgramma() {
         return applicant::CreaNuovaDomanda(state, s, registro);
     };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
+    f.SelBozza = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        printing::ApriStampaBozza(state, s, parent);
+        return EsitoFinestra::Prosegui;
+    };
     f.Operator = modale<applicant::Operator>();
     f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
         frmOpzioni w(state, s, parent);

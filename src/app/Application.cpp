@@ -6,6 +6,7 @@
 #include "app/frmOpzioni.h"
 #include "applicant/CreaDomanda.h"
 #include "applicant/Operator.h"
+#include "applicant/SchedaSede.h"
 #include "applicant/frmAziendeInteressate.h"
 #include "applicant/frmRiepDomanda.h"
 #include "core/AppState.h"
@@ -80,7 +81,18 @@ FinestreMain finestreProgramma() {
         printing::ApriStampaBozza(state, s, parent);
         return EsitoFinestra::Prosegui;
     };
-    f.Operator = modale<applicant::Operator>();
+    f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        applicant::Operator w(state, s, parent);
+        applicant::FinestreSedi sedi;
+        sedi.Componen = [&state, &s](QWidget* p) {
+            applicant::Componen c(state, s, p);
+            s.ui->showModal(&c);
+        };
+        w.setFinestreSedi(std::move(sedi));
+        return s.ui->showModal(&w) == applicant::Operator::RisultatoTermina ? EsitoFinestra::TerminaProgramma
+                                                                            : EsitoFinestra::Prosegui;
+    };
+    f.SediOperative = modale<applicant::SediOperative>();
     f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
         frmOpzioni w(state, s, parent);
         // A changed installation setting needs a restart: the window has closed the database.

@@ -38,17 +38,21 @@ QString inCella(QString t) {
     return t;
 }
 
-// "<Sede>", "<NProtDom>", "<progProge>" and "<Corso>" of the partner and subject sheets.
-void testataPartner(MotoreStampa& m, doc::Documento& d, const Riga& e) {
-    const qint32 numDoma = m.state().NumDomaCorrente;
-    metti(d, TestoCampo(e[u"SedeInteressata"]), u"<Sede>"_s, true);
-    metti(d, data::RecuperaNumProtocollo(m.db(), numDoma).value_or(QString()), u"<NProtDom>"_s, true);
+// The heading values of the partner and subject sheets in the full print.
+TestataEdizione testataMotore(MotoreStampa& m, const Riga& e) {
     const db::Value id = e[u"IdMacrocorso"];
-    const QString progr =
-        id.isNull() ? QString()
-                    : data::RecuperaProgrAttivita(m.db(), qint32(id.toDouble())).value_or(QString());
-    metti(d, progr, u"<progProge>"_s, true);
-    metti(d, TestoCampo(e[u"Corso"]), u"<Corso>"_s, true);
+    return {TestoCampo(e[u"SedeInteressata"]),
+            data::RecuperaNumProtocollo(m.db(), m.state().NumDomaCorrente).value_or(QString()),
+            id.isNull() ? QString()
+                        : data::RecuperaProgrAttivita(m.db(), qint32(id.toDouble())).value_or(QString()),
+            TestoCampo(e[u"Corso"])};
+}
+
+void testata(doc::Documento& d, const TestataEdizione& t) {
+    metti(d, t.sede, u"<Sede>"_s, true);
+    metti(d, t.protocollo, u"<NProtDom>"_s, true);
+    metti(d, t.progressivo, u"<progProge>"_s, true);
+    metti(d, t.corso, u"<Corso>"_s, true);
 }
 
 } // namespace
@@ -77,56 +81,67 @@ QString numeroSemplice(const db::Value& v) {
     return QString::number(x, 'g', 15).replace(u'.', u',');
 }
 
-void SchedeEdizione::SchedaCorso(MotoreStampa& m, const Riga& e) {
-    m.produci(u"_QD52VREL_05.html"_s, [&e](doc::Documento& d) {
-        auto t = [&e](const char16_t* colonna) { return TestoCampo(e[colonna]); };
-        metti(d, t(u"SedeInteressata"), u"<Sede>"_s, true);
-        metti(d, t(u"NumProtPiano"), u"<NProtDom>"_s, true);
-        metti(d, t(u"ProgrCodMacrocorso") + u'-' + t(u"ProgrAccMacrocorso"), u"<progProge>"_s, true);
-        metti(d, t(u"Corso"), u"<Corso>"_s, true);
-        metti(d, t(u"DenCorso"), u"<DenCorso>"_s, false);
-        metti(d, t(u"DenSottotitolo"), u"<sottotitolo>"_s, false);
-        metti(d, t(u"CodAsse") + u" ,  "_s + t(u"CodMisura") + u" ,  "_s + t(u"CodAzione"),
-              u"<asse-azione>"_s, false);
-        metti(d, CampoInTesto(e[u"DesAzione"]), u"<azioneDesc>"_s, false);
-        metti(d, t(u"CodStato"), u"<PaeseSigla>"_s, false);
-        metti(d, t(u"DesStato"), u"<PaeseDesc>"_s, false);
-        metti(d, t(u"FasciaKM"), u"<FasciaKM>"_s, false);
-        metti(d, t(u"CodCert"), u"<CertCod>"_s, false);
-        metti(d, CampoInTesto(e[u"DesCert"]), u"<CertDesc>"_s, false);
-        metti(d, t(u"CodDest"), u"<DestCod>"_s, false);
-        metti(d, t(u"DesDest"), u"<DestDesc>"_s, false);
-        // An edition is saved only with the special-needs answer; without it the box stays empty.
-        d.SegnaCasella(u"<chkBS>"_s, !e[u"GI"].isNull() && e[u"GI"].toBool());
-        metti(d, t(u"NumAll0"), u"<Num1>"_s, false);
-        metti(d, t(u"NumAll1"), u"<Num2>"_s, false);
-        metti(d, t(u"NumAll2"), u"<Num3>"_s, false);
-        metti(d, t(u"NumAll3"), u"<Num4>"_s, false);
+void riempiScheda(doc::Documento& d, const Riga& e, bool intervalloGiorni) {
+    auto t = [&e](const char16_t* colonna) { return TestoCampo(e[colonna]); };
+    metti(d, t(u"SedeInteressata"), u"<Sede>"_s, true);
+    metti(d, t(u"NumProtPiano"), u"<NProtDom>"_s, true);
+    metti(d, t(u"ProgrCodMacrocorso") + u'-' + t(u"ProgrAccMacrocorso"), u"<progProge>"_s, true);
+    metti(d, t(u"Corso"), u"<Corso>"_s, true);
+    metti(d, t(u"DenCorso"), u"<DenCorso>"_s, false);
+    metti(d, t(u"DenSottotitolo"), u"<sottotitolo>"_s, false);
+    metti(d, t(u"CodAsse") + u" ,  "_s + t(u"CodMisura") + u" ,  "_s + t(u"CodAzione"), u"<asse-azione>"_s,
+          false);
+    metti(d, CampoInTesto(e[u"DesAzione"]), u"<azioneDesc>"_s, false);
+    metti(d, t(u"CodStato"), u"<PaeseSigla>"_s, false);
+    metti(d, t(u"DesStato"), u"<PaeseDesc>"_s, false);
+    metti(d, t(u"FasciaKM"), u"<FasciaKM>"_s, false);
+    metti(d, t(u"CodCert"), u"<CertCod>"_s, false);
+    metti(d, CampoInTesto(e[u"DesCert"]), u"<CertDesc>"_s, false);
+    metti(d, t(u"CodDest"), u"<DestCod>"_s, false);
+    metti(d, t(u"DesDest"), u"<DestDesc>"_s, false);
+    // An edition is saved only with the special-needs answer; without it the box stays empty.
+    d.SegnaCasella(u"<chkBS>"_s, !e[u"GI"].isNull() && e[u"GI"].toBool());
+    metti(d, t(u"NumAll0"), u"<Num1>"_s, false);
+    metti(d, t(u"NumAll1"), u"<Num2>"_s, false);
+    metti(d, t(u"NumAll2"), u"<Num3>"_s, false);
+    metti(d, t(u"NumAll3"), u"<Num4>"_s, false);
 
-        const QString chiave = chiaveAzione(e);
-        QString codice;
-        QString nome; // an action outside the table gets no code and no name
-        for (const Azione& a : Azioni) {
-            if (chiave == QStringView(a.chiave)) {
-                codice = QString::fromUtf16(a.codice);
-                nome = QString::fromUtf16(a.nome);
-                break;
-            }
+    const QString chiave = chiaveAzione(e);
+    QString codice;
+    QString nome; // an action outside the table gets no code and no name
+    for (const Azione& a : Azioni) {
+        if (chiave == QStringView(a.chiave)) {
+            codice = QString::fromUtf16(a.codice);
+            nome = QString::fromUtf16(a.nome);
+            break;
         }
-        metti(d, codice, u"<ax>"_s, false);
-        metti(d, chiave, u"<codAzione>"_s, false);
-        metti(d, nome, u"<TipoPercorso1>"_s, false);
-        metti(d, t(u"DurataAnnOre"), u"<numSett1>"_s, false);
-        metti(d, QString(), u"<lblMinMax>"_s, false);
-        metti(d, t(u"NumGGviaggio"), u"<numGGviaggio>"_s, false);
-        metti(d, t(u"DurataAnnOreFAD"), u"<numGGtot>"_s, false);
-        const bool tirocinio = t(u"CodAzione") == u"01";
-        metti(d,
-              tirocinio ? u"N. DESTINATARI CHE EVENTUALMENTE NECESSITANO DI SUPPORTO LINGUISTICO:"_s
-                        : QString(),
-              u"<lblDestSostLingua>"_s, false);
-        metti(d, tirocinio ? t(u"NumAllSostLing") : QString(), u"<numSostLing>"_s, false);
-    });
+    }
+    metti(d, codice, u"<ax>"_s, false);
+    metti(d, chiave, u"<codAzione>"_s, false);
+    metti(d, nome, u"<TipoPercorso1>"_s, false);
+    metti(d, t(u"DurataAnnOre"), u"<numSett1>"_s, false);
+    QString intervallo; // only the course-edition sheet shows the allowed days
+    if (intervalloGiorni) {
+        const QString az = t(u"CodAzione").left(2);
+        if (az == u"01")
+            intervallo = u"(Min. 14-Max. 365 GIORNI)"_s;
+        else if (az == u"02")
+            intervallo = u"(Min. 28-Max. 112 GIORNI)"_s;
+        else if (az == u"03")
+            intervallo = u"(Min. 2-Max. 14 GIORNI)"_s;
+    }
+    metti(d, intervallo, u"<lblMinMax>"_s, false);
+    metti(d, t(u"NumGGviaggio"), u"<numGGviaggio>"_s, false);
+    metti(d, t(u"DurataAnnOreFAD"), u"<numGGtot>"_s, false);
+    const bool tirocinio = t(u"CodAzione") == u"01";
+    metti(d,
+          tirocinio ? u"N. DESTINATARI CHE EVENTUALMENTE NECESSITANO DI SUPPORTO LINGUISTICO:"_s : QString(),
+          u"<lblDestSostLingua>"_s, false);
+    metti(d, tirocinio ? t(u"NumAllSostLing") : QString(), u"<numSostLing>"_s, false);
+}
+
+void SchedeEdizione::SchedaCorso(MotoreStampa& m, const Riga& e) {
+    m.produci(u"_QD52VREL_05.html"_s, [&e](doc::Documento& d) { riempiScheda(d, e, false); });
 }
 
 void SchedeEdizione::SchedaSpese(MotoreStampa& m, const Riga& e) {
@@ -179,31 +194,40 @@ void SchedeEdizione::SchedaSpese(MotoreStampa& m, const Riga& e) {
     });
 }
 
+void riempiPartner(doc::Documento& d, const TestataEdizione& t, const Riga& p) {
+    testata(d, t);
+    const struct {
+        const char16_t* segnaposto;
+        const char16_t* colonna;
+    } campi[] = {{u"<denPartner>", u"Denominazione"}, {u"<denStato>", u"DenomStato"},
+                 {u"<denCitta>", u"Citta"},           {u"<IndIntermediario>", u"Indirizzo"},
+                 {u"<numTel>", u"Telefono"},          {u"<numFax>", u"Fax"},
+                 {u"<mailInterm>", u"Email"},         {u"<persRif>", u"PersonaRif"}};
+    for (const auto& c : campi)
+        metti(d, TestoCampo(p[c.colonna]), QString::fromUtf16(c.segnaposto), true);
+}
+
+void riempiSoggetto(doc::Documento& d, const TestataEdizione& t, const Riga& s, bool emailPrima) {
+    testata(d, t);
+    metti(d, TestoCampo(s[u"Denominazione"]), u"<DenSoggetto>"_s, true);
+    metti(d, TestoCampo(s[u"Cod_Stato"]) + u'-' + TestoCampo(s[u"DesStato"]), u"<DenStato>"_s, true);
+    metti(d, TestoCampo(s[u"Citta"]), u"<denCitta>"_s, true);
+    metti(d, TestoCampo(s[u"Indirizzo"]), u"<IndIntermediario>"_s, true);
+    if (emailPrima)
+        metti(d, TestoCampo(s[u"Email"]), u"<EmailSoggetto>"_s, true);
+    d.ScriviTestoCelle(TestoCampo(s[u"AttivitaSvolta"]), u"Ruolo_Svolto"_s, 100, 12);
+    if (!emailPrima)
+        metti(d, TestoCampo(s[u"Email"]), u"<EmailSoggetto>"_s, true);
+}
+
 void SchedeEdizione::SchedaPartner(MotoreStampa& m, const Riga& e, const Riga& p) {
-    m.produci(u"_QD52VREL_Partner.html"_s, [&m, &e, &p](doc::Documento& d) {
-        testataPartner(m, d, e);
-        const struct {
-            const char16_t* segnaposto;
-            const char16_t* colonna;
-        } campi[] = {{u"<denPartner>", u"Denominazione"}, {u"<denStato>", u"DenomStato"},
-                     {u"<denCitta>", u"Citta"},           {u"<IndIntermediario>", u"Indirizzo"},
-                     {u"<numTel>", u"Telefono"},          {u"<numFax>", u"Fax"},
-                     {u"<mailInterm>", u"Email"},         {u"<persRif>", u"PersonaRif"}};
-        for (const auto& c : campi)
-            metti(d, TestoCampo(p[c.colonna]), QString::fromUtf16(c.segnaposto), true);
-    });
+    m.produci(u"_QD52VREL_Partner.html"_s,
+              [&m, &e, &p](doc::Documento& d) { riempiPartner(d, testataMotore(m, e), p); });
 }
 
 void SchedeEdizione::SchedaSoggetto(MotoreStampa& m, const Riga& e, const Riga& s) {
-    m.produci(u"_QD52VREL_Soggetto.html"_s, [&m, &e, &s](doc::Documento& d) {
-        testataPartner(m, d, e);
-        metti(d, TestoCampo(s[u"Denominazione"]), u"<DenSoggetto>"_s, true);
-        metti(d, TestoCampo(s[u"Cod_Stato"]) + u'-' + TestoCampo(s[u"DesStato"]), u"<DenStato>"_s, true);
-        metti(d, TestoCampo(s[u"Citta"]), u"<denCitta>"_s, true);
-        metti(d, TestoCampo(s[u"Indirizzo"]), u"<IndIntermediario>"_s, true);
-        d.ScriviTestoCelle(TestoCampo(s[u"AttivitaSvolta"]), u"Ruolo_Svolto"_s, 100, 12);
-        metti(d, TestoCampo(s[u"Email"]), u"<EmailSoggetto>"_s, true);
-    });
+    m.produci(u"_QD52VREL_Soggetto.html"_s,
+              [&m, &e, &s](doc::Documento& d) { riempiSoggetto(d, testataMotore(m, e), s, false); });
 }
 
 } // namespace printing

@@ -2,6 +2,10 @@
 
 #include "printing/MotoreStampa.h"
 
+namespace doc {
+class Documento;
+}
+
 namespace printing {
 
 // The documents of one course edition in the full print: the edition sheet, the expense
@@ -13,6 +17,22 @@ public:
     void SchedaPartner(MotoreStampa& motore, const Riga& edizione, const Riga& partner) override;
     void SchedaSoggetto(MotoreStampa& motore, const Riga& edizione, const Riga& soggetto) override;
 };
+
+// The four heading values of the partner and subject sheets: site, protocol, "progress-merge"
+// numbers and edition code.
+struct TestataEdizione {
+    QString sede;
+    QString protocollo;
+    QString progressivo;
+    QString corso;
+};
+
+// The fillings shared by the full print and the course-edition sheet's own print.
+// `intervalloGiorni`: show the allowed day range of the action (the sheet's own print only).
+void riempiScheda(doc::Documento& d, const Riga& edizione, bool intervalloGiorni);
+void riempiPartner(doc::Documento& d, const TestataEdizione& testata, const Riga& partner);
+// `emailPrima`: the sheet's own print writes the e-mail before the role cells.
+void riempiSoggetto(doc::Documento& d, const TestataEdizione& testata, const Riga& soggetto, bool emailPrima);
 
 // The stored expense lines of one edition, in Posizione order.
 Righe leggiSpeseEdizione(db::Connection& db, const Riga& edizione);

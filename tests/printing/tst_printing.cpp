@@ -10,6 +10,7 @@
 #include "printing/FinestreStampa.h"
 #include "printing/MotoreStampa.h"
 #include "printing/SchedeEdizione.h"
+#include "printing/StampaEdizione.h"
 
 #include <QDir>
 #include <QFile>
@@ -579,5 +580,87 @@ private slots:
     }
 };
 QD_TEST(TestSchedeEdizione)
+
+class TestStampaEdizione : public QObject {
+    Q_OBJECT
+private slots:
+    // The sheet's own print: its pages numbered from 1 in every print, the day range shown,
+    // the file named after the edition.
+    void editionPdfPagesAndName() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        f.state.CorsoCorrente = u"0001"_s;
+        printing::StampaEdizione stampa(f.state, f.ui, f.de.CorsiDB());
+        const QString file = f.cartella + u"QD58VREL-A123-MI-Domanda4711Corso0001.pdf"_s;
+        QCOMPARE(stampa.nomePdf(), file);
+        const printing::TestataEdizione testata{u"1"_s, u"PP-7"_s, u"3-1"_s, u"0001"_s};
+        for (int volta = 0; volta < 2; ++volta) {
+            stampa.inizia();
+            QVERIFY(stampa.pagina(u"_QD52VREL_05.html"_s, [](doc::Documento& d) {
+                printing::riempiScheda(d,
+                                       edizione({{u"CodAsse"_s, u"3.10IV.12"_s},
+                                                 {u"CodMisura"_s, u"03"_s},
+                                                 {u"CodAzione"_s, u"01"_s}}),
+                                       true);
+            }));
+            for (const QString& nome : {u"Alfa Partner"_s, u"Zeta Partner"_s}) {
+                printing::Riga p;
+                p.imposta(u"Denominazione"_s, nome);
+                QVERIFY(stampa.pagina(u"_QD52VREL_Partner.html"_s,
+                                      [&](doc::Documento& d) { printing::riempiPartner(d, testata, p); }));
+            }
+            QCOMPARE(stampa.ContatorePagine(), 3);
+            f.ui.expectBox(u"E' stato creato il file "_s + file + u"."_s, u"Compilazione File di stampa"_s,
+                           ui::Answer::Ok);
+            QVERIFY(stampa.concludi());
+            QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+            QCOMPARE(testsupport::pdfPageCount(file), 3);
+            const QString primo = testsupport::pdfPageText(file, 1);
+            for (const QString& v : {u"BOZZA INTERVENTO"_s, u"(Min. 14-Max. 365 GIORNI)"_s, u"TIROCINIO"_s,
+                                     u"( 1)"_s, f.state.VersioneInstallazione})
+                QVERIFY2(primo.contains(v), qPrintable(v + u"\n"_s + primo));
+            const QString terzo = testsupport::pdfPageText(file, 3);
+            QVERIFY2(terzo.contains(u"Zeta Partner"_s) && terzo.contains(u"( 3)"_s) &&
+                         terzo.contains(u"PP-7"_s),
+                     qPrintable(terzo));
+        }
+        QCOMPARE(f.state.TipoStampa, u"BOZZA INTERVENTO"_s);
+    }
+
+    void editionPdfNameWithoutProvinceAbbreviation() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        f.state.ProvCorrente = u"099"_s;
+        f.state.GrupOpeCorrente = u"A"_s;
+        f.state.OperatoreCorrente = u"12"_s;
+        f.state.NumDomaCorrente = 345;
+        f.state.CorsoCorrente = u"0002"_s;
+        printing::StampaEdizione stampa(f.state, f.ui, f.de.CorsiDB());
+        QCOMPARE(stampa.nomePdf(), f.cartella + u"QD58VREL-A12--Domanda345Corso0002.pdf"_s);
+    }
+
+    // A file that cannot be written is reported, never announced as made.
+    void editionPdfFailureIsReported() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        f.state.CorsoCorrente = u"0001"_s;
+        printing::StampaEdizione stampa(f.state, f.ui, f.de.CorsiDB());
+        stampa.inizia();
+        QVERIFY(stampa.pagina(u"_QD52VREL_Partner.html"_s, [](doc::Documento&) {}));
+        f.state.PercorsoProgramma = f.cartella + u"manca/"_s;
+        f.ui.expectBoxContaining(u"Impossibile creare il file PDF"_s, u"Errore generico"_s, ui::Answer::Ok);
+        QVERIFY(!stampa.concludi());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QVERIFY(!QFileInfo::exists(f.cartella + u"manca"_s));
+    }
+
+    void subjectRoleCellsByTheSheetsRoutine() {
+        doc::Documento d;
+        d.caricaHtml(u"<p><a name=\"Ruolo_Svolto\">Ruolo</a></p><table><tr><td></td></tr></table>"_s);
+        QCOMPARE(printing::StampaEdizione::ScriviCella(d, QString(250, u'x'), u"Ruolo_Svolto"_s, 100, 12), 3);
+        QCOMPARE(printing::StampaEdizione::ScriviCella(d, u"a"_s, u"Manca"_s, 100, 12), -1);
+    }
+};
+QD_TEST(TestStampaEdizione)
 
 #include "tst_printing.moc"

@@ -17,6 +17,7 @@
 #include "data/DE.h"
 #include "data/MessaggiErrore.h"
 #include "import/Avvio.h"
+#include "import/mdAggiornaDB.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
 #include "printing/FinestreStampa.h"
@@ -87,6 +88,11 @@ FinestreMain finestreProgramma() {
         // A changed installation setting needs a restart: the window has closed the database.
         return s.ui->showModal(&w) == frmOpzioni::RiavvioNecessario ? EsitoFinestra::TerminaProgramma
                                                                     : EsitoFinestra::Prosegui;
+    };
+    f.AggiornaBaseDati = [](core::AppState& state, core::Services& s, QWidget* main) {
+        return import::cmdAggInst(state, s, main->windowTitle(), import::FinestreReali(state, s, main))
+                   ? EsitoFinestra::Prosegui
+                   : EsitoFinestra::TerminaProgramma;
     };
     f.frmBackup = [](core::AppState& state, core::Services& s, QWidget* parent) {
         ConnessioneBackup connessione;

@@ -398,6 +398,34 @@ QD_TEST(ScriptedUiTest)
 class QtUiTest final : public QObject {
     Q_OBJECT
 private slots:
+    // A button given the focus by the program (not by Tab) shows the focus mark.
+    void focusMarkOnButtons_data() {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("push button") << false;
+        QTest::newRow("picture button") << true;
+    }
+    void focusMarkOnButtons() {
+        QFETCH(bool, picture);
+        ui::QtUi qtUi;
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        QAbstractButton* button =
+            picture ? static_cast<QAbstractButton*>(new ui::PictureButton(u"Salva"_s, u"imgSalva"_s))
+                    : new QPushButton(u"Conferma"_s);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        const QImage unfocused = button->grab().toImage();
+        button->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(button->grab().toImage() != unfocused);
+    }
+
     void messageBox_data() {
         QTest::addColumn<ui::Buttons>("buttons");
         QTest::addColumn<ui::Icon>("icon");

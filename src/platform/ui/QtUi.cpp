@@ -187,7 +187,29 @@ void QtUi::addWaitWindow(QWidget* window) {
         m_waitWindows << window;
 }
 
+// The style draws the focus mark of a button only after a Tab; a button that takes the focus
+// any other way (opening a window, a click) must show it as well.
+namespace {
+class FocusMark final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+} // namespace
+
 QtUi::QtUi() {
+    static QPointer<FocusMark> focusMark;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !focusMark) {
+        focusMark = new FocusMark(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(focusMark);
+    }
     // Qt's own texts (file dialog views, context menus, standard buttons) in Italian when
     // the translations are installed; without them those few texts stay in English.
     static QPointer<QTranslator> installed;

@@ -15,6 +15,7 @@
 #include "data/Connessione.h"
 #include "data/Contesto.h"
 #include "data/DE.h"
+#include "data/MessaggiErrore.h"
 #include "import/Avvio.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
@@ -73,11 +74,7 @@ FinestreMain finestreProgramma() {
         return applicant::CreaNuovaDomanda(state, s, registro);
     };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
-    f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
-        applicant::Operator w(state, s, parent);
-        s.ui->showModal(&w);
-        return EsitoFinestra::Prosegui;
-    };
+    f.Operator = modale<applicant::Operator>();
     f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
         frmOpzioni w(state, s, parent);
         // A changed installation setting needs a restart: the window has closed the database.
@@ -90,10 +87,11 @@ FinestreMain finestreProgramma() {
         connessione.riapri = [&state, &s] {
             const db::Status st = data::ApriConnessione(state, s);
             if (!st.ok())
-                s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text, ui::Buttons::Ok,
-                             ui::Icon::Critical, u"Errore di connessione"_s);
+                s.ui->msgBox(data::MessaggioErrore(st, state.PercorsoDB) + u"\n\n"_s +
+                                 u"La base dati resta chiusa: chiudere il programma e avviarlo di nuovo."_s,
+                             ui::Buttons::Ok, ui::Icon::Critical, u"Errore di connessione"_s);
         };
-        connessione.ricaricaContesto = [&state, &s] { data::SalvaVarINI(state, s); };
+        connessione.ricaricaContesto = [&state, &s] { RicaricaContestoDopoRecupero(state, s); };
         // Shown without waiting; the main window takes no input while it is open.
         auto* w = new frmBackup(state, s, std::move(connessione), parent);
         w->setAttribute(Qt::WA_DeleteOnClose);

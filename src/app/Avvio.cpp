@@ -1,6 +1,6 @@
 #include "app/Avvio.h"
 
-#include "app/Impostazioni.h"
+#include "app/Frm_Impostazioni.h"
 #include "app/MDI_Main.h"
 #include "app/Main.h"
 #include "app/Sfondo.h"
@@ -101,6 +101,9 @@ void Avvio::erroreDatabase(int numero, const QString& descrizione) {
 bool Avvio::esegui() {
     QDir::setCurrent(m_cartella);
     m_splash = std::make_unique<SplashScreen>();
+    // Neither the splash screen nor the progress of table loading may stand over a question.
+    m_s.ui->addWaitWindow(m_splash.get());
+    m_s.ui->addWaitWindow(this);
     m_splash->show();
     m_s.ui->processEvents();
     m_splashVisibile = true;

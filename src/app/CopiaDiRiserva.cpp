@@ -1,5 +1,8 @@
 #include "app/CopiaDiRiserva.h"
 
+#include "data/MessaggiErrore.h"
+#include "data/SafetyCopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -42,17 +45,12 @@ EsitoCopia CopiaDiRiserva(const QString& cartellaProgramma, const QString& perco
 
     if (!QFile::exists(percorsoDB))
         return errore(53, u"Impossibile trovare il file"_s);
-    // Copy beside the target first, so an old copy is replaced only by a complete one.
+    // A copy taken through the engine, consistent while other workstations write, checked, and
+    // only then put in place of the old one.
+    data::RimuoviCopieInterrotte(cartella.path(), 3600);
     const QString target = cartella.filePath(destinazione);
-    const QString temporaneo = target + u".tmp"_s;
-    QFile::remove(temporaneo);
-    if (!QFile::copy(percorsoDB, temporaneo))
-        return errore(75, u"Errore di accesso al percorso o al file"_s);
-    QFile::remove(target);
-    if (!QFile::rename(temporaneo, target)) {
-        QFile::remove(temporaneo);
-        return errore(70, u"Autorizzazione negata"_s);
-    }
+    if (const db::Status st = data::CopiaCoerente(percorsoDB, target); !st.ok())
+        return errore(st.number == 0 ? 75 : st.number, data::MessaggioErrore(st, percorsoDB));
 
     QSaveFile m(cartella.filePath(nuovoMarcatore));
     if (!m.open(QIODevice::WriteOnly) || m.write("\"ultimo backup\"\r\n") < 0 || !m.commit())

@@ -2,10 +2,11 @@
 
 #include "app/CopiaDiRiserva.h"
 #include "app/ImmaginiMain.h"
+#include "app/MDI_Main.h"
 #include "app/Sfondo.h"
 #include "app/Versione.h"
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
@@ -17,10 +18,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -33,9 +36,10 @@ namespace app {
 
 namespace {
 
-const QColor ColoreBlu(0, 0, 255);       // &HFF0000, the twin labels' own colour
-const QColor ColoreRosso(255, 0, 0);     // 255, the hovered label
-const QColor ColoreBluScuro(0, 0, 0xC0); // &HC00000, the approval notice
+const QColor ColoreBlu(0, 0, 255);           // &HFF0000, the twin labels' own colour
+const QColor ColoreRosso(255, 0, 0);         // 255, the hovered label
+const QColor ColoreBluScuro(0, 0, 0xC0);     // &HC00000, the approval notice
+const QColor ColoreGrigio(0x80, 0x80, 0x80); // a command that cannot be used
 
 // Labels that never take part in the highlighting.
 bool esclusaDaEvidenzia(const QString& nome) {
@@ -186,17 +190,6 @@ void Main::costruisci() {
     m_pannelli[0]->setText(u"V.R.K. Lorvenia"_s);
     setStatusBar(bar);
 
-    // Calendar, hidden until the arrow label is clicked.
-    m_calendario = new QCalendarWidget(m_centro);
-    m_calendario->setObjectName(u"calendario"_s);
-    m_calendario->setGridVisible(true);
-    m_calendario->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
-    m_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendario->setFixedSize(280, 190);
-    m_calendario->installEventFilter(this);
-    m_calendario->setMouseTracking(true);
-    m_calendario->hide();
-
     // Wait panel of the checks, with its progress bar.
     m_panelAttesa = new QFrame(m_centro);
     m_panelAttesa->setObjectName(u"panel_Attesa"_s);
@@ -315,7 +308,21 @@ QWidget* Main::costruisciIntestazione() {
                           true, ColoreBluScuro);
     l10->setCursor(cursoreComando());
     colonna->addWidget(l10);
+    colonna->addStretch(1); // the lines stay together beside the open calendar
     riga->addLayout(colonna, 1);
+
+    // Calendar, hidden until the arrow label is clicked. It takes its own place in the header,
+    // beside the arrow, so that it covers neither the arrow nor the commands.
+    m_calendario = new QCalendarWidget(box);
+    m_calendario->setObjectName(u"calendario"_s);
+    m_calendario->setGridVisible(true);
+    m_calendario->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    m_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendario->setFixedSize(280, 190);
+    m_calendario->installEventFilter(this);
+    m_calendario->setMouseTracking(true);
+    m_calendario->hide();
+    riga->addWidget(m_calendario, 0, Qt::AlignTop);
 
     m_lblCalendario = new QLabel(FrecciaGiu, box);
     m_lblCalendario->setObjectName(u"lblCalendario"_s);
@@ -380,7 +387,49 @@ QWidget* Main::costruisciGriglia() {
         g->addWidget(b, c[i].riga, c[i].colonna * 2, Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(l, c[i].riga, c[i].colonna * 2 + 1, Qt::AlignLeft | Qt::AlignVCenter);
     }
+    aspettoComandi();
     return box;
+}
+
+bool Main::comandoDisponibile(const Comando& c) const {
+    const auto* b = findChild<QToolButton*>(QString::fromUtf16(c.pulsante));
+    return b && b->isEnabled();
+}
+
+const Main::Comando* Main::comandoDellEtichetta(const QString& etichetta) {
+    int n = 0;
+    const Comando* c = comandi(n);
+    for (int i = 0; i < n; ++i)
+        if (etichetta == QString::fromUtf16(c[i].etichetta))
+            return &c[i];
+    return nullptr;
+}
+
+void Main::aspettoComandi() {
+    // A command that cannot be used must not look like one: grey label, plain pointer.
+    int n = 0;
+    const Comando* c = comandi(n);
+    for (int i = 0; i < n; ++i) {
+        auto* b = findChild<QToolButton*>(QString::fromUtf16(c[i].pulsante));
+        auto* l = findChild<QLabel*>(QString::fromUtf16(c[i].etichetta));
+        if (!b || !l)
+            continue;
+        const bool disponibile = b->isEnabled();
+        const QCursor cursore = disponibile ? cursoreComando() : QCursor(Qt::ArrowCursor);
+        b->setCursor(cursore);
+        l->setCursor(cursore);
+        if (!disponibile) {
+            coloreTesto(l, ColoreGrigio);
+            QFont f = l->font();
+            f.setBold(false);
+            f.setUnderline(false);
+            l->setFont(f);
+        } else if (l->palette().color(QPalette::WindowText) == ColoreGrigio) {
+            coloreTesto(l, ColoreBlu);
+        }
+    }
+    if (auto* l10 = findChild<QLabel*>(u"Label10"_s))
+        l10->setCursor(m_finestre.frmElencoSchedePrecedenti ? cursoreComando() : QCursor(Qt::ArrowCursor));
 }
 
 QWidget* Main::costruisciPannelli() {
@@ -480,10 +529,36 @@ bool Main::Form_Load() {
         m_terminato = true;
         return false;
     }
+    aspettoComandi();
     return true;
 }
 
+void Main::setSfondo(QWidget* mdi) {
+    m_sfondo = mdi;
+    if (auto* m = qobject_cast<MDI_Main*>(mdi))
+        m->setDavanti(this);
+}
+
+void Main::centraSulloSchermo() {
+    const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return;
+    const QRect area = schermo->availableGeometry();
+    // The frame the window manager adds is not known before the first showing: leave room for it.
+    const QSize cornice(frameGeometry().width() - width(), frameGeometry().height() - height());
+    const QSize margine = cornice.isEmpty() ? QSize(8, 32) : cornice;
+    resize(size().boundedTo(area.size() - margine));
+    QRect r(QPoint(), size() + margine);
+    r.moveCenter(area.center());
+    // On a screen smaller than the window's least size the caption must stay reachable.
+    move(qMax(r.left(), area.left()), qMax(r.top(), area.top()));
+}
+
 void Main::showEvent(QShowEvent* e) {
+    if (!m_centrata) {
+        m_centrata = true;
+        centraSulloSchermo();
+    }
     QMainWindow::showEvent(e);
     // The first activation must run even where the window system sends no activation.
     if (m_primaAttivazione)
@@ -536,7 +611,7 @@ void Main::Form_Activate() {
         } while (!m_state.hasCurrentApplication());
         mostraAttesa(false);
         fineAttesaCaricamento();
-        // The commands' own pointer.
+        // The commands' own pointer; those that cannot be used keep the plain one.
         for (QWidget* w : findChildren<QWidget*>()) {
             const QString n = w->objectName();
             if ((n.startsWith(u"cmd", Qt::CaseInsensitive) || n.startsWith(u"Label", Qt::CaseInsensitive) ||
@@ -544,6 +619,7 @@ void Main::Form_Activate() {
                 n != u"Label3" && n != u"Label4" && n != u"Label5")
                 w->setCursor(cursoreComando());
         }
+        aspettoComandi();
         m_primaAttivazione = false;
         prima = true;
     }
@@ -570,6 +646,7 @@ void Main::aggiornaEtichette() {
         agg->setEnabled(bool(m_finestre.AggiornaBaseDati));
         imposta(agg, u"imgAggiorna"_s);
         findChild<QLabel*>(u"lblAggiorna"_s)->show();
+        aspettoComandi();
     }
 }
 
@@ -594,10 +671,12 @@ void Main::mostraAttesa(bool on) {
 void Main::EvidenziaComando(const QString& nome) {
     if (!m_state.OpzCambia && !m_state.OpzAumenta && !m_state.OpzSottolinea)
         return;
-    const bool aggDisabilitato = !findChild<QToolButton*>(u"cmdAggInst"_s)->isEnabled();
     for (QLabel* l : findChildren<QLabel*>()) {
         const QString n = l->objectName();
         if (esclusaDaEvidenzia(n))
+            continue;
+        // The label of a command that cannot be used stays grey.
+        if (const Comando* c = comandoDellEtichetta(n); c && !comandoDisponibile(*c))
             continue;
         QFont f = l->font();
         if (n == nome) {
@@ -608,8 +687,6 @@ void Main::EvidenziaComando(const QString& nome) {
             if (m_state.OpzSottolinea)
                 f.setUnderline(true);
         } else {
-            if (n == u"lblAggiorna" && aggDisabilitato)
-                continue;
             if (m_state.OpzCambia)
                 coloreTesto(l, ColoreBlu);
             if (m_state.OpzAumenta)
@@ -622,7 +699,7 @@ void Main::EvidenziaComando(const QString& nome) {
 }
 
 void Main::sopraComando(const Comando& c) {
-    if (!c.suggerimento)
+    if (!c.suggerimento || !comandoDisponibile(c))
         return;
     const QString etichetta = QString::fromUtf16(c.etichetta);
     EvidenziaComando(etichetta);
@@ -652,7 +729,6 @@ bool Main::eventFilter(QObject* watched, QEvent* e) {
             mostraAttesa(true);
         m_pnlAttesa->move((m_centro->width() - m_pnlAttesa->width()) / 2,
                           (m_centro->height() - m_pnlAttesa->height()) / 2);
-        m_calendario->move(m_centro->width() - m_calendario->width() - 16, 78);
         return false;
     }
 
@@ -674,7 +750,7 @@ bool Main::eventFilter(QObject* watched, QEvent* e) {
             sopraComando(c[i]);
         } else if (eEtichetta) {
             // The twin label does what its button does, while the button is usable.
-            if (findChild<QToolButton*>(QString::fromUtf16(c[i].pulsante))->isEnabled())
+            if (comandoDisponibile(c[i]))
                 (this->*(c[i].click))();
         }
         return false;
@@ -688,7 +764,8 @@ bool Main::eventFilter(QObject* watched, QEvent* e) {
     }
     // Clicks of the other labels.
     if (nome == u"Label10") {
-        ApriSchedePrecedenti();
+        if (m_finestre.frmElencoSchedePrecedenti)
+            ApriSchedePrecedenti();
     } else if (nome == u"lblCalendario") {
         lblCalendario_Click();
     } else {
@@ -701,8 +778,6 @@ bool Main::eventFilter(QObject* watched, QEvent* e) {
 
 void Main::lblCalendario_Click() {
     if (m_lblCalendario->text() == FrecciaGiu) {
-        m_calendario->move(m_centro->width() - m_calendario->width() - 16, 78);
-        m_calendario->raise();
         m_calendario->show();
         m_lblCalendario->setToolTip(u"Nascondi calendario"_s);
         m_lblCalendario->setText(FrecciaSu);
@@ -886,8 +961,10 @@ void Main::ApriCollegamento(const QString& nome, const QString& indirizzo) {
         ok = m_s.ui->openDocument(indirizzo);
     }
     if (!ok)
-        m_s.ui->msgBox(u"Errore "_s + QString::number(-2147467259) + u'\n' + u"Impossibile aprire "_s +
-                           indirizzo,
+        m_s.ui->msgBox(u"Impossibile aprire il collegamento "_s + indirizzo +
+                           u": il browser del sistema non si è avviato."_s + u'\n' +
+                           u"Copiare l'indirizzo in un browser, oppure controllare quale browser è impostato "
+                           u"nel sistema."_s,
                        ui::Buttons::Ok, ui::Icon::Critical, u"Errore di collegamento"_s);
 }
 

@@ -54,8 +54,8 @@ public:
     // The sites of the current application that lack their contact data, one line each.
     QString ControllaDatiSedi();
 
-    // The backdrop disabled at the first activation.
-    void setSfondo(QWidget* mdi) { m_sfondo = mdi; }
+    // The backdrop disabled at the first activation; a click on it brings this window forward.
+    void setSfondo(QWidget* mdi);
     bool primaAttivazioneInCorso() const { return m_primaAttivazione; }
     bool terminato() const { return m_terminato; }
 
@@ -111,6 +111,12 @@ private:
     QWidget* costruisciGriglia();
     QWidget* costruisciPannelli();
     void sopraComando(const Comando& c);
+    bool comandoDisponibile(const Comando& c) const;
+    static const Comando* comandoDellEtichetta(const QString& etichetta);
+    // Grey label and plain pointer for the commands that cannot be used.
+    void aspettoComandi();
+    // Opens centred on the screen and wholly on it.
+    void centraSulloSchermo();
     void aggiornaEtichette();
     void mostraAttesa(bool on);
     void fineAttesaCaricamento();
@@ -139,6 +145,7 @@ private:
     bool m_terminato = false;
     bool m_caricato = false;
     bool m_attesaCaricamento = false; // the hourglass of the load, until the first activation
+    bool m_centrata = false;
 
     QWidget* m_centro = nullptr;
     QCalendarWidget* m_calendario = nullptr;

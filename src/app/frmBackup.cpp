@@ -1,12 +1,17 @@
 #include "app/frmBackup.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
+#include "data/Contesto.h"
+#include "data/MessaggiErrore.h"
+#include "data/SafetyCopy.h"
 #include "data/Schema.h"
+#include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
 #include "platform/ui/Immagini.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
 
@@ -24,11 +29,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -101,7 +108,24 @@ QString NomeArchivioBackup(const QString& scelto) {
 EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
     if (database.trimmed().isEmpty() || !QFileInfo(database).isFile())
         return {false, u"File base dati non presente."_s + database};
-    const files::ZipResult r = files::zipFiles(archivio, {database});
+    // The archive gets a consistent, checked copy taken through the engine, never the live file,
+    // which another workstation may be writing.
+    const QString cartella = QFileInfo(archivio).absolutePath();
+    data::RimuoviCopieInterrotte(cartella, 3600);
+    QString copia;
+    {
+        QTemporaryFile t(cartella + u"/.copia-XXXXXX"_s);
+        if (!t.open())
+            return {false, u"Impossibile scrivere nella cartella "_s + QDir::toNativeSeparators(cartella)};
+        copia = t.fileName();
+    }
+    if (const db::Status st = data::CopiaCoerente(database, copia); !st.ok()) {
+        QFile::remove(copia);
+        return {false, data::MessaggioErrore(st, database)};
+    }
+    const files::ZipResult r =
+        files::zipFiles(archivio, QList<files::ZipItem>{{copia, QFileInfo(database).fileName()}});
+    QFile::remove(copia);
     return {r.ok, r.error};
 }
 
@@ -131,6 +155,13 @@ bool DatabaseValido(const QString& path, QString* dettaglio) {
                         break;
                     }
                 }
+                // A damaged file may still list its tables: every page is checked.
+                if (ok &&
+                    (!q.exec(u"PRAGMA integrity_check"_s) || !q.next() || q.value(0).toString() != u"ok")) {
+                    ok = false;
+                    errore = u"La base dati è danneggiata: "_s +
+                             (q.lastError().isValid() ? q.lastError().text() : q.value(0).toString());
+                }
             }
             db.close();
         }
@@ -151,15 +182,27 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     if (voce.isEmpty())
         return {EsitoRecupero::DatabaseAssente, nomeDb};
 
+    // Nobody else may have the database open while it is replaced, nor open it meanwhile.
+    const data::BloccoEsclusivo blocco(database);
+    if (!blocco.acquisito())
+        return {EsitoRecupero::BaseDatiInUso, data::MessaggioBaseDatiInUso(database)};
+    const QString cartellaDb = QFileInfo(database).absolutePath();
+    data::RimuoviCopieInterrotte(cartellaDb, 0);
+
     // Extracted beside the database, so the final rename is one step on one file system.
     QString temporaneo;
     {
-        QTemporaryFile t(QFileInfo(database).absolutePath() + u"/.recuperoXXXXXX"_s);
+        QTemporaryFile t(cartellaDb + u"/.recuperoXXXXXX"_s);
         if (!t.open())
             return {EsitoRecupero::ErroreScrittura, t.errorString()};
+        t.setAutoRemove(false);
         temporaneo = t.fileName();
     }
-    if (const files::ZipResult r = files::unzipEntry(archivio, voce, temporaneo); !r) {
+    // No entry may take more than the disk holds, nor more than any database of ours could.
+    const qint64 libero = QStorageInfo(cartellaDb).bytesAvailable();
+    const qint64 limite =
+        std::min(DimensioneMassimaRecupero, libero > 0 ? libero : DimensioneMassimaRecupero);
+    if (const files::ZipResult r = files::unzipEntry(archivio, voce, temporaneo, limite); !r) {
         QFile::remove(temporaneo);
         return {EsitoRecupero::ErroreScrittura, r.error};
     }
@@ -170,13 +213,15 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     }
     if (!cartellaCopia.isEmpty() && QFileInfo(database).isFile()) {
         const QString copia = QDir(cartellaCopia).filePath(nomeDb);
-        if (!QDir().mkpath(cartellaCopia) || (QFile::exists(copia) && !QFile::remove(copia)) ||
-            !QFile::copy(database, copia)) {
+        if (!QDir().mkpath(cartellaCopia) || !files::copyFile(database, copia)) {
             QFile::remove(temporaneo);
             return {EsitoRecupero::ErroreScrittura,
                     u"Impossibile copiare la base dati in "_s + cartellaCopia};
         }
     }
+    // Other workstations must open the restored file as they opened the old one.
+    if (QFileInfo(database).isFile())
+        QFile::setPermissions(temporaneo, QFile::permissions(database));
     if (!rinomina(temporaneo, database)) {
         QFile::remove(temporaneo);
         return {EsitoRecupero::ErroreScrittura, u"Impossibile sostituire "_s + database};
@@ -186,6 +231,22 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     QFile::remove(database + u"-wal"_s);
     QFile::remove(database + u"-shm"_s);
     return {};
+}
+
+bool RicaricaContestoDopoRecupero(core::AppState& state, core::Services& services) {
+    const qint32 prima = state.NumDomaCorrente;
+    bool cambiata = false;
+    if (const db::Status st = data::RicaricaDopoRecupero(state, services, &cambiata); !st.ok())
+        return false;
+    if (cambiata && prima != 0)
+        services.ui->msgBox(
+            u"La domanda n. "_s + QString::number(prima) + u" non è presente nella base dati recuperata."_s +
+                u"\r\n"_s +
+                (state.NumDomaCorrente != 0
+                     ? u"Ora è selezionata la domanda n. "_s + QString::number(state.NumDomaCorrente) + u"."_s
+                     : u"Scegliere la domanda su cui lavorare dal Registro Domande."_s),
+            ui::Buttons::Ok, ui::Icon::Information, u"Recupero Dati"_s);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -244,8 +305,8 @@ void frmBackup::costruisci() {
     auto* l = new QVBoxLayout(this);
     l->addWidget(SSTab1);
 
-    core::collegaFiltro(txtFileBak, *m_services.ui, core::FiltroTasti::Cancelletto);
-    core::collegaFiltro(txtFileZip, *m_services.ui, core::FiltroTasti::Cancelletto);
+    ui::collegaFiltro(txtFileBak, *m_services.ui, ui::FiltroTasti::Cancelletto);
+    ui::collegaFiltro(txtFileZip, *m_services.ui, ui::FiltroTasti::Cancelletto);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmBackup::SSTab1_Click);
     connect(cmdSfogliaBak, &QPushButton::clicked, this, &frmBackup::cmdSfogliaBak_Click);
@@ -364,15 +425,20 @@ void frmBackup::cmdConfermaZip_Click() {
     switch (r.esito) {
     case EsitoRecupero::Ok:
         m_recuperoEseguito = true;
-        ui.msgBox(u"Recupero eseguito con successo"_s, ui::Buttons::Ok, ui::Icon::Information);
+        ui.msgBox(u"Recupero eseguito con successo"_s + u"\r\n"_s +
+                      u"Alla chiusura di questa finestra il programma riaprirà la base dati recuperata."_s,
+                  ui::Buttons::Ok, ui::Icon::Information);
+        break;
+    case EsitoRecupero::BaseDatiInUso:
+        fallito(r.dettaglio + u"\r\nLa base dati corrente non è stata modificata."_s);
         break;
     case EsitoRecupero::DatabaseAssente:
         fallito(u"L'archivio non contiene la base dati "_s + r.dettaglio +
                 u": la base dati corrente non è stata modificata."_s);
         break;
     case EsitoRecupero::DatabaseNonValido:
-        fallito(u"Il file dell'archivio non è una base dati valida: la base dati corrente non è stata "
-                u"modificata."_s);
+        fallito(u"Il file dell'archivio non è una base dati valida o è danneggiato: la base dati corrente "
+                u"non è stata modificata."_s);
         break;
     default:
         fallito(r.dettaglio + u"\r\nLa base dati corrente non è stata modificata."_s);

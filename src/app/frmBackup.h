@@ -29,29 +29,38 @@ struct EsitoBackup {
     bool ok = false;
     QString dettaglio; // why it failed
 };
-// Writes the archive holding the database file under its own name; an existing archive is
-// replaced only by a complete one.
+// Writes the archive holding a checked copy of the database file, taken through the engine,
+// under the database's own name; an existing archive is replaced only by a complete one.
 EsitoBackup EseguiBackup(const QString& database, const QString& archivio);
 
 enum class EsitoRecupero {
     Ok,
     ArchivioIllegibile, // not a zip archive, or missing
     DatabaseAssente,    // no entry named as the database file
-    DatabaseNonValido,  // the entry is not a database holding the program's tables
+    DatabaseNonValido,  // the entry is not a sound database holding the program's tables
+    BaseDatiInUso,      // another program holds the database
     ErroreScrittura,    // the copy or the replacement failed
 };
 struct RisultatoRecupero {
     EsitoRecupero esito = EsitoRecupero::Ok;
     QString dettaglio;
 };
+// The largest database a restore extracts.
+inline constexpr qint64 DimensioneMassimaRecupero = qint64(2) * 1024 * 1024 * 1024;
+
 // Puts the database file back from an archive: only the entry named as the database file
-// (wherever it stands in the archive) is extracted beside the database, checked, and then
+// (wherever it stands in the archive) is extracted beside the database, checked whole, and then
 // renamed over it in one step. With cartellaCopia set, the current file is first copied there.
-// On any failure the current database is left as it was. The connection must be closed.
+// Refused while another program holds the database. On any failure the current database is
+// left as it was. The connection must be closed.
 RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database,
                                  const QString& cartellaCopia);
 
-// True when the file opens as a database that holds every table of the program.
+// After a restore: the current application is kept when the restored file holds it, else chosen
+// as at start; the user is told when it changed. False on a database error.
+bool RicaricaContestoDopoRecupero(core::AppState& state, core::Services& services);
+
+// True when the file opens as a sound database that holds every table of the program.
 bool DatabaseValido(const QString& path, QString* dettaglio = nullptr);
 
 // --- The window.

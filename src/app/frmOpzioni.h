@@ -25,6 +25,8 @@ public:
     // closed and the program must end, to be started again.
     static constexpr int RiavvioNecessario = 2;
 
+    // Said after the restart message: the user must know that the program ends now.
+    static const QString MessaggioChiusura;
     // The two maker's mail servers offered by the window.
     static const QString ServerVRK;
     static const QString ServerVRKINT;

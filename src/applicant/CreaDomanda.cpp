@@ -10,6 +10,7 @@
 #include "exchange/FrmnReg.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 
 #include <QFrame>
@@ -97,34 +98,35 @@ EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, con
     db::Transaction transazione(de.CorsiDB());
     if (!domande.isOpen() && !domande.open().ok())
         return fallito(QStringLiteral("Tabella Domande non disponibile."));
-    domande.setFilter(QStringLiteral("NumDoma=") + QString::number(numDoma));
+    db::Status s = domande.setFilter(db::Filter::eq(QStringLiteral("NumDoma"), numDoma));
+    if (!s.ok())
+        return fallito(s.text);
     if (domande.eof())
         return fallito(QStringLiteral("La domanda %1 non è presente.").arg(numDoma));
 
-    if (oper.isOpen())
-        oper.close();
-    oper.open();
-    oper.setFilter(filtroOperatore);
-    if (oper.eof()) {
-        oper.setFilter(QString());
-        oper.close();
+    oper.close();
+    s = oper.open();
+    if (s.ok())
+        s = oper.setFilter(filtroOperatore);
+    if (s.ok() && oper.eof()) {
+        oper.closeUnfiltered();
         return fallito(QStringLiteral("Operatore non presente in anagrafica."));
     }
-    db::Status s = copia(oper, domande, GemelliOperatore);
-    oper.setFilter(QString());
-    oper.close();
+    if (s.ok())
+        s = copia(oper, domande, GemelliOperatore);
+    oper.closeUnfiltered();
     if (!s.ok())
         return fallito(s.text);
 
-    if (compo.isOpen())
-        compo.close();
-    compo.open();
-    compo.setFilter(filtroOperatore + QStringLiteral(" AND TipoCompo ='SL'"));
-    // Without a legal seat the seat columns stay empty: the applicant sheet asks for them.
-    if (!compo.eof())
-        s = copia(compo, domande, GemelliSedeLegale);
-    compo.setFilter(QString());
     compo.close();
+    s = compo.open();
+    if (s.ok())
+        s = compo.setFilter(db::Filter::text(filtroOperatore)
+                                .and_(db::Filter::eq(QStringLiteral("TipoCompo"), QStringLiteral("SL"))));
+    // Without a legal seat the seat columns stay empty: the applicant sheet asks for them.
+    if (s.ok() && !compo.eof())
+        s = copia(compo, domande, GemelliSedeLegale);
+    compo.closeUnfiltered();
     if (!s.ok())
         return fallito(s.text);
 
@@ -201,9 +203,13 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
     }
 
     db::Recordset& domande = servizi.de->rs(u"Domande");
-    if (domande.isOpen())
-        domande.close();
-    domande.open();
+    domande.close();
+    if (const db::Status st = domande.open(); !st.ok()) {
+        nascondiPannello();
+        ripristina();
+        ui.msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical, QString());
+        return false;
+    }
     stato.NumeroAcquisito = false;
     {
         exchange::FrmnReg finestra(stato, servizi, parent);
@@ -230,25 +236,27 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
     if (!copia.ok) {
         nascondiPannello();
         // The number is given up with its row: no half-filled application stays behind.
-        if (domande.isOpen()) {
-            domande.setFilter(QString());
-            domande.close();
-        }
-        servizi.de->CorsiDB().execute(QStringLiteral("DELETE FROM Domande WHERE NumDoma = ?"),
-                                      {db::Value(nuova)});
+        domande.closeUnfiltered();
+        const db::Status via = servizi.de->CorsiDB().execute(
+            QStringLiteral("DELETE FROM Domande WHERE NumDoma = ?"), {db::Value(nuova)});
         ripristina();
+        // A row that could not be removed is said too: the register still lists it.
         ui.msgBox(QStringLiteral(
                       "Errore durante la copia dei dati anagrafici dell'operatore nella nuova domanda ") +
                       QString::number(nuova) + QStringLiteral(":") + CrLf + copia.errore + CrLf +
-                      QStringLiteral("La domanda non è stata inserita."),
+                      QStringLiteral("La domanda non è stata inserita.") +
+                      (via.ok() ? QString() : CrLf + ui::testoErrore(via)),
                   ui::Buttons::Ok, ui::Icon::Critical, QString());
         return false;
     }
 
-    data::SalvaVarINI(stato, servizi);
+    // SalvaVarINI shows its own failure; the application is made either way.
+    (void)data::SalvaVarINI(stato, servizi);
     db::Recordset& qry = servizi.de->rs(u"QryDomande");
-    if (qry.isOpen())
-        qry.requery();
+    if (qry.isOpen()) {
+        if (const db::Status st = qry.requery(); !st.ok())
+            ui.msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical, QString());
+    }
     nascondiPannello();
     ui.msgBox(QStringLiteral("Domanda inserita correttamente e selezionata."), ui::Buttons::Ok,
               ui::Icon::Information, QString());

@@ -2,7 +2,7 @@
 #include "platform/ui/ErroreComune.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/General.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
@@ -167,6 +167,7 @@ Seldoma::Seldoma(core::AppState& state, core::Services& services, CreaDomanda cr
     pl->addWidget(new QLabel(u"Operazione in corso. Attendere..."_s, m_panelAttesa), 0, Qt::AlignCenter);
     m_panelAttesa->setFixedSize(300, 60);
     m_panelAttesa->hide();
+    m_s.ui->addWaitWindow(m_panelAttesa);
 
     connect(inserisci, &QPushButton::clicked, this, &Seldoma::cmdInserisci_Click);
     connect(elimina, &QPushButton::clicked, this, &Seldoma::cmdElimina_Click);
@@ -189,6 +190,13 @@ bool Seldoma::riprova(const db::Status& st, const QString& titolo) {
     return false;
 }
 
+// The grid is filled again right after; a failed read is shown there by the retry box.
+void Seldoma::requeryDomande() {
+    db::Recordset& rs = m_s.de->rs(u"QryDomande");
+    if (rs.isOpen() && !rs.requery().ok())
+        rs.close();
+}
+
 void Seldoma::Form_Load() {
     m_registroInCaricamento = true;
     m_panelAttesa->hide();
@@ -208,7 +216,7 @@ void Seldoma::Form_Load() {
             return;
     }
     QStringList voci;
-    for (oper.moveFirst(); !oper.eof(); oper.moveNext())
+    for (db::Status mv = oper.moveFirst(); mv.ok() && !oper.eof(); mv = oper.moveNext())
         voci << core::StringaDaCampo(oper.value(u"GrupOpe")) + u"  "_s +
                     core::StringaDaCampo(oper.value(u"Operatore")) + u"  "_s +
                     core::StringaDaCampo(oper.value(u"Denominazione"));
@@ -239,17 +247,26 @@ void Seldoma::Form_Load() {
         m_cmbOpe->setCurrentIndex(indice);
 
     db::Recordset& prov = m_s.de->rs(u"Province");
-    if (!prov.isOpen())
-        prov.open();
-    prov.setFilter(u"REGIONE=00"_s);
-    prov.setSort(u"SIGPROV, DESPROV"_s);
+    for (;;) {
+        db::Status st;
+        if (!prov.isOpen())
+            st = prov.open();
+        if (st.ok())
+            st = prov.setFilter(u"REGIONE=00"_s);
+        if (st.ok())
+            st = prov.setSort(u"SIGPROV, DESPROV"_s);
+        if (st.ok())
+            break;
+        if (!riprova(st, ui::ProgramTitle))
+            return;
+    }
     auto voceProvincia = [&prov] {
         return core::StringaDaCampo(prov.value(u"Prov")) + u" - "_s +
                core::StringaDaCampo(prov.value(u"SigProv")) + u" - "_s +
                core::StringaDaCampo(prov.value(u"DesProv"));
     };
     QStringList province;
-    for (prov.moveFirst(); !prov.eof(); prov.moveNext())
+    for (db::Status mv = prov.moveFirst(); mv.ok() && !prov.eof(); mv = prov.moveNext())
         province << voceProvincia();
     {
         const QSignalBlocker b(m_cmbProv);
@@ -259,14 +276,15 @@ void Seldoma::Form_Load() {
     }
     int indiceProv = 0;
     if (!m_state.ProvCorrente.isEmpty()) {
-        prov.setFilter(u"Prov='"_s + QString(m_state.ProvCorrente).replace(u'\'', u"''"_s) + u"'"_s);
-        indiceProv = prov.eof() ? -1 : province.indexOf(voceProvincia());
+        const db::Status st = prov.setFilter(db::Filter::eq(u"Prov"_s, m_state.ProvCorrente));
+        indiceProv = !st.ok() || prov.eof() ? -1 : province.indexOf(voceProvincia());
     }
     if (indiceProv >= 0 && !province.isEmpty())
         m_cmbProv->setCurrentIndex(indiceProv);
     else
         sceltaProvincia();
-    prov.setFilter(QString());
+    // The list is filled: a failure here only leaves the shared recordset showing no rows.
+    (void)prov.setFilter(QString());
     m_registroInCaricamento = false;
 }
 
@@ -284,8 +302,7 @@ void Seldoma::sceltaOperatore() {
     m_grupOpeScelto = voce.left(1);
     m_operatoreScelto = core::CLng(core::Val(core::ElementoLista(voce, u"  "_s, 1)));
     m_denominazioneOpScelta = core::ElementoLista(voce, u"  "_s, 2);
-    m_filtroOperatoreScelto =
-        u"GrupOpe='"_s + m_grupOpeScelto + u"' AND Operatore="_s + QString::number(m_operatoreScelto);
+    m_filtroOperatoreScelto = data::FiltroOperatore(m_grupOpeScelto, m_operatoreScelto);
     leggiProvincia();
     if (!m_registroInCaricamento)
         AggiornaGrigliaDomande();
@@ -299,17 +316,26 @@ void Seldoma::sceltaProvincia() {
 void Seldoma::AggiornaGrigliaDomande() {
     db::Recordset& rs = m_s.de->rs(u"QryDomande");
     rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
-    if (!rs.isOpen())
-        rs.open();
-    rs.setFilter(m_filtroOperatoreScelto.isEmpty() ? u"NumDoma = 0 AND NumDoma <> 0"_s
-                                                   : m_filtroOperatoreScelto);
-    rs.setSort(u"DESPROV, Domanda"_s);
-
     m_grd->clearContents();
     m_grd->setRowCount(0);
+    for (;;) {
+        db::Status st;
+        if (!rs.isOpen())
+            st = rs.open();
+        if (st.ok())
+            st = rs.setFilter(m_filtroOperatoreScelto.isEmpty() ? u"NumDoma = 0 AND NumDoma <> 0"_s
+                                                                : m_filtroOperatoreScelto);
+        if (st.ok())
+            st = rs.setSort(u"DESPROV, Domanda"_s);
+        if (st.ok())
+            break;
+        if (!riprova(st, ui::ProgramTitle))
+            return;
+    }
+
     int riga = 0;
     int corrente = -1;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++riga) {
+    for (db::Status mv = rs.moveFirst(); mv.ok() && !rs.eof(); mv = rs.moveNext(), ++riga) {
         m_grd->insertRow(riga);
         for (int c = 0; c < int(std::size(Colonne)); ++c) {
             const db::Value v = rs.value(Colonne[c].campo);
@@ -323,10 +349,11 @@ void Seldoma::AggiornaGrigliaDomande() {
         if (rs.value(u"NumDoma").toInt() == m_state.NumDomaCorrente && m_state.NumDomaCorrente != 0)
             corrente = riga;
     }
-    // The list opens on the current application when it belongs to the chosen operator.
-    rs.moveFirst();
+    // The list opens on the current application when it belongs to the chosen operator. The
+    // recordset holds no pending edit here, so the moves cannot fail.
+    (void)rs.moveFirst();
     if (corrente >= 0) {
-        rs.find(u"NumDoma = "_s + QString::number(m_state.NumDomaCorrente));
+        (void)rs.find(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
         m_grd->setCurrentCell(corrente, 0);
         m_grd->selectRow(corrente);
     } else {
@@ -357,7 +384,8 @@ void Seldoma::cmdConfer_Click() {
     }
     m_state.NumDomaCorrente = core::CLng(core::Val(numero));
     rs.close();
-    data::SalvaVarINI(m_state, m_s);
+    // SalvaVarINI shows its own failure.
+    (void)data::SalvaVarINI(m_state, m_s);
     accept();
 }
 
@@ -428,21 +456,24 @@ void Seldoma::cmdElimina_Click() {
         const db::Status st = EliminaDomanda(m_s.de->CorsiDB(), num, &cancellate);
         if (st.ok())
             break;
-        if (!riprova(st, u"cmdElimina_Click"_s))
+        if (!riprova(st, u"cmdElimina_Click"_s)) {
+            m_panelAttesa->hide();
             return;
+        }
     }
     if (cancellate == 0)
         m_s.ui->msgBox(
             u"Il record che si è deciso di eliminare è già stato cancellato da un'altra postazione. "_s,
             ui::Buttons::Ok, ui::Icon::Exclamation, u"Accesso concorrente"_s);
 
-    m_s.de->rs(u"QryDomande").requery();
+    requeryDomande();
     AggiornaGrigliaDomande();
     if (eraCorrente) {
         // Another application of the same operator becomes current, and the context follows it.
         m_state.NumDomaCorrente =
             m_grd->rowCount() > 0 ? core::CLng(core::Val(m_grd->item(0, 0)->text())) : 0;
-        data::SalvaVarINI(m_state, m_s);
+        // SalvaVarINI shows its own failure.
+        (void)data::SalvaVarINI(m_state, m_s);
         AggiornaGrigliaDomande();
     }
     m_panelAttesa->hide();
@@ -453,7 +484,7 @@ void Seldoma::cmdInserisci_Click() {
     if (!m_crea)
         return;
     if (m_crea(m_state, m_s, this)) {
-        m_s.de->rs(u"QryDomande").requery();
+        requeryDomande();
         AggiornaGrigliaDomande();
     }
 }

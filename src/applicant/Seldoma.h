@@ -63,6 +63,7 @@ private:
     void leggiProvincia();
     QString numeroRigaCorrente() const;
     // The common box of unexpected failures; false when the user chose to end the program.
+    void requeryDomande();
     bool riprova(const db::Status& st, const QString& titolo);
 
     core::AppState& m_state;

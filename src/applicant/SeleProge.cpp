@@ -5,6 +5,7 @@
 #include "core/Services.h"
 #include "data/DE.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ErroreComune.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
 
@@ -87,12 +88,19 @@ void SeleProge::IniComboPiani() {
     db::Recordset& rs = m_servizi.de->rs(u"MacrocorsiProp");
     if (rs.isOpen())
         rs.close();
-    if (!rs.open().ok())
+    db::Status st = rs.open();
+    if (st.ok())
+        st = rs.setFilter(db::Filter::text(m_stato.FiltroOperatore)
+                              .and_(db::Filter::eq(QStringLiteral("TipoAttivita"), QStringLiteral("P"))));
+    if (st.ok())
+        st = rs.setSort(QStringLiteral("IdAttivita"));
+    if (st.ok() && rs.recordCount() > 0)
+        st = rs.moveFirst();
+    if (!st.ok()) {
+        rs.closeUnfiltered();
+        m_servizi.ui->msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
         return;
-    rs.setFilter(m_stato.FiltroOperatore + QStringLiteral(" AND TipoAttivita='P'"));
-    rs.setSort(QStringLiteral("IdAttivita"));
-    if (rs.recordCount() > 0)
-        rs.moveFirst();
+    }
     while (!rs.eof()) {
         if (!core::StringaDaCampo(rs.value(QStringLiteral("NumDetermina"))).isEmpty()) {
             const db::Value id = rs.value(QStringLiteral("IdAttivita"));
@@ -105,10 +113,10 @@ void SeleProge::IniComboPiani() {
                 core::StringaDaCampo(id);
             m_cmbPiano->addItem(voce, QVariant::fromValue<qint32>(core::NumeroDaCampo(id)));
         }
-        rs.moveNext();
+        if (!rs.moveNext().ok())
+            break;
     }
-    rs.close();
-    rs.setFilter(QString());
+    rs.closeUnfiltered();
     m_cmbPiano->setCurrentIndex(-1);
 }
 
@@ -138,7 +146,7 @@ void SeleProge::cmdConfer_Click() {
     }
     const ui::Answer a =
         m_servizi.ui->msgBox(QStringLiteral("Selezionare un Progetto e uno sportello o confermare l'uscita?"),
-                             ui::Buttons::YesNo, ui::Icon::None, QString());
+                             ui::Buttons::YesNo, ui::Icon::None, ui::Title::empty());
     if (a == ui::Answer::Yes)
         reject();
 }

@@ -1,7 +1,7 @@
 #include "applicant/frmRiepDomanda.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
 #include "data/DE.h"
@@ -143,8 +143,7 @@ frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, 
 frmRiepDomanda::~frmRiepDomanda() {
     if (!m_chiuso) {
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
-        rs.close();
-        rs.setFilter({});
+        rs.closeUnfiltered();
     }
 }
 
@@ -154,7 +153,7 @@ bool frmRiepDomanda::carica() {
         rs.close();
         db::Status st = rs.open();
         if (st.ok())
-            st = rs.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+            st = rs.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
         if (st.ok())
             break;
         const ui::Answer a =
@@ -203,8 +202,7 @@ void frmRiepDomanda::done(int result) {
     if (!m_chiuso) {
         m_chiuso = true;
         db::Recordset& rs = m_services.de->rs(u"QryDomande");
-        rs.close();
-        rs.setFilter({});
+        rs.closeUnfiltered();
     }
     QDialog::done(result);
 }

@@ -5,6 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace core {
 
@@ -65,39 +71,117 @@ EsitoSeparaCampi SeparaCampi(QStringView riga, CampiRiga& campi) {
     return {};
 }
 
-QStringList SeparaFileDati(const QString& cartellaProgramma, const QString& nomePacchetto) {
-    QStringList rifiutati;
+namespace {
+
+const QString PrefissoTemporaneo = QStringLiteral(".scarico-");
+
+// One section of a bundle, written to its temporary file until the bundle is complete.
+struct Sezione {
+    QString nome;
+    std::unique_ptr<QTemporaryFile> file;
+    bool ok = true;
+};
+
+bool chiudiSezione(Sezione& s) {
+    if (!s.file || !s.file->isOpen())
+        return s.ok;
+    s.ok = s.ok && s.file->flush() && ::fsync(s.file->handle()) == 0;
+    s.file->close();
+    return s.ok;
+}
+
+} // namespace
+
+void RimuoviTemporaneiScarico(const QString& cartellaProgramma) {
+    QDir cartella(cartellaProgramma);
+    const QStringList resti =
+        cartella.entryList({PrefissoTemporaneo + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& r : resti)
+        QFile::remove(cartella.filePath(r));
+}
+
+EsitoSeparaFile SeparaFileDati(const QString& cartellaProgramma, const QString& nomePacchetto,
+                               const QStringList& ammessi) {
+    EsitoSeparaFile esito;
+    RimuoviTemporaneiScarico(cartellaProgramma);
     files::LineReader in(joinPath(cartellaProgramma, nomePacchetto));
-    if (!in.isOpen())
-        return rifiutati;
-    files::LineWriter out;
+    if (!in.isOpen()) {
+        esito.errore = QStringLiteral("Impossibile leggere il file scaricato %1.").arg(nomePacchetto);
+        return esito;
+    }
+    // A later section of the same name replaces an earlier one, as a file opened again would.
+    std::vector<Sezione> sezioni;
+    Sezione* corrente = nullptr;
+    const auto fallisci = [&](const QString& testo) {
+        for (Sezione& s : sezioni)
+            if (s.file)
+                s.file->remove();
+        esito.errore = testo;
+        return esito;
+    };
     QByteArray raw;
     while (in.readRawLine(raw)) {
         // Blanks and the markers are plain ASCII, so the bytes can be tested undecoded.
         const QByteArray t = trimSpaces(raw);
         if (t.isEmpty() || t == "EOF") {
-            out.close();
+            if (corrente)
+                chiudiSezione(*corrente);
+            corrente = nullptr;
         } else if (!raw.startsWith('#') && t != "AGGIORNAMENTO" && t != "INSTALLAZIONE") {
             // A new file-name line ends the previous file even without its end line, so
             // the new section never runs on into the old file.
-            out.close();
+            if (corrente)
+                chiudiSezione(*corrente);
+            corrente = nullptr;
             QString nome = files::fromCp1252(raw);
             while (nome.endsWith(u' ')) // the name as the server's own platform stores it
                 nome.chop(1);
-            if (!safeFileName(nome)) {
-                rifiutati.append(nome);
-                continue;
+            // A server's reply is data: it writes only the files this download expects.
+            if (!safeFileName(nome) || !ammessi.contains(nome, Qt::CaseInsensitive)) {
+                esito.rifiutato = nome;
+                return fallisci(QStringLiteral("Il server ha inviato il file \"%1\", che questo scarico non "
+                                               "prevede: non è stato scritto alcun file.")
+                                    .arg(nome));
             }
-            QString percorso = files::findCaseInsensitive(cartellaProgramma, nome);
-            if (percorso.isEmpty() || QFileInfo(percorso).isDir())
-                percorso = joinPath(cartellaProgramma, nome);
-            out.open(percorso);
-        } else if (out.isOpen()) {
-            out.writeRawLine(raw);
+            for (auto it = sezioni.begin(); it != sezioni.end(); ++it) {
+                if (it->nome.compare(nome, Qt::CaseInsensitive) == 0) {
+                    if (it->file)
+                        it->file->remove();
+                    sezioni.erase(it);
+                    break;
+                }
+            }
+            Sezione s;
+            s.nome = nome;
+            s.file = std::make_unique<QTemporaryFile>(
+                joinPath(cartellaProgramma, PrefissoTemporaneo + QStringLiteral("XXXXXX")));
+            s.ok = s.file->open();
+            sezioni.push_back(std::move(s));
+            corrente = &sezioni.back();
+        } else if (corrente && corrente->ok) {
+            corrente->ok = corrente->file->write(raw) == raw.size() && corrente->file->write("\r\n", 2) == 2;
         }
     }
-    out.close();
-    return rifiutati;
+    if (in.hasError())
+        return fallisci(QStringLiteral("Errore di lettura del file scaricato %1.").arg(nomePacchetto));
+    for (Sezione& s : sezioni)
+        if (!chiudiSezione(s))
+            return fallisci(QStringLiteral("Impossibile scrivere il file %1 nella cartella %2.")
+                                .arg(s.nome, QDir::toNativeSeparators(cartellaProgramma)));
+    // Each file is replaced in one step: a reader sees the old copy or the new one, never a part.
+    for (Sezione& s : sezioni) {
+        QString percorso = files::findCaseInsensitive(cartellaProgramma, s.nome);
+        if (percorso.isEmpty())
+            percorso = joinPath(cartellaProgramma, s.nome);
+        if (QFileInfo(percorso).isDir() || std::rename(QFile::encodeName(s.file->fileName()).constData(),
+                                                       QFile::encodeName(percorso).constData()) != 0)
+            return fallisci(
+                QStringLiteral("Impossibile sostituire il file %1.").arg(QDir::toNativeSeparators(percorso)));
+        s.file->setAutoRemove(false);
+        esito.scritti << percorso;
+    }
+    esito.ok = true;
+    return esito;
 }
 
 std::optional<QString> LeggiFileTesto(const QString& cartellaProgramma, const QString& nomeFile) {

@@ -24,11 +24,24 @@ struct EsitoSeparaCampi {
 // read so far.
 EsitoSeparaCampi SeparaCampi(QStringView riga, CampiRiga& campi);
 
-// Splits the download bundle cartellaProgramma/nomePacchetto into the files its sections
-// name, written into the program folder (an existing file of that name, in any case, is
-// replaced). A name with a path separator, "..", or an absolute one is refused: nothing is
-// written for that section and the name is returned. Other failures skip the section.
-QStringList SeparaFileDati(const QString& cartellaProgramma, const QString& nomePacchetto);
+// How a bundle split ended. Nothing of the program folder changes unless ok is true.
+struct EsitoSeparaFile {
+    bool ok = false;
+    QStringList scritti; // the paths of the files written, in bundle order
+    QString rifiutato;   // the first section name that the download does not expect
+    QString errore;      // what went wrong, in Italian, when ok is false
+};
+
+// Splits the download bundle cartellaProgramma/nomePacchetto into the files its sections name,
+// in the program folder. Only the names of ammessi (matched without regard to case) may be
+// written: a section with any other name refuses the whole bundle and nothing is written. Each
+// section goes to a hidden temporary file first; the files replace their old copies (an existing
+// file of that name in any case) only once the whole bundle has been read and written.
+EsitoSeparaFile SeparaFileDati(const QString& cartellaProgramma, const QString& nomePacchetto,
+                               const QStringList& ammessi);
+
+// Removes the temporary files that a split cut short (by a crash) left in the folder.
+void RimuoviTemporaneiScarico(const QString& cartellaProgramma);
 
 // The file's name, LF, then every line of cartellaProgramma/nomeFile followed by LF: the body
 // of an upload. Nothing when the file cannot be read.

@@ -2,6 +2,7 @@
 
 #include "platform/files/TextFile.h"
 
+#include <QFile>
 #include <QStringList>
 #include <optional>
 
@@ -114,6 +115,9 @@ QString IniFile::leggi(const QString& sezione, const QString& chiave, const QStr
         return predefinito;
     QStringView k, v;
     splitKey(lines->at(loc.key), &k, &v);
+    // A value written in double quotes reads without them, as the settings API always did.
+    if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"'))
+        v = v.sliced(1, v.size() - 2);
     return v.toString();
 }
 
@@ -136,7 +140,12 @@ bool IniFile::scrivi(const QString& sezione, const QString& chiave, const QStrin
         lines.append(u'[' + nomeSezione.toString() + u']');
         lines.append(entry);
     }
-    return files::writeLines(m_nomeFile, lines);
+    if (!files::writeLines(m_nomeFile, lines))
+        return false;
+    // The file holds the scrambled service password: only its owner may read it.
+    QFile::setPermissions(m_nomeFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser);
+    return true;
 }
 
 } // namespace core

@@ -27,13 +27,11 @@ struct Contesto {
     qint32 IdProgetto = 0;
 };
 
+// Only the application's row is read, not the whole table.
 db::Status riapri(db::Recordset& rs, qint32 numDoma) {
-    if (rs.isOpen())
-        rs.close();
-    rs.setFilter(QString());
-    if (db::Status st = rs.open(); !st.ok())
-        return st;
-    return rs.setFilter(u"NumDoma = "_s + QString::number(numDoma));
+    rs.closeUnfiltered();
+    rs.setSourceFilter(db::Filter::eq(u"NumDoma"_s, numDoma));
+    return rs.open();
 }
 
 db::Status leggiDesProv(core::Services& s, const QString& prov, QString& desProv) {
@@ -48,6 +46,10 @@ db::Status leggiDesProv(core::Services& s, const QString& prov, QString& desProv
 
 } // namespace
 
+QString FiltroOperatore(const QString& grupOpe, qint64 operatore) {
+    return u"GrupOpe="_s + db::quoteText(grupOpe) + u" AND Operatore="_s + QString::number(operatore);
+}
+
 db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
     db::Recordset& rs = s.de->rs(u"Domande");
     Contesto c;
@@ -59,14 +61,11 @@ db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
         c.Prov = core::StringaDaCampo(rs.value(u"Prov"_s));
         // A Null lock flag reads as not locked, a Null project as none.
         c.Bloccata = rs.value(u"DomandaTrasmessa"_s).toBool();
-        c.Filtro = u"GrupOpe='"_s + c.GrupOpe + u"' AND Operatore="_s + c.Operatore;
+        c.Filtro = FiltroOperatore(c.GrupOpe, c.Operatore.toLongLong());
         c.IdProgetto = core::NumeroDaCampo(rs.value(u"IdProgetto"_s));
         st = leggiDesProv(s, c.Prov, c.DesProv);
     }
-    if (rs.isOpen()) {
-        rs.setFilter(QString());
-        rs.close();
-    }
+    rs.closeUnfiltered();
     if (!st.ok()) {
         s.ui->msgBox(u"Errore in 'SalvaVarINI' - "_s + QString::number(st.number) + u" - "_s + st.text,
                      ui::Buttons::Ok, ui::Icon::Critical);
@@ -84,22 +83,47 @@ db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
     return {};
 }
 
+namespace {
+
+// The application numbered NumDomaCorrente when the file holds it; else the only one, or none.
+db::Status scegliDomanda(core::AppState& state, core::Services& s) {
+    db::Recordset& rs = s.de->rs(u"Domande");
+    if (db::Status st = riapri(rs, state.NumDomaCorrente); !st.ok())
+        return st;
+    if (rs.eof()) {
+        // No such application: the only one there is becomes current.
+        rs.closeUnfiltered();
+        if (db::Status st = rs.open(); !st.ok())
+            return st;
+        state.NumDomaCorrente = rs.recordCount() == 1 ? qint32(rs.value(u"NumDoma"_s).toInt()) : 0;
+    }
+    return {};
+}
+
+} // namespace
+
+db::Status RicaricaDopoRecupero(core::AppState& state, core::Services& s, bool* cambiata) {
+    const qint32 prima = state.NumDomaCorrente;
+    if (db::Status st = scegliDomanda(state, s); !st.ok()) {
+        s.ui->msgBox(u"Errore in 'SalvaVarINI' - "_s + QString::number(st.number) + u" - "_s + st.text,
+                     ui::Buttons::Ok, ui::Icon::Critical);
+        return st;
+    }
+    if (cambiata)
+        *cambiata = state.NumDomaCorrente != prima;
+    return SalvaVarINI(state, s);
+}
+
 db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s) {
     const QString salvato = s.FileINI->leggi(u"BaseDati"_s, u"NumDoma"_s, u"0"_s);
     bool ok = true;
     state.NumDomaCorrente = core::CLng(core::Val(salvato), &ok);
     if (!ok)
         state.NumDomaCorrente = 0;
-    db::Recordset& rs = s.de->rs(u"Domande");
-    if (db::Status st = riapri(rs, state.NumDomaCorrente); !st.ok())
+    if (db::Status st = scegliDomanda(state, s); !st.ok())
         return st;
-    if (rs.eof()) {
-        rs.setFilter(QString());
-        rs.moveFirst();
-        state.NumDomaCorrente = rs.recordCount() == 1 ? qint32(rs.value(u"NumDoma"_s).toInt()) : 0;
-    }
     // SalvaVarINI reports its own failure, and the start goes on with the context as it was.
-    SalvaVarINI(state, s);
+    (void)SalvaVarINI(state, s);
     return {};
 }
 

@@ -4,18 +4,25 @@
 #include "core/Services.h"
 #include "data/Connessione.h"
 #include "data/DE.h"
+#include "data/MessaggiErrore.h"
 #include "platform/ui/Ui.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace data {
 
@@ -53,53 +60,135 @@ StatoConnessione salva(DE& de, const core::AppState& stato) {
     return s;
 }
 
-void riapri(DE& de, const StatoConnessione& s) {
-    if (s.aperta)
-        de.apri(s.percorso, s.modo, s.driver);
+// After a failure already shown: a connection that does not reopen is shown too.
+void riapri(core::Services& servizi, const QString& etichetta, DE& de, const StatoConnessione& s) {
+    if (!s.aperta)
+        return;
+    if (const db::Status st = de.apri(s.percorso, s.modo, s.driver); !st.ok())
+        mostra(servizi, etichetta, {st.number, st.text});
 }
 
 std::optional<Errore> copia(const QString& da, const QString& a) {
-    QFile in(da);
-    if (!in.open(QIODevice::ReadOnly))
-        return Errore{53, u"Impossibile aprire il file %1: %2"_s.arg(da, in.errorString())};
-    QSaveFile out(a);
-    if (!out.open(QIODevice::WriteOnly))
-        return Errore{75, u"Impossibile scrivere il file %1: %2"_s.arg(a, out.errorString())};
-    QByteArray buffer;
-    while (!in.atEnd()) {
-        buffer = in.read(1 << 20);
-        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
-            return Errore{57, u"Errore di lettura del file %1: %2"_s.arg(da, in.errorString())};
-        if (out.write(buffer) != buffer.size())
-            return Errore{61, u"Errore di scrittura del file %1: %2"_s.arg(a, out.errorString())};
-    }
-    if (!out.commit())
-        return Errore{61, u"Errore di scrittura del file %1: %2"_s.arg(a, out.errorString())};
+    if (const db::Status st = CopiaCoerente(da, a); !st.ok())
+        return Errore{st.number, MessaggioErrore(st, da)};
     return std::nullopt;
 }
 
-// True when the file opens as a database whose structure checks out.
-std::optional<Errore> copiaLeggibile(const QString& percorso) {
-    const QString nome = u"qd_verifica_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::optional<Errore> errore;
+// Runs fn on a connection of its own to the file, opened read-only.
+template <typename Fn> db::Status conFile(const QString& percorso, const QString& opzioni, Fn fn) {
+    const QString nome = u"qd_copia_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    db::Status st;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, nome);
         db.setDatabaseName(percorso);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (!db.open()) {
-            errore = Errore{3049, u"La copia %1 non è leggibile."_s.arg(percorso)};
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(u"PRAGMA quick_check"_s) || !q.next() || q.value(0).toString() != u"ok")
-                errore = Errore{3049, u"La copia %1 non è una base dati valida."_s.arg(percorso)};
-        }
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY;"_s + opzioni);
+        if (!QFileInfo(percorso).isFile())
+            st = db::Status::error(db::ErrorCode::Sql, 53, u"File non trovato: "_s + percorso);
+        else if (!db.open())
+            st = db::Connection::statusFromError(db.lastError());
+        else
+            st = fn(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(nome);
-    return errore;
+    return st;
 }
 
+bool sincronizza(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
+}
+
+const QString PrefissoCopia = u".copia-"_s;
+
 } // namespace
+
+db::Status VerificaIntegrita(const QString& percorso, bool completa) {
+    return conFile(percorso, QString(), [&](QSqlDatabase& db) -> db::Status {
+        QSqlQuery q(db);
+        if (!q.exec(completa ? u"PRAGMA integrity_check"_s : u"PRAGMA quick_check"_s))
+            return db::Connection::statusFromError(q.lastError());
+        if (!q.next() || q.value(0).toString() != u"ok")
+            return db::Status::error(db::ErrorCode::Sql, db::errnum::Generic,
+                                     u"database disk image is malformed: "_s + q.value(0).toString());
+        return {};
+    });
+}
+
+db::Status CopiaCoerente(const QString& database, const QString& destinazione, int attesaMs) {
+    const QFileInfo fi(destinazione);
+    QString temporaneo;
+    {
+        // An empty file of a free name: the engine writes the copy into it.
+        QTemporaryFile t(fi.absolutePath() + u'/' + PrefissoCopia + u"XXXXXX"_s);
+        t.setAutoRemove(false);
+        if (!t.open())
+            return db::Status::error(db::ErrorCode::Sql, 75,
+                                     u"Impossibile scrivere nella cartella %1: %2"_s.arg(
+                                         QDir::toNativeSeparators(fi.absolutePath()), t.errorString()));
+        temporaneo = t.fileName();
+    }
+    const auto fallisci = [&](db::Status st) {
+        QFile::remove(temporaneo);
+        return st;
+    };
+    // The engine reads one consistent state of the file, waiting for a writer to finish.
+    db::Status st =
+        conFile(database, u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(attesaMs), [&](QSqlDatabase& db) -> db::Status {
+            QSqlQuery q(db);
+            if (!q.prepare(u"VACUUM INTO ?"_s))
+                return db::Connection::statusFromError(q.lastError());
+            q.addBindValue(temporaneo);
+            if (!q.exec())
+                return db::Connection::statusFromError(q.lastError());
+            return {};
+        });
+    if (!st.ok())
+        return fallisci(st);
+    if (!sincronizza(temporaneo))
+        return fallisci(
+            db::Status::error(db::ErrorCode::Sql, 61, u"Errore di scrittura del file "_s + temporaneo));
+    if (st = VerificaIntegrita(temporaneo); !st.ok())
+        return fallisci(st);
+    // The copy may be put back in place of the database: it keeps the database's permissions.
+    QFile::setPermissions(temporaneo, QFile::permissions(database));
+    if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) !=
+        0)
+        return fallisci(db::Status::error(
+            db::ErrorCode::Sql, 75,
+            u"Impossibile scrivere il file %1: %2"_s.arg(QDir::toNativeSeparators(destinazione),
+                                                         QString::fromLocal8Bit(std::strerror(errno)))));
+    return {};
+}
+
+void RimuoviCopieInterrotte(const QString& cartella, qint64 etaMinimaSecondi) {
+    const QDir d(cartella);
+    const QDateTime limite = QDateTime::currentDateTime().addSecs(-etaMinimaSecondi);
+    const QFileInfoList resti =
+        d.entryInfoList({PrefissoCopia + u'*', u".recupero*"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& r : resti)
+        if (etaMinimaSecondi <= 0 || r.lastModified() < limite)
+            QFile::remove(r.absoluteFilePath());
+}
+
+BloccoEsclusivo::BloccoEsclusivo(const QString& database) {
+    m_fd = ::open(QFile::encodeName(database + u"-lock"_s).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Without a lock file (a folder we cannot write) nobody of ours can hold it either.
+    m_acquisito = m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+BloccoEsclusivo::~BloccoEsclusivo() {
+    if (m_fd >= 0) {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+}
+
+QString MessaggioBaseDatiInUso(const QString& database) {
+    return u"La base dati \""_s + QDir::toNativeSeparators(database) +
+           u"\" è aperta da un altro programma o da un'altra postazione.\n"_s +
+           u"Chiudere il programma sulle altre postazioni e ripetere l'operazione."_s;
+}
 
 EsitoCopia Crea_DB_Backup(core::AppState& stato, core::Services& servizi, const QString& percorso) {
     const QString etichetta = u"Crea_DB_Backup - "_s;
@@ -109,7 +198,7 @@ EsitoCopia Crea_DB_Backup(core::AppState& stato, core::Services& servizi, const 
 
     if (const auto e = copia(percorso, percorso + u"_BAK"_s)) {
         mostra(servizi, etichetta, *e);
-        riapri(de, prima);
+        riapri(servizi, etichetta, de, prima);
         return {};
     }
     if (!Inizializza(stato, servizi, prima.modo))
@@ -129,19 +218,27 @@ EsitoCopia Ripristina_DB_Backup(core::AppState& stato, core::Services& servizi, 
     const StatoConnessione prima = salva(de, stato);
     de.CorsiDB().close();
 
-    std::optional<Errore> errore = copiaLeggibile(copiaBak);
-    if (!errore && QFileInfo::exists(percorso + u"-journal"_s))
-        errore = Errore{3045, u"La base dati %1 è in uso da parte di un altro programma."_s.arg(percorso)};
-    if (!errore) {
+    std::optional<Errore> errore;
+    {
+        // Nobody else may have the file open while it is replaced, nor open it meanwhile; the lock
+        // goes before the connection is opened again.
+        const BloccoEsclusivo blocco(percorso);
+        if (!blocco.acquisito() || QFileInfo::exists(percorso + u"-journal"_s))
+            errore = Errore{3045, MessaggioBaseDatiInUso(percorso)};
+        if (!errore) {
+            if (const db::Status st = VerificaIntegrita(copiaBak, true); !st.ok())
+                errore = Errore{3049, u"La copia %1 non è una base dati valida: %2"_s.arg(
+                                          QDir::toNativeSeparators(copiaBak), MessaggioErrore(st, copiaBak))};
+        }
         // rename() replaces the live file in one step: there is never a moment without a database.
-        if (std::rename(QFile::encodeName(copiaBak).constData(), QFile::encodeName(percorso).constData()) !=
-            0)
+        if (!errore && std::rename(QFile::encodeName(copiaBak).constData(),
+                                   QFile::encodeName(percorso).constData()) != 0)
             errore = Errore{75, u"Impossibile sostituire %1: %2"_s.arg(
                                     percorso, QString::fromLocal8Bit(std::strerror(errno)))};
     }
     if (errore) {
         mostra(servizi, etichetta, *errore);
-        riapri(de, prima);
+        riapri(servizi, etichetta, de, prima);
         return {};
     }
     if (!Inizializza(stato, servizi, prima.modo))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Status.h"
+
 #include <QString>
 
 namespace core {
@@ -8,6 +10,36 @@ struct Services;
 } // namespace core
 
 namespace data {
+
+// A copy of the database file taken through the database engine, so that it is consistent even
+// while other programs write to it: written into a hidden temporary file beside destinazione,
+// checked, and only then renamed over destinazione. attesaMs bounds the wait for a writer.
+db::Status CopiaCoerente(const QString& database, const QString& destinazione, int attesaMs = 10000);
+
+// Checks a database file, opened read-only: the quick check, or the full integrity check.
+db::Status VerificaIntegrita(const QString& percorso, bool completa = false);
+
+// Removes the hidden temporary files that an interrupted copy or restore left in the folder,
+// those older than etaMinimaSecondi (all of them with 0: the caller holds the database alone).
+void RimuoviCopieInterrotte(const QString& cartella, qint64 etaMinimaSecondi);
+
+// Holds the database for this program alone while it is replaced: the companion lock file that
+// every connection of ours takes. acquisito() is false while another program holds the database.
+class BloccoEsclusivo final {
+public:
+    explicit BloccoEsclusivo(const QString& database);
+    ~BloccoEsclusivo();
+    BloccoEsclusivo(const BloccoEsclusivo&) = delete;
+    BloccoEsclusivo& operator=(const BloccoEsclusivo&) = delete;
+    bool acquisito() const { return m_acquisito; }
+
+private:
+    int m_fd = -1;
+    bool m_acquisito = false;
+};
+
+// The message of a database held by another program while a restore needs it alone.
+QString MessaggioBaseDatiInUso(const QString& database);
 
 struct EsitoCopia {
     bool ok = false;

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/SchemaBuild.h"
+#include "platform/db/Connection.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace data::schema {
 
@@ -242,26 +242,24 @@ int schemaFingerprint() {
     return fingerprint;
 }
 
-Result createSchema(QSqlDatabase& db) {
-    if (!db.isOpen())
+Result createSchema(db::Connection& conn) {
+    if (!conn.isOpen())
         return Result::failure(QStringLiteral("database not open"));
-    if (!db.transaction())
-        return Result::failure(db.lastError().text());
-    const auto fail = [&db](Result r) {
-        db.rollback();
-        return r;
-    };
+    db::Transaction transaction(conn);
+    if (!transaction.isActive())
+        return Result::failure(transaction.status().text);
+    QSqlDatabase handle = conn.database();
     for (const Table& t : tables())
         for (const QString& sql : tableStatements(t))
-            if (Result r = exec(db, sql); !r)
-                return fail(r);
+            if (Result r = exec(handle, sql); !r)
+                return r;
     for (const View& v : views())
-        if (Result r = exec(db, viewStatement(v)); !r)
-            return fail(r);
-    if (Result r = exec(db, u"PRAGMA user_version = %1"_s.arg(schemaFingerprint())); !r)
-        return fail(r);
-    if (!db.commit())
-        return fail(Result::failure(db.lastError().text()));
+        if (Result r = exec(handle, viewStatement(v)); !r)
+            return r;
+    if (Result r = exec(handle, u"PRAGMA user_version = %1"_s.arg(schemaFingerprint())); !r)
+        return r;
+    if (const db::Status st = transaction.commit(); !st.ok())
+        return Result::failure(st.text);
     return {};
 }
 
@@ -284,21 +282,21 @@ Result createEmptyDatabase(const QString& path) {
     // Build under a temporary name, so that a failure never leaves a half-made database behind.
     const QString work = path + u".new"_s;
     QFile::remove(work);
-    const QString connection = u"qd_schema_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     Result result;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
-        db.setDatabaseName(work);
-        if (!db.open()) {
-            result = Result::failure(db.lastError().text());
-        } else {
-            result = exec(db, u"PRAGMA journal_mode = DELETE"_s);
-            if (result)
-                result = createSchema(db);
-            db.close();
-        }
+        QFile empty(work);
+        if (!empty.open(QIODevice::WriteOnly))
+            return Result::failure(u"cannot write "_s + work);
     }
-    QSqlDatabase::removeDatabase(connection);
+    {
+        db::Connection conn;
+        if (const db::Status st = conn.open(work, db::Connection::Mode::Exclusive); !st.ok())
+            result = Result::failure(st.text);
+        else
+            result = createSchema(conn);
+        conn.close();
+    }
+    QFile::remove(work + u"-lock"_s); // the companion lock file of the connection
     if (result && !QFile::rename(work, path))
         result = Result::failure(u"cannot write "_s + path);
     if (!result)

@@ -6,6 +6,9 @@
 #include <utility>
 
 class QSqlDatabase;
+namespace db {
+class Connection;
+}
 
 // The one declaration of the database: every table (columns in physical order, keys) and every
 // stored query (a view with plain column aliases). The DDL, the width and type checks of the data
@@ -96,7 +99,7 @@ QString viewStatement(const View& view);
 int schemaFingerprint();
 
 // Creates every table and view in an empty database, in one transaction.
-Result createSchema(QSqlDatabase& db);
+Result createSchema(db::Connection& conn);
 // Writes a new database file from the schema; refuses to overwrite an existing file.
 Result createEmptyDatabase(const QString& path);
 // Per-connection TEMP copies of the work tables, which shadow the file's own tables, so that

@@ -62,11 +62,13 @@ EsitoAggiunta AggiungiDomanda(core::AppState& stato, core::Services& servizi, qi
     if (!s.ok()) {
         // Nothing half-made stays pending in the shared recordset.
         rs.cancelUpdate();
-        rs.setFilter(QString());
+        // No edit is pending and an empty filter always compiles: this cannot fail.
+        (void)rs.setFilter(QString());
         esito.errore = s.text;
         return esito;
     }
-    rs.setFilter(QString());
+    // The row is stored, so no edit is pending: removing the filter cannot fail.
+    (void)rs.setFilter(QString());
     esito.ok = true;
     return esito;
 }

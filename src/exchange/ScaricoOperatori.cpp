@@ -36,49 +36,38 @@ bool RispostaOperatoriAccettata(const QString& testo, bool completa) {
     return completa && !testo.contains(u"ERRORE"_s) && core::ContaOccorrenze(testo, u".tx1"_s, false) == 10;
 }
 
-QStringList NomiFilePacchetto(const QString& testo) {
-    // The same reading as the bundle splitter: a line that is no record, no mode and no end names a file.
-    QStringList nomi;
-    const QStringList righe = testo.split(u'\n');
-    for (QString r : righe) {
-        if (r.endsWith(u'\r'))
-            r.chop(1);
-        const QString t = r.trimmed();
-        if (t.isEmpty() || t == u"EOF"_s || r.startsWith(u'#') || t == u"AGGIORNAMENTO"_s ||
-            t == u"INSTALLAZIONE"_s)
-            continue;
-        QString nome = r;
-        while (nome.endsWith(u' '))
-            nome.chop(1);
-        if (!nomi.contains(nome, Qt::CaseInsensitive))
-            nomi << nome;
-    }
+const QStringList& FileAnagrafeOperatori() {
+    static const QStringList nomi{u"oper.tx1"_s,
+                                  u"compo.tx1"_s,
+                                  u"sediocc.tx1"_s,
+                                  u"sediutil.tx1"_s,
+                                  u"MacrocorsiProp.tx1"_s,
+                                  u"MacrocorsiProtocollo.tx1"_s,
+                                  u"ProgettiDetermina.tx1"_s,
+                                  u"MacrocorsiDestinatario.tx1"_s,
+                                  u"MacrocorsiPropSpese.tx1"_s,
+                                  u"PartnerIntermediari.tx1"_s};
     return nomi;
 }
 
-std::optional<QStringList> SalvaPacchetto(const QString& cartella, const QString& testo) {
+core::EsitoSeparaFile SalvaPacchetto(const QString& cartella, const QString& testo) {
+    core::EsitoSeparaFile esito;
     const QString temporaneo = QDir(cartella).filePath(u"$tmpDenOp.tx1"_s);
     {
         QFile f(temporaneo);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return std::nullopt;
         QString conFine = testo;
         if (!conFine.endsWith(u'\n'))
             conFine += u"\r\n"_s;
-        if (f.write(files::toCp1252(conFine)) < 0)
-            return std::nullopt;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(files::toCp1252(conFine)) < 0) {
+            f.remove();
+            esito.errore = u"Impossibile scrivere i file scaricati nella cartella del programma "_s +
+                           QDir::toNativeSeparators(cartella) + u"."_s;
+            return esito;
+        }
     }
-    const QStringList rifiutati = core::SeparaFileDati(cartella, u"$tmpDenOp.tx1"_s);
+    esito = core::SeparaFileDati(cartella, u"$tmpDenOp.tx1"_s, FileAnagrafeOperatori());
     files::removeFile(temporaneo);
-    QStringList scritti;
-    for (const QString& nome : NomiFilePacchetto(testo)) {
-        if (rifiutati.contains(nome))
-            continue;
-        const QString p = files::findCaseInsensitive(cartella, nome);
-        if (!p.isEmpty())
-            scritti << p;
-    }
-    return scritti;
+    return esito;
 }
 
 std::optional<QStringList> RigheConferma(const QString& fileOperatori) {

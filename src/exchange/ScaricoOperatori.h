@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Cancelletto.h"
 #include "platform/net/Transfer.h"
 
 #include <QString>
@@ -24,13 +25,13 @@ QList<net::FormField> CampiRichiestaOperatori(const QStringList& voci);
 // case) exactly ten times.
 bool RispostaOperatoriAccettata(const QString& testo, bool completa);
 
-// The file names a bundle's text announces, in order.
-QStringList NomiFilePacchetto(const QString& testo);
+// The files of the registry bundle: the only names the operator download may write.
+const QStringList& FileAnagrafeOperatori();
 
 // Writes the bundle through "$tmpDenOp.tx1" into the files it names in the program folder and
-// removes the temporary file. The paths of the files written; nothing when the bundle could not
-// be written at all.
-std::optional<QStringList> SalvaPacchetto(const QString& cartella, const QString& testo);
+// removes the temporary file. A bundle that names any other file than those of the registry is
+// refused whole: no file is written and errore says so.
+core::EsitoSeparaFile SalvaPacchetto(const QString& cartella, const QString& testo);
 
 // One line of the confirmation list per line of the operators file: group, code padded to six,
 // tax code and name (cut to 42 characters followed by "..."). Nothing when the file is missing.

@@ -1,12 +1,13 @@
 #include "exchange/frmInstOper.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "exchange/ScaricoOperatori.h"
 #include "exchange/frmConferma.h"
 #include "platform/ui/Immagini.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Ui.h"
 
 #include <QGridLayout>
@@ -42,7 +43,7 @@ frmInstOper::frmInstOper(core::AppState& stato, core::Services& servizi, QWidget
     m_txtGrup = new QLineEdit(this);
     m_txtGrup->setObjectName(u"TxtGrup"_s);
     m_txtGrup->setMaxLength(1);
-    core::collegaFiltro(m_txtGrup, *m_servizi.ui, core::FiltroTasti::Maiuscolo);
+    ui::collegaFiltro(m_txtGrup, *m_servizi.ui, ui::FiltroTasti::Maiuscolo);
     m_txtOper = new QLineEdit(this);
     m_txtOper->setObjectName(u"TxtOper"_s);
     m_txtOper->setMaxLength(5);
@@ -150,8 +151,8 @@ void frmInstOper::LstElenco_Click() {
 }
 
 void frmInstOper::abilitaPulsanti(bool si) {
+    // ANNULLA stays enabled: during a request it stops the wait.
     m_cmdConferma->setEnabled(si);
-    m_cmdAnnulla->setEnabled(si);
 }
 
 void frmInstOper::cmdConferma_Click() {
@@ -161,6 +162,9 @@ void frmInstOper::cmdConferma_Click() {
                              ui::Icon::Critical);
         return;
     }
+    if (m_inet.inCorso())
+        return;
+    m_annullaRichiesto = false;
     bool accettata = false;
     {
         ui::WaitCursor attesa(*m_servizi.ui);
@@ -172,22 +176,30 @@ void frmInstOper::cmdConferma_Click() {
                 m_servizi.ui->msgBox(u"Stai utilizando lo scarico di Test "_s + prova, ui::Buttons::Ok,
                                      ui::Icon::None);
         m_inet.EseguiRichiestaServizio(net::encodeForm(CampiRichiestaOperatori(elenco)), true);
-        accettata = RispostaOperatoriAccettata(m_inet.TestoRisposta, m_inet.completa());
+        accettata =
+            !m_annullaRichiesto && RispostaOperatoriAccettata(m_inet.TestoRisposta, m_inet.completa());
         if (accettata) {
-            const std::optional<QStringList> scritti =
+            const core::EsitoSeparaFile scritti =
                 SalvaPacchetto(m_stato.PercorsoProgramma, m_inet.TestoRisposta);
             m_inet.TestoRisposta.clear();
-            if (!scritti) {
-                m_servizi.ui->msgBox(
-                    u"Impossibile scrivere i file scaricati nella cartella del programma "_s +
-                        m_stato.PercorsoProgramma + u"."_s,
-                    ui::Buttons::Ok, ui::Icon::Critical);
+            if (!scritti.ok) {
                 abilitaPulsanti(true);
+                m_servizi.ui->msgBox(
+                    scritti.errore + u"\r\n"_s +
+                        u"Riprovare più tardi; se il problema persiste, contattare il servizio "
+                        u"assistenza VRK riportando questo messaggio."_s,
+                    ui::Buttons::Ok, ui::Icon::Critical, u"Scarico operatori"_s);
                 return;
             }
-            m_fileScaricati = *scritti;
+            m_fileScaricati = scritti.scritti;
         }
         abilitaPulsanti(true);
+    }
+    if (m_annullaRichiesto) {
+        // ANNULLA was pressed while waiting: the request is stopped and the window closes.
+        m_inet.TestoRisposta.clear();
+        cmdAnnulla_Click();
+        return;
     }
     if (!accettata) {
         if (m_inet.annullata()) {
@@ -213,8 +225,22 @@ void frmInstOper::cmdConferma_Click() {
 }
 
 void frmInstOper::cmdAnnulla_Click() {
+    if (m_inet.inCorso()) {
+        m_annullaRichiesto = true;
+        m_inet.annulla();
+        return;
+    }
     m_stato.EsitoDialogo = u"annulla"_s;
     reject();
+}
+
+void frmInstOper::reject() {
+    if (m_inet.inCorso()) {
+        m_annullaRichiesto = true;
+        m_inet.annulla();
+        return;
+    }
+    QDialog::reject();
 }
 
 void frmInstOper::keyPressEvent(QKeyEvent* event) {
@@ -223,8 +249,7 @@ void frmInstOper::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (m_cmdAnnulla->isEnabled())
-            cmdAnnulla_Click();
+        cmdAnnulla_Click();
         return;
     }
     QDialog::keyPressEvent(event);

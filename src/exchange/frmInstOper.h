@@ -35,12 +35,16 @@ public:
     void setIstruzioni(const QString& testo);
     // The files the confirmed download left in the program folder.
     QStringList fileScaricati() const { return m_fileScaricati; }
+    Conversazione& conversazione() { return m_inet; }
 
     void CmdIns_Click();
     void CmdCanc_Click();
     void LstElenco_Click();
     void cmdConferma_Click();
     void cmdAnnulla_Click();
+
+    // While a request runs, closing the window first stops the request.
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,6 +57,7 @@ private:
     Conversazione m_inet;
     int m_contestoAiuto = 18000;
     QStringList m_fileScaricati;
+    bool m_annullaRichiesto = false;
     QLineEdit* m_txtGrup = nullptr;
     QLineEdit* m_txtOper = nullptr;
     QListWidget* m_lstElenco = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/Cancelletto.h"
 #include "core/VbConv.h"
+#include "data/SedeLegale.h"
 #include "import/Avanzamento.h"
 #include "import/Righe.h"
 #include "import/Scrittura.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Ui.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <functional>
 
 namespace import {
@@ -66,16 +66,16 @@ bool scrivi(TabellaSql& t, const Valori& chiave, const Valori& aggiunta, const V
 // what was being loaded (durante) under the title given.
 class Caricamento final {
 public:
-    Caricamento(const Contesto& ctx, const QString& savepoint, const QString& file, const QString& tabella,
-                bool installa, const QString& durante, const QString& titoloErrore)
+    Caricamento(const Contesto& ctx, const QString& file, const QString& tabella, bool installa,
+                const QString& durante, const QString& titoloErrore)
         : m_ctx(ctx)
         , m_file(file)
         , m_nomeTabella(tabella)
         , m_installa(installa)
         , m_durante(durante)
         , m_titoloErrore(titoloErrore)
-        , m_transazione(ctx.db, savepoint)
-        , m_tabella(ctx.db, tabella) {}
+        , m_transazione(*ctx.conn)
+        , m_tabella(*ctx.conn, tabella) {}
 
     TabellaSql& tabella() { return m_tabella; }
     qint64 righe() const { return m_righe; }
@@ -87,18 +87,19 @@ public:
         if (m_installa)
             mostraAvvio(m_ctx, m_file, m_nomeTabella);
         Contatore contatore(m_installa ? m_ctx.avanzamento : nullptr);
-        if (!m_transazione.attivo()) {
-            m_errore = {codici::ErroreBaseDati, m_transazione.errore()};
+        if (!m_transazione.isActive()) {
+            m_errore = erroreDi(m_transazione.status());
             return false;
         }
         if (!m_tabella.valida()) {
             m_errore = {3265, u"La tabella %1 non esiste nella base dati"_s.arg(m_nomeTabella)};
             return false;
         }
+        Riga r(m_tabella); // one row reused for every line, so that its values keep their room
         return perOgniRiga(
             m_file, m_righe, m_errore,
             [&](const Campi& c, Errore& e) {
-                Riga r(m_tabella);
+                r.azzera();
                 riempi(r, c);
                 if (r.errore()) {
                     e = *r.errore();
@@ -113,12 +114,17 @@ public:
         mostraErrore(m_ctx, m_errore, m_durante, m_titoloErrore);
         return false;
     }
+    bool fallisci(const Errore& e) {
+        m_errore = e;
+        return fallisci();
+    }
 
     // Keeps what was written; a failure is shown.
     bool conferma() {
-        if (m_transazione.conferma())
+        const db::Status st = m_transazione.commit();
+        if (st.ok())
             return true;
-        m_errore = {codici::ErroreBaseDati, m_transazione.errore()};
+        m_errore = erroreDi(st);
         return fallisci();
     }
 
@@ -129,7 +135,7 @@ private:
     const bool m_installa;
     const QString m_durante;
     const QString m_titoloErrore;
-    Savepoint m_transazione; // before the table: its statements end before the rollback
+    db::Transaction m_transazione;
     TabellaSql m_tabella;
     qint64 m_righe = 0;
     Errore m_errore;
@@ -171,7 +177,7 @@ void rigaOperatore(Riga& r, const Campi& c, bool installa) {
     for (int i = 0; i < colonneLegali.size(); ++i)
         r.testo(colonneLegali[i], legali[i]);
     if (campo(c, 13).isEmpty())
-        r.valore(u"AttEcono"_s, QVariant());
+        r.valore(u"AttEcono"_s, db::Value());
     else
         r.numero(u"AttEcono"_s, campo(c, 13));
     r.testo(u"PIVA"_s, campo(c, 14));
@@ -185,35 +191,41 @@ void rigaOperatore(Riga& r, const Campi& c, bool installa) {
 
 bool copiaOperatore(TabellaSql& party, const Riga& r, Errore& e) {
     const Valori cinque = scegli(r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
-    return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore"}), cinque, cinque, e);
+    static const QStringList chiave{u"GrupOpe"_s, u"Operatore"_s};
+    return party.scrivi(chiave, cinque, e);
 }
 
 bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
-    Caricamento car(ctx, u"operatori"_s, file, tabella, installa,
+    Caricamento car(ctx, file, tabella, installa,
                     u"durante il caricamento dei dati anagrafici dell' OPERATORE/I"_s,
                     installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiOper"_s);
     TabellaSql& oper = car.tabella();
-    TabellaSql party(ctx.db, u"PromotoriSostenitori_Oper"_s);
+    TabellaSql party(*ctx.conn, u"PromotoriSostenitori_Oper"_s);
+    // An installation only adds rows: their party copies are made at the end, in one statement.
+    db::Status st;
+    const qint64 ultimaPrima =
+        installa ? ctx.conn->scalar(u"SELECT IFNULL(MAX(rowid), 0) FROM "_s + db::quoteName(tabella), {}, &st)
+                       .toInt()
+                 : 0;
+    if (!st.ok())
+        return car.fallisci(erroreDi(st));
     const bool ok =
         car.leggi([&](Riga& r, const Campi& c) { rigaOperatore(r, c, installa); },
                   [&](const Riga& r, const Campi& c, Errore& e) {
-                      if (installa) {
-                          if (!oper.inserisci(r.valori(), e))
-                              return false;
-                      } else {
-                          // A stored operator keeps what an empty field would blank.
-                          Valori esistente = scegli(
-                              r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
-                          for (const QString& col : colonneLegali)
-                              if (!r.di(col).toString().isEmpty())
-                                  esistente.append({col, r.di(col)});
-                          if (!campo(c, 13).isEmpty())
-                              esistente.append({u"AttEcono"_s, r.di(u"AttEcono"_s)});
-                          if (!campo(c, 14).isEmpty())
-                              esistente.append({u"PIVA"_s, r.di(u"PIVA"_s)});
-                          if (!scrivi(oper, scegli(r, {u"GrupOpe", u"Operatore"}), r.valori(), esistente, e))
-                              return false;
-                      }
+                      if (installa)
+                          return oper.inserisci(r.valori(), e);
+                      // A stored operator keeps what an empty field would blank.
+                      Valori esistente =
+                          scegli(r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
+                      for (const QString& col : colonneLegali)
+                          if (!r.di(col).toString().isEmpty())
+                              esistente.append({col, r.di(col)});
+                      if (!campo(c, 13).isEmpty())
+                          esistente.append({u"AttEcono"_s, r.di(u"AttEcono"_s)});
+                      if (!campo(c, 14).isEmpty())
+                          esistente.append({u"PIVA"_s, r.di(u"PIVA"_s)});
+                      if (!scrivi(oper, scegli(r, {u"GrupOpe", u"Operatore"}), r.valori(), esistente, e))
+                          return false;
                       return copiaOperatore(party, r, e);
                   });
     if (!ok)
@@ -223,6 +235,17 @@ bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& ta
             ctx, installa, u"ATTENZIONE: non è presente alcun OPERATORE da caricare nella base dati."_s,
             u"ATTENZIONE: il file Oper.TX1 contenente le anagrafiche degli Operatori da aggiornare "
             u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s);
+    if (installa) {
+        const QString cinque = u"GrupOpe, Operatore, Denominazione, TipoOper, CodFisc"_s;
+        st = ctx.conn->execute(
+            u"INSERT INTO PromotoriSostenitori_Oper (%1) SELECT %1 FROM %2 WHERE rowid > ? ORDER BY rowid "
+            u"ON CONFLICT (GrupOpe, Operatore) DO UPDATE SET GrupOpe = excluded.GrupOpe, "
+            u"Denominazione = excluded.Denominazione, TipoOper = excluded.TipoOper, CodFisc = excluded.CodFisc"_s
+                .arg(cinque, db::quoteName(tabella)),
+            {ultimaPrima});
+        if (!st.ok())
+            return car.fallisci(erroreDi(st));
+    }
     return car.conferma();
 }
 
@@ -262,7 +285,7 @@ bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& o
     const auto numeroIntero = [&](const QString& col, int k) {
         if (taglia(campo(c, k), 10).isEmpty())
             return true;
-        QVariant v = EstraiNumeroTelefono(campo(c, k));
+        db::Value v = EstraiNumeroTelefono(campo(c, k));
         if (auto err = t.controlla(col, v)) {
             e = *err;
             return false;
@@ -284,33 +307,34 @@ bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& o
 }
 
 bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& tabella, bool installa) {
-    Caricamento car(ctx, u"componenti"_s, file, tabella, installa,
+    Caricamento car(ctx, file, tabella, installa,
                     installa ? u"durante il caricamento dei dati anagrafici dei COMPONENTI"_s
                              : u"durante il caricamento dei dati anagrafici del COMPONENTE/I"_s,
                     installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiCompo"_s);
     TabellaSql& compo = car.tabella();
-    TabellaSql party(ctx.db, u"PromotoriSostenitori_Compo"_s);
-    const bool ok = car.leggi(
-        [](Riga& r, const Campi& c) { rigaComponente(r, c); },
-        [&](const Riga& r, const Campi& c, Errore& e) {
-            if (installa) {
-                if (!compo.inserisci(r.valori(), e))
-                    return false;
-            } else {
-                Valori esistente;
-                if (!esistenteComponente(compo, r, c, esistente, e))
-                    return false;
-                if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
-                            esistente, e))
-                    return false;
-            }
-            // The party copy takes the line in full, whatever it held.
-            const Valori copia =
-                scegli(r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione",
-                           u"CodComune", u"Cap", u"Indirizzo", u"Pref", u"Tel", u"PrefFax", u"Fax",
-                           u"StatoEstero", u"CittaEstero", u"Email", u"Riferimento", u"ID_ATECO_2002"});
-            return scrivi(party, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), copia, copia, e);
-        });
+    TabellaSql party(*ctx.conn, u"PromotoriSostenitori_Compo"_s);
+    const bool ok =
+        car.leggi([](Riga& r, const Campi& c) { rigaComponente(r, c); },
+                  [&](const Riga& r, const Campi& c, Errore& e) {
+                      if (installa) {
+                          if (!compo.inserisci(r.valori(), e))
+                              return false;
+                      } else {
+                          Valori esistente;
+                          if (!esistenteComponente(compo, r, c, esistente, e))
+                              return false;
+                          if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
+                                      esistente, e))
+                              return false;
+                      }
+                      // The party copy takes the line in full, whatever it held.
+                      const Valori copia = scegli(
+                          r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione",
+                              u"CodComune", u"Cap", u"Indirizzo", u"Pref", u"Tel", u"PrefFax", u"Fax",
+                              u"StatoEstero", u"CittaEstero", u"Email", u"Riferimento", u"ID_ATECO_2002"});
+                      static const QStringList chiave{u"GrupOpe"_s, u"Operatore"_s, u"Componente"_s};
+                      return party.scrivi(chiave, copia, e);
+                  });
     if (!ok)
         return car.fallisci();
     if (car.righe() == 0)
@@ -380,33 +404,33 @@ bool caricaSedi(const Contesto& ctx, const QString& file, const QString& tabella
             return true;
     }
 
-    Caricamento car(ctx, u"sedi_occasionali"_s, file, tabella, installa, DuranteSedi, titoloErrore);
+    Caricamento car(ctx, file, tabella, installa, DuranteSedi, titoloErrore);
     TabellaSql& sedi = car.tabella();
-    const bool ok = car.leggi([&](Riga& r, const Campi& c) { rigaSede(r, c, installa); },
-                              [&](const Riga& r, const Campi&, Errore& e) {
-                                  if (installa)
-                                      return sedi.inserisci(r.valori(), e);
-                                  bool trovato = false;
-                                  const std::optional<qint64> id =
-                                      sedi.trova(scegli(r, {u"SedeOcc"}), e, &trovato);
-                                  if (!trovato)
-                                      return false;
-                                  if (!id)
-                                      return sedi.inserisci(r.valori(), e);
-                                  Valori esistente = scegli(r, {u"SedeOcc", u"Denominazione"});
-                                  for (const QString& col : {u"Indirizzo"_s, u"CodComune"_s, u"Cap"_s})
-                                      if (!r.di(col).toString().isEmpty())
-                                          esistente.append({col, r.di(col)});
-                                  // A stored telephone or fax part is never overwritten.
-                                  const QStringList telefoni = {u"Pref"_s, u"Tel"_s, u"PrefFax"_s, u"Fax"_s};
-                                  const std::optional<QVariantList> attuali = sedi.leggi(*id, telefoni, e);
-                                  if (!attuali)
-                                      return false;
-                                  for (int i = 0; i < telefoni.size(); ++i)
-                                      if (attuali->value(i).toString().isEmpty())
-                                          esistente.append({telefoni[i], r.di(telefoni[i])});
-                                  return sedi.aggiorna(*id, esistente, e);
-                              });
+    const bool ok =
+        car.leggi([&](Riga& r, const Campi& c) { rigaSede(r, c, installa); },
+                  [&](const Riga& r, const Campi&, Errore& e) {
+                      if (installa)
+                          return sedi.inserisci(r.valori(), e);
+                      bool trovato = false;
+                      const std::optional<qint64> id = sedi.trova(scegli(r, {u"SedeOcc"}), e, &trovato);
+                      if (!trovato)
+                          return false;
+                      if (!id)
+                          return sedi.inserisci(r.valori(), e);
+                      Valori esistente = scegli(r, {u"SedeOcc", u"Denominazione"});
+                      for (const QString& col : {u"Indirizzo"_s, u"CodComune"_s, u"Cap"_s})
+                          if (!r.di(col).toString().isEmpty())
+                              esistente.append({col, r.di(col)});
+                      // A stored telephone or fax part is never overwritten.
+                      const QStringList telefoni = {u"Pref"_s, u"Tel"_s, u"PrefFax"_s, u"Fax"_s};
+                      const std::optional<QList<db::Value>> attuali = sedi.leggi(*id, telefoni, e);
+                      if (!attuali)
+                          return false;
+                      for (int i = 0; i < telefoni.size(); ++i)
+                          if (attuali->value(i).toString().isEmpty())
+                              esistente.append({telefoni[i], r.di(telefoni[i])});
+                      return sedi.aggiorna(*id, esistente, e);
+                  });
     if (!ok)
         return car.fallisci();
     if (installa) {
@@ -427,7 +451,7 @@ bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tab
         installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiSediOccUtil"_s;
     if (!QFileInfo::exists(file))
         return true;
-    Caricamento car(ctx, u"utilizzo_sedi"_s, file, tabella, installa, DuranteUtilizzo, titoloErrore);
+    Caricamento car(ctx, file, tabella, installa, DuranteUtilizzo, titoloErrore);
     TabellaSql& usi = car.tabella();
     const bool ok = car.leggi(
         [](Riga& r, const Campi& c) {
@@ -483,51 +507,18 @@ bool InstallaCorsiSediOccUtil(const Contesto& ctx, const QString& file, const QS
 }
 
 bool AggiornaCorrispondenzaInstallazione(const Contesto& ctx) {
-    const auto fallita = [&](const QSqlQuery& q) {
-        mostraErrore(ctx, erroreSql(q), u"durante l'impostazione della sede di corrispondenza"_s,
-                     TitoloInstallazione);
+    db::Status errore;
+    switch (data::AggiornaCorrispondenza(*ctx.ui, *ctx.conn, u"Installazione"_s, &errore)) {
+    case data::EsitoSedeLegale::Ok:
+        return true;
+    case data::EsitoSedeLegale::ProgrammaDaTerminare:
         return false;
-    };
-    QList<std::pair<QString, qint64>> operatori;
-    {
-        QSqlQuery q(ctx.db);
-        if (!q.exec(u"SELECT GrupOpe, Operatore FROM CorsiOper ORDER BY rowid"_s))
-            return fallita(q);
-        while (q.next())
-            operatori.append({q.value(0).toString(), q.value(1).toLongLong()});
+    case data::EsitoSedeLegale::ErroreBaseDati:
+        break;
     }
-    QSqlQuery legale(ctx.db);
-    QSqlQuery oper(ctx.db);
-    QSqlQuery party(ctx.db);
-    legale.prepare(
-        u"SELECT Componente FROM CorsiCompo WHERE GrupOpe = ? AND Operatore = ? AND TipoCompo = 'SL' "
-        u"ORDER BY rowid LIMIT 1"_s);
-    oper.prepare(u"UPDATE CorsiOper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"_s);
-    party.prepare(
-        u"UPDATE PromotoriSostenitori_Oper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"_s);
-    for (const auto& [g, n] : operatori) {
-        legale.bindValue(0, g);
-        legale.bindValue(1, n);
-        if (!legale.exec())
-            return fallita(legale);
-        if (!legale.next()) {
-            ctx.ui->msgBox(
-                u"Manca la sede legale dell'Operatore %1 - %2. Impossibile utilizzare il programma."_s.arg(
-                    g, QString::number(n)),
-                ui::Buttons::Ok, ui::Icon::Critical, u"Installazione/Aggiornamento Base Dati"_s);
-            return false;
-        }
-        const QVariant componente = legale.value(0);
-        legale.finish();
-        for (QSqlQuery* q : {&oper, &party}) {
-            q->bindValue(0, componente);
-            q->bindValue(1, g);
-            q->bindValue(2, n);
-            if (!q->exec())
-                return fallita(*q);
-        }
-    }
-    return true;
+    mostraErrore(ctx, erroreDi(errore), u"durante l'impostazione della sede di corrispondenza"_s,
+                 TitoloInstallazione);
+    return false;
 }
 
 } // namespace import

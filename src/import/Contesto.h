@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 
+namespace db {
+class Connection;
+}
 namespace ui {
 class Ui;
 }
@@ -14,10 +16,10 @@ namespace import {
 
 class Avanzamento;
 
-// What every loader works with: the open database, the user interface for its messages,
+// What every loader works with: the program's connection, the user interface for its messages,
 // the shared state (program folder, DEBUG) and, at start-up, the progress window.
 struct Contesto {
-    QSqlDatabase db;
+    db::Connection* conn = nullptr;
     ui::Ui* ui = nullptr;
     const core::AppState* stato = nullptr;
     Avanzamento* avanzamento = nullptr; // start-up only; nullptr shows no progress

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace import {
 
@@ -40,7 +39,7 @@ bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato,
                         const std::function<void()>& selezioneOperatori) {
     {
         Errore errore;
-        TabellaSql oper(ctx.db, u"CorsiOper"_s);
+        TabellaSql oper(*ctx.conn, u"CorsiOper"_s);
         const qint64 n = oper.conta(errore);
         if (n < 0) {
             ctx.ui->msgBox(
@@ -92,18 +91,18 @@ bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato,
         return false;
 
     {
-        Savepoint installazione(ctx.db, u"prima_installazione"_s);
-        if (!installazione.attivo()) {
-            ctx.ui->msgBox(installazione.errore(), ui::Buttons::Ok, ui::Icon::Critical,
+        const auto fallita = [&](const db::Status& st) {
+            ctx.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Critical,
                            u"Errore di installazione/aggiornameto"_s);
             return false;
-        }
+        };
+        db::Transaction installazione(*ctx.conn);
+        if (!installazione.isActive())
+            return fallita(installazione.status());
         // Rows left by an installation interrupted in another way would be taken for duplicates.
-        {
-            QSqlQuery q(ctx.db);
-            for (const char16_t* t : {u"CorsiCompo", u"CorsiSediOcc", u"CorsiSediOccUtil"})
-                q.exec(u"DELETE FROM "_s + QString::fromUtf16(t));
-        }
+        for (const char16_t* t : {u"CorsiCompo", u"CorsiSediOcc", u"CorsiSediOccUtil"})
+            if (const db::Status st = ctx.conn->execute(u"DELETE FROM "_s + QString::fromUtf16(t)); !st.ok())
+                return fallita(st);
         const auto file = [&](const QString& nome) { return percorsoFile(ctx.cartella(), nome); };
         const bool anagrafe = InstallaCorsiOper(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s) &&
                               InstallaCorsiCompo(ctx, file(u"compo.tx1"_s), u"CorsiCompo"_s) &&
@@ -111,7 +110,7 @@ bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato,
                               InstallaCorsiSediOcc(ctx, file(u"sediocc.tx1"_s), u"CorsiSediOcc"_s) &&
                               InstallaCorsiSediOccUtil(ctx, file(u"sediutil.tx1"_s), u"CorsiSediOccUtil"_s);
         if (!anagrafe)
-            return false; // the savepoint rolls everything back: the next start asks again
+            return false; // the guard rolls everything back: the next start asks again
 
         // Each project file stands on its own: a failure is shown and the others go on.
         AggMacrocorsiProp(ctx);
@@ -121,11 +120,8 @@ bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato,
         AggMacrocorsiPropSpese(ctx);
         AggPartnerIntermediari(ctx);
 
-        if (!installazione.conferma()) {
-            ctx.ui->msgBox(installazione.errore(), ui::Buttons::Ok, ui::Icon::Critical,
-                           u"Errore di installazione/aggiornameto"_s);
-            return false;
-        }
+        if (const db::Status st = installazione.commit(); !st.ok())
+            return fallita(st);
     }
 
     const QString archivio = cartellaArchivio(ctx.cartella());

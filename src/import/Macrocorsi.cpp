@@ -28,23 +28,39 @@ struct Descrizione {
     QString testoVuoto;
 };
 
-// A row of these files: every value is read from its field's text.
+// A row of these files: every value is read from its field's text. With a limit it takes only
+// the first values (the key) and ignores the rest.
 class Valorizza final : public ValoriRiga {
 public:
-    using ValoriRiga::ValoriRiga;
-    void testo(const QString& col, const QString& testo) { converti(col, testo); }
+    explicit Valorizza(TabellaSql& t, int limite = -1)
+        : ValoriRiga(t)
+        , m_limite(limite) {}
+    void testo(const QString& col, const QString& testo) {
+        if (!pieno())
+            converti(col, testo);
+    }
+    void valore(const QString& col, db::Value v) {
+        if (!pieno())
+            ValoriRiga::valore(col, std::move(v));
+    }
     // Dates may be empty in these files: no date yet.
     void data(const QString& col, const QString& testo) {
         if (senzaSpazi(testo).isEmpty())
-            valore(col, QVariant());
+            valore(col, db::Value());
         else
-            converti(col, testo);
+            this->testo(col, testo);
     }
     Valori chiave(int n) const { return valori().mid(0, n); }
+
+private:
+    bool pieno() const { return m_limite >= 0 && valori().size() >= m_limite; }
+    int m_limite;
 };
 
 // The shared loop: open, read every line, locate and write, report. `riga` fills the values
 // of a line (its first `nChiave` values are the key) and says whether a missing row is added.
+// A loader that only completes rows looks the row up before it reads the rest of the line: a
+// line for a project it does not hold changes nothing, whatever its other fields hold.
 bool carica(const Contesto& ctx, const Descrizione& d, int nChiave, bool aggiunge,
             const std::function<void(const Campi&, Valorizza&)>& riga,
             const std::function<void()>& trovata = {}) {
@@ -53,29 +69,45 @@ bool carica(const Contesto& ctx, const Descrizione& d, int nChiave, bool aggiung
         ctx.ui->msgBox(descrizione, ui::Buttons::Ok, ui::Icon::None);
         return false;
     };
-    Savepoint transazione(ctx.db, u"progetti"_s);
-    if (!transazione.attivo())
-        return fallisci(transazione.errore());
-    TabellaSql tab(ctx.db, d.tabella);
+    db::Transaction transazione(*ctx.conn);
+    if (!transazione.isActive())
+        return fallisci(transazione.status().text);
+    TabellaSql tab(*ctx.conn, d.tabella);
     qint64 righe = 0;
     Errore errore;
     const bool ok = perOgniRiga(percorso, righe, errore, [&](const Campi& c, Errore& e) {
+        std::optional<qint64> id;
+        bool trovato = false;
+        if (!aggiunge) {
+            Valorizza k(tab, nChiave);
+            riga(c, k);
+            if (k.errore()) {
+                e = *k.errore();
+                return false;
+            }
+            id = tab.trova(k.chiave(nChiave), e, &trovato);
+            if (!trovato)
+                return false;
+            if (!id)
+                return true;
+        }
         Valorizza v(tab);
         riga(c, v);
         if (v.errore()) {
             e = *v.errore();
             return false;
         }
-        bool trovato = false;
-        const std::optional<qint64> id = tab.trova(v.chiave(nChiave), e, &trovato);
-        if (!trovato)
-            return false;
+        if (aggiunge) {
+            id = tab.trova(v.chiave(nChiave), e, &trovato);
+            if (!trovato)
+                return false;
+        }
         if (id) {
             if (trovata)
                 trovata();
             return tab.aggiorna(*id, aggiunge ? v.valori() : v.valori().mid(nChiave), e);
         }
-        return !aggiunge || tab.inserisci(v.valori(), e);
+        return tab.inserisci(v.valori(), e);
     });
     if (!ok)
         return fallisci(errore.descrizione);
@@ -83,8 +115,8 @@ bool carica(const Contesto& ctx, const Descrizione& d, int nChiave, bool aggiung
         ctx.ui->msgBox(d.testoVuoto, ui::Buttons::Ok, ui::Icon::Critical, d.titoloVuoto);
         return false;
     }
-    if (!transazione.conferma())
-        return fallisci(transazione.errore());
+    if (const db::Status st = transazione.commit(); !st.ok())
+        return fallisci(st.text);
     return true;
 }
 
@@ -119,10 +151,8 @@ bool AggMacrocorsiProp(const Contesto& ctx) {
         v.testo(u"SedeInteressata"_s, campo(c, 16));
         if (eNull(campo(c, 18))) {
             v.testo(u"CodStato"_s, u"00"_s);
-        } else if (const std::optional<double> n = core::numeroDaTesto(campo(c, 18))) {
-            // "07" is looked up as 7.
-            v.testo(u"CodStato"_s,
-                    EstraiSiglaStato(ctx.db, *ctx.ui, *ctx.stato, QString::number(*n, 'g', 15)));
+        } else if (core::numeroDaTesto(campo(c, 18))) {
+            v.testo(u"CodStato"_s, EstraiSiglaStato(*ctx.conn, *ctx.ui, *ctx.stato, campo(c, 18)));
         } else {
             v.fallisci(
                 {codici::TipoNonCorrispondente,
@@ -211,8 +241,8 @@ bool AggPartnerIntermediari(const Contesto& ctx) {
         u"ATTENZIONE: il file PartnerIntermediari.TX1 contenente i partner esteri dei progetti "
         u"approvati risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s};
     return carica(ctx, d, 2, true, [&](const Campi& c, Valorizza& v) {
-        const QString denom = EstraiDenomStato(ctx.db, *ctx.ui, campo(c, 3));
-        const QString sigla = EstraiSiglaStato(ctx.db, *ctx.ui, *ctx.stato, campo(c, 3));
+        const QString denom = EstraiDenomStato(*ctx.conn, *ctx.ui, campo(c, 3));
+        const QString sigla = EstraiSiglaStato(*ctx.conn, *ctx.ui, *ctx.stato, campo(c, 3));
         v.testo(u"IdAttivita"_s, campo(c, 1));
         v.testo(u"Denominazione"_s, campo(c, 2));
         v.testo(u"CodStato2"_s, campo(c, 3));

@@ -7,7 +7,7 @@ namespace import {
 
 using namespace Qt::StringLiterals;
 
-bool ValoriRiga::valore(const QString& col, QVariant v) {
+bool ValoriRiga::valore(const QString& col, db::Value v) {
     if (m_errore)
         return false;
     if (auto e = m_t.controlla(col, v)) {
@@ -21,7 +21,7 @@ bool ValoriRiga::valore(const QString& col, QVariant v) {
 bool ValoriRiga::converti(const QString& col, const QString& testo) {
     if (m_errore)
         return false;
-    QVariant v;
+    db::Value v;
     if (auto e = m_t.converti(col, testo, v)) {
         m_errore = *e;
         return false;
@@ -30,7 +30,10 @@ bool ValoriRiga::converti(const QString& col, const QString& testo) {
     return true;
 }
 
-QVariant ValoriRiga::di(const QString& col) const {
+db::Value ValoriRiga::di(const QString& col) const {
+    for (const auto& [n, v] : m_valori)
+        if (n == col)
+            return v;
     for (const auto& [n, v] : m_valori)
         if (n.compare(col, Qt::CaseInsensitive) == 0)
             return v;

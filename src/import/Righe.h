@@ -5,7 +5,6 @@
 #include "import/Scrittura.h"
 
 #include <QString>
-#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -27,9 +26,16 @@ inline const QString& campo(const Campi& c, int k) {
 class ValoriRiga {
 public:
     explicit ValoriRiga(TabellaSql& t)
-        : m_t(t) {}
+        : m_t(t) {
+        m_valori.reserve(32); // the widest row of these files, so that it never grows
+    }
+    // Empties the row for the next line.
+    void azzera() {
+        m_valori.clear();
+        m_errore.reset();
+    }
     // A value already typed.
-    bool valore(const QString& col, QVariant v);
+    bool valore(const QString& col, db::Value v);
     // A value read from the field's text (a number, a date...): the load fails when it is not one.
     bool converti(const QString& col, const QString& testo);
     void fallisci(const Errore& e) {
@@ -37,7 +43,7 @@ public:
             m_errore = e;
     }
     // The value collected for the column; nothing when it was not.
-    QVariant di(const QString& col) const;
+    db::Value di(const QString& col) const;
     const Valori& valori() const { return m_valori; }
     std::optional<Errore> errore() const { return m_errore; }
 

@@ -1,17 +1,16 @@
 #include "import/Scrittura.h"
 
 #include "core/VbConv.h"
+#include "platform/db/Recordset.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QSqlError>
-#include <cmath>
+#include <QSqlQuery>
 
 namespace import {
 
 using namespace Qt::StringLiterals;
-using data::schema::ColType;
-using data::schema::Column;
+using db::ColumnInfo;
+using db::ColumnKind;
 
 QString senzaSpazi(QStringView testo) {
     qsizetype a = 0;
@@ -27,215 +26,186 @@ QString taglia(QStringView testo, int w) {
     return senzaSpazi(testo.left(w));
 }
 
+Errore erroreDi(const db::Status& st) {
+    return {st.number, st.text};
+}
+
+TabellaSql::TabellaSql(db::Connection& conn, const QString& nome)
+    : m_conn(conn)
+    , m_nome(nome)
+    , m_info(conn.tableInfo(nome)) {
+    if (m_info)
+        for (size_t i = 0; i < m_info->columns.size(); ++i) {
+            m_colonne.insert(m_info->columns[i].name, int(i));
+            m_colonne.insert(m_info->columns[i].name.toLower(), int(i));
+        }
+}
+
+const ColumnInfo* TabellaSql::colonna(const QString& nome) const {
+    if (!m_info)
+        return nullptr;
+    // Loaders name the same few columns on every line: look them up without a scan.
+    int i = m_colonne.value(nome, -1);
+    if (i < 0)
+        i = m_colonne.value(nome.toLower(), -1);
+    return i < 0 ? nullptr : &m_info->columns[size_t(i)];
+}
+
 namespace {
 
-QString quoted(const QString& name) {
-    return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
+// The name of the i-th parameter of a statement. Named parameters are bound by a ready-made name,
+// which costs the driver less than a position on every line.
+const QString& segnaposto(int i) {
+    static const QStringList nomi = [] {
+        QStringList n;
+        for (int k = 0; k < 256; ++k)
+            n << u":v"_s + QString::number(k);
+        return n;
+    }();
+    return nomi[i];
 }
 
-Errore tipoNonCorrispondente(const Column& c, const QString& testo) {
-    return {codici::TipoNonCorrispondente,
-            u"Tipo non corrispondente: il valore '%1' non è adatto alla colonna %2"_s.arg(testo, c.name)};
+// The names of the parameters from..from+n-1.
+QStringList segnaposti(int from, int n) {
+    QStringList out;
+    for (int i = from; i < from + n; ++i)
+        out << segnaposto(i);
+    return out;
 }
 
-std::optional<QString> leggiData(const QString& testo) {
-    const QString t = testo.trimmed();
-    static const QStringList formati = {
-        u"dd/MM/yyyy"_s,          u"d/M/yyyy"_s,         u"yyyy-MM-dd"_s,          u"yyyyMMdd"_s,
-        u"dd/MM/yyyy HH:mm:ss"_s, u"d/M/yyyy H:mm:ss"_s, u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-ddTHH:mm:ss"_s};
-    for (const QString& f : formati) {
-        const QDateTime dt = QDateTime::fromString(t, f);
-        if (dt.isValid())
-            return dt.date().toString(u"yyyy-MM-dd"_s);
-        const QDate d = QDate::fromString(t, f);
-        if (d.isValid())
-            return d.toString(u"yyyy-MM-dd"_s);
-    }
-    return std::nullopt;
+Errore colonnaSconosciuta(const QString& colonna, const QString& tabella) {
+    return {db::errnum::UnknownField,
+            u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(colonna, tabella)};
 }
 
 } // namespace
 
-Errore erroreSql(const QSqlQuery& q) {
-    const QSqlError e = q.lastError();
-    const QString testo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    if (testo.contains(u"UNIQUE constraint"_s) || testo.contains(u"PRIMARY KEY"_s))
-        return {
-            codici::ErroreBaseDati,
-            u"Le modifiche richieste non sono state apportate perché creerebbero valori duplicati nella chiave (%1)"_s
-                .arg(testo)};
-    return {codici::ErroreBaseDati, testo};
-}
-
-TabellaSql::TabellaSql(QSqlDatabase db, const QString& nome)
-    : m_db(std::move(db))
-    , m_nome(nome)
-    , m_def(data::schema::findTable(nome)) {
-    if (m_def) {
-        m_nome = m_def->name;
-        for (const Column& c : m_def->columns)
-            m_colonne.insert(c.name.toLower(), &c);
-    }
-}
-
-const Column* TabellaSql::colonna_(const QString& nome) const {
-    // Loaders name the same few columns on every line: look them up without a scan.
-    if (const Column* c = m_colonne.value(nome))
-        return c;
-    return m_colonne.value(nome.toLower());
-}
-
-std::optional<Errore> TabellaSql::controlla(const QString& colonna, QVariant& valore) const {
-    const Column* c = colonna_(colonna);
+std::optional<Errore> TabellaSql::controlla(const QString& colonna, db::Value& valore) const {
+    const ColumnInfo* c = this->colonna(colonna);
     if (!c)
-        return Errore{3265, u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(colonna, m_nome)};
-    if (!valore.isValid() || valore.isNull()) {
-        if (c->notNull || m_def->primaryKey.contains(c->name, Qt::CaseInsensitive))
-            return Errore{codici::ValoreNullNonAmmesso,
-                          u"Il campo '%1.%2' non può contenere un valore Null"_s.arg(m_nome, c->name)};
-        valore = QVariant();
-        return std::nullopt;
-    }
-    if (c->isInteger()) {
-        bool ok = false;
-        const double d = valore.toDouble(&ok);
-        if (!ok)
-            return tipoNonCorrispondente(*c, valore.toString());
-        if (c->type == ColType::Boolean) {
-            valore = qint64(d != 0 ? -1 : 0);
-            return std::nullopt;
-        }
-        bool inRange = true;
-        const qint32 n = core::CLng(d, &inRange);
-        if (!inRange || n < c->minimum() || n > c->maximum())
-            return Errore{codici::Overflow, u"Overflow: il valore %1 non è ammesso nella colonna %2"_s.arg(
-                                                valore.toString(), c->name)};
-        valore = qint64(n);
-        return std::nullopt;
-    }
-    if (c->type == ColType::Double) {
-        bool ok = false;
-        const double d = valore.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            return tipoNonCorrispondente(*c, valore.toString());
-        valore = d;
-        return std::nullopt;
-    }
-    if (c->isText()) {
-        QString s = valore.toString();
-        if (s.isNull())
-            s = u""_s;
-        if (c->type == ColType::VarChar && s.size() > c->width)
-            return Errore{
-                codici::CampoTroppoPiccolo,
-                u"Il campo %1 è troppo piccolo per il valore '%2' (%3 caratteri, al massimo %4)"_s.arg(
-                    c->name, s, QString::number(s.size()), QString::number(c->width))};
-        valore = s;
-    }
+        return colonnaSconosciuta(colonna, m_nome);
+    // A NUL would cut the text short wherever it is read back.
+    if (valore.isText() && valore.toString().contains(QChar(u'\0')))
+        return Errore{db::errnum::BadValue,
+                      u"Valore non valido per il campo \"%1\": contiene un carattere NUL"_s.arg(c->name)};
+    db::Value out;
+    const db::Status st = db::Recordset::convertForColumn(*c, valore, &out);
+    if (!st.ok())
+        return Errore{st.number, u"%1 (valore '%2')"_s.arg(st.text, valore.toString())};
+    valore = out;
     return std::nullopt;
 }
 
 std::optional<Errore> TabellaSql::converti(const QString& colonna, const QString& testo,
-                                           QVariant& out) const {
-    const Column* c = colonna_(colonna);
+                                           db::Value& out) const {
+    const ColumnInfo* c = this->colonna(colonna);
     if (!c)
-        return Errore{3265, u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(colonna, m_nome)};
+        return colonnaSconosciuta(colonna, m_nome);
     return converti(*c, testo, out);
 }
 
-std::optional<Errore> TabellaSql::converti(const Column& c, const QString& testo, QVariant& out) const {
-    switch (c.type) {
-    case ColType::VarChar:
-    case ColType::Memo:
-    case ColType::Blob:
+std::optional<Errore> TabellaSql::converti(const ColumnInfo& c, const QString& testo, db::Value& out) const {
+    switch (c.kind) {
+    case ColumnKind::Integer:
+    case ColumnKind::Double:
+        // Numbers in these files use the decimal point; the Italian comma is read too.
+        if (const std::optional<double> n = core::numeroDaTesto(testo))
+            out = *n;
+        else
+            out = testo;
+        break;
+    default:
         // A null QString would be bound as Null: an empty field is the empty text.
         out = testo.isNull() ? QString(u""_s) : testo;
-        return controlla(c.name, out);
-    case ColType::Boolean: {
-        const QString t = testo.trimmed();
-        if (t.compare(u"True"_s, Qt::CaseInsensitive) == 0 ||
-            t.compare(u"Vero"_s, Qt::CaseInsensitive) == 0) {
-            out = qint64(-1);
-            return std::nullopt;
-        }
-        if (t.compare(u"False"_s, Qt::CaseInsensitive) == 0 ||
-            t.compare(u"Falso"_s, Qt::CaseInsensitive) == 0) {
-            out = qint64(0);
-            return std::nullopt;
-        }
-        [[fallthrough]];
+        break;
     }
-    case ColType::TinyInt:
-    case ColType::SmallInt:
-    case ColType::Integer:
-    case ColType::Double: {
-        const std::optional<double> n = core::numeroDaTesto(testo);
-        if (!n)
-            return tipoNonCorrispondente(c, testo);
-        out = *n;
-        return controlla(c.name, out);
-    }
-    case ColType::DateText:
-    case ColType::DateTime: {
-        const std::optional<QString> d = leggiData(testo);
-        if (!d)
-            return tipoNonCorrispondente(c, testo);
-        out = *d;
-        return std::nullopt;
-    }
-    }
-    return std::nullopt;
+    return controlla(c.name, out);
 }
 
-// The statement's cache key: its kind and the column names, in order.
-QString TabellaSql::chiaveCache(QChar tipo, const Valori& valori) {
-    m_chiave.clear();
-    m_chiave += tipo;
+const QString& TabellaSql::testoSql(Tipo tipo, const Valori& valori, const QStringList& chiave) {
+    // Loaders write the same few column lists on every line: find them without building a text.
+    for (const Istruzione& i : m_istruzioni) {
+        if (i.tipo != tipo || i.colonne.size() != valori.size() || i.chiave != chiave)
+            continue;
+        bool uguali = true;
+        for (qsizetype k = 0; uguali && k < valori.size(); ++k)
+            uguali = i.colonne[k] == valori[k].first;
+        if (uguali)
+            return i.sql;
+    }
+    QStringList nomi;
+    QStringList colonne;
     for (const auto& [nome, v] : valori) {
-        m_chiave += u'|';
-        m_chiave += nome;
+        nomi << db::quoteName(nome);
+        colonne << nome;
     }
-    return m_chiave;
+    const QString tabella = db::quoteName(m_nome);
+    const int n = int(nomi.size());
+    const QStringList p = segnaposti(0, n);
+    const auto uguali = [&](const QString& separatore) {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << nomi[i] + u" = "_s + p[i];
+        return out.join(separatore);
+    };
+    QString sql;
+    switch (tipo) {
+    case Tipo::Cerca:
+        sql = u"SELECT rowid FROM %1 WHERE %2 LIMIT 1"_s.arg(tabella, uguali(u" AND "_s));
+        break;
+    case Tipo::Leggi:
+        sql = u"SELECT %1 FROM %2 WHERE rowid = %3"_s.arg(nomi.join(u','), tabella, segnaposto(0));
+        break;
+    case Tipo::Inserisci:
+    case Tipo::Scrivi:
+        sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(tabella, nomi.join(u','), p.join(u','));
+        if (tipo == Tipo::Scrivi) {
+            QStringList chiavi;
+            QStringList tutte;
+            for (const QString& c : chiave)
+                chiavi << db::quoteName(c);
+            for (const QString& c : nomi)
+                tutte << c + u" = excluded."_s + c;
+            sql += u" ON CONFLICT (%1) DO UPDATE SET %2"_s.arg(chiavi.join(u','), tutte.join(u", "_s));
+        }
+        break;
+    case Tipo::Aggiorna:
+        sql = u"UPDATE %1 SET %2 WHERE rowid = %3"_s.arg(tabella, uguali(u", "_s), segnaposto(n));
+        break;
+    }
+    m_istruzioni.push_back({tipo, colonne, chiave, sql});
+    return m_istruzioni.back().sql;
 }
 
-QSqlQuery* TabellaSql::prepara(const QString& chiave, const QString& sql, Errore& errore) {
-    if (QSqlQuery* q = m_statements.value(chiave))
-        return q;
-    auto q = std::make_unique<QSqlQuery>(m_db);
-    if (!q->prepare(sql)) {
-        errore = erroreSql(*q);
-        return nullptr;
-    }
-    QSqlQuery* p = q.get();
-    m_owned.push_back(std::move(q));
-    m_statements.insert(chiave, p);
-    return p;
-}
-
-bool TabellaSql::esegui(QSqlQuery& q, Errore& errore) {
-    if (!q.exec()) {
-        errore = erroreSql(q);
+bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri,
+                        Errore& errore, std::shared_ptr<QSqlQuery>* risultato) {
+    db::Status st;
+    const std::shared_ptr<QSqlQuery> q = m_conn.prepared(sql, &st);
+    if (!q) {
+        errore = erroreDi(st);
         return false;
     }
+    int i = 0;
+    for (const auto& [nome, v] : valori)
+        q->bindValue(segnaposto(i++), v.toSql());
+    for (const db::Value& v : altri)
+        q->bindValue(segnaposto(i++), v.toSql());
+    if (!q->exec()) {
+        errore = erroreDi(db::Connection::statusFromError(q->lastError()));
+        q->finish();
+        return false;
+    }
+    if (risultato)
+        *risultato = q;
+    else
+        q->finish();
     return true;
 }
 
 std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
     *ok = false;
-    QSqlQuery* q = m_statements.value(chiaveCache(u'S', chiave));
-    if (!q) {
-        QStringList cond;
-        for (const auto& [nome, v] : chiave)
-            cond << quoted(nome) + u" = ?"_s;
-        q = prepara(chiaveCache(u'S', chiave),
-                    u"SELECT rowid FROM %1 WHERE %2 LIMIT 1"_s.arg(quoted(m_nome), cond.join(u" AND "_s)),
-                    errore);
-    }
-    if (!q)
-        return std::nullopt;
-    for (int i = 0; i < chiave.size(); ++i)
-        q->bindValue(i, chiave[i].second);
-    if (!esegui(*q, errore))
+    std::shared_ptr<QSqlQuery> q;
+    if (!esegui(testoSql(Tipo::Cerca, chiave), chiave, {}, errore, &q))
         return std::nullopt;
     *ok = true;
     std::optional<qint64> r;
@@ -245,118 +215,68 @@ std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bo
     return r;
 }
 
-std::optional<QVariantList> TabellaSql::leggi(qint64 rowid, const QStringList& colonne, Errore& errore) {
-    QStringList nomi;
+std::optional<QList<db::Value>> TabellaSql::leggi(qint64 rowid, const QStringList& colonne, Errore& errore) {
+    Valori nomi;
     for (const QString& c : colonne)
-        nomi << quoted(c);
-    QSqlQuery* q =
-        prepara(u"R|"_s + nomi.join(u'|'),
-                u"SELECT %1 FROM %2 WHERE rowid = ?"_s.arg(nomi.join(u','), quoted(m_nome)), errore);
-    if (!q)
+        nomi.append({c, db::Value()});
+    std::shared_ptr<QSqlQuery> q;
+    if (!esegui(testoSql(Tipo::Leggi, nomi), {}, {rowid}, errore, &q))
         return std::nullopt;
-    q->bindValue(0, rowid);
-    if (!esegui(*q, errore))
-        return std::nullopt;
-    QVariantList out;
+    QList<db::Value> out;
     if (q->next())
         for (int i = 0; i < colonne.size(); ++i)
-            out << q->value(i);
+            out << db::Value::fromVariant(q->value(i));
     q->finish();
     return out;
 }
 
 bool TabellaSql::inserisci(const Valori& valori, Errore& errore) {
-    QSqlQuery* q = m_statements.value(chiaveCache(u'I', valori));
-    if (!q) {
-        QStringList nomi;
-        QStringList segni;
-        for (const auto& [nome, v] : valori) {
-            nomi << quoted(nome);
-            segni << u"?"_s;
-        }
-        q = prepara(
-            chiaveCache(u'I', valori),
-            u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoted(m_nome), nomi.join(u','), segni.join(u',')),
-            errore);
-    }
-    if (!q)
+    return esegui(testoSql(Tipo::Inserisci, valori), valori, {}, errore);
+}
+
+bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore& errore) {
+    const auto stessa = [&](const QStringList& k) {
+        if (k.size() != chiave.size())
+            return false;
+        for (const QString& c : chiave)
+            if (!k.contains(c, Qt::CaseInsensitive))
+                return false;
+        return true;
+    };
+    if (m_info && stessa(m_info->key)) // one statement where the key lets the database match the row
+        return esegui(testoSql(Tipo::Scrivi, valori, chiave), valori, {}, errore);
+    Valori k;
+    for (const auto& v : valori)
+        if (chiave.contains(v.first, Qt::CaseInsensitive))
+            k.append(v);
+    bool ok = false;
+    const std::optional<qint64> id = trova(k, errore, &ok);
+    if (!ok)
         return false;
-    for (int i = 0; i < valori.size(); ++i)
-        q->bindValue(i, valori[i].second);
-    return esegui(*q, errore);
+    return id ? aggiorna(*id, valori, errore) : inserisci(valori, errore);
 }
 
 bool TabellaSql::aggiorna(qint64 rowid, const Valori& valori, Errore& errore) {
     if (valori.isEmpty())
         return true;
-    QSqlQuery* q = m_statements.value(chiaveCache(u'U', valori));
-    if (!q) {
-        QStringList set;
-        for (const auto& [nome, v] : valori)
-            set << quoted(nome) + u" = ?"_s;
-        q = prepara(chiaveCache(u'U', valori),
-                    u"UPDATE %1 SET %2 WHERE rowid = ?"_s.arg(quoted(m_nome), set.join(u',')), errore);
-    }
-    if (!q)
-        return false;
-    int i = 0;
-    for (; i < valori.size(); ++i)
-        q->bindValue(i, valori[i].second);
-    q->bindValue(i, rowid);
-    return esegui(*q, errore);
+    return esegui(testoSql(Tipo::Aggiorna, valori), valori, {rowid}, errore);
 }
 
 bool TabellaSql::svuota(Errore& errore) {
-    QSqlQuery q(m_db);
-    if (!q.exec(u"DELETE FROM "_s + quoted(m_nome))) {
-        errore = erroreSql(q);
-        return false;
-    }
-    return true;
+    const db::Status st = m_conn.execute(u"DELETE FROM "_s + db::quoteName(m_nome));
+    if (!st.ok())
+        errore = erroreDi(st);
+    return st.ok();
 }
 
 qint64 TabellaSql::conta(Errore& errore) {
-    QSqlQuery q(m_db);
-    if (!q.exec(u"SELECT COUNT(*) FROM "_s + quoted(m_nome)) || !q.next()) {
-        errore = erroreSql(q);
+    db::Status st;
+    const db::Value n = m_conn.scalar(u"SELECT COUNT(*) FROM "_s + db::quoteName(m_nome), {}, &st);
+    if (!st.ok()) {
+        errore = erroreDi(st);
         return -1;
     }
-    return q.value(0).toLongLong();
-}
-
-Savepoint::Savepoint(QSqlDatabase db, QString nome)
-    : m_db(std::move(db))
-    , m_nome(std::move(nome)) {
-    QSqlQuery q(m_db);
-    m_attivo = q.exec(u"SAVEPOINT "_s + quoted(m_nome));
-    if (!m_attivo)
-        m_errore = q.lastError().text();
-}
-
-Savepoint::~Savepoint() {
-    annulla();
-}
-
-bool Savepoint::conferma() {
-    if (!m_attivo)
-        return false;
-    QSqlQuery q(m_db);
-    if (!q.exec(u"RELEASE SAVEPOINT "_s + quoted(m_nome))) {
-        m_errore = q.lastError().text();
-        annulla();
-        return false;
-    }
-    m_attivo = false;
-    return true;
-}
-
-void Savepoint::annulla() {
-    if (!m_attivo)
-        return;
-    m_attivo = false;
-    QSqlQuery q(m_db);
-    q.exec(u"ROLLBACK TO SAVEPOINT "_s + quoted(m_nome));
-    q.exec(u"RELEASE SAVEPOINT "_s + quoted(m_nome));
+    return n.toInt();
 }
 
 } // namespace import

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "data/Schema.h"
 #include "import/Errore.h"
+#include "platform/db/Connection.h"
 
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
-#include <QVariant>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,74 +17,63 @@ QString senzaSpazi(QStringView testo);
 // The first w characters, then the blanks around them removed.
 QString taglia(QStringView testo, int w);
 
-using Valori = QList<std::pair<QString, QVariant>>;
+using Valori = QList<std::pair<QString, db::Value>>;
 
-// One table of the schema written through cached prepared statements. Every value is checked
-// against the column's description (type, width, required) before it reaches the database,
-// so a refusal names the column and the value.
+// A database failure as the loaders show it.
+Errore erroreDi(const db::Status& st);
+
+// One table written by the loaders through the program's connection: its statements, its
+// value checks and its error texts are the connection's own.
 class TabellaSql final {
 public:
-    TabellaSql(QSqlDatabase db, const QString& nome);
+    TabellaSql(db::Connection& conn, const QString& nome);
     TabellaSql(const TabellaSql&) = delete;
     TabellaSql& operator=(const TabellaSql&) = delete;
 
-    bool valida() const { return m_def != nullptr; }
-    const data::schema::Table* definizione() const { return m_def; }
+    bool valida() const { return m_info != nullptr; }
+    const db::TableInfo* definizione() const { return m_info; }
     QString nome() const { return m_nome; }
+    const db::ColumnInfo* colonna(const QString& nome) const;
 
     // The column's value for a field text: numbers, yes/no and dates are read from the text,
-    // texts must fit the width. A Null (invalid QVariant) is checked against "required".
-    std::optional<Errore> converti(const data::schema::Column& c, const QString& testo, QVariant& out) const;
-    std::optional<Errore> converti(const QString& colonna, const QString& testo, QVariant& out) const;
+    // texts must fit the width; a text holding a NUL character is refused.
+    std::optional<Errore> converti(const db::ColumnInfo& c, const QString& testo, db::Value& out) const;
+    std::optional<Errore> converti(const QString& colonna, const QString& testo, db::Value& out) const;
     // Checks a value that is already typed (a number computed by the loader, a Null).
-    std::optional<Errore> controlla(const QString& colonna, QVariant& valore) const;
+    std::optional<Errore> controlla(const QString& colonna, db::Value& valore) const;
 
     // The rowid of the first row whose key columns equal the values; nothing when none does.
     std::optional<qint64> trova(const Valori& chiave, Errore& errore, bool* ok);
     // The values of some columns of a row.
-    std::optional<QVariantList> leggi(qint64 rowid, const QStringList& colonne, Errore& errore);
+    std::optional<QList<db::Value>> leggi(qint64 rowid, const QStringList& colonne, Errore& errore);
     bool inserisci(const Valori& valori, Errore& errore);
+    // Adds the row, or writes every value into the row with the same key (the key columns are
+    // among the values).
+    bool scrivi(const QStringList& chiave, const Valori& valori, Errore& errore);
     bool aggiorna(qint64 rowid, const Valori& valori, Errore& errore);
     bool svuota(Errore& errore);
-    // Number of rows.
+    // Number of rows; -1 on a failure.
     qint64 conta(Errore& errore);
 
 private:
-    const data::schema::Column* colonna_(const QString& nome) const;
-    QString chiaveCache(QChar tipo, const Valori& valori);
-    QSqlQuery* prepara(const QString& chiave, const QString& sql, Errore& errore);
-    bool esegui(QSqlQuery& q, Errore& errore);
+    enum class Tipo { Cerca, Leggi, Inserisci, Aggiorna, Scrivi };
+    // The statement of a kind for these columns, made once per column list.
+    const QString& testoSql(Tipo tipo, const Valori& valori, const QStringList& chiave = {});
+    bool esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
+                std::shared_ptr<QSqlQuery>* risultato = nullptr);
 
-    QSqlDatabase m_db;
+    struct Istruzione {
+        Tipo tipo;
+        QStringList colonne;
+        QStringList chiave;
+        QString sql;
+    };
+
+    db::Connection& m_conn;
     QString m_nome;
-    const data::schema::Table* m_def = nullptr;
-    QHash<QString, QSqlQuery*> m_statements;
-    QString m_chiave;
-    QHash<QString, const data::schema::Column*> m_colonne; // by lower-case name
-    std::vector<std::unique_ptr<QSqlQuery>> m_owned;
+    const db::TableInfo* m_info = nullptr;
+    QHash<QString, int> m_colonne; // name as declared and in small letters -> column
+    std::vector<Istruzione> m_istruzioni;
 };
-
-// A nested transaction: rolled back unless conferma() ran. Outside a transaction it starts one.
-class Savepoint final {
-public:
-    Savepoint(QSqlDatabase db, QString nome);
-    ~Savepoint();
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-
-    bool attivo() const { return m_attivo; }
-    QString errore() const { return m_errore; }
-    bool conferma();
-    void annulla();
-
-private:
-    QSqlDatabase m_db;
-    QString m_nome;
-    bool m_attivo = false;
-    QString m_errore;
-};
-
-// An SQL failure worded for the user, with the number the program shows for it.
-Errore erroreSql(const QSqlQuery& q);
 
 } // namespace import

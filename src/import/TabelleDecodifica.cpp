@@ -83,6 +83,11 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
         return EsitoTabella::Caricata;
 
     qint64 record = 0;
+    const auto rifiuta = [&](const QString& testo) {
+        ctx.ui->msgBox(testo + u"\r\n"_s + u"Impossibile continuare."_s, ui::Buttons::Ok, ui::Icon::Critical,
+                       TitoloCarico);
+        return EsitoTabella::Termina;
+    };
     auto fallisci = [&](const Errore& e) {
         ctx.ui->msgBox(testoErrore(e) + u"\r\n"_s + u"durante l'aggiornamento della tabella "_s +
                            voce.tabella + u", record "_s + QString::number(record + 1) + u"."_s + u"\n\r"_s +
@@ -100,37 +105,48 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
         return a == ui::Answer::Yes ? EsitoTabella::Saltata : EsitoTabella::Termina;
     }
 
-    Savepoint transazione(ctx.db, u"tabella_decodifica"_s);
-    if (!transazione.attivo())
-        return fallisci({codici::ErroreBaseDati, transazione.errore()});
-    TabellaSql tab(ctx.db, voce.tabella);
+    db::Transaction transazione(*ctx.conn);
+    if (!transazione.isActive())
+        return fallisci(erroreDi(transazione.status()));
+    TabellaSql tab(*ctx.conn, voce.tabella);
     if (!tab.valida())
-        return fallisci({3265, u"La tabella %1 non esiste nella base dati"_s.arg(voce.tabella)});
-    const data::schema::Table& def = *tab.definizione();
-    if (def.columns.size() < voce.colonne)
-        return fallisci({3265, u"La tabella %1 ha meno di %2 colonne"_s.arg(voce.tabella).arg(voce.colonne)});
+        return fallisci(
+            {db::errnum::UnknownField, u"La tabella %1 non esiste nella base dati"_s.arg(voce.tabella)});
+    const std::vector<db::ColumnInfo>& colonne = tab.definizione()->columns;
+    if (qsizetype(colonne.size()) < voce.colonne)
+        return fallisci({db::errnum::UnknownField,
+                         u"La tabella %1 ha meno di %2 colonne"_s.arg(voce.tabella).arg(voce.colonne)});
 
     QList<Chiave> chiavi;
     for (const QString& p : voce.prefissi) {
         Chiave k;
         k.testo = p.endsWith(u'\'');
         k.colonna = p.left(p.indexOf(u'='));
-        if (!def.column(k.colonna))
+        if (!tab.colonna(k.colonna))
             return fallisci(
-                {3265, u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(k.colonna, voce.tabella)});
+                {db::errnum::UnknownField,
+                 u"Impossibile trovare l'elemento %1 nella tabella %2"_s.arg(k.colonna, voce.tabella)});
         chiavi << k;
     }
 
     files::LineReader in(percorso);
     if (!in.isOpen())
         return fallisci({codici::FileNonTrovato, u"Impossibile leggere il file "_s + percorso});
+    // Every file names its own mode: a file that does not (a damaged one, or one read as a single
+    // line) would empty the table or load its first record as a mode line.
     QString riga;
-    if (in.readLine(riga)) {
-        if (riga == u"AGGIORNAMENTO"_s)
-            modo = ModoTabelle::Aggiorna;
-        else if (riga == u"INSTALLAZIONE"_s)
-            modo = ModoTabelle::Installa;
-    }
+    const bool letta = in.readLine(riga);
+    if (letta && riga == u"AGGIORNAMENTO"_s)
+        modo = ModoTabelle::Aggiorna;
+    else if (letta && riga == u"INSTALLAZIONE"_s)
+        modo = ModoTabelle::Installa;
+    else if (in.hasError())
+        return fallisci({57, u"Errore di I/O nella lettura del file "_s + percorso});
+    else
+        return rifiuta(
+            u"Il file "_s + percorso +
+            u" non è valido: la sua prima riga non è INSTALLAZIONE né AGGIORNAMENTO. La tabella "_s +
+            voce.tabella + u" non è stata modificata."_s);
 
     Errore errore;
     if (modo == ModoTabelle::Installa && !tab.svuota(errore))
@@ -157,11 +173,11 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
 
         valori.clear();
         for (int k = 0; k < voce.colonne; ++k) {
-            const data::schema::Column& c = def.columns[k];
+            const db::ColumnInfo& c = colonne[size_t(k)];
             if (c.name == u"LOGO"_s)
                 continue; // the logo is the only column the file never fills
             const QString& campo = campi[std::size_t(k)];
-            QVariant v;
+            db::Value v;
             std::optional<Errore> e;
             if (campo.compare(u"NULL"_s, Qt::CaseInsensitive) == 0)
                 e = tab.controlla(c.name, v);
@@ -178,7 +194,7 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
             for (int i = 0; i < chiavi.size(); ++i) {
                 // The key is the field as the line holds it: a text key untrimmed, a numeric one as its
                 // number.
-                QVariant v;
+                db::Value v;
                 if (chiavi[i].testo) {
                     v = campi[std::size_t(i)].isNull() ? u""_s : campi[std::size_t(i)];
                 } else if (auto e = tab.converti(chiavi[i].colonna, campi[std::size_t(i)], v)) {
@@ -200,8 +216,12 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
     }
     if (in.hasError())
         return fallisci({57, u"Errore di I/O nella lettura del file "_s + percorso});
-    if (!transazione.conferma())
-        return fallisci({codici::ErroreBaseDati, transazione.errore()});
+    // Installing a table replaces its rows: a file without any would only empty it.
+    if (modo == ModoTabelle::Installa && record == 0)
+        return rifiuta(u"Il file "_s + percorso + u" non contiene alcun record da installare. La tabella "_s +
+                       voce.tabella + u" non è stata modificata."_s);
+    if (const db::Status st = transazione.commit(); !st.ok())
+        return fallisci(erroreDi(st));
     contatore.aggiorna(record, true);
     return EsitoTabella::Caricata;
 }
@@ -253,7 +273,13 @@ bool AggiornaTabelleDecodifica(const Contesto& ctx) {
                            ui::Buttons::Ok, ui::Icon::Exclamation, TitoloCarico);
     }
     if (!files::removeFile(flag))
-        flagNonCancellabile();
+        ctx.ui->msgBox(
+            u"Le tabelle di decodifica sono state aggiornate, ma non è stato possibile cancellare il "
+            u"file "_s +
+                flag +
+                u". Cancellarlo manualmente: finché resta, questo messaggio si ripresenterà a ogni "
+                u"avvio."_s,
+            ui::Buttons::Ok, ui::Icon::Exclamation, u"Dravello - Aggiornamento tabelle"_s);
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "import/Valori.h"
 
 #include "core/AppState.h"
+#include "core/VbConv.h"
 #include "import/Scrittura.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Ui.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace import {
 
@@ -16,36 +19,48 @@ QString EstraiNumeroTelefono(const QString& testo) {
     return senzaSpazi(barra < 0 ? QStringView(testo) : QStringView(testo).mid(barra + 1));
 }
 
+QString CodiceStato(const QString& codice) {
+    if (const std::optional<double> n = core::numeroDaTesto(codice); n && *n == std::trunc(*n))
+        return QString::number(*n, 'f', 0);
+    return codice;
+}
+
 namespace {
 
 // The column of the SpeseViaggi row for the code, or nothing (with the reason) when the
 // statement fails, no row matches or the value is Null.
-std::optional<QString> leggiStato(QSqlDatabase db, const QString& colonna, const QString& codice,
+std::optional<QString> leggiStato(db::Connection& db, const QString& colonna, const QString& codice,
                                   QString& motivo) {
-    QSqlQuery q(db);
-    if (!q.prepare(u"SELECT %1 FROM SpeseViaggi WHERE CodStato2 = ?"_s.arg(colonna))) {
-        motivo = q.lastError().text();
+    db::Status st;
+    const std::shared_ptr<QSqlQuery> q =
+        db.prepared(u"SELECT %1 FROM SpeseViaggi WHERE CodStato2 = ?"_s.arg(colonna), &st);
+    if (!q) {
+        motivo = st.text;
         return std::nullopt;
     }
-    q.addBindValue(codice);
-    if (!q.exec()) {
-        motivo = q.lastError().text();
+    q->bindValue(0, CodiceStato(codice));
+    if (!q->exec()) {
+        motivo = db::Connection::statusFromError(q->lastError()).text;
+        q->finish();
         return std::nullopt;
     }
-    if (!q.next()) {
+    const bool trovato = q->next();
+    const QVariant v = trovato ? q->value(0) : QVariant();
+    q->finish();
+    if (!trovato) {
         motivo = u"Nessuno stato con codice '%1'"_s.arg(codice);
         return std::nullopt;
     }
-    if (q.value(0).isNull()) {
+    if (v.isNull()) {
         motivo = u"Uso non valido di Null"_s;
         return std::nullopt;
     }
-    return q.value(0).toString();
+    return v.toString();
 }
 
 } // namespace
 
-QString EstraiSiglaStato(QSqlDatabase db, ui::Ui& ui, const core::AppState& stato, const QString& codice) {
+QString EstraiSiglaStato(db::Connection& db, ui::Ui& ui, const core::AppState& stato, const QString& codice) {
     QString motivo;
     if (const std::optional<QString> v = leggiStato(db, u"CodStato"_s, codice, motivo))
         return *v;
@@ -56,7 +71,7 @@ QString EstraiSiglaStato(QSqlDatabase db, ui::Ui& ui, const core::AppState& stat
     return {};
 }
 
-QString EstraiDenomStato(QSqlDatabase db, ui::Ui& ui, const QString& codice) {
+QString EstraiDenomStato(db::Connection& db, ui::Ui& ui, const QString& codice) {
     QString motivo;
     if (const std::optional<QString> v = leggiStato(db, u"DesStato"_s, codice, motivo))
         return *v;

@@ -1,7 +1,7 @@
 #include "Ambiente.h"
 #include "TestRegistry.h"
 #include "app/Avvio.h"
-#include "app/Impostazioni.h"
+#include "app/Frm_Impostazioni.h"
 #include "app/MDI_Main.h"
 #include "app/Main.h"
 #include "app/SplashScreen.h"

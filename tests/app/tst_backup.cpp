@@ -1,4 +1,5 @@
 #include "ScriptedUi.h"
+#include "ScrittoreContinuo.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "app/frmBackup.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -61,6 +63,17 @@ int contaDomande(const QString& path) {
     }
     QSqlDatabase::removeDatabase(u"conta"_s);
     return n;
+}
+
+const QString RecuperoRiuscito =
+    u"Recupero eseguito con successo\r\nAlla chiusura di questa finestra il programma "
+    u"riaprirà la base dati recuperata."_s;
+
+// The files of a folder, hidden ones included, but for the lock file that every connection leaves.
+QStringList fileCartella(const QString& cartella) {
+    QStringList f = QDir(cartella).entryList(QDir::Files | QDir::Hidden);
+    f.removeIf([](const QString& n) { return n.endsWith(u"-lock"_s); });
+    return f;
 }
 
 QByteArray contenuto(const QString& path) {
@@ -159,8 +172,7 @@ private slots:
         QVERIFY(child<QRadioButton>(w, u"optSost")->isChecked());
         if (keepCopy)
             click(w, u"optAll");
-        f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok, ui::Buttons::Ok,
-                       ui::Icon::Information);
+        f.ui.expectBox(RecuperoRiuscito, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         click(w, u"cmdConfermaZip");
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QCOMPARE(chiamate, QStringList{u"chiudi"_s});
@@ -204,7 +216,7 @@ private slots:
         QVERIFY(r.esito != app::EsitoRecupero::Ok);
         QCOMPARE(contenuto(f.db.path()), prima);
         QVERIFY(!QFile::exists(copie));
-        QCOMPARE(QDir(f.db.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"QD58VREL.db"_s});
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
 
         app::frmBackup w(f.state, f.services);
         w.show();
@@ -231,7 +243,7 @@ private slots:
         const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), {});
         QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
         QCOMPARE(contenuto(f.db.path()), salvato);
-        QCOMPARE(QDir(f.db.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{u"QD58VREL.db"_s});
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
         QVERIFY(!QFile::exists(QDir(f.db.folder()).filePath(u"../fuori.txt"_s)));
     }
 
@@ -276,7 +288,7 @@ private slots:
             w.show();
             chiusaDurante = !de.CorsiDB().isOpen();
             child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
-            f.ui.expectBox(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok);
+            f.ui.expectBox(RecuperoRiuscito, {}, ui::Answer::Ok);
             click(w, u"cmdConfermaZip");
             QVERIFY(!de.CorsiDB().isOpen());
             click(w, u"cmdEsci_1");
@@ -287,6 +299,91 @@ private slots:
         QCOMPARE(de.CorsiDB().mode(), db::Connection::Mode::Shared);
         QCOMPARE(de.CorsiDB().scalar(u"SELECT COUNT(*) FROM Domande"_s).toInt(), 1);
         QCOMPARE(contesti, 1);
+    }
+
+    // Backups taken while another workstation writes in a loop hold a sound database every time.
+    void backupWhileAnotherWorkstationWrites() {
+        Fixture f;
+        testsupport::ScrittoreContinuo scrittore(f.db.path());
+        QVERIFY2(scrittore.avvia(), qPrintable(scrittore.errore()));
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        const QString estratto = f.archivio(u"estratto.db"_s);
+        QElapsedTimer tempo;
+        tempo.start();
+        for (int i = 0; i < 4 || tempo.elapsed() < 1500; ++i) {
+            const app::EsitoBackup e = app::EseguiBackup(f.db.path(), archivio);
+            QVERIFY2(e.ok, qPrintable(e.dettaglio));
+            QVERIFY(files::unzipEntry(archivio, u"QD58VREL.db"_s, estratto));
+            const QString esito = testsupport::ScrittoreContinuo::verificaCopia(estratto);
+            QVERIFY2(esito.isEmpty(), qPrintable(esito));
+        }
+        scrittore.ferma();
+        QCOMPARE(fileCartella(f.archivi.path()), (QStringList{u"copia.zip"_s, u"estratto.db"_s}));
+    }
+
+    // A damaged database in the archive, or a database another workstation has open, is never
+    // put in place: the current file stays as it was and the user is told why.
+    void restoreRefusedWhenDamagedOrInUse_data() {
+        QTest::addColumn<bool>("danneggiato");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("damaged") << true << u"danneggiato"_s;
+        QTest::newRow("in use") << false << u"aperta da un altro programma"_s;
+    }
+    void restoreRefusedWhenDamagedOrInUse() {
+        QFETCH(bool, danneggiato);
+        QFETCH(QString, messaggio);
+        Fixture f;
+        // Rows enough to fill pages after those of the schema.
+        QVERIFY(f.db.exec(u"CREATE TABLE qd_righe (v TEXT)"_s));
+        QVERIFY(f.db.exec(
+            u"INSERT INTO qd_righe SELECT 'riga numero ' || i || ' del riempimento' FROM (WITH "
+            u"RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) SELECT i FROM n)"_s));
+        QByteArray salvato = contenuto(f.db.path());
+        if (danneggiato)
+            salvato.replace(salvato.size() - 4096, 4096, QByteArray(4096, '\xff'));
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray prima = contenuto(f.db.path());
+        const QString archivio = f.archivio(u"prova.zip"_s);
+        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, salvato}}));
+        db::Connection altra;
+        if (!danneggiato)
+            QVERIFY(altra.open(f.db.path(), db::Connection::Mode::Shared).ok());
+
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+        click(w, u"cmdSfogliaZip");
+        f.ui.expectBoxContaining(messaggio, {}, ui::Answer::Ok);
+        click(w, u"cmdConfermaZip");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QVERIFY(f.ui.shownBoxes().last().text.contains(u"non è stata modificata"_s));
+        altra.close();
+        QCOMPARE(contenuto(f.db.path()), prima);
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+    }
+
+    // A restore cut short leaves its hidden extract behind: the next restore removes it.
+    void staleExtractIsRemovedByTheNextRestore() {
+        Fixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        QVERIFY(app::EseguiBackup(f.db.path(), archivio).ok);
+        QFile resto(QDir(f.db.folder()).filePath(u".recuperoAbC123"_s));
+        QVERIFY(resto.open(QIODevice::WriteOnly));
+        resto.write(QByteArray(100000, 'x'));
+        resto.close();
+        const QFileDevice::Permissions permessi = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                  QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(f.db.path(), permessi));
+        const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), {});
+        QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+        // Other workstations open the restored file as they opened the old one.
+        QCOMPARE(QFile::permissions(f.db.path()) &
+                     ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 permessi);
     }
 
     void nothingChosen() {

@@ -1,8 +1,10 @@
 #include "Ambiente.h"
 #include "TestRegistry.h"
+#include "app/frmBackup.h"
 #include "data/Connessione.h"
 #include "data/Contesto.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +49,53 @@ private slots:
         // The shared recordset is left closed and unfiltered.
         QVERIFY(!a.de->rs(u"Domande").isOpen());
         QCOMPARE(a.de->rs(u"Domande").filter(), QString());
+    }
+
+    // After a restore the current application is the truth of the restored file: kept when there,
+    // else the only one, else none; the user is told when it changed.
+    void dopoIlRecupero_data() {
+        QTest::addColumn<bool>("dueNellaCopia");
+        QTest::addColumn<int>("attesa");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("the only one") << false << 1 << u"Ora è selezionata la domanda n. 1."_s;
+        QTest::newRow("none") << true << 0 << u"Scegliere la domanda su cui lavorare dal Registro Domande."_s;
+    }
+    void dopoIlRecupero() {
+        QFETCH(bool, dueNellaCopia);
+        QFETCH(int, attesa);
+        QFETCH(QString, messaggio);
+        Ambiente a;
+        a.domanda(1, u"A"_s, 1, u"UNO"_s);
+        if (dueNellaCopia)
+            a.domanda(3, u"C"_s, 3, u"TRE"_s);
+        QVERIFY(apri(a));
+        QTemporaryDir archivi;
+        const QString archivio = archivi.filePath(u"copia.zip"_s);
+        QVERIFY(app::EseguiBackup(a.db.path(), archivio).ok);
+        a.domanda(2, u"B"_s, 2, u"DUE"_s);
+        a.state.NumDomaCorrente = 2;
+        QVERIFY(data::SalvaVarINI(a.state, a.services).ok());
+        QCOMPARE(a.state.GrupOpeCorrente, u"B"_s);
+
+        a.de->CorsiDB().close();
+        const app::RisultatoRecupero r = app::EseguiRecupero(archivio, a.db.path(), {});
+        QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
+        QVERIFY(data::ApriConnessione(a.state, a.services).ok());
+        a.ui.expectBox(u"La domanda n. 2 non è presente nella base dati recuperata.\r\n"_s + messaggio,
+                       u"Recupero Dati"_s, ui::Answer::Ok);
+        QVERIFY(app::RicaricaContestoDopoRecupero(a.state, a.services));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.state.NumDomaCorrente, attesa);
+        QCOMPARE(a.state.GrupOpeCorrente, attesa ? u"A"_s : QString());
+        QCOMPARE(a.state.DenominazioneOPCorrente, attesa ? u"UNO"_s : QString());
+        QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NumDoma"_s), QString::number(attesa));
+
+        // An application that the restored file holds stays current, without a word.
+        a.state.NumDomaCorrente = 1;
+        QVERIFY(app::RicaricaContestoDopoRecupero(a.state, a.services));
+        QCOMPARE(a.state.NumDomaCorrente, 1);
+        QCOMPARE(a.state.GrupOpeCorrente, u"A"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
     void nessunaDomandaSvuotaIlContesto() {

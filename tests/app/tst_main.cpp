@@ -3,14 +3,21 @@
 #include "app/Avvio.h"
 #include "app/MDI_Main.h"
 #include "app/Main.h"
+#include "app/SplashScreen.h"
+#include "platform/ui/QtUi.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -209,7 +216,13 @@ private slots:
         a.utente->setValue(u"OptSottolinea"_s, sottolinea ? u"1"_s : u"0"_s);
         a.utente->setValue(u"OptAumenta"_s, aumenta ? u"1"_s : u"0"_s);
         a.utente->setValue(u"OptCambia"_s, cambia ? u"1"_s : u"0"_s);
-        Avviato s(a);
+        app::FinestreMain f;
+        const auto niente = [](core::AppState&, core::Services&, QWidget*) {
+            return app::EsitoFinestra::Prosegui;
+        };
+        f.SelBozza = niente;
+        f.frmBackup = niente;
+        Avviato s(a, f);
         QVERIFY(s.parti());
         QVERIFY(s.attendi());
         QLabel* l8 = s.etichetta(u"Label8"_s);
@@ -244,6 +257,63 @@ private slots:
         QCOMPARE(s.main()->pannello(2), u"Stampa Bozza della Domanda in compilazione"_s);
         sopra(s.pulsante(u"cmdBackup"_s));
         QCOMPARE(s.main()->pannello(2), s.etichetta(u"Label16"_s)->text());
+    }
+
+    // A command whose window is missing, or that the installation does not allow, looks and acts
+    // disabled: grey label, plain pointer, no highlight, no status text, a click does nothing.
+    // On a SERVER installation without the update window lblAggiorna stays grey too.
+    void comandoDisabilitato_data() {
+        QTest::addColumn<QString>("versione");
+        QTest::addColumn<QString>("etichetta");
+        QTest::addColumn<QString>("pulsante");
+        QTest::newRow("window not built yet") << u"SERVER"_s << u"Label12"_s << u"cmdStBozza"_s;
+        QTest::newRow("SERVER update without its window")
+            << u"SERVER"_s << u"lblAggiorna"_s << u"cmdAggInst"_s;
+        QTest::newRow("CLIENT update") << u"CLIENT"_s << u"lblAggiorna"_s << u"cmdAggInst"_s;
+    }
+    void comandoDisabilitato() {
+        QFETCH(QString, versione);
+        QFETCH(QString, etichetta);
+        QFETCH(QString, pulsante);
+        Ambiente a;
+        unaDomanda(a);
+        a.scriviIni(u"Multiutenza"_s, versione);
+        app::FinestreMain f;
+        int aperte = 0;
+        f.frmOpzioni = [&](core::AppState&, core::Services&, QWidget*) {
+            ++aperte;
+            return app::EsitoFinestra::Prosegui;
+        };
+        Avviato s(a, f);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        QLabel* l = s.etichetta(etichetta);
+        QToolButton* b = s.pulsante(pulsante);
+        QLabel* l21 = s.etichetta(u"Label21"_s);
+        const QColor grigio(0x80, 0x80, 0x80);
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(colore(l), grigio);
+        QCOMPARE(l->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(b->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(l21->cursor().shape() != Qt::ArrowCursor); // a usable command keeps its pointer
+
+        sopra(l21);
+        QCOMPARE(colore(l21), QColor(255, 0, 0));
+        const QString testo = s.main()->pannello(2);
+        sopra(l);
+        sopra(b);
+        QCOMPARE(colore(l), grigio);
+        QCOMPARE(s.main()->pannello(2), testo);
+        QCOMPARE(colore(l21), QColor(255, 0, 0)); // nothing restored either: nothing happened
+        // The header restores the others; the disabled one stays grey.
+        sopra(s.etichetta(u"Label4"_s));
+        QCOMPARE(colore(l21), QColor(0, 0, 255));
+        QCOMPARE(colore(l), grigio);
+
+        QTest::mouseClick(l, Qt::LeftButton);
+        QTest::mouseClick(l21, Qt::LeftButton);
+        QCOMPARE(aperte, 1);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
     // After the options window the label of its command is plain again; a window that ends the run
@@ -291,6 +361,15 @@ private slots:
         QTest::mouseClick(freccia, Qt::LeftButton);
         QVERIFY(cal->isVisible());
         QCOMPARE(freccia->toolTip(), u"Nascondi calendario"_s);
+        // It covers neither its own arrow nor any command.
+        QCoreApplication::processEvents();
+        auto area = [&](QWidget* w) { return QRect(w->mapTo(s.main(), QPoint(0, 0)), w->size()); };
+        QVERIFY(!area(cal).intersects(area(freccia)));
+        for (QToolButton* b : s.main()->findChildren<QToolButton*>())
+            if (b->isVisible() && !cal->isAncestorOf(b))
+                QVERIFY2(!area(cal).intersects(area(b)), qPrintable(b->objectName()));
+        for (const char* n : {"Label21", "Label14", "Label12", "Label8"})
+            QVERIFY2(!area(cal).intersects(area(s.etichetta(QString::fromLatin1(n)))), n);
         QTest::mouseClick(freccia, Qt::LeftButton);
         QVERIFY(!cal->isVisible());
         QCOMPARE(freccia->text(), testo);
@@ -475,6 +554,77 @@ private slots:
         QCOMPARE(a.ui.waitCursorDepth(), 0);
     }
 
+    // The backdrop covers the screen below the program's windows, has no close box and does not
+    // close on its own; a click on it brings the main window forward. The main window opens centred
+    // and wholly on the screen.
+    void fondale() {
+        Ambiente a;
+        unaDomanda(a);
+        Avviato s(a);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        app::MDI_Main* mdi = s.avvio->mdi();
+        const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(mdi->windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
+        QVERIFY(!mdi->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(mdi->isMaximized() || mdi->geometry() == schermo);
+        QVERIFY(!mdi->close());
+        QVERIFY(mdi->isVisible());
+
+        app::Main* main = s.main();
+        QVERIFY(main->isVisible());
+        const QRect finestra = main->frameGeometry();
+        QVERIFY(schermo.contains(finestra.topLeft()));
+        // Wholly on the screen and centred where the screen is large enough for it.
+        if (finestra.width() <= schermo.width() && finestra.height() <= schermo.height()) {
+            QVERIFY(schermo.contains(finestra));
+            const QPoint scarto = finestra.center() - schermo.center();
+            QVERIFY(qAbs(scarto.x()) <= 20 && qAbs(scarto.y()) <= 40);
+        }
+
+        mdi->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main));
+    }
+
+    // With the program's own Ui: the splash screen and the loading window step aside while an
+    // installation step asks something, and come back afterwards.
+    void attesaNascostaDuranteLeDomande() {
+        Ambiente a;
+        unaDomanda(a);
+        ui::QtUi qtUi;
+        a.services.ui = &qtUi;
+        QList<bool> durante; // splash, loading window
+        QList<bool> prima;
+        QList<bool> dopo;
+        app::PassiInstallazione passi;
+        passi.PrimaInstallazione = [&](app::Avvio& avvio) {
+            avvio.show(); // as the table loads show it
+            prima = {avvio.splash()->isVisible(), avvio.isVisible()};
+            QTimer cerca;
+            QObject::connect(&cerca, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    cerca.stop();
+                    durante = {avvio.splash()->isVisible(), avvio.isVisible()};
+                    box->reject();
+                }
+            });
+            cerca.start(5);
+            QTimer::singleShot(5000, &cerca, [] {
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close(); // never hang
+            });
+            a.services.ui->msgBox(u"E' necessario imputare almeno un Operatore."_s);
+            dopo = {avvio.splash()->isVisible(), avvio.isVisible()};
+            return true;
+        };
+        Avviato s(a, {}, passi);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        QCOMPARE(prima, (QList<bool>{true, true}));
+        QCOMPARE(durante, (QList<bool>{false, false}));
+        QCOMPARE(dopo, (QList<bool>{true, true}));
+    }
+
     // The mouse over the window's background clears the status text and every highlight.
     void sfondo() {
         Ambiente a;
@@ -513,6 +663,18 @@ private slots:
         QTest::mouseClick(regione, Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.ui.documentsOpened(), QStringList{indirizzo});
+
+        // A link that cannot open says so in words, with what to do.
+        a.ui.setOpenDocumentResult(false);
+        a.ui.expectBox(u"Collegamento alla pagina principale del VRK Lorvenia.\nProcedere?"_s,
+                       u"Collegamento a "_s + indirizzo, Answer::Yes);
+        a.ui.expectBox(
+            u"Impossibile aprire il collegamento "_s + indirizzo +
+                u": il browser del sistema non si è avviato.\nCopiare l'indirizzo in un browser, oppure "
+                u"controllare quale browser è impostato nel sistema."_s,
+            u"Errore di collegamento"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        QTest::mouseClick(vrk, Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
     void aiuto() {

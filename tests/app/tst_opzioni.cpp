@@ -205,7 +205,8 @@ private slots:
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
     }
 
-    // The display options are stored before the restart is asked.
+    // The display options are stored before the restart is asked; the user is told that the
+    // program ends now.
     void installationChangeAsksRestart() {
         Fixture f;
         testsupport::TestDb t;
@@ -221,7 +222,9 @@ private slots:
         type(w, u"txtDatabase", percorso);
         click(w, u"ckAumenta");
         f.ui.expectBox(
-            u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare l'applicativo."_s,
+            u"Sono state modificate delle impostazioni di installazione.\r\nE' necessario riavviare "
+            u"l'applicativo."
+            u"\r\nIl programma ora verrà chiuso: avviarlo di nuovo per lavorare con le nuove impostazioni."_s,
             u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         click(w, u"cmdSalva");
         QCOMPARE(w.result(), app::frmOpzioni::RiavvioNecessario);

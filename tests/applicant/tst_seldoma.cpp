@@ -240,15 +240,17 @@ private slots:
         popola(a);
         QVERIFY(apri(a));
         QString operatore;
-        applicant::Seldoma w(
-            a.state, a.services, [&](core::AppState& st, core::Services& s, QWidget* parent) {
-                auto* r = qobject_cast<applicant::Seldoma*>(parent);
-                operatore = r->FiltroOperatoreScelto();
-                s.de->CorsiDB().execute(
-                    u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, Domanda) VALUES (104, 'A', 7, 3)"_s);
-                st.NumDomaCorrente = 104;
-                return true;
-            });
+        applicant::Seldoma w(a.state, a.services, [&](core::AppState& st, core::Services& s, QWidget* parent) {
+            auto* r = qobject_cast<applicant::Seldoma*>(parent);
+            operatore = r->FiltroOperatoreScelto();
+            if (!s.de->CorsiDB()
+                     .execute(
+                         u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, Domanda) VALUES (104, 'A', 7, 3)"_s)
+                     .ok())
+                return false;
+            st.NumDomaCorrente = 104;
+            return true;
+        });
         auto* ins = w.findChild<QPushButton*>(u"cmdInserisci"_s);
         QVERIFY(ins->isEnabled());
         QTest::mouseClick(ins, Qt::LeftButton);

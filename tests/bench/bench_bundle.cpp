@@ -56,12 +56,15 @@ void run(const QString& folder, qint64 bytes) {
     const long peakBefore = peakKb();
     QElapsedTimer t;
     t.start();
-    const QStringList refused = core::SeparaFileDati(folder, name);
+    QStringList expected;
+    for (int s = 0; s < 10; ++s)
+        expected << u"file%1.tx1"_s.arg(s);
+    const core::EsitoSeparaFile result = core::SeparaFileDati(folder, name, expected);
     const qint64 ms = qMax<qint64>(1, t.elapsed());
     const long peakAfter = peakKb();
     std::printf("bundle %7.1f MB: split in %6lld ms, %7.1f MB/s; peak memory %ld kB -> %ld kB%s\n",
                 double(size) / 1e6, static_cast<long long>(ms), double(size) / 1e6 / (double(ms) / 1000.0),
-                peakBefore, peakAfter, refused.isEmpty() ? "" : " (names refused!)");
+                peakBefore, peakAfter, result.ok ? "" : " (refused!)");
 }
 
 } // namespace

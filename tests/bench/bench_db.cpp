@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
     const qint64 filterMs = t.elapsed();
     std::printf("  filter keeps %d rows\n", rs.recordCount());
     print("Filter (rows examined)", Rows, filterMs, importRate);
-    rs.setFilter(QString());
+    if (!rs.setFilter(QString()).ok())
+        return 1;
     t.start();
     st = rs.setSort(u"Capofila desc, Denominazione, Operatore"_s);
     print("Sort (two keys and a yes/no)", Rows, t.elapsed(), importRate);

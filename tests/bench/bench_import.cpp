@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "import/Anagrafe.h"
 #include "import/TabelleDecodifica.h"
+#include "platform/db/Connection.h"
 #include "platform/files/TextFile.h"
 
 #include <QCoreApplication>
@@ -12,10 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,23 +40,52 @@ void stampa(const char* cosa, qint64 righe, qint64 ms) {
                 static_cast<long long>(ms), ms > 0 ? righe * 1000.0 / ms : 0.0);
 }
 
-// Times sqlite3's own .import of a CSV file into a fresh database made from the schema.
+// The loader's speed as a share of sqlite3's on the same rows (time of sqlite3 / time of the loader).
+void rapporto(const char* cosa, qint64 msLoader, qint64 msSqlite) {
+    if (msLoader > 0 && msSqlite > 0)
+        std::printf("%-44s %.2f della velocità di sqlite3 .import\n", cosa,
+                    double(msSqlite) / double(msLoader));
+}
+
+// Times sqlite3's own .import of a CSV file into a fresh database made from the schema; the best
+// of three runs, as for the loaders, so that a busy machine weighs on both sides alike.
 qint64 importSqlite(const QString& cartella, const QString& nomeDb, const QString& csvFile,
                     const QString& tabella) {
-    const QString path = QDir(cartella).filePath(nomeDb);
-    QFile::remove(path);
-    if (!data::schema::createEmptyDatabase(path))
-        return -1;
-    QProcess p;
-    QElapsedTimer t;
-    t.start();
-    p.start(u"sqlite3"_s, {path, u".mode csv"_s, u".import "_s + csvFile + u' ' + tabella});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::printf("sqlite3 non disponibile o fallito: %s\n",
-                    p.readAllStandardError().left(300).constData());
-        return -1;
+    qint64 migliore = -1;
+    for (int giro = 0; giro < 3; ++giro) {
+        const QString path = QDir(cartella).filePath(nomeDb);
+        QFile::remove(path);
+        if (!data::schema::createEmptyDatabase(path))
+            return -1;
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(u"sqlite3"_s, {path, u".mode csv"_s, u".import "_s + csvFile + u' ' + tabella});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            std::printf("sqlite3 non disponibile o fallito: %s\n",
+                        p.readAllStandardError().left(300).constData());
+            return -1;
+        }
+        const qint64 ms = t.elapsed();
+        if (migliore < 0 || ms < migliore)
+            migliore = ms;
     }
-    return t.elapsed();
+    return migliore;
+}
+
+// The best of three runs of a load; prima() puts the tables back as they were before each run.
+qint64 migliore(const std::function<void()>& prima, const std::function<void()>& carica) {
+    qint64 best = -1;
+    for (int giro = 0; giro < 3; ++giro) {
+        prima();
+        QElapsedTimer t;
+        t.start();
+        carica();
+        const qint64 ms = t.elapsed();
+        if (best < 0 || ms < best)
+            best = ms;
+    }
+    return best;
 }
 
 } // namespace
@@ -68,16 +97,18 @@ int main(int argc, char** argv) {
     const QString dbPath = dir.filePath(u"QD58VREL.db"_s);
     if (!data::schema::createEmptyDatabase(dbPath))
         return 1;
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"bench"_s);
-    db.setDatabaseName(dbPath);
-    if (!db.open())
+    // As a stand-alone installation opens it.
+    db::Connection conn;
+    if (const db::Status st = conn.open(dbPath, db::Connection::Mode::Exclusive); !st.ok()) {
+        std::printf("%s\n", qPrintable(st.text));
         return 1;
+    }
 
     testsupport::ScriptedUi ui;
     core::AppState stato;
     stato.PercorsoProgramma = dir.path() + u'/';
     import::Contesto ctx;
-    ctx.db = db;
+    ctx.conn = &conn;
     ctx.ui = &ui;
     ctx.stato = &stato;
 
@@ -103,21 +134,22 @@ int main(int argc, char** argv) {
     for (const auto& t : import::tabelleDecodifica())
         if (t.tabella == u"Comuni"_s)
             comuni = t;
-    QElapsedTimer t;
+    const QString fileComuni = dir.filePath(u"Comuni.txt"_s);
     import::ModoTabelle modo = import::ModoTabelle::Installa;
-    t.start();
-    import::CaricaTabellaDecodifica(ctx, dir.filePath(u"Comuni.txt"_s), comuni, modo);
-    stampa("Comuni.txt, installazione (loader)", nComuni, t.elapsed());
+    const qint64 msComuni =
+        migliore([] {}, [&] { import::CaricaTabellaDecodifica(ctx, fileComuni, comuni, modo); });
+    stampa("Comuni.txt, installazione (loader)", nComuni, msComuni);
     {
-        QStringList righe = *files::readLines(dir.filePath(u"Comuni.txt"_s));
+        QStringList righe = *files::readLines(fileComuni);
         righe[0] = u"AGGIORNAMENTO"_s;
-        files::writeLines(dir.filePath(u"Comuni.txt"_s), righe);
+        files::writeLines(fileComuni, righe);
     }
-    t.restart();
-    import::CaricaTabellaDecodifica(ctx, dir.filePath(u"Comuni.txt"_s), comuni, modo);
-    stampa("Comuni.txt, aggiornamento per chiave (loader)", nComuni, t.elapsed());
-    stampa("Comuni.csv, sqlite3 .import", nComuni,
-           importSqlite(dir.path(), u"sqlite_comuni.db"_s, dir.filePath(u"Comuni.csv"_s), u"Comuni"_s));
+    stampa("Comuni.txt, aggiornamento per chiave (loader)", nComuni,
+           migliore([] {}, [&] { import::CaricaTabellaDecodifica(ctx, fileComuni, comuni, modo); }));
+    const qint64 msComuniSqlite =
+        importSqlite(dir.path(), u"sqlite_comuni.db"_s, dir.filePath(u"Comuni.csv"_s), u"Comuni"_s);
+    stampa("Comuni.csv, sqlite3 .import", nComuni, msComuniSqlite);
+    rapporto("Comuni.txt, installazione:", msComuni, msComuniSqlite);
 
     // Registry: 50,000 operators.
     const int nOper = 50000;
@@ -158,17 +190,23 @@ int main(int argc, char** argv) {
         files::writeLines(dir.filePath(u"oper.tx1"_s), righe);
         files::writeLines(dir.filePath(u"oper.csv"_s), righeCsv);
     }
-    t.restart();
-    import::InstallaCorsiOper(ctx, dir.filePath(u"oper.tx1"_s), u"CorsiOper"_s);
-    stampa("oper.tx1, installazione (+ copia parti)", nOper, t.elapsed());
-    t.restart();
-    import::AggCorsiOper(ctx, dir.filePath(u"oper.tx1"_s), u"CorsiOper"_s);
-    stampa("oper.tx1, aggiornamento (+ copia parti)", nOper, t.elapsed());
-    stampa("oper.csv, sqlite3 .import", nOper,
-           importSqlite(dir.path(), u"sqlite_oper.db"_s, dir.filePath(u"oper.csv"_s), u"CorsiOper"_s));
+    const QString fileOper = dir.filePath(u"oper.tx1"_s);
+    const auto svuota = [&] {
+        for (const QString& t : {u"CorsiOper"_s, u"PromotoriSostenitori_Oper"_s})
+            if (const db::Status st = conn.execute(u"DELETE FROM "_s + t); !st.ok())
+                std::printf("%s\n", qPrintable(st.text));
+    };
+    const qint64 msOper = migliore(svuota, [&] { import::InstallaCorsiOper(ctx, fileOper, u"CorsiOper"_s); });
+    stampa("oper.tx1, installazione (+ copia parti)", nOper, msOper);
+    stampa("oper.tx1, aggiornamento (+ copia parti)", nOper,
+           migliore([] {}, [&] { import::AggCorsiOper(ctx, fileOper, u"CorsiOper"_s); }));
+    const qint64 msOperSqlite =
+        importSqlite(dir.path(), u"sqlite_oper.db"_s, dir.filePath(u"oper.csv"_s), u"CorsiOper"_s);
+    stampa("oper.csv, sqlite3 .import", nOper, msOperSqlite);
+    rapporto("oper.tx1, installazione:", msOper, msOperSqlite);
 
     if (!ui.shownBoxes().isEmpty())
         std::printf("messaggi inattesi: %s\n", qPrintable(ui.shownTexts().join(u" | "_s)));
-    db.close();
+    conn.close();
     return 0;
 }

@@ -113,18 +113,29 @@ private slots:
                                                 "\r\n"
                                                 "vuoto.tx1\r\n"
                                                 "EOF\r\n");
-        const QStringList refused = core::SeparaFileDati(dir.path(), u"$tmp.tx1"_s);
-        QVERIFY(refused.isEmpty());
+        const core::EsitoSeparaFile esito = core::SeparaFileDati(
+            dir.path(), u"$tmp.tx1"_s, {u"oper.tx1"_s, u"COMPO.TX1"_s, u"eof"_s, u"vuoto.tx1"_s});
+        QVERIFY2(esito.ok, qPrintable(esito.errore));
+        QCOMPARE(esito.scritti.size(), 4);
         QCOMPARE(readBytes(dir.filePath(u"oper.tx1"_s)), QByteArray("AGGIORNAMENTO\r\n#A#,#1#\r\n"));
         QCOMPARE(readBytes(dir.filePath(u"compo.tx1"_s)),
                  QByteArray("  INSTALLAZIONE \r\n#A#,#1#,#2#\r\n#citt\xE0#\r\n"));
         QCOMPARE(readBytes(dir.filePath(u"eof"_s)), QByteArray("#E#\r\n")); // small letters: a name
         QCOMPARE(readBytes(dir.filePath(u"vuoto.tx1"_s)), QByteArray());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 5); // nothing else written
+        // nothing else written, no temporary file left
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
     }
 
-    void refusesUnsafeNames_data() {
+    // A section naming a file the download does not expect refuses the whole reply: neither the
+    // program's own files nor the expected ones change.
+    void refusesUnexpectedNames_data() {
         QTest::addColumn<QString>("name");
+        QTest::newRow("database") << u"qd58vrel.DB"_s;
+        QTest::newRow("executable") << u"qd58vrel"_s;
+        QTest::newRow("certificate") << u"CA_ROOT.DER"_s;
+        QTest::newRow("settings") << u"QD58VREL.INI"_s;
+        QTest::newRow("work file") << u"$tmpDenOp.tx1"_s;
+        QTest::newRow("other data file") << u"altro.tx1"_s;
         QTest::newRow("parent folder") << u"../x"_s;
         QTest::newRow("absolute") << u"<root>/x.tx1"_s;
         QTest::newRow("subfolder") << u"sub/x.tx1"_s;
@@ -132,19 +143,29 @@ private slots:
         QTest::newRow("dot dot alone") << u".."_s;
         QTest::newRow("dot alone") << u"."_s;
     }
-    void refusesUnsafeNames() {
+    void refusesUnexpectedNames() {
         QFETCH(QString, name);
         QTemporaryDir root;
         name.replace(u"<root>"_s, root.path());
         QVERIFY(QDir(root.path()).mkdir(u"prog"_s));
         QVERIFY(QDir(root.path()).mkdir(u"prog/sub"_s));
         const QString prog = root.filePath(u"prog"_s);
+        const QStringList propri{u"QD58VREL.db"_s,  u"QD58VREL"_s, u"CA_ROOT.DER"_s,
+                                 u"QD58VREL.INI"_s, u"oper.tx1"_s, u"altro.tx1"_s};
+        for (const QString& f : propri)
+            writeBytes(prog + u'/' + f, "original " + f.toLatin1());
         writeBytes(prog + u"/b.tx1"_s, "oper.tx1\r\n#A#\r\nEOF\r\n" + name.toLatin1() +
                                            "\r\n#EVIL#\r\nEOF\r\ncompo.tx1\r\n#C#\r\nEOF\r\n");
-        const QStringList refused = core::SeparaFileDati(prog, u"b.tx1"_s);
-        QCOMPARE(refused, QStringList{name});
-        QCOMPARE(readBytes(prog + u"/oper.tx1"_s), QByteArray("#A#\r\n"));
-        QCOMPARE(readBytes(prog + u"/compo.tx1"_s), QByteArray("#C#\r\n"));
+        const core::EsitoSeparaFile esito =
+            core::SeparaFileDati(prog, u"b.tx1"_s, {u"oper.tx1"_s, u"compo.tx1"_s});
+        QVERIFY(!esito.ok);
+        QCOMPARE(esito.rifiutato, name);
+        QVERIFY(esito.errore.contains(name));
+        QVERIFY(esito.scritti.isEmpty());
+        for (const QString& f : propri)
+            QCOMPARE(readBytes(prog + u'/' + f), "original " + f.toLatin1());
+        QVERIFY(!QFile::exists(prog + u"/compo.tx1"_s));
+        QCOMPARE(QDir(prog).entryList(QDir::Files | QDir::Hidden).size(), propri.size() + 1);
         QCOMPARE(QDir(root.path()).entryList(QDir::Files).size(), 0);
         QCOMPARE(QDir(prog + u"/sub"_s).entryList(QDir::Files).size(), 0);
     }
@@ -152,7 +173,7 @@ private slots:
     void nameWithoutEndLineStartsNewFile() {
         QTemporaryDir dir;
         writeBytes(dir.filePath(u"b.tx1"_s), "a.tx1\r\n#1#\r\nb2.tx1\r\n#2#\r\n");
-        core::SeparaFileDati(dir.path(), u"b.tx1"_s);
+        QVERIFY(core::SeparaFileDati(dir.path(), u"b.tx1"_s, {u"a.tx1"_s, u"b2.tx1"_s}).ok);
         QCOMPARE(readBytes(dir.filePath(u"a.tx1"_s)), QByteArray("#1#\r\n"));
         QCOMPARE(readBytes(dir.filePath(u"b2.tx1"_s)), QByteArray("#2#\r\n"));
     }
@@ -160,16 +181,26 @@ private slots:
     void replacesFileOfOtherCase() {
         QTemporaryDir dir;
         writeBytes(dir.filePath(u"Oper.tx1"_s), "old\r\n");
-        writeBytes(dir.filePath(u"b.tx1"_s), "oper.tx1\r\n#new#\r\nEOF\r\n");
-        core::SeparaFileDati(dir.path(), u"b.tx1"_s);
-        QCOMPARE(readBytes(dir.filePath(u"Oper.tx1"_s)), QByteArray("#new#\r\n"));
+        writeBytes(dir.filePath(u"b.tx1"_s), "oper.tx1\r\n#first#\r\nEOF\r\nOPER.tx1\r\n#new#\r\nEOF\r\n");
+        QVERIFY(core::SeparaFileDati(dir.path(), u"b.tx1"_s, {u"oper.tx1"_s}).ok);
+        QCOMPARE(readBytes(dir.filePath(u"Oper.tx1"_s)), QByteArray("#new#\r\n")); // the last section wins
         QVERIFY(!QFile::exists(dir.filePath(u"oper.tx1"_s)));
     }
 
     void missingBundleWritesNothing() {
         QTemporaryDir dir;
-        QVERIFY(core::SeparaFileDati(dir.path(), u"none.tx1"_s).isEmpty());
+        const core::EsitoSeparaFile esito = core::SeparaFileDati(dir.path(), u"none.tx1"_s, {u"none.tx1"_s});
+        QVERIFY(!esito.ok);
+        QVERIFY(!esito.errore.isEmpty());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void staleTemporaryFilesAreRemoved() {
+        QTemporaryDir dir;
+        writeBytes(dir.filePath(u".scarico-AbC123"_s), "#half a sec");
+        writeBytes(dir.filePath(u"b.tx1"_s), "a.tx1\r\n#1#\r\nEOF\r\n");
+        QVERIFY(core::SeparaFileDati(dir.path(), u"b.tx1"_s, {u"a.tx1"_s}).ok);
+        QVERIFY(!QFile::exists(dir.filePath(u".scarico-AbC123"_s)));
     }
 };
 QD_TEST(TestPacchetto)

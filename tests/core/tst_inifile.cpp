@@ -121,6 +121,43 @@ private slots:
                  QByteArray("[S]\r\n;K=commented\r\nk=nuovo\r\nK=second\r\n[s]\r\nK=other section\r\n"));
     }
 
+    void quotedValuesReadWithoutQuotes_data() {
+        QTest::addColumn<QByteArray>("riga");
+        QTest::addColumn<QString>("valore");
+        QTest::newRow("double quotes")
+            << QByteArray("K = \"C:\\Dati\\QD58VREL.db\" ") << u"C:\\Dati\\QD58VREL.db"_s;
+        QTest::newRow("empty quotes") << QByteArray("K=\"\"") << QString();
+        QTest::newRow("one quote alone") << QByteArray("K=\"") << u"\""_s;
+        QTest::newRow("quote inside") << QByteArray("K=a \"b\" c") << u"a \"b\" c"_s;
+        QTest::newRow("not closed") << QByteArray("K=\"abc") << u"\"abc"_s;
+    }
+    void quotedValuesReadWithoutQuotes() {
+        QFETCH(QByteArray, riga);
+        QFETCH(QString, valore);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"a.ini"_s);
+        writeBytes(path, "[S]\r\n" + riga + "\r\n");
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(path);
+        QCOMPARE(ini.leggi(u"S"_s, u"K"_s, u"def"_s), valore);
+    }
+
+    // The file keeps the scrambled service password: nobody but its owner reads it.
+    void writtenForItsOwnerOnly() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"QD58VREL.INI"_s);
+        writeBytes(path, "[CONNESSIONE]\r\n");
+        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther |
+                                                QFileDevice::ReadGroup));
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(path);
+        QVERIFY(ini.scrivi(u"CONNESSIONE"_s, u"PWD"_s, u"x#y"_s));
+        const QFileDevice::Permissions p = QFile::permissions(path);
+        QVERIFY(p & QFileDevice::ReadOwner);
+        QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                       QFileDevice::WriteOther)));
+    }
+
     void failedWriteReportsZero() {
         QTemporaryDir dir;
         core::IniFile ini(dir.path());

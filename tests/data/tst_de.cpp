@@ -209,7 +209,7 @@ private slots:
             QVERIFY(rs.setSort(u"Capofila desc, GrupOpe, Operatore, Componente"_s).ok());
             QVERIFY(rs.open().ok());
             QStringList order;
-            for (; !rs.eof(); rs.moveNext())
+            for (db::Status mv; mv.ok() && !rs.eof(); mv = rs.moveNext())
                 order << rs.value(u"GrupOpe").toString();
             QCOMPARE(order.join(u','), u"C,A,B"_s);
         }

@@ -1,4 +1,5 @@
 #include "ScriptedUi.h"
+#include "ScrittoreContinuo.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
@@ -9,7 +10,10 @@
 #include "data/SafetyCopy.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +63,23 @@ QByteArray contenuto(const QString& path) {
     return f.readAll();
 }
 
+// The rows of Province in a database file, through a connection of its own; -1 when unreadable.
+int contaProvince(const QString& path) {
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"conta_province"_s);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        QSqlQuery q(db);
+        if (db.open() && q.exec(u"SELECT count(*) FROM Province"_s) && q.next())
+            n = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"conta_province"_s);
+    return n;
+}
+
 } // namespace
 
 class TestSafetyCopy : public QObject {
@@ -68,6 +89,10 @@ private slots:
         Programma p;
         QVERIFY(p.avviato);
         p.aggiungi(u"001"_s);
+        // Other workstations must still open the file once the copy is back.
+        const QFileDevice::Permissions condiviso = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+        QVERIFY(QFile::setPermissions(p.testDb.path(), condiviso));
         const data::EsitoCopia copia = data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path());
         QVERIFY(copia.ok);
         QVERIFY(QFile::exists(p.bak()));
@@ -82,6 +107,7 @@ private slots:
         QCOMPARE(p.conta(), 1);
         QVERIFY(p.de.rs(u"Province").open().ok());
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+        QVERIFY(QFile::permissions(p.testDb.path()) & QFileDevice::WriteGroup);
     }
 
     void aSecondCopyReplacesTheFirst() {
@@ -90,7 +116,7 @@ private slots:
         p.aggiungi(u"001"_s);
         QVERIFY(data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path()).ok);
         p.de.CorsiDB().close();
-        QCOMPARE(contenuto(p.bak()), contenuto(p.testDb.path()));
+        QCOMPARE(contaProvince(p.bak()), 1);
         QCOMPARE(QDir(p.testDb.folder()).entryList({u"*_BAK*"_s}, QDir::Files).size(), 1);
     }
 
@@ -137,6 +163,59 @@ private slots:
         QCOMPARE(p.de.CorsiDB().mode(), db::Connection::Mode::Exclusive);
         p.de.CorsiDB().close();
         QCOMPARE(contenuto(p.testDb.path()), before);
+    }
+
+    // Another workstation writing in a loop never spoils the copy.
+    void copyWhileAnotherWorkstationWrites() {
+        Programma p(u"Multiutenza"_s);
+        QVERIFY(p.avviato);
+        testsupport::ScrittoreContinuo scrittore(p.testDb.path());
+        QVERIFY2(scrittore.avvia(), qPrintable(scrittore.errore()));
+        QElapsedTimer tempo;
+        tempo.start();
+        for (int i = 0; i < 4 || tempo.elapsed() < 1000; ++i) {
+            QVERIFY(data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path()).ok);
+            const QString esito = testsupport::ScrittoreContinuo::verificaCopia(p.bak());
+            QVERIFY2(esito.isEmpty(), qPrintable(esito));
+        }
+        scrittore.ferma();
+        QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+    }
+
+    // While another workstation has the database open, or when the copy is damaged, the restore
+    // changes nothing and says why.
+    void restoreRefusedWhileInUseOrDamaged_data() {
+        QTest::addColumn<bool>("inUso");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("another workstation") << true << u"aperta da un altro programma"_s;
+        QTest::newRow("damaged copy") << false << u"non è una base dati valida"_s;
+    }
+    void restoreRefusedWhileInUseOrDamaged() {
+        QFETCH(bool, inUso);
+        QFETCH(QString, messaggio);
+        Programma p(u"Multiutenza"_s);
+        QVERIFY(p.avviato);
+        QVERIFY(data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path()).ok);
+        p.aggiungi(u"001"_s);
+        db::Connection altra;
+        if (inUso) {
+            QVERIFY(altra.open(p.testDb.path(), db::Connection::Mode::Shared).ok());
+        } else {
+            // Pages past the first hold the tables: the file still opens and lists them.
+            QFile f(p.bak());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 3 * 4096);
+            f.seek(f.size() - 4096);
+            f.write(QByteArray(4096, '\xff'));
+        }
+        const QByteArray copia = contenuto(p.bak());
+        p.ui.expectBoxContaining(messaggio, u"Installazione/Aggiornamento Base Dati"_s, ui::Answer::Ok);
+        const data::EsitoCopia r = data::Ripristina_DB_Backup(p.stato, p.servizi, p.testDb.path());
+        QVERIFY(!r.ok);
+        QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+        QVERIFY(p.de.CorsiDB().isOpen());
+        QCOMPARE(p.conta(), 1);
+        QCOMPARE(contenuto(p.bak()), copia);
     }
 
     void connectionComesBackInTheCallersMode_data() {

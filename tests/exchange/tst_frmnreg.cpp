@@ -458,7 +458,7 @@ private slots:
         QVERIFY2(a.prepara(), qPrintable(a.db.lastError() + a.server.errorString()));
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "  7001 \r\n");
         a.email();
-        a.de.rs(u"Domande").setFilter(QStringLiteral("NumDoma=500"));
+        QVERIFY(a.de.rs(u"Domande").setFilter(QStringLiteral("NumDoma=500")).ok());
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();

@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "import/Avanzamento.h"
 #include "import/Contesto.h"
+#include "platform/db/Connection.h"
 #include "platform/files/TextFile.h"
 
 #include <QDir>
@@ -26,17 +27,24 @@ public:
     void mostraNumeroRecord(qint64 n) override { numeri << n; }
 };
 
-// A program folder with a database made from the schema, a scripted Ui and a loader context.
+// A program folder with a database made from the schema, a scripted Ui and a loader context on
+// the program's own kind of connection.
 struct Ambiente {
     testsupport::TestDb db;
     testsupport::ScriptedUi ui;
     core::AppState stato;
     AvanzamentoRegistrato avanzamento;
+    ::db::Connection conn;
 
-    Ambiente() { stato.PercorsoProgramma = db.folder() + u'/'; }
+    Ambiente() {
+        stato.PercorsoProgramma = db.folder() + u'/';
+        const ::db::Status st = conn.open(db.path(), ::db::Connection::Mode::Shared);
+        if (!st.ok())
+            qWarning("connection: %s", qPrintable(st.text));
+    }
 
     import::Contesto contesto(bool conAvanzamento = false){import::Contesto c;
-    c.db = db.database();
+    c.conn = &conn;
     c.ui = &ui;
     c.stato = &stato;
     c.avanzamento = conAvanzamento ? &avanzamento : nullptr;

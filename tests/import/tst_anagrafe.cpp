@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "TestRegistry.h"
+#include "data/SedeLegale.h"
 #include "import/Anagrafe.h"
 
 #include <QtTest>
@@ -219,6 +220,23 @@ private slots:
         QCOMPARE(a.valore(u"SELECT Corrispondenza FROM CorsiOper WHERE Operatore=1"_s).toInt(), 5);
         QCOMPARE(
             a.valore(u"SELECT Corrispondenza FROM PromotoriSostenitori_Oper WHERE Operatore=2"_s).toInt(), 3);
+    }
+
+    // Of two legal seats the lowest-numbered one is the legal seat, whatever the order of the file:
+    // the installation and the legal-seat look-up apply the same rule.
+    void twoLegalSeatsTheLowestIsTheLegalOne() {
+        Ambiente a;
+        QVERIFY(a.scrivi(u"oper.tx1"_s, {operatore(u"D"_s, u"1"_s, u"Uno"_s)}));
+        QVERIFY(a.scrivi(u"compo.tx1"_s,
+                         {componente(u"D"_s, u"1"_s, u"7"_s), componente(u"D"_s, u"1"_s, u"2"_s)}));
+        const auto ctx = a.contesto();
+        QVERIFY(import::InstallaCorsiOper(ctx, a.percorso(u"oper.tx1"_s), u"CorsiOper"_s));
+        QVERIFY(import::InstallaCorsiCompo(ctx, a.percorso(u"compo.tx1"_s), u"CorsiCompo"_s));
+        QVERIFY(import::AggiornaCorrispondenzaInstallazione(ctx));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT Corrispondenza FROM CorsiOper"_s).toInt(), 2);
+        QCOMPARE(a.valore(u"SELECT Corrispondenza FROM PromotoriSostenitori_Oper"_s).toInt(), 2);
+        QCOMPARE(data::RecuperaSedeLegale(a.ui, a.conn, u"D"_s, 1, u"aggiornamento"_s), u"2"_s);
     }
 
     void operatorWithoutLegalSeat() {

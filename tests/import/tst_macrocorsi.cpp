@@ -76,12 +76,12 @@ private slots:
         Ambiente a;
         statoFrancia(a);
         const auto ctx = a.contesto();
-        QCOMPARE(import::EstraiSiglaStato(ctx.db, a.ui, a.stato, u"7"_s), u"FR"_s);
-        QCOMPARE(import::EstraiDenomStato(ctx.db, a.ui, u"7"_s), u"Francia"_s);
+        QCOMPARE(import::EstraiSiglaStato(*ctx.conn, a.ui, a.stato, u"7"_s), u"FR"_s);
+        QCOMPARE(import::EstraiDenomStato(*ctx.conn, a.ui, u"7"_s), u"Francia"_s);
         a.ui.expectBox(u"Errore in EstraiSiglaStato"_s, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::None);
         a.ui.expectBox(u"Errore in EstraiDenomStato"_s, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::None);
-        QCOMPARE(import::EstraiSiglaStato(ctx.db, a.ui, a.stato, u"7 OR 1=1"_s), u""_s);
-        QCOMPARE(import::EstraiDenomStato(ctx.db, a.ui, u"99"_s), u""_s);
+        QCOMPARE(import::EstraiSiglaStato(*ctx.conn, a.ui, a.stato, u"7 OR 1=1"_s), u""_s);
+        QCOMPARE(import::EstraiDenomStato(*ctx.conn, a.ui, u"99"_s), u""_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -140,6 +140,64 @@ private slots:
                  u"SELECT group_concat(CodDest, ',') FROM (SELECT CodDest FROM MacrocorsiProp ORDER BY IdAttivita)"_s)
                 .toString(),
             u"170,170,148"_s);
+    }
+
+    // A line is looked up before its other fields are read: a project the table does not hold
+    // changes nothing, whatever the line holds, and the rest of the file loads.
+    void lineOfAbsentProjectIsSkippedWhateverItHolds() {
+        Ambiente a;
+        QVERIFY(a.db.insert(u"MacrocorsiProp", {{u"IdAttivita", 100}}));
+        QVERIFY(
+            a.scrivi(u"MacrocorsiDestinatario.tx1"_s, {riga({u"D"_s, u"12"_s, u"999"_s, u"non un numero"_s}),
+                                                       riga({u"D"_s, u"12"_s, u"100"_s, u"5"_s})}));
+        QVERIFY(a.scrivi(u"MacrocorsiProtocollo.tx1"_s,
+                         {riga({u"D"_s, u"12"_s, u"999"_s, u"P/1"_s, u"32/13/2025"_s, u"x"_s}),
+                          riga({u"D"_s, u"12"_s, u"100"_s, u"P/2"_s, u"01/02/2025"_s, u"3"_s})}));
+        QVERIFY(a.scrivi(u"ProgettiDetermina.tx1"_s, {riga({u"999"_s, u"DD"_s, u"mai"_s})}));
+        const auto ctx = a.contesto();
+        QVERIFY(import::AggMacrocorsiDestinatario(ctx));
+        QVERIFY(import::AggMacrocorsiProtocollo(ctx));
+        QVERIFY(import::AggProgettiDetermina(ctx));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.conta(u"MacrocorsiProp"_s), 1);
+        QCOMPARE(
+            a.valore(u"SELECT CodDest || '|' || NumProtocollo || '|' || Data_Protocollo || '|' || Fase FROM "
+                     u"MacrocorsiProp"_s)
+                .toString(),
+            u"5|P/2|2025-02-01|3"_s);
+        // A bad value of a project the table holds still fails the file.
+        QVERIFY(a.scrivi(u"MacrocorsiDestinatario.tx1"_s, {riga({u"D"_s, u"12"_s, u"100"_s, u"sei"_s})}));
+        a.ui.expectBoxContaining(u"'sei'"_s, {}, ui::Answer::Ok);
+        QVERIFY(!import::AggMacrocorsiDestinatario(ctx));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT CodDest FROM MacrocorsiProp"_s).toInt(), 5);
+    }
+
+    // Projects and partners read a country code by the same rule: "07", "7" and " 7 " are one state.
+    void countryCodeReadTheSameWayByProjectsAndPartners_data() {
+        QTest::addColumn<QString>("codice");
+        QTest::newRow("plain") << u"7"_s;
+        QTest::newRow("leading zero") << u"07"_s;
+        QTest::newRow("blanks") << u" 7 "_s;
+    }
+    void countryCodeReadTheSameWayByProjectsAndPartners() {
+        QFETCH(QString, codice);
+        Ambiente a;
+        statoFrancia(a);
+        QCOMPARE(import::CodiceStato(codice), u"7"_s);
+        QVERIFY(a.scrivi(u"MacrocorsiProp.tx1"_s, {progetto(u"100"_s, {{18, codice}})}));
+        QVERIFY(a.scrivi(u"PartnerIntermediari.tx1"_s, {riga({u"100"_s, u"Partner"_s, codice, u""_s, u""_s,
+                                                              u""_s, u""_s, u""_s, u""_s, u""_s})}));
+        const auto ctx = a.contesto();
+        QVERIFY(import::AggMacrocorsiProp(ctx));
+        QVERIFY(import::AggPartnerIntermediari(ctx));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT CodStato FROM MacrocorsiProp"_s).toString(), u"FR"_s);
+        QCOMPARE(
+            a.valore(
+                 u"SELECT CodStato || '|' || DenomStato || '|' || CodStato2 FROM MacrocorsiPartnerEstero"_s)
+                .toString(),
+            u"FR|Francia|"_s + codice);
     }
 
     void recipientDebugMessageOncePerFoundLine() {

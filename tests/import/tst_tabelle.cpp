@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "data/Schema.h"
 #include "import/TabelleDecodifica.h"
+#include "platform/db/Status.h"
 
 #include <QtTest>
 
@@ -150,7 +151,8 @@ private slots:
             TitoloCarico, ui::Answer::Ok);
         QVERIFY(!import::AggiornaTabelleDecodifica(a.contesto()));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        QVERIFY(a.ui.shownTexts().first().startsWith(u"Errore  13 --> "_s));
+        QVERIFY(a.ui.shownTexts().first().startsWith(u"Errore -2147217887 --> "_s));
+        QVERIFY(a.ui.shownTexts().first().contains(u"'tre'"_s));
         QCOMPARE(a.conta(u"AttEcono"_s), 1);
         QCOMPARE(a.conta(u"Certif"_s), 0); // the tables after it are not loaded
         QVERIFY(a.esiste(u"AttEcono.txt"_s));
@@ -162,19 +164,31 @@ private slots:
         QTest::addColumn<QString>("tabella");
         QTest::addColumn<QString>("linea");
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("empty number") << u"Destin"_s << riga({u""_s, u"x"_s}) << u"13"_s;
-        QTest::newRow("too long for its column") << u"Regioni"_s << riga({u"ABC"_s, u"x"_s}) << u"3163"_s;
-        QTest::newRow("null key") << u"Regioni"_s << riga({u"null"_s, u"x"_s}) << u"3314"_s;
-        QTest::newRow("out of range") << u"Destin"_s << riga({u"40000"_s, u"x"_s}) << u"6"_s;
+        QTest::addColumn<QString>("dettaglio"); // what the description names
+        const QString valoreNonValido = QString::number(db::errnum::BadValue);
+        QTest::newRow("empty number")
+            << u"Destin"_s << riga({u""_s, u"x"_s}) << valoreNonValido << u"CodDest"_s;
+        QTest::newRow("too long for its column")
+            << u"Regioni"_s << riga({u"ABC"_s, u"x"_s}) << valoreNonValido << u"Regione"_s;
+        QTest::newRow("null key") << u"Regioni"_s << riga({u"null"_s, u"x"_s}) << valoreNonValido
+                                  << u"Regione"_s;
+        QTest::newRow("out of range")
+            << u"Destin"_s << riga({u"40000"_s, u"x"_s}) << valoreNonValido << u"CodDest"_s;
+        QTest::newRow("NUL inside a field")
+            << u"Regioni"_s << riga({u"0"_s + QChar(u'\0') + u"1"_s, u"x"_s}) << valoreNonValido << u"NUL"_s;
+        QTest::newRow("NUL in a text without width")
+            << u"Metadati"_s << riga({u"1"_s, u"a"_s + QChar(u'\0'), u"b"_s}) << valoreNonValido << u"NUL"_s;
         QTest::newRow("duplicate key")
-            << u"Destin"_s << riga({u"1"_s, u"x"_s}) + u"\n"_s + riga({u"1"_s, u"y"_s}) << u"-2147467259"_s;
-        QTest::newRow("field never closed") << u"Destin"_s << u"#1#,#x"_s << u"6"_s;
+            << u"Destin"_s << riga({u"1"_s, u"x"_s}) + u"\n"_s + riga({u"1"_s, u"y"_s}) << u"-2147467259"_s
+            << u"duplicato"_s;
+        QTest::newRow("field never closed") << u"Destin"_s << u"#1#,#x"_s << u"6"_s << QString();
     }
 
     void valueRefusals() {
         QFETCH(QString, tabella);
         QFETCH(QString, linea);
         QFETCH(QString, motivo);
+        QFETCH(QString, dettaglio);
         Ambiente a;
         QVERIFY(a.scrivi(tabella + u".txt"_s, QStringList{u"INSTALLAZIONE"_s} + linea.split(u'\n')));
         a.ui.expectBoxContaining(u"durante l'aggiornamento della tabella "_s + tabella, TitoloCarico,
@@ -188,6 +202,78 @@ private slots:
         QVERIFY2(
             testo.startsWith(u"Errore "_s + (motivo.startsWith(u'-') ? u""_s : u" "_s) + motivo + u" --> "_s),
             qPrintable(testo));
+        QVERIFY2(testo.contains(dettaglio), qPrintable(testo));
+        QCOMPARE(a.conta(tabella), 0);
+    }
+
+    // Files written with CR, LF or CR LF line ends load the same rows.
+    void everyLineEndLoadsAllTheRows_data() {
+        QTest::addColumn<QByteArray>("fine");
+        QTest::newRow("CR only") << QByteArray("\r");
+        QTest::newRow("LF only") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+    }
+    void everyLineEndLoadsAllTheRows() {
+        QFETCH(QByteArray, fine);
+        Ambiente a;
+        QVERIFY(a.db.insert(u"Destin", {{u"CodDest", 9}, {u"DesDest", u"Vecchia"}}));
+        QFile f(a.percorso(u"Destin.txt"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("INSTALLAZIONE" + fine + "#1#,#Uno#" + fine + "#2#,#Due#" + fine + "#3#,#Tre#" + fine);
+        f.close();
+        import::ModoTabelle modo = import::ModoTabelle::Aggiorna;
+        QCOMPARE(import::CaricaTabellaDecodifica(a.contesto(), a.percorso(u"Destin.txt"_s), voce(u"Destin"_s),
+                                                 modo),
+                 import::EsitoTabella::Caricata);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.conta(u"Destin"_s), 3);
+        QCOMPARE(a.valore(u"SELECT group_concat(DesDest, ',') FROM Destin"_s).toString(), u"Uno,Due,Tre"_s);
+    }
+
+    // A file that names no mode, or would install a table without rows, leaves the table as it was.
+    void fileThatWouldLoseTheTableIsRefused_data() {
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QString>("motivo");
+        const QString noModo = u"la sua prima riga non è INSTALLAZIONE né AGGIORNAMENTO"_s;
+        QTest::newRow("mode in small letters")
+            << QStringList{u"installazione"_s, riga({u"1"_s, u"Uno"_s})} << noModo;
+        QTest::newRow("mode with a trailing blank")
+            << QStringList{u"INSTALLAZIONE "_s, riga({u"1"_s, u"Uno"_s})} << noModo;
+        QTest::newRow("record as first line")
+            << QStringList{riga({u"1"_s, u"Uno"_s}), riga({u"2"_s, u"Due"_s})} << noModo;
+        QTest::newRow("blank first line") << QStringList{QString(), riga({u"1"_s, u"Uno"_s})} << noModo;
+        QTest::newRow("install without records")
+            << QStringList{u"INSTALLAZIONE"_s, QString(), u"   "_s} << u"non contiene alcun record"_s;
+    }
+    void fileThatWouldLoseTheTableIsRefused() {
+        QFETCH(QStringList, righe);
+        QFETCH(QString, motivo);
+        Ambiente a;
+        QVERIFY(a.db.insert(u"Destin", {{u"CodDest", 9}, {u"DesDest", u"Vecchia"}}));
+        QVERIFY(a.scrivi(u"installa.tab"_s, {}));
+        QVERIFY(a.scrivi(u"Destin.txt"_s, righe));
+        a.ui.expectBoxContaining(motivo, TitoloCarico, ui::Answer::Ok);
+        QVERIFY(!import::AggiornaTabelleDecodifica(a.contesto()));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        const QString testo = a.ui.shownTexts().value(0);
+        QVERIFY2(testo.contains(u"La tabella Destin non è stata modificata."_s), qPrintable(testo));
+        QCOMPARE(a.ui.shownBoxes().first().icon, ui::Icon::Critical);
+        QCOMPARE(a.conta(u"Destin"_s), 1);
+        QCOMPARE(a.valore(u"SELECT DesDest FROM Destin"_s).toString(), u"Vecchia"_s);
+        QVERIFY(a.esiste(u"Destin.txt"_s));
+    }
+
+    // Only an update file with no records changes nothing and loads.
+    void updateWithoutRecordsChangesNothing() {
+        Ambiente a;
+        QVERIFY(a.db.insert(u"Destin", {{u"CodDest", 9}, {u"DesDest", u"Vecchia"}}));
+        QVERIFY(a.scrivi(u"Destin.txt"_s, {u"AGGIORNAMENTO"_s}));
+        import::ModoTabelle modo = import::ModoTabelle::Installa;
+        QCOMPARE(import::CaricaTabellaDecodifica(a.contesto(), a.percorso(u"Destin.txt"_s), voce(u"Destin"_s),
+                                                 modo),
+                 import::EsitoTabella::Caricata);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.conta(u"Destin"_s), 1);
     }
 
     void fieldValues() {
@@ -205,26 +291,62 @@ private slots:
         QCOMPARE(a.valore(u"SELECT Col3 FROM Metadati WHERE ID=2"_s).toString(), u"\ttab\t"_s);
     }
 
-    void modeLineCarriesOverToTheFollowingFiles() {
+    void eachFileLoadsInTheModeItNames() {
         Ambiente a;
         QVERIFY(a.db.insert(u"Province", {{u"Prov", u"XX"}, {u"DesProv", u"Vecchia"}}));
         QVERIFY(a.db.insert(u"Regioni", {{u"Regione", u"99"}, {u"DesRegione", u"Vecchia"}}));
-        QVERIFY(a.db.insert(u"Asse", {{u"CodAsse", u"Z"}, {u"DesAsse", u"Resta"}}));
         QVERIFY(a.scrivi(u"aggiorna.tab"_s, {}));
-        QVERIFY(a.scrivi(u"Asse.txt"_s, {u"installazione"_s, riga({u"A"_s, u"Nuovo"_s})}));
         QVERIFY(a.scrivi(u"Province.txt"_s,
                          {u"INSTALLAZIONE"_s, riga({u"MI"_s, u"Milano"_s, u"MI"_s, u"03"_s})}));
-        QVERIFY(a.scrivi(u"Regioni.txt"_s,
-                         {riga({u"01"_s, u"Prima riga non caricata"_s}), riga({u"03"_s, u"Lombardia"_s})}));
+        QVERIFY(a.scrivi(u"Regioni.txt"_s, {u"AGGIORNAMENTO"_s, riga({u"03"_s, u"Lombardia"_s})}));
         QVERIFY(import::AggiornaTabelleDecodifica(a.contesto(true)));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        QCOMPARE(a.conta(u"Asse"_s), 2); // "installazione" names no mode: the flag's update mode holds
         QCOMPARE(a.conta(u"Province"_s), 1);
-        QCOMPARE(a.conta(u"Regioni"_s), 1); // loaded in install mode, its first line skipped
-        QCOMPARE(a.valore(u"SELECT DesRegione FROM Regioni"_s).toString(), u"Lombardia"_s);
+        QCOMPARE(a.conta(u"Regioni"_s), 2);
         QCOMPARE(a.avanzamento.titoli, QStringList{u"AGGIORNAMENTO TABELLE|Attendere ...."_s});
-        QCOMPARE(a.avanzamento.tabelle, (QStringList{u"Asse"_s, u"Province"_s, u"Regioni"_s}));
+        QCOMPARE(a.avanzamento.tabelle, (QStringList{u"Province"_s, u"Regioni"_s}));
         QCOMPARE(a.avanzamento.numeri.last(), 1);
+    }
+
+    // A load stopped by a bad file and started again once the file is mended gives the tables
+    // an uninterrupted load would: each file is loaded in its own mode, not the flag's.
+    void resumedLoadUsesTheModesOfAnUninterruptedOne() {
+        Ambiente a;
+        QVERIFY(a.db.insert(u"Asse", {{u"CodAsse", u"Z"}, {u"DesAsse", u"Resta"}}));
+        QVERIFY(a.db.insert(u"Destin", {{u"CodDest", 9}, {u"DesDest", u"Resta"}}));
+        QVERIFY(a.scrivi(u"installa.tab"_s, {}));
+        QVERIFY(a.scrivi(u"Asse.txt"_s, {u"AGGIORNAMENTO"_s, riga({u"A"_s, u"Nuovo"_s})}));
+        QVERIFY(a.scrivi(u"Destin.txt"_s, {u"AGGIORNAMENTO"_s, riga({u"uno"_s, u"Uno"_s})}));
+        a.ui.expectBoxContaining(u"durante l'aggiornamento della tabella Destin, record 1."_s, TitoloCarico,
+                                 ui::Answer::Ok);
+        QVERIFY(!import::AggiornaTabelleDecodifica(a.contesto()));
+        QVERIFY(a.esiste(u"CAR/Asse.txt"_s));
+        QVERIFY(a.esiste(u"installa.tab"_s));
+
+        QVERIFY(a.scrivi(u"Destin.txt"_s, {u"AGGIORNAMENTO"_s, riga({u"1"_s, u"Uno"_s})}));
+        QVERIFY(import::AggiornaTabelleDecodifica(a.contesto()));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.conta(u"Asse"_s), 2);
+        QCOMPARE(a.conta(u"Destin"_s), 2); // updated, not installed
+        QVERIFY(!a.esiste(u"installa.tab"_s));
+    }
+
+    // Tables loaded but the flag left behind: one message that says so, not a failure.
+    void undeletableFlagAfterTheLoadSaysTheTablesAreIn() {
+        Ambiente a;
+        QVERIFY(QDir(a.db.folder()).mkpath(u"installa.tab/dentro"_s)); // a folder cannot be removed as a file
+        QVERIFY(a.scrivi(u"Destin.txt"_s, {u"INSTALLAZIONE"_s, riga({u"1"_s, u"Uno"_s})}));
+        a.ui.expectBox(
+            u"Le tabelle di decodifica sono state aggiornate, ma non è stato possibile cancellare il "
+            u"file "_s +
+                a.percorso(u"installa.tab"_s) +
+                u". Cancellarlo manualmente: finché resta, questo messaggio si ripresenterà a ogni "
+                u"avvio."_s,
+            u"Dravello - Aggiornamento tabelle"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        QVERIFY(import::AggiornaTabelleDecodifica(a.contesto()));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.conta(u"Destin"_s), 1);
+        QCOMPARE(a.ui.shownBoxes().size(), 1);
     }
 
     void emptyFileAsksWhetherToGoOn_data() {

@@ -1,9 +1,11 @@
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "platform/files/TextFile.h"
+#include "platform/files/Zip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +77,38 @@ private slots:
         QTest::newRow("blank lines kept")
             << QByteArray("a\r\n\r\n b \r\n") << QStringList{u"a"_s, QString(), u" b "_s};
         QTest::newRow("cp1252 decoded") << QByteArray("citt\xE0 \x80\r\n") << QStringList{u"città €"_s};
+        QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("cr, lf and cr lf mixed")
+            << QByteArray("a\rb\nc\r\n\rd") << QStringList{u"a"_s, u"b"_s, u"c"_s, QString(), u"d"_s};
+        QTest::newRow("lf cr is two line ends")
+            << QByteArray("a\n\rb") << QStringList{u"a"_s, QString(), u"b"_s};
+    }
+
+    // The reader reads in blocks: a CR LF split between two blocks is one line end.
+    void lineEndAcrossBlocks_data() {
+        QTest::addColumn<QByteArray>("fine");
+        QTest::newRow("cr lf") << QByteArray("\r\n");
+        QTest::newRow("cr") << QByteArray("\r");
+        QTest::newRow("lf") << QByteArray("\n");
+    }
+    void lineEndAcrossBlocks() {
+        QFETCH(QByteArray, fine);
+        for (const int lunghezza : {65535, 65536, 65537, 200000}) {
+            QByteArray bytes(lunghezza - 1, 'x');
+            bytes += fine + "y" + fine + "z";
+            QTemporaryDir dir;
+            const QString path = dir.filePath(u"b.txt"_s);
+            writeBytes(path, bytes);
+            files::LineReader reader(path);
+            QStringList streamed;
+            QString line;
+            while (reader.readLine(line))
+                streamed << line;
+            QVERIFY(!reader.hasError());
+            const QStringList attese{QString(lunghezza - 1, u'x'), u"y"_s, u"z"_s};
+            QCOMPARE(streamed, attese);
+            QCOMPARE(*files::readLines(path), attese);
+        }
     }
     void readLines() {
         QFETCH(QByteArray, bytes);
@@ -186,5 +220,33 @@ private slots:
     }
 };
 QD_TEST(TestFileOps)
+
+class TestZip : public QObject {
+    Q_OBJECT
+private slots:
+    // An entry whose size is over the limit is refused before anything is written: a small
+    // archive may hold a huge file.
+    void oversizedEntryIsRefused() {
+        QTemporaryDir dir;
+        const QString grande = dir.filePath(u"zeri.db"_s);
+        {
+            QFile f(grande);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 8; ++i)
+                f.write(QByteArray(1024 * 1024, '\0'));
+        }
+        const QString archivio = dir.filePath(u"bomba.zip"_s);
+        QVERIFY(files::zipFiles(archivio, QList<files::ZipItem>{{grande, u"QD58VREL.db"_s}}));
+        QVERIFY(QFileInfo(archivio).size() < 100 * 1024);
+        const QString destinazione = dir.filePath(u"estratto"_s);
+        const files::ZipResult r = files::unzipEntry(archivio, u"QD58VREL.db"_s, destinazione, 1024 * 1024);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(u"troppo grande"_s), qPrintable(r.error));
+        QVERIFY(!QFileInfo(destinazione).exists() || QFileInfo(destinazione).size() == 0);
+        QVERIFY(files::unzipEntry(archivio, u"QD58VREL.db"_s, destinazione, 16 * 1024 * 1024));
+        QCOMPARE(QFileInfo(destinazione).size(), 8 * 1024 * 1024);
+    }
+};
+QD_TEST(TestZip)
 
 #include "tst_files.moc"

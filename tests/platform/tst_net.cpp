@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "platform/net/Transfer.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -176,6 +177,77 @@ private slots:
         QCOMPARE(o.code, net::codes::Cancelled);
         QVERIFY(secondRefused);
         QVERIFY(!t.stillExecuting());
+    }
+
+    // Every byte re-arms the inactivity limit: a server that trickles is stopped by the overall
+    // deadline, or at once by cancel().
+    void tricklingServerIsStopped_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("deadline") << false;
+        QTest::newRow("cancel") << true;
+    }
+    void tricklingServerIsStopped() {
+        QFETCH(bool, cancel);
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setTrickle(QStringLiteral("/goccia"), 40);
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(500);
+        t.setDeadline(cancel ? 20000 : 1500);
+        qint64 received = 0;
+        connect(&t, &Transfer::stateChanged, this, [&](net::State s) {
+            if (s == net::State::ReceivingResponse && cancel)
+                QTimer::singleShot(800, &t, [&] { t.cancel(); });
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome o = t.post(url(server, QStringLiteral("/goccia")), "a=1", "text/plain");
+        received = clock.elapsed();
+        QCOMPARE(o.failure, cancel ? Failure::Cancelled : Failure::TimedOut);
+        QVERIFY2(received < 5000, qPrintable(QString::number(received)));
+        QVERIFY(received > 700); // the bytes kept the inactivity limit from firing
+        if (!cancel)
+            QVERIFY2(o.info.contains(QStringLiteral("entro 2 secondi")), qPrintable(o.info));
+        QVERIFY(!t.stillExecuting());
+    }
+
+    // A reply over the limit is dropped as it comes, with a message that says so.
+    void oversizedReplyIsDropped() {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/grande"), QByteArray(3 * 1024 * 1024, '#'));
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        QCOMPARE(t.maxReplyBytes(), Transfer::DefaultMaxReplyBytes);
+        t.setMaxReplyBytes(1024 * 1024);
+        const Outcome o = t.post(url(server, QStringLiteral("/grande")), "a=1", "text/plain");
+        QVERIFY(!o.complete());
+        QCOMPARE(o.failure, Failure::TooLarge);
+        QVERIFY(o.body.isEmpty());
+        QVERIFY2(o.info.contains(QStringLiteral("supera il limite di 1 MB")), qPrintable(o.info));
+        t.setMaxReplyBytes(4 * 1024 * 1024);
+        QVERIFY(t.post(url(server, QStringLiteral("/grande")), "a=1", "text/plain").complete());
+    }
+
+    // A redirect to plain HTTP, or one that goes round in a loop, never gives a reply.
+    void unsafeRedirectsAreRefused_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("downgrade to http") << QStringLiteral("http://127.0.0.1:%1/altrove");
+        QTest::newRow("loop") << QStringLiteral("https://127.0.0.1:%1/giro");
+    }
+    void unsafeRedirectsAreRefused() {
+        QFETCH(QString, target);
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setRedirect(QStringLiteral("/giro"), target.arg(server.port()));
+        server.setReply(QStringLiteral("/altrove"), "dati da non accettare");
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(5000);
+        const Outcome o = t.post(url(server, QStringLiteral("/giro")), "a=1", "text/plain");
+        QVERIFY(!o.body.contains("dati da non accettare"));
+        QVERIFY2(!o.complete() || o.httpStatus == 302, qPrintable(QString::number(o.httpStatus)));
     }
 
     void refusedConnection() {

@@ -466,6 +466,32 @@ private slots:
         QCOMPARE(seenCaptions, captions);
     }
 
+    // A box the caller gives an empty title shows none, in the real and in the scripted Ui;
+    // no title at all still means the program title.
+    void emptyTitleIsShownEmpty() {
+        ui::QtUi qtUi;
+        QStringList seen;
+        const auto leggi = [&seen](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                seen << box->windowTitle();
+        };
+        std::optional<ModalActor> actor;
+        actor.emplace(leggi, "QMessageBox");
+        qtUi.msgBox(u"A"_s, ui::Buttons::Ok, ui::Icon::None, ui::Title::empty());
+        actor.emplace(leggi, "QMessageBox");
+        qtUi.msgBox(u"B"_s, ui::Buttons::Ok, ui::Icon::None, {});
+        QCOMPARE(seen, (QStringList{QString(), ui::ProgramTitle}));
+
+        ScriptedUi s;
+        s.expectBox(u"A"_s, ui::Title::empty(), ui::Answer::Ok);
+        s.expectBox(u"B"_s, ui::Title::empty(), ui::Answer::Ok);
+        s.msgBox(u"A"_s, ui::Buttons::Ok, ui::Icon::None, ui::Title::empty());
+        s.msgBox(u"B"_s);
+        QCOMPARE(s.shownBoxes().constFirst().title, QString());
+        QVERIFY(!s.allDone()); // the program title is no empty title
+        QVERIFY2(s.failures().contains(u"title"_s), qPrintable(s.failures()));
+    }
+
     void inputBox() {
         ui::QtUi qtUi;
         QString seenTitle, seenLabel, seenDefault;
@@ -701,22 +727,132 @@ private slots:
         QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), u"altro.html"_s);
         QCOMPARE(viewer->browser()->toPlainText(), u"Altro"_s);
 
-        qtUi.showHelp(900); // no page of its own: the index
+        // No page of its own: the viewer says so and links to the index.
+        qtUi.showHelp(900);
         QCOMPARE(qtUi.helpViewer(), viewer);
-        QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), u"indice.html"_s);
+        QCOMPARE(viewer->currentPage(), QString());
+        QVERIFY(viewer->browser()->toPlainText().contains(u"Pagina di aiuto non disponibile"_s));
+        QVERIFY(viewer->browser()->toPlainText().contains(u"900"_s));
+        QVERIFY(viewer->browser()->toHtml().contains(u"indice.html"_s));
 
         // The help file named in the settings is the index.
         QVERIFY(writeFile(dir.filePath(u"guida.html"_s), "<html><body>Guida</body></html>"));
         qtUi.setHelpFile(dir.filePath(u"guida.html"_s));
         qtUi.showHelp(900);
-        QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), u"guida.html"_s);
+        QVERIFY(viewer->browser()->toHtml().contains(u"guida.html"_s));
+        QCOMPARE(QFileInfo(ui::HelpViewer::indexFor(dir.path(), u"guida.html"_s)).fileName(),
+                 u"guida.html"_s);
         qtUi.showHelp(20000);
         QCOMPARE(QFileInfo(viewer->currentPage()).fileName(), u"20000.html"_s);
 
         QTemporaryDir empty;
         QCOMPARE(ui::HelpViewer::pageFor(empty.path(), 20000), QString());
+        QCOMPARE(ui::HelpViewer::indexFor(empty.path()), QString());
         QVERIFY(!viewer->showContext(empty.path(), 20000));
         QVERIFY(viewer->browser()->toPlainText().contains(u"20000"_s));
+    }
+
+    // Wait windows and panels step aside while a box or a dialog asks, and come back afterwards;
+    // the dialog's own parent stays.
+    void waitWindowsHiddenWhileAsking() {
+        ui::QtUi qtUi;
+        QWidget attesa;
+        attesa.setWindowTitle(u"Installazione"_s);
+        attesa.show();
+        QWidget finestra;
+        auto* pannello = new QLabel(u"Operazione in corso. Attendere..."_s, &finestra);
+        finestra.show();
+        pannello->show();
+        QWidget nascosta; // registered but not shown: stays hidden
+        qtUi.addWaitWindow(&attesa);
+        qtUi.addWaitWindow(pannello);
+        qtUi.addWaitWindow(&nascosta);
+        {
+            auto* temporanea = new QWidget;
+            temporanea->show();
+            qtUi.addWaitWindow(temporanea);
+            delete temporanea; // a registered window may go away
+        }
+
+        QList<bool> visibili;
+        auto guarda = [&](QWidget*) {
+            visibili = {attesa.isVisible(), pannello->isVisible(), nascosta.isVisible(),
+                        finestra.isVisible()};
+        };
+        {
+            ModalActor actor(guarda, "QMessageBox");
+            qtUi.msgBox(u"Domanda?"_s, ui::Buttons::YesNo);
+        }
+        QCOMPARE(visibili, (QList<bool>{false, false, false, true}));
+        QVERIFY(attesa.isVisible());
+        QVERIFY(pannello->isVisible());
+        QVERIFY(!nascosta.isVisible());
+
+        visibili.clear();
+        {
+            ModalActor actor(guarda, "QInputDialog");
+            qtUi.inputBox(u"Indirizzo e-mail"_s);
+        }
+        QCOMPARE(visibili, (QList<bool>{false, false, false, true}));
+        QVERIFY(attesa.isVisible() && pannello->isVisible());
+
+        // A dialog opened over the window that holds the panel: the panel goes, the window stays.
+        QDialog dialogo(&finestra);
+        visibili.clear();
+        {
+            ModalActor actor(guarda);
+            qtUi.showModal(&dialogo);
+        }
+        QCOMPARE(visibili, (QList<bool>{false, false, false, true}));
+        QVERIFY(attesa.isVisible() && pannello->isVisible());
+    }
+
+    // Help asked for inside a modal window is in front of it and takes the mouse: its "Chiudi"
+    // closes it while the window is still open. Help already open when a modal window comes up
+    // goes along with it.
+    void helpFromModalWindow_data() {
+        QTest::addColumn<bool>("openedBefore");
+        QTest::newRow("F1 in the modal window") << false;
+        QTest::newRow("open before the modal window") << true;
+    }
+    void helpFromModalWindow() {
+        QFETCH(bool, openedBefore);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(u"15000.html"_s), "<html><body>Impostazioni</body></html>"));
+        ui::QtUi qtUi;
+        qtUi.setHelpFolder(dir.path());
+        if (openedBefore)
+            qtUi.showHelp(15000);
+
+        QDialog dialog;
+        dialog.resize(300, 200);
+        bool closedWhileModal = false;
+        bool helpWasVisible = false;
+        QTimer::singleShot(50, &dialog, [&] {
+            if (!openedBefore)
+                qtUi.showHelp(15000);
+            ui::HelpViewer* viewer = qtUi.helpViewer();
+            if (!viewer)
+                return dialog.reject();
+            QTest::qWait(20);
+            helpWasVisible = viewer->isVisible() && viewer->parentWidget() == &dialog;
+            // Through the window system, as a user's click: a window blocked by the modal one
+            // drops it.
+            auto* chiudi = viewer->findChild<QPushButton*>(u"cmdChiudi"_s);
+            QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {},
+                              chiudi->mapTo(viewer, chiudi->rect().center()));
+            closedWhileModal = !viewer->isVisible() && dialog.isVisible();
+            dialog.accept();
+        });
+        QTimer::singleShot(5000, &dialog, &QDialog::reject); // never hang
+        QCOMPARE(qtUi.showModal(&dialog), int(QDialog::Accepted));
+        QVERIFY(closedWhileModal);
+        QVERIFY(helpWasVisible);
+        if (openedBefore) {
+            // Back to a window of its own, still usable after the dialog has gone.
+            QVERIFY(qtUi.helpViewer());
+            QVERIFY(!qtUi.helpViewer()->parentWidget());
+        }
     }
 };
 QD_TEST(QtUiTest)

@@ -2,8 +2,13 @@
 #include "platform/db/Value.h"
 
 #include <QTest>
+#include <type_traits>
 
 using db::Value;
+
+// A narrow literal once became the Boolean true; it must not compile at all.
+static_assert(!std::is_constructible_v<db::Value, const char*>);
+static_assert(std::is_constructible_v<db::Value, const char16_t*>);
 
 class TestValue : public QObject {
     Q_OBJECT

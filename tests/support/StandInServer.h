@@ -38,6 +38,10 @@ public:
     void setReply(const QString& path, const QByteArray& body, int status = 200) const;
     // Makes the server take requests on that path and never answer.
     void setSilent(const QString& path) const;
+    // Makes the server answer on that path with one byte every `everyMs`, never ending the reply.
+    void setTrickle(const QString& path, int everyMs) const;
+    // Makes the server answer on that path with a redirect (302) to the address.
+    void setRedirect(const QString& path, const QString& address) const;
     // The requests received so far: one "METHOD path body" line each.
     QStringList requests() const;
 

@@ -7,7 +7,10 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 StandInServer::StandInServer(Options options, QObject* parent)
     : QObject(parent)
@@ -101,10 +104,6 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
             return;
         }
     }
-    if (method != "POST") {
-        send(socket, 405, "Metodo non ammesso");
-        return;
-    }
     const QString decoded = QUrl::fromPercentEncoding(path);
     const QString root = QDir(m_options.dataDir).absolutePath();
     const QString file = QDir::cleanPath(root + QLatin1Char('/') + decoded);
@@ -112,8 +111,26 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
         send(socket, 404, "Servizio non trovato");
         return;
     }
+    if (QFile redirect(file + QStringLiteral(".redirect")); redirect.open(QIODevice::ReadOnly)) {
+        send(socket, 302, "Spostato", "Location: " + redirect.readAll().trimmed() + "\r\n");
+        return;
+    }
+    if (method != "POST") {
+        send(socket, 405, "Metodo non ammesso");
+        return;
+    }
     if (QFileInfo::exists(file + QStringLiteral(".hang")))
         return; // keeps the connection open and never answers
+    if (QFile trickle(file + QStringLiteral(".trickle")); trickle.open(QIODevice::ReadOnly)) {
+        // Announces a long reply and sends it one byte at a time, for ever.
+        const int every = std::max(1, trickle.readAll().trimmed().toInt());
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000000\r\n"
+                      "Connection: close\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket] { socket->write("#"); });
+        timer->start(every);
+        return;
+    }
     QFile reply(file);
     if (QFileInfo(file).isFile() && reply.open(QIODevice::ReadOnly)) {
         int status = 200;

@@ -9,6 +9,7 @@ enum class ErrorCode {
     NotOpen,             // the connection or recordset is closed
     NoCurrentRow,        // BOF or EOF, or the current row was deleted
     RowDeletedElsewhere, // an update or delete found no row to change
+    RowChangedElsewhere, // the row was changed by another program since it was read
     DuplicateKey,        // a primary or unique key refused the row
     BadValue,            // text too long, a value of the wrong type, a required value missing
     Locked,              // another program holds the database
@@ -18,7 +19,7 @@ enum class ErrorCode {
 
 // The outcome of a database call. `number` is the error number the program shows to the user
 // (the classic one where the program's messages rely on it), `text` its description.
-struct Status {
+struct [[nodiscard]] Status {
     ErrorCode code = ErrorCode::None;
     int number = 0;
     QString text;

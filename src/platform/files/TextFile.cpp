@@ -25,11 +25,12 @@ char encodeChar(char16_t c) {
     return '?';
 }
 
-void stripLineEnd(QByteArray& line) {
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
+// The first CR or LF at or after from; -1 when there is none.
+qsizetype findLineEnd(const char* data, qsizetype from, qsizetype size) {
+    for (qsizetype i = from; i < size; ++i)
+        if (data[i] == '\n' || data[i] == '\r')
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -71,16 +72,16 @@ std::optional<QStringList> readLines(const QString& path) {
     if (f.error() != QFileDevice::NoError)
         return std::nullopt;
     QStringList lines;
+    const char* data = all.constData();
     qsizetype start = 0;
     while (start < all.size()) {
-        qsizetype end = all.indexOf('\n', start);
-        const qsizetype next = end < 0 ? all.size() : end + 1;
+        qsizetype end = findLineEnd(data, start, all.size());
+        qsizetype next = end + 1;
         if (end < 0)
-            end = all.size();
-        qsizetype len = end - start;
-        if (len > 0 && all.at(start + len - 1) == '\r')
-            --len;
-        lines.append(fromCp1252(all.constData() + start, len));
+            end = next = all.size();
+        else if (data[end] == '\r' && next < all.size() && data[next] == '\n')
+            ++next;
+        lines.append(fromCp1252(data + start, end - start));
         start = next;
     }
     return lines;
@@ -103,22 +104,70 @@ bool writeLines(const QString& path, const QStringList& lines) {
 
 bool LineReader::open(const QString& path) {
     m_file.close();
+    m_buffer.clear();
+    m_pos = 0;
+    m_atEnd = false;
+    m_skipLf = false;
     m_file.setFileName(path);
     m_error = !m_file.open(QIODevice::ReadOnly);
     return !m_error;
 }
 
+// Appends the next block of the file to what is left unread; false at the end or on an error.
+bool LineReader::fill() {
+    if (m_atEnd)
+        return false;
+    m_buffer.remove(0, m_pos);
+    m_pos = 0;
+    constexpr qsizetype block = 1 << 16;
+    const qsizetype kept = m_buffer.size();
+    m_buffer.resize(kept + block);
+    const qint64 n = m_file.read(m_buffer.data() + kept, block);
+    if (n < 0)
+        m_error = true;
+    m_buffer.resize(kept + qMax<qint64>(n, 0));
+    if (n <= 0)
+        m_atEnd = true;
+    return n > 0;
+}
+
 bool LineReader::readRawLine(QByteArray& line) {
     line.clear();
-    if (!m_file.isOpen() || m_file.atEnd())
+    if (!m_file.isOpen() || m_error)
         return false;
-    line = m_file.readLine();
-    if (line.isEmpty()) { // a line always holds at least its line end or one character
-        m_error = true;
-        return false;
+    qsizetype scanned = m_pos;
+    for (;;) {
+        if (m_skipLf && m_pos < m_buffer.size()) {
+            m_skipLf = false;
+            if (m_buffer.at(m_pos) == '\n')
+                scanned = ++m_pos;
+        }
+        const qsizetype end = findLineEnd(m_buffer.constData(), scanned, m_buffer.size());
+        if (end >= 0) {
+            line = m_buffer.mid(m_pos, end - m_pos);
+            m_pos = end + 1;
+            if (m_buffer.at(end) == '\r') {
+                if (m_pos < m_buffer.size()) {
+                    if (m_buffer.at(m_pos) == '\n')
+                        ++m_pos;
+                } else {
+                    m_skipLf = true; // a CR LF split across two blocks
+                }
+            }
+            return true;
+        }
+        scanned = m_buffer.size() - m_pos;
+        if (!fill()) {
+            if (m_error)
+                return false;
+            m_skipLf = false;
+            if (m_pos >= m_buffer.size())
+                return false;
+            line = m_buffer.mid(m_pos); // a last line without its line end
+            m_pos = m_buffer.size();
+            return true;
+        }
     }
-    stripLineEnd(line);
-    return true;
 }
 
 bool LineReader::readLine(QString& line) {

@@ -19,12 +19,12 @@ QByteArray toCp1252(QStringView text);
 QString fromCp1252(const QByteArray& bytes);
 QString fromCp1252(const char* data, qsizetype size);
 
-// Whole-file helpers. Reading accepts CR LF and LF alone; a last line without its line end
-// still counts. Writing puts CR LF after every line and replaces the file atomically.
+// Whole-file helpers. Reading ends a line at CR LF, LF or a lone CR; a last line without its
+// line end still counts. Writing puts CR LF after every line and replaces the file atomically.
 std::optional<QStringList> readLines(const QString& path);
 bool writeLines(const QString& path, const QStringList& lines);
 
-// Reads a text file one line at a time, in constant memory.
+// Reads a text file one line at a time, in constant memory, with the line ends of readLines.
 class LineReader final {
 public:
     LineReader() = default;
@@ -42,7 +42,13 @@ public:
     void close() { m_file.close(); }
 
 private:
+    bool fill();
+
     QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_atEnd = false;
+    bool m_skipLf = false; // the last line ended with a CR at the end of the buffer
     bool m_error = false;
 };
 

@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -42,11 +43,18 @@ zip_t* openForReading(const QString& archivePath, ZipResult& result) {
 } // namespace
 
 ZipResult zipFiles(const QString& archivePath, const QStringList& files) {
-    if (files.isEmpty())
-        return failure(u"Nessun file da archiviare"_s);
+    QList<ZipItem> items;
     for (const QString& f : files)
-        if (!QFileInfo(f).isFile())
-            return failure(u"File non trovato: "_s + f);
+        items.append({f, QFileInfo(f).fileName()});
+    return zipFiles(archivePath, items);
+}
+
+ZipResult zipFiles(const QString& archivePath, const QList<ZipItem>& items) {
+    if (items.isEmpty())
+        return failure(u"Nessun file da archiviare"_s);
+    for (const ZipItem& f : items)
+        if (!QFileInfo(f.path).isFile())
+            return failure(u"File non trovato: "_s + f.path);
 
     // A free name beside the target, so the final rename stays on one file system.
     QString tempPath;
@@ -62,9 +70,9 @@ ZipResult zipFiles(const QString& archivePath, const QStringList& files) {
     zip_t* za = zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &code);
     if (!za)
         return failure(zipError(code));
-    for (const QString& f : files) {
-        zip_source_t* src = zip_source_file(za, QFile::encodeName(f).constData(), 0, -1);
-        const QByteArray name = QFileInfo(f).fileName().toUtf8();
+    for (const ZipItem& f : items) {
+        zip_source_t* src = zip_source_file(za, QFile::encodeName(f.path).constData(), 0, -1);
+        const QByteArray name = f.name.toUtf8();
         if (!src || zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
             const QString text = archiveError(za);
             if (src)
@@ -103,11 +111,22 @@ ZipResult zipEntries(const QString& archivePath, QStringList& entries) {
     return r;
 }
 
-ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const QString& destPath) {
+ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const QString& destPath,
+                     qint64 maxBytes) {
     ZipResult r;
     zip_t* za = openForReading(archivePath, r);
     if (!za)
         return r;
+    const QString tooLarge = u"Il file %1 dell'archivio è troppo grande (oltre %2 MB): l'archivio non è "
+                             u"valido."_s.arg(entryName)
+                                 .arg((maxBytes + 1024 * 1024 - 1) / (1024 * 1024));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (maxBytes > 0 && zip_stat(za, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS, &st) == 0 &&
+        (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
+        zip_discard(za);
+        return failure(tooLarge);
+    }
     zip_file_t* zf = zip_fopen(za, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     if (!zf) {
         r = failure(archiveError(za));
@@ -119,6 +138,7 @@ ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const
         r = failure(out.errorString());
     } else {
         QByteArray buffer(1 << 16, Qt::Uninitialized);
+        qint64 written = 0;
         for (;;) {
             const zip_int64_t got = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (got < 0) {
@@ -127,12 +147,18 @@ ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const
             }
             if (got == 0)
                 break;
+            written += got;
+            // The stored size may lie: the data themselves are counted too.
+            if (maxBytes > 0 && written > maxBytes) {
+                r = failure(tooLarge);
+                break;
+            }
             if (out.write(buffer.constData(), got) != got) {
                 r = failure(out.errorString());
                 break;
             }
         }
-        if (r && !out.flush())
+        if (r && (!out.flush() || ::fsync(out.handle()) != 0))
             r = failure(out.errorString());
         out.close();
         if (!r)

@@ -16,11 +16,22 @@ struct ZipResult {
 // target, so an existing archive is replaced only by a complete one.
 ZipResult zipFiles(const QString& archivePath, const QStringList& files);
 
+// One file to archive under a name of its own.
+struct ZipItem {
+    QString path;
+    QString name;
+};
+// The same with the name each file takes in the archive.
+ZipResult zipFiles(const QString& archivePath, const QList<ZipItem>& items);
+
 // The names of the entries of an archive (as stored, folders included).
 ZipResult zipEntries(const QString& archivePath, QStringList& entries);
 
-// Extracts one entry (by its stored name) into the file destPath, which is overwritten.
-ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const QString& destPath);
+// Extracts one entry (by its stored name) into the file destPath, which is overwritten. An
+// entry larger than maxBytes (as stored in the archive, or as it turns out) is refused before
+// it fills the disk; 0 sets no limit.
+ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const QString& destPath,
+                     qint64 maxBytes = 0);
 
 // The stored name of the entry whose file name (the part after the last "/" or "\") equals
 // fileName, case-insensitively; empty when there is none.

@@ -10,6 +10,8 @@
 #include <QSslError>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace net {
 
 QByteArray encodeForm(const QList<FormField>& fields) {
@@ -42,6 +44,15 @@ Transfer::Transfer(QNetworkAccessManager* nam, QObject* parent)
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (m_reply) {
             m_timedOut = true;
+            m_reply->abort();
+        }
+    });
+    // Every byte re-arms the inactivity timer, so a trickling server needs a limit of its own.
+    m_deadline = new QTimer(this);
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        if (m_reply) {
+            m_deadlinePassed = true;
             m_reply->abort();
         }
     });
@@ -79,13 +90,20 @@ void Transfer::touch() {
         m_timer->start(m_timeoutMs);
 }
 
+void Transfer::checkSize(qint64 bytes) {
+    if (m_reply && m_maxReplyBytes > 0 && bytes > m_maxReplyBytes && !m_tooLarge) {
+        m_tooLarge = true;
+        m_reply->abort();
+    }
+}
+
 Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType) {
     if (m_reply) {
         Outcome busy;
         busy.info = QStringLiteral("Richiesta già in corso");
         return busy;
     }
-    m_cancelled = m_timedOut = m_sslFailed = false;
+    m_cancelled = m_timedOut = m_sslFailed = m_deadlinePassed = m_tooLarge = false;
     m_sslText.clear();
     m_outcome = Outcome();
 
@@ -115,10 +133,16 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
         touch();
         emit stateChanged(State::RequestSent);
     });
-    connect(reply, &QNetworkReply::metaDataChanged, this,
-            [this] { emit stateChanged(State::ReceivingResponse); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        emit stateChanged(State::ReceivingResponse);
+        if (m_reply)
+            checkSize(m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     connect(reply, &QNetworkReply::uploadProgress, this, [this] { touch(); });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this] { touch(); });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        touch();
+        checkSize(std::max(received, total));
+    });
     connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
         m_sslFailed = true;
         QStringList texts;
@@ -129,12 +153,15 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
     connect(reply, &QNetworkReply::finished, this, &Transfer::onFinished);
 
     touch();
+    if (m_deadlineMs > 0)
+        m_deadline->start(m_deadlineMs);
     QEventLoop loop;
     m_loop = &loop;
     if (m_reply) // finished may already have run for an immediate failure
         loop.exec();
     m_loop = nullptr;
     m_timer->stop();
+    m_deadline->stop();
     return m_outcome;
 }
 
@@ -150,9 +177,11 @@ void Transfer::onFinished() {
     if (!reply)
         return;
     m_timer->stop();
+    m_deadline->stop();
     Outcome o;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!m_cancelled && !m_timedOut && status.isValid()) {
+    const bool stopped = m_cancelled || m_timedOut || m_deadlinePassed || m_tooLarge;
+    if (!stopped && status.isValid()) {
         emit stateChanged(State::ResponseReceived);
         o.state = State::ReplyComplete;
         o.failure = Failure::None;
@@ -165,6 +194,19 @@ void Transfer::onFinished() {
             o.failure = Failure::Cancelled;
             o.code = codes::Cancelled;
             o.info = QStringLiteral("Operazione annullata");
+        } else if (m_tooLarge) {
+            o.failure = Failure::TooLarge;
+            o.code = codes::InvalidResponse;
+            o.info = QStringLiteral("La risposta del server supera il limite di %1 MB ed è stata scartata. "
+                                    "Riprovare più tardi; se il problema persiste, contattare il servizio "
+                                    "assistenza.")
+                         .arg((m_maxReplyBytes + 1024 * 1024 - 1) / (1024 * 1024));
+        } else if (m_deadlinePassed) {
+            o.failure = Failure::TimedOut;
+            o.code = codes::Timeout;
+            o.info = QStringLiteral("Il server non ha completato la risposta entro %1 secondi. Riprovare più "
+                                    "tardi.")
+                         .arg((m_deadlineMs + 999) / 1000);
         } else if (m_timedOut) {
             o.failure = Failure::TimedOut;
             o.code = codes::Timeout;

@@ -31,7 +31,8 @@ enum class Failure {
     Certificate, // the server's certificate is not trusted (or its name does not match)
     HostNotFound,
     ConnectionRefused,
-    TimedOut,
+    TimedOut, // nothing moved for the inactivity limit, or the overall deadline passed
+    TooLarge, // the reply is longer than the limit
     Cancelled,
     Other,
 };
@@ -44,6 +45,7 @@ inline constexpr int Cancelled = 12017;
 inline constexpr int CannotConnect = 12029;
 inline constexpr int ConnectionReset = 12031;
 inline constexpr int InvalidCa = 12045;
+inline constexpr int InvalidResponse = 12152;
 } // namespace codes
 
 // Progress states raised while a request runs; the last one is Error or ReplyComplete.
@@ -84,6 +86,14 @@ public:
     // Inactivity limit in milliseconds: the request fails when nothing moves for that long. 0 = none.
     void setTimeout(int ms) { m_timeoutMs = ms; }
     int timeout() const { return m_timeoutMs; }
+    // Overall limit in milliseconds from the start of a request, however the bytes trickle in. 0 = none.
+    static constexpr int DefaultDeadlineMs = 5 * 60 * 1000;
+    void setDeadline(int ms) { m_deadlineMs = ms; }
+    int deadline() const { return m_deadlineMs; }
+    // The longest reply accepted, in bytes: a longer one is dropped as it comes. 0 = no limit.
+    static constexpr qint64 DefaultMaxReplyBytes = qint64(64) * 1024 * 1024;
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
     // Certificate authorities trusted besides the system's (e.g. the DER file beside the program).
     void setExtraCaCertificates(const QList<QSslCertificate>& cas) { m_extraCas = cas; }
@@ -104,10 +114,13 @@ signals:
 private:
     void onFinished();
     void touch();
+    void checkSize(qint64 bytes);
 
     QNetworkAccessManager* m_nam = nullptr;
     bool m_ownNam = false;
     int m_timeoutMs = 0;
+    int m_deadlineMs = DefaultDeadlineMs;
+    qint64 m_maxReplyBytes = DefaultMaxReplyBytes;
     QList<QSslCertificate> m_extraCas;
     QList<QSslCertificate> m_casInUse;
     bool m_lastFailedOnCertificate = false;
@@ -115,8 +128,11 @@ private:
     QPointer<QNetworkReply> m_reply;
     QEventLoop* m_loop = nullptr;
     QTimer* m_timer = nullptr;
+    QTimer* m_deadline = nullptr;
     bool m_cancelled = false;
     bool m_timedOut = false;
+    bool m_deadlinePassed = false;
+    bool m_tooLarge = false;
     bool m_sslFailed = false;
     QString m_sslText;
     Outcome m_outcome;

@@ -21,7 +21,8 @@ HelpViewer::HelpViewer(QWidget* parent)
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(u"txtAiuto"_s);
     m_browser->setOpenExternalLinks(true);
-    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& source) {
+        m_missing = source.isEmpty();
         const QString title = m_browser->documentTitle();
         setWindowTitle(title.isEmpty() ? u"Aiuto"_s : u"Aiuto - "_s + title);
     });
@@ -44,9 +45,14 @@ HelpViewer::HelpViewer(QWidget* parent)
     layout->addLayout(buttons);
 }
 
-QString HelpViewer::pageFor(const QString& helpFolder, int context, const QString& indexPage) {
+QString HelpViewer::pageFor(const QString& helpFolder, int context) {
+    const QFileInfo fi(QDir(helpFolder).filePath(QString::number(context) + u".html"_s));
+    return fi.isFile() ? fi.absoluteFilePath() : QString();
+}
+
+QString HelpViewer::indexFor(const QString& helpFolder, const QString& indexPage) {
     const QDir dir(helpFolder);
-    QStringList candidates{dir.filePath(QString::number(context) + u".html"_s)};
+    QStringList candidates;
     if (!indexPage.isEmpty())
         candidates << dir.filePath(indexPage); // an absolute path stays as it is
     candidates << dir.filePath(u"indice.html"_s) << dir.filePath(u"index.html"_s);
@@ -59,20 +65,31 @@ QString HelpViewer::pageFor(const QString& helpFolder, int context, const QStrin
 }
 
 bool HelpViewer::showContext(const QString& helpFolder, int context, const QString& indexPage) {
-    const QString page = pageFor(helpFolder, context, indexPage);
-    if (page.isEmpty()) {
-        m_browser->clearHistory();
-        m_browser->setSource(QUrl());
-        m_browser->setHtml(u"<p>Pagina di aiuto non disponibile (argomento %1).</p>"_s.arg(context));
-        setWindowTitle(u"Aiuto"_s);
-        return false;
+    const QString page = pageFor(helpFolder, context);
+    m_missing = page.isEmpty();
+    if (!m_missing) {
+        m_browser->setSource(QUrl::fromLocalFile(page));
+        return true;
     }
-    m_browser->setSource(QUrl::fromLocalFile(page));
-    return true;
+    // Saying so beats showing the index as if it were the answer.
+    const QString index = indexFor(helpFolder, indexPage);
+    QString html =
+        u"<html><head><title>Pagina non disponibile</title></head><body>"
+        u"<h2>Pagina di aiuto non disponibile</h2>"
+        u"<p>Per questa finestra non c'è ancora una pagina di aiuto (argomento %1).</p>"_s.arg(context);
+    if (!index.isEmpty())
+        html += u"<p>Gli argomenti disponibili sono nell'<a href=\"%1\">indice della guida</a>.</p>"_s.arg(
+            QUrl::fromLocalFile(index).toString());
+    html += u"</body></html>"_s;
+    m_browser->clearHistory();
+    m_browser->setSource(QUrl());
+    m_browser->setHtml(html);
+    setWindowTitle(u"Aiuto - Pagina non disponibile"_s);
+    return false;
 }
 
 QString HelpViewer::currentPage() const {
-    return m_browser->source().toLocalFile();
+    return m_missing ? QString() : m_browser->source().toLocalFile();
 }
 
 } // namespace ui

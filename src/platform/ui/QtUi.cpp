@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <memory>
@@ -62,9 +64,21 @@ QMessageBox::Icon qtIcon(Icon icon) {
 }
 
 QWidget* dialogParent() {
-    if (QWidget* w = QApplication::activeModalWidget())
+    // A wait window just hidden may still count as active: a box needs a visible owner.
+    if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible())
         return w;
-    return QApplication::activeWindow();
+    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible())
+        return w;
+    return nullptr;
+}
+
+// True when ancestor is w or one of its parents, across windows too (QWidget::isAncestorOf
+// stops at the window's edge).
+bool withinWidget(const QWidget* w, const QWidget* ancestor) {
+    for (; w; w = w->parentWidget())
+        if (w == ancestor)
+            return true;
+    return false;
 }
 
 QString titleOrProgram(const QString& title) {
@@ -132,6 +146,47 @@ QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QSt
 
 } // namespace
 
+class QtUi::HiddenWaitWindows final : public QObject {
+public:
+    HiddenWaitWindows(const QList<QPointer<QWidget>>& windows, const QWidget* asking) {
+        for (const QPointer<QWidget>& w : windows) {
+            if (!w || !w->isVisible() || withinWidget(asking, w))
+                continue;
+            m_hidden << w;
+            w->installEventFilter(this);
+            w->hide();
+        }
+    }
+    ~HiddenWaitWindows() override {
+        for (const QPointer<QWidget>& w : std::as_const(m_hidden))
+            if (w) {
+                w->removeEventFilter(this);
+                w->show();
+            }
+    }
+
+protected:
+    // A wait window closed meanwhile stays closed.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            m_hidden.removeAll(QPointer<QWidget>(qobject_cast<QWidget*>(watched)));
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_hidden;
+};
+
+std::unique_ptr<QtUi::HiddenWaitWindows> QtUi::hideWaitWindows(const QWidget* asking) {
+    m_waitWindows.removeAll(QPointer<QWidget>());
+    return std::make_unique<HiddenWaitWindows>(m_waitWindows, asking);
+}
+
+void QtUi::addWaitWindow(QWidget* window) {
+    if (window && !m_waitWindows.contains(window))
+        m_waitWindows << window;
+}
+
 QtUi::QtUi() {
     // Qt's own texts (file dialog views, context menus, standard buttons) in Italian when
     // the translations are installed; without them those few texts stay in English.
@@ -178,11 +233,11 @@ Answer QtUi::escapeAnswer(Buttons buttons) {
     return ui::escapeAnswer(buttons);
 }
 
-QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const Title& title,
                             QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setObjectName(u"MsgBox"_s);
-    box->setWindowTitle(titleOrProgram(title));
+    box->setWindowTitle(title.shown());
     box->setText(forDisplay(text));
     box->setTextFormat(Qt::PlainText);
     box->setIcon(qtIcon(icon));
@@ -200,7 +255,8 @@ QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, con
     return box;
 }
 
-Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const Title& title) {
+    const auto hidden = hideWaitWindows();
     std::unique_ptr<QMessageBox> box(buildBox(text, buttons, icon, title, dialogParent()));
     // A box must show the normal pointer even inside a wait.
     const bool waiting = m_waitDepth > 0;
@@ -216,6 +272,7 @@ Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QStri
 
 std::optional<QString> QtUi::inputBox(const QString& prompt, const QString& title,
                                       const QString& defaultText) {
+    const auto hidden = hideWaitWindows();
     QInputDialog dlg(dialogParent());
     dlg.setObjectName(u"InputBox"_s);
     dlg.setWindowTitle(titleOrProgram(title));
@@ -229,17 +286,36 @@ std::optional<QString> QtUi::inputBox(const QString& prompt, const QString& titl
 }
 
 QString QtUi::openFileName(const QString& title, const QString& startDir, const QString& filter) {
+    const auto hidden = hideWaitWindows();
     return fileDialog(QFileDialog::AcceptOpen, title, startDir, filter);
 }
 
 QString QtUi::saveFileName(const QString& title, const QString& startDir, const QString& filter) {
+    const auto hidden = hideWaitWindows();
     return fileDialog(QFileDialog::AcceptSave, title, startDir, filter);
 }
 
 int QtUi::showModal(QDialog* dialog) {
     if (!dialog)
         return QDialog::Rejected;
-    return dialog->exec();
+    // Help already open (the main window opens it after a first installation, before the
+    // register) goes into the dialog, or the dialog would block it; it comes back afterwards.
+    const bool carry = m_help && m_help->isVisible() && !withinWidget(m_help, dialog);
+    QPointer<QWidget> previous = carry ? m_help->parentWidget() : nullptr;
+    if (carry) {
+        QTimer::singleShot(0, dialog, [this, dialog] {
+            if (m_help && m_help->isVisible() && dialog->isVisible())
+                moveHelpInto(dialog);
+        });
+    }
+    int result = QDialog::Rejected;
+    {
+        const auto hidden = hideWaitWindows(dialog);
+        result = dialog->exec();
+    }
+    if (carry && m_help && m_help->parentWidget() == dialog)
+        moveHelpInto(previous);
+    return result;
 }
 
 void QtUi::setWaitCursor(bool on) {
@@ -291,15 +367,36 @@ void QtUi::setHelpFile(const QString& path) {
 }
 
 void QtUi::showHelp(int context) {
-    if (!m_help)
-        m_help = new HelpViewer;
+    // A modal window blocks every window outside it: the help opened from it lives inside it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal == m_help.data())
+        modal = m_help->parentWidget();
+    if (!m_help) {
+        m_help = new HelpViewer(modal);
+    } else if (modal && m_help->parentWidget() != modal) {
+        moveHelpInto(modal);
+    }
     m_help->showContext(helpFolder(), context, m_indexPage);
     m_help->show();
     m_help->raise();
     m_help->activateWindow();
 }
 
+void QtUi::moveHelpInto(QWidget* parent) {
+    if (!m_help)
+        return;
+    const bool visible = m_help->isVisible();
+    const QRect geometry = m_help->geometry();
+    m_help->setParent(parent, m_help->windowFlags());
+    m_help->setGeometry(geometry);
+    if (visible) {
+        m_help->show();
+        m_help->raise();
+    }
+}
+
 bool QtUi::showLog(const QString& path) {
+    const auto hidden = hideWaitWindows();
     LogViewer viewer(dialogParent());
     if (!viewer.load(path))
         return false;

@@ -2,9 +2,11 @@
 
 #include "Ui.h"
 
+#include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 namespace ui {
 
@@ -17,7 +19,7 @@ public:
     ~QtUi() override;
 
     Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                  const QString& title = {}) override;
+                  const Title& title = {}) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                     const QString& defaultText = {}) override;
     QString openFileName(const QString& title, const QString& startDir, const QString& filter) override;
@@ -29,6 +31,7 @@ public:
     bool openDocument(const QString& pathOrUrl) override;
     void showHelp(int context) override;
     bool showLog(const QString& path) override;
+    void addWaitWindow(QWidget* window) override;
 
     // The folder that holds the help pages (<context>.html and the index); by default the
     // folder "help" beside the executable.
@@ -41,7 +44,7 @@ public:
 
     // The box msgBox shows, built but not run (its buttons carry their Answer in the
     // property "answer"). The caller owns it.
-    static QMessageBox* buildBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+    static QMessageBox* buildBox(const QString& text, Buttons buttons, Icon icon, const Title& title,
                                  QWidget* parent = nullptr);
     // The Italian caption of an answer's button.
     static QString buttonText(Answer answer);
@@ -49,9 +52,17 @@ public:
     static Answer escapeAnswer(Buttons buttons);
 
 private:
+    // Moves the help viewer into another window (nullptr: a window of its own), where it stays shown.
+    void moveHelpInto(QWidget* parent);
+    // Hides the visible wait windows (except the dialog about to ask and its ancestors) for as
+    // long as the returned guard lives.
+    class HiddenWaitWindows;
+    std::unique_ptr<HiddenWaitWindows> hideWaitWindows(const QWidget* asking = nullptr);
+
     QString m_helpFolder;
     QString m_indexPage;
     QPointer<HelpViewer> m_help;
+    QList<QPointer<QWidget>> m_waitWindows;
     int m_waitDepth = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/frmServerClient.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -13,26 +15,8 @@ struct Services;
 
 namespace app {
 
-// Result of the first-run dialogs when the user chose to stop the installation.
-constexpr int RisultatoInterrompi = 2;
-
 // Shortens a path for its box: at most 55 characters, else 55 and "...". Second: the tool tip.
 std::pair<QString, QString> testoPercorso(const QString& percorso);
-
-// First run: the installation version, SERVER or CLIENT, written to the settings file.
-class frmServerClient final : public QDialog {
-    Q_OBJECT
-public:
-    frmServerClient(core::AppState& state, core::Services& services, QWidget* parent = nullptr);
-    void cmdOK_Click();
-    void cmdAnnulla_Click();
-
-private:
-    core::AppState& m_state;
-    core::Services& m_s;
-    QRadioButton* m_optServer = nullptr;
-    QRadioButton* m_optClient = nullptr;
-};
 
 // First run: the installation type and the database file. Reports through the shared state.
 class Frm_Impostazioni final : public QDialog {

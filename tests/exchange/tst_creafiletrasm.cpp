@@ -1,0 +1,604 @@
+#include "ScriptedUi.h"
+#include "TestDb.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
+#include "exchange/mdCreaFileTrasm.h"
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTest>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using testsupport::ScriptedUi;
+using testsupport::TestDb;
+
+namespace {
+
+QString cartellaDati() {
+    return QDir(qEnvironmentVariable("QD_SOURCE_DIR", QStringLiteral(QD_SOURCE_DIR_FALLBACK)))
+        .filePath(u"tests/exchange/trasm"_s);
+}
+
+const QString Titolo = u"Creazione file di trasmissione - "_s;
+const QString DopoErrore = u"\n\rdurante la creazione del file di trasmissione con i dati della domanda"_s;
+
+QString messaggioErrore(const QString& numero, const QString& descrizione) {
+    return u"Errore "_s + numero + u" --> "_s + descrizione + DopoErrore;
+}
+
+// Applicant A 345 with its approved project and two sites: the operating site 1 and the legal seat 2.
+bool riempiOperatore(TestDb& t) {
+    bool ok = t.insert(u"MacrocorsiProp", {{u"GrupOpe", u"A"},
+                                           {u"Operatore", 345},
+                                           {u"IdAttivita", 7001},
+                                           {u"NumProtocollo", u"PG/2019/123"},
+                                           {u"Data_Protocollo", u"2019-02-01"},
+                                           {u"NumDetermina", u"DET-45"}});
+    ok = ok && t.insert(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                                        {u"Operatore", 345},
+                                        {u"Componente", 1},
+                                        {u"TipoCompo", u"UL"},
+                                        {u"Denominazione", u"Sede di Modena"},
+                                        {u"CodComune", u"036023"},
+                                        {u"Cap", u"41121"},
+                                        {u"Indirizzo", u"Via Emilia 5"},
+                                        {u"Tel", u"987654"},
+                                        {u"Email", u"mo@fes.it"},
+                                        {u"Riferimento", u"Anna Bianchi"}});
+    ok = ok && t.insert(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                                        {u"Operatore", 345},
+                                        {u"Componente", 2},
+                                        {u"TipoCompo", u"SL"},
+                                        {u"Denominazione", u"Formazione Estera Srl"},
+                                        {u"CodComune", u"037006"},
+                                        {u"Cap", u"40121"},
+                                        {u"Indirizzo", u"Via Indipendenza 10"},
+                                        {u"Pref", u"051"},
+                                        {u"Tel", u"123456"},
+                                        {u"PrefFax", u"051"},
+                                        {u"Fax", u"654321"},
+                                        {u"Email", u"info@fes.it"},
+                                        {u"Riferimento", u"Mario Rossi"}});
+    return ok;
+}
+
+// Application n of applicant A 345: two editions, one at each site, one foreign partner each, one
+// other subject whose role spans two lines.
+bool riempiDomanda(TestDb& t, qint32 n) {
+    bool ok = t.insert(u"Domande", {{u"NumDoma", n},
+                                    {u"GrupOpe", u"A"},
+                                    {u"Operatore", 345},
+                                    {u"Prov", u"BO"},
+                                    {u"Domanda", 1},
+                                    {u"IdProgetto", 7001},
+                                    {u"SottoFase", 2},
+                                    {u"Corrispondenza", 2}});
+    ok = ok && t.insert(u"CorsiProp", {{u"NumDoma", n},
+                                       {u"PFA", 1},
+                                       {u"GrupOpe", u"A"},
+                                       {u"Operatore", 345},
+                                       {u"SedeInteressata", 2},
+                                       {u"Corso", u"0002"},
+                                       {u"idMacrocorso", 8102},
+                                       {u"DenCorso", u"Cucina regionale"},
+                                       {u"DenSottotitolo", u"Livello #2"},
+                                       {u"CodAsse", u"IV"},
+                                       {u"CodMisura", u"12"},
+                                       {u"CodAzione", u"03"},
+                                       {u"CodStato", u"FR"},
+                                       {u"CodDest", 2},
+                                       {u"GI", false},
+                                       {u"NumAll3", 10},
+                                       {u"CostoTotale", 250.25}});
+    ok = ok && t.insert(u"CorsiProp", {{u"NumDoma", n},
+                                       {u"PFA", 1},
+                                       {u"GrupOpe", u"A"},
+                                       {u"Operatore", 345},
+                                       {u"SedeInteressata", 1},
+                                       {u"Corso", u"0001"},
+                                       {u"idMacrocorso", 8101},
+                                       {u"DenCorso", u"Tecniche di saldatura"},
+                                       {u"CodAsse", u"IV"},
+                                       {u"CodMisura", u"12"},
+                                       {u"CodAzione", u"02"},
+                                       {u"CodStato", u"DE"},
+                                       {u"CodDest", 1},
+                                       {u"CodCert", 3},
+                                       {u"GI", true},
+                                       {u"NumAll3", 14},
+                                       {u"CostoTotale", 1500.0}});
+    const auto spesa = [&](int centro, int codice, db::Value giorni, db::Value ore, db::Value dest,
+                           db::Value ucs, db::Value totale) {
+        return t.insert(u"CorsiPropSpese", {{u"NumDoma", n},
+                                            {u"PFA", 1},
+                                            {u"SedeInteressata", 1},
+                                            {u"Corso", u"0001"},
+                                            {u"CodCentro", centro},
+                                            {u"CodSpesa", codice},
+                                            {u"Giorni", giorni},
+                                            {u"Ore", ore},
+                                            {u"Dest", dest},
+                                            {u"UCS", ucs},
+                                            {u"TotaleSpesa", totale}});
+    };
+    ok = ok && spesa(42, 32, 10, 37.5, 12, 13.4, 5025.0);
+    ok = ok && spesa(42, 14, {}, {}, 12, 20.0, 240.0);
+    ok = ok && spesa(42, 28, 5, {}, 2, 0.1 + 0.2, 3.0000000000000004);
+    // Never in the file: another centre, and a code outside the twelve blocks.
+    ok = ok && spesa(41, 33, 1, 1.0, 1, 1.0, 1.0);
+    ok = ok && spesa(42, 8, 1, 1.0, 1, 1.0, 1.0);
+    ok = ok && t.insert(u"CorsiPartnerEstero", {{u"NumDoma", n},
+                                                {u"PFA", 1},
+                                                {u"GrupOpe", u"A"},
+                                                {u"Operatore", 345},
+                                                {u"SedeInteressata", 2},
+                                                {u"Corso", u"0002"},
+                                                {u"Denominazione", u"Cuisine Łukasz"},
+                                                {u"CodStato", u"FR"},
+                                                {u"Citta", u"Lyon"},
+                                                {u"Indirizzo", u"Rue de la Paix 3"},
+                                                {u"Telefono", u"0033412345"},
+                                                {u"Fax", u"0033412346"},
+                                                {u"Email", u"contact@cuisine.fr"},
+                                                {u"PersonaRif", u"Paul Dupont"}});
+    ok = ok && t.insert(u"CorsiPartnerEstero", {{u"NumDoma", n},
+                                                {u"PFA", 1},
+                                                {u"GrupOpe", u"A"},
+                                                {u"Operatore", 345},
+                                                {u"SedeInteressata", 1},
+                                                {u"Corso", u"0001"},
+                                                {u"Denominazione", u"Schweiss GmbH"},
+                                                {u"CodStato", u"DE"},
+                                                {u"Citta", u"München"},
+                                                {u"Indirizzo", u"Hauptstraße 1"},
+                                                {u"Telefono", u"0049891234"},
+                                                {u"Email", u"info@schweiss.de"},
+                                                {u"PersonaRif", u"Hans Müller"}});
+    ok = ok && t.insert(u"SoggettiInteressati", {{u"NumDoma", n},
+                                                 {u"GrupOpe", u"A"},
+                                                 {u"Operatore", 345},
+                                                 {u"SedeInteressata", 1},
+                                                 {u"Corso", u"0001"},
+                                                 {u"Denominazione", u"Camera di commercio italo-tedesca"},
+                                                 {u"Cod_Stato", u"DE"},
+                                                 {u"Citta", u"Berlino"},
+                                                 {u"Indirizzo", u"Unter den Linden 5"},
+                                                 {u"EMail", u"info@ahk.de"},
+                                                 {u"AttivitaSvolta", u"Ospitalità\r\ne tutoraggio"}});
+    return ok;
+}
+
+bool riempi(TestDb& t, qint32 n = 12) {
+    return riempiOperatore(t) && riempiDomanda(t, n);
+}
+
+// The scripted Ui, with a hook that runs when a box is shown (to change the data meanwhile).
+class UiConGancio final : public ui::Ui {
+public:
+    explicit UiConGancio(ScriptedUi& s)
+        : m_s(s) {}
+    std::function<void(const QString&)> gancio;
+
+    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
+                      const ui::Title& title) override {
+        if (gancio)
+            gancio(text);
+        return m_s.msgBox(text, buttons, icon, title);
+    }
+    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override {
+        return m_s.inputBox(p, t, d);
+    }
+    QString openFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_s.openFileName(t, s, f);
+    }
+    QString saveFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_s.saveFileName(t, s, f);
+    }
+    int showModal(QDialog* d) override { return m_s.showModal(d); }
+    void setWaitCursor(bool on) override { m_s.setWaitCursor(on); }
+    void beep() override { m_s.beep(); }
+    void processEvents() override { m_s.processEvents(); }
+    bool openDocument(const QString& p) override { return m_s.openDocument(p); }
+    void showHelp(int c) override { m_s.showHelp(c); }
+    bool showLog(const QString& p) override { return m_s.showLog(p); }
+
+private:
+    ScriptedUi& m_s;
+};
+
+// A test database with its connection and the writer over the database's folder.
+struct Banco {
+    TestDb t;
+    db::Connection cn;
+    ScriptedUi ui;
+    UiConGancio uiGancio{ui};
+    exchange::mdCreaFileTrasm scrittore;
+
+    explicit Banco(bool debug = false)
+        : scrittore(uiGancio, cn, t.folder(), debug) {
+        scrittore.impostaData(QDate(2019, 3, 15));
+        scrittore.EmailMittente = u"m.rossi@ditta.it"_s;
+    }
+    bool apri() { return t.isValid() && cn.open(t.path(), db::Connection::Mode::Shared).ok(); }
+    QString percorso(const QString& nome) const { return QDir(t.folder()).filePath(nome); }
+    // The files the creations left in the folder (the database aside).
+    QStringList fileLasciati() const {
+        QStringList l = QDir(t.folder()).entryList(QDir::Files);
+        l.removeIf([](const QString& f) { return f.startsWith(u"QD58VREL.db"_s); });
+        return l;
+    }
+    QList<QByteArray> righe(const QString& nome) const {
+        QList<QByteArray> r = testsupport::readBytes(percorso(nome)).split('\n');
+        r.removeLast();
+        return r;
+    }
+};
+
+} // namespace
+
+class TestTestiNumerici : public QObject {
+    Q_OBJECT
+private slots:
+    // The texts keep their point whatever the user's locale.
+    void initTestCase() {
+        m_prima = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    }
+    void cleanupTestCase() { QLocale::setDefault(m_prima); }
+
+    void virgolaInPunto_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("decimal comma") << u"12,5"_s << u"12.5"_s;
+        QTest::newRow("amount") << u"1234,50"_s << u"1234.50"_s;
+        QTest::newRow("no comma") << u"7"_s << u"7"_s;
+        QTest::newRow("only the first") << u"1,2,3"_s << u"1.2,3"_s;
+        QTest::newRow("comma last") << u"5,"_s << u"5,"_s;
+        QTest::newRow("comma alone") << u","_s << u","_s;
+        QTest::newRow("comma first") << u",5"_s << u".5"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void virgolaInPunto() {
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        QCOMPARE(exchange::VirgolaInPunto(testo), atteso);
+    }
+
+    void importo_data() {
+        QTest::addColumn<double>("valore");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("zero") << 0.0 << u"0.00"_s;
+        QTest::newRow("one decimal") << 1234.5 << u"1234.50"_s;
+        QTest::newRow("one million, no grouping") << 1000000.0 << u"1000000.00"_s;
+        QTest::newRow("negative") << -12.345 << u"-12.35"_s;
+        QTest::newRow("computed") << 0.1 + 0.2 << u"0.30"_s;
+        QTest::newRow("half up") << 2.675 << u"2.68"_s;
+        QTest::newRow("negative whole cents") << -0.05 << u"-0.05"_s;
+        QTest::newRow("negative rounds to zero") << -0.001 << u"0.00"_s;
+        QTest::newRow("large") << 123456789012.34 << u"123456789012.34"_s;
+        QTest::newRow("beyond 15 digits") << 1e16 + 2 << u"10000000000000000.00"_s;
+    }
+    void importo() {
+        QFETCH(double, valore);
+        QFETCH(QString, atteso);
+        QCOMPARE(exchange::TestoImporto(valore), atteso);
+    }
+
+    void quantita_data() {
+        QTest::addColumn<double>("valore");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("whole") << 40.0 << u"40"_s;
+        QTest::newRow("half") << 12.5 << u"12.5"_s;
+        QTest::newRow("below one") << 0.75 << u"0.75"_s;
+        QTest::newRow("zero") << 0.0 << u"0"_s;
+        QTest::newRow("negative zero") << -0.0 << u"0"_s;
+        QTest::newRow("negative") << -2.5 << u"-2.5"_s;
+        QTest::newRow("computed") << 0.1 + 0.2 << u"0.3"_s;
+        QTest::newRow("unit cost") << 13.4 << u"13.4"_s;
+        QTest::newRow("15 digits") << 123456789.123456789 << u"123456789.123457"_s;
+        QTest::newRow("large, no exponent") << 1e20 << u"100000000000000000000"_s;
+        QTest::newRow("rounded to 15") << 123456789012345678.0 << u"123456789012346000"_s;
+        QTest::newRow("small, no exponent") << 0.0000001 << u"0.0000001"_s;
+        QTest::newRow("round up carries") << 9.9999999999999999 << u"10"_s;
+    }
+    void quantita() {
+        QFETCH(double, valore);
+        QFETCH(QString, atteso);
+        QCOMPARE(exchange::TestoQuantita(valore), atteso);
+    }
+
+    void blocchi_data() {
+        QTest::addColumn<int>("codice");
+        QTest::addColumn<bool>("conRiga");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("42-32 example") << 32 << true << u"#10#,#37.5#,#12#,#13.4#,#5025.00#,"_s;
+        QTest::newRow("three fields") << 14 << true << u"#12#,#13.4#,#5025.00#,"_s;
+        QTest::newRow("four fields") << 28 << true << u"#10#,#12#,#13.4#,#5025.00#,"_s;
+        QTest::newRow("zero five") << 26 << false << u"#0#,#0#,#0#,#0#,#0.00#,"_s;
+        QTest::newRow("zero three") << 14 << false << u"#0#,#0#,#0.00#,"_s;
+        QTest::newRow("zero four") << 29 << false << u"#0#,#0#,#0#,#0.00#,"_s;
+        QTest::newRow("other code") << 24 << true << QString();
+    }
+    void blocchi() {
+        QFETCH(int, codice);
+        QFETCH(bool, conRiga);
+        QFETCH(QString, atteso);
+        std::optional<exchange::RigaSpesa> riga;
+        if (conRiga)
+            riga = exchange::RigaSpesa{10, 37.5, 12, 13.4, 5025.0};
+        QCOMPARE(exchange::ScriviBloccoSpesa(riga, codice).value_or(u"<errore>"_s), atteso);
+    }
+
+    void bloccoConNulli() {
+        // Days and recipients may be missing; hours, unit cost and total may not.
+        const exchange::RigaSpesa senzaGiorni{{}, 37.5, {}, 13.4, 5025.0};
+        QCOMPARE(exchange::ScriviBloccoSpesa(senzaGiorni, 32).value_or(u"<errore>"_s),
+                 u"##,#37.5#,##,#13.4#,#5025.00#,"_s);
+        const exchange::RigaSpesa senzaOre{10, {}, 12, 13.4, 5025.0};
+        QCOMPARE(exchange::ScriviBloccoSpesa(senzaOre, 14).value_or(u"<errore>"_s),
+                 u"#12#,#13.4#,#5025.00#,"_s);
+        db::Status st;
+        QVERIFY(!exchange::ScriviBloccoSpesa(senzaOre, 32, &st));
+        QCOMPARE(st.number, 94);
+        const exchange::RigaSpesa senzaCosto{10, 37.5, 12, {}, 5025.0};
+        QVERIFY(!exchange::ScriviBloccoSpesa(senzaCosto, 30));
+        const exchange::RigaSpesa senzaTotale{10, 37.5, 12, 13.4, {}};
+        QVERIFY(!exchange::ScriviBloccoSpesa(senzaTotale, 28));
+    }
+
+private:
+    QLocale m_prima;
+};
+QD_TEST(TestTestiNumerici)
+
+class TestCreaFileTrasm : public QObject {
+    Q_OBJECT
+private slots:
+    void fileDiRiferimento() {
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        QVERIFY(b.scrittore.CreaFile(12));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(b.scrittore.NomeFileTrasmissione, u"QD58VREL_12.A345"_s);
+        QCOMPARE(b.fileLasciati(), QStringList{u"QD58VREL_12.A345"_s});
+        const QByteArray scritto = testsupport::readBytes(b.percorso(u"QD58VREL_12.A345"_s));
+        const QByteArray atteso =
+            testsupport::readBytes(QDir(cartellaDati()).filePath(u"QD58VREL_12.A345"_s));
+        QVERIFY(atteso.size() > 100);
+        // Line by line first, for a readable difference.
+        const QList<QByteArray> s = scritto.split('\n'), a = atteso.split('\n');
+        for (qsizetype i = 0; i < std::min(s.size(), a.size()); ++i)
+            QCOMPARE(s.at(i), a.at(i));
+        QCOMPARE(scritto, atteso);
+    }
+
+    void secondaCreazioneSostituisceIlFile() {
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        testsupport::writeBytes(b.percorso(u"QD58VREL_12.A345"_s), QByteArray(10000, 'x'));
+        QVERIFY(b.scrittore.CreaFile(12));
+        QVERIFY(b.scrittore.CreaFile(12));
+        QVERIFY(b.righe(u"QD58VREL_12.A345"_s).first().startsWith("#Z#"));
+        QCOMPARE(b.righe(u"QD58VREL_12.A345"_s).last(), QByteArray("#Z#,#EOF#\r"));
+        QCOMPARE(b.fileLasciati(), QStringList{u"QD58VREL_12.A345"_s});
+    }
+
+    void nomeInDebug() {
+        Banco b(true);
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        b.ui.expectBox(
+            u"Modifico il nome perchè il file non venga acquisito se mi dimentico di rimuoverlo dal server."_s,
+            {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::None);
+        QVERIFY(b.scrittore.CreaFile(12));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(b.fileLasciati(), QStringList{u"DEBUG_QD58VREL_12.A345"_s});
+    }
+
+    // Each failure shows the messages in order, returns false and leaves no file.
+    void fallimenti_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<QStringList>("messaggi"); // text | title, in order
+        const QString dopoScrittore =
+            messaggioErrore(u" 0"_s, QString()) + u'|' + Titolo + u"Nomina_e_Crea"_s;
+        const QString debug =
+            u"Modifico il nome perchè il file non venga acquisito se mi dimentico di rimuoverlo dal server.|"_s;
+        const QString nessunaDomanda =
+            u"ANOMALIA: domanda non trovata nella tavola delle domande. Impossibile continuare|"_s + Titolo +
+            u"NomeFile"_s;
+        const QString nessunCorso =
+            u"ANOMALIA: nessun corso trovato. Impossibile continuare|"_s + Titolo + u"ScriviRec_E"_s;
+        const QString nessunaSede =
+            u"ANOMALIA: Sede Legale del Soggetto Attuatore non trovata. Impossibile continuare|"_s + Titolo +
+            u"ScriviRec_B"_s;
+        const QString bloccante = u"Errore durante la creazione del file da trasmettere|Errore Bloccante"_s;
+        QTest::newRow("no application") << u"domanda"_s << false << QStringList{nessunaDomanda};
+        QTest::newRow("no application, debug") << u"domanda"_s << true << QStringList{nessunaDomanda};
+        QTest::newRow("no edition") << u"corsi"_s << false << QStringList{nessunCorso, dopoScrittore};
+        QTest::newRow("no edition, debug")
+            << u"corsi"_s << true << QStringList{debug, nessunCorso, dopoScrittore};
+        QTest::newRow("no legal seat") << u"sede"_s << false << QStringList{nessunaSede, dopoScrittore};
+        QTest::newRow("no legal seat, debug")
+            << u"sede"_s << true << QStringList{debug, nessunaSede, dopoScrittore};
+        QTest::newRow("expense without unit cost")
+            << u"spesa"_s << false << QStringList{bloccante, dopoScrittore};
+    }
+    void fallimenti() {
+        QFETCH(QString, caso);
+        QFETCH(bool, debug);
+        QFETCH(QStringList, messaggi);
+        Banco b(debug);
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        qint32 n = 12;
+        if (caso == u"domanda"_s)
+            n = 13;
+        else if (caso == u"corsi"_s)
+            QVERIFY(b.t.exec(u"DELETE FROM CorsiProp"_s));
+        else if (caso == u"sede"_s)
+            QVERIFY(b.t.exec(u"UPDATE CorsiCompo SET TipoCompo='UL'"_s));
+        else if (caso == u"spesa"_s)
+            QVERIFY(b.t.exec(u"UPDATE CorsiPropSpese SET UCS=NULL WHERE CodSpesa=14"_s));
+        // A file of an earlier creation is not left behind as if it were this one.
+        if (caso != u"domanda"_s)
+            testsupport::writeBytes(b.percorso((debug ? u"DEBUG_"_s : QString()) + u"QD58VREL_12.A345"_s),
+                                    "vecchio");
+        for (const QString& m : messaggi) {
+            const QStringList p = m.split(u'|');
+            b.ui.expectBox(p.at(0), p.at(1), ui::Answer::Ok);
+        }
+        b.scrittore.NomeFileTrasmissione = u"precedente"_s;
+        QVERIFY(!b.scrittore.CreaFile(n));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(b.scrittore.NomeFileTrasmissione, QString());
+        QCOMPARE(b.fileLasciati(), QStringList());
+    }
+
+    void cartellaMancante() {
+        // The file cannot be written: the creation fails with the file error and leaves nothing.
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        exchange::mdCreaFileTrasm scrittore(b.uiGancio, b.cn, b.percorso(u"manca"_s), false);
+        b.ui.expectBox(messaggioErrore(u" 75"_s, u"Errore di accesso al percorso/file"_s),
+                       Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+        QVERIFY(!scrittore.CreaFile(12));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(scrittore.NomeFileTrasmissione, QString());
+        QVERIFY(!QFileInfo::exists(b.percorso(u"manca"_s)));
+        QCOMPARE(b.fileLasciati(), QStringList());
+    }
+
+    void dopoUnFallimentoSiRiprova() {
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        QVERIFY(b.t.exec(u"UPDATE CorsiProp SET NumDoma=99"_s));
+        b.ui.expectBoxContaining(u"nessun corso"_s, Titolo + u"ScriviRec_E"_s, ui::Answer::Ok);
+        b.ui.expectBox(messaggioErrore(u" 0"_s, QString()), Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+        QVERIFY(!b.scrittore.CreaFile(12));
+        QVERIFY(b.t.exec(u"UPDATE CorsiProp SET NumDoma=12"_s));
+        QVERIFY(b.scrittore.CreaFile(12));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(b.righe(u"QD58VREL_12.A345"_s).size(), 9);
+    }
+
+    // Under DEBUG a failing step offers Riprova/Annulla: Riprova tries again, Annulla gives up.
+    void riprovaInDebug_data() {
+        QTest::addColumn<bool>("spesa"); // the failing step: an expense block, else the partners
+        QTest::addColumn<bool>("riprova");
+        QTest::newRow("expense, retry after mending") << true << true;
+        QTest::newRow("expense, cancel") << true << false;
+        QTest::newRow("partners, retry after mending") << false << true;
+        QTest::newRow("partners, cancel") << false << false;
+    }
+    void riprovaInDebug() {
+        QFETCH(bool, spesa);
+        QFETCH(bool, riprova);
+        Banco b(true);
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        if (spesa)
+            QVERIFY(b.t.exec(u"UPDATE CorsiPropSpese SET TotaleSpesa=NULL WHERE CodSpesa=32"_s));
+        else
+            QVERIFY(b.t.exec(u"ALTER TABLE CorsiPartnerEstero RENAME TO Altrove"_s));
+        const QString titolo = spesa ? u"Errore Bloccante"_s : Titolo + u"ScriviRec_F"_s;
+        b.ui.expectBoxContaining(u"Modifico il nome"_s, {}, ui::Answer::Ok);
+        b.ui.expectBoxContaining(u"scegliere riprova per ritentare"_s, titolo,
+                                 riprova ? ui::Answer::Retry : ui::Answer::Cancel);
+        if (!riprova)
+            b.ui.expectBox(messaggioErrore(u" 0"_s, QString()), Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+        // The data are mended while the retry box is up: the retry reads them again.
+        int riprove = 0;
+        b.uiGancio.gancio = [&](const QString& testo) {
+            if (!testo.contains(u"riprova"_s))
+                return;
+            ++riprove;
+            if (!riprova)
+                return;
+            if (spesa)
+                QVERIFY(b.t.exec(u"UPDATE CorsiPropSpese SET TotaleSpesa=5025 WHERE CodSpesa=32"_s));
+            else
+                QVERIFY(b.t.exec(u"ALTER TABLE Altrove RENAME TO CorsiPartnerEstero"_s));
+        };
+        QCOMPARE(b.scrittore.CreaFile(12), riprova);
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(riprove, 1);
+        if (riprova) {
+            const QByteArray atteso =
+                testsupport::readBytes(QDir(cartellaDati()).filePath(u"QD58VREL_12.A345"_s));
+            QCOMPARE(testsupport::readBytes(b.percorso(u"DEBUG_QD58VREL_12.A345"_s)), atteso);
+        } else {
+            QCOMPARE(b.fileLasciati(), QStringList());
+        }
+    }
+
+    void sedeLegaleSenzaEdizioni() {
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        // The legal seat holds no edition: its row comes from the applicant's sites.
+        QVERIFY(b.t.exec(u"UPDATE CorsiProp SET SedeInteressata=1"_s));
+        QVERIFY(b.t.exec(u"UPDATE CorsiPartnerEstero SET SedeInteressata=1"_s));
+        QVERIFY(b.scrittore.CreaFile(12));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        const QList<QByteArray> r = b.righe(u"QD58VREL_12.A345"_s);
+        QVERIFY2(r.at(2).startsWith("#C#,#1000012#,#25#,#2019#,#A#,#345#,#2#,#SL#,#Formazione Estera Srl#"),
+                 r.at(2).constData());
+    }
+
+    void domandaNonCorrente() {
+        // Two applications: each file carries its own total and expense lines.
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t, 12));
+        QVERIFY(riempiDomanda(b.t, 14));
+        QVERIFY(b.t.exec(u"UPDATE CorsiProp SET CostoTotale=CostoTotale*2 WHERE NumDoma=14"_s));
+        QVERIFY(b.t.exec(u"UPDATE CorsiPropSpese SET TotaleSpesa=1 WHERE NumDoma=14"_s));
+        QVERIFY(b.scrittore.CreaFile(12));
+        const QList<QByteArray> r = b.righe(u"QD58VREL_12.A345"_s);
+        QVERIFY(r.at(1).contains("#1750.25#"));
+        QVERIFY(r.at(3).contains("#5025.00#"));
+    }
+
+    void numeroDomandaAlLimite() {
+        Banco b;
+        QVERIFY(b.apri());
+        const qint32 n = std::numeric_limits<qint32>::max();
+        QVERIFY(riempi(b.t, n));
+        QVERIFY(b.scrittore.CreaFile(n));
+        const QString nome = u"QD58VREL_2147483647.A345"_s;
+        for (const QByteArray& r : b.righe(nome).mid(1, 7))
+            QVERIFY2(r.startsWith(r.left(3) + ",#2148483647#"), r.constData());
+        QVERIFY(b.righe(nome).first().contains("#RP#,#2148483647#"));
+    }
+
+    void testiSuUnaRiga() {
+        // Every CR and LF of any text becomes a blank; a Null role gives an empty field.
+        Banco b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        QVERIFY(b.t.exec(u"UPDATE CorsiPartnerEstero SET Indirizzo=?, PersonaRif=? WHERE Corso='0001'"_s,
+                         {u"Via\nRoma"_s, u"A\rB#C"_s}));
+        QVERIFY(b.t.exec(u"UPDATE SoggettiInteressati SET AttivitaSvolta=NULL"_s));
+        QVERIFY(b.t.exec(u"UPDATE CorsiProp SET DenCorso=? WHERE Corso='0002'"_s, {u"Uno\r\n\r\nDue €"_s}));
+        b.scrittore.EmailMittente = u"a\r\nb@c.it"_s;
+        QVERIFY(b.scrittore.CreaFile(12));
+        const QList<QByteArray> r = b.righe(u"QD58VREL_12.A345"_s);
+        QCOMPARE(r.size(), 9);
+        QVERIFY(r.at(1).contains("#a  b@c.it#"));
+        QVERIFY(r.at(4).contains("#Uno    Due \x80#"));
+        QVERIFY(r.at(5).contains("#Via Roma#") && r.at(5).contains("#A B C#"));
+        QVERIFY(r.at(7).contains("#Unter den Linden 5#,##,#info@ahk.de#"));
+    }
+};
+QD_TEST(TestCreaFileTrasm)
+
+#include "tst_creafiletrasm.moc"

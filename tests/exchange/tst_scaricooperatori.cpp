@@ -1,0 +1,174 @@
+#include "ScriptedUi.h"
+#include "StandInServer.h"
+#include "TestRegistry.h"
+#include "core/AppState.h"
+#include "core/IniFile.h"
+#include "core/Services.h"
+#include "core/UserSettings.h"
+#include "exchange/frmInstOper.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using testsupport::ScriptedUi;
+
+namespace {
+
+QByteArray pacchettoDemo() {
+    QFile f(QDir(qEnvironmentVariable("QD_SOURCE_DIR")).filePath(u"demo/server/servizi/aggiornadb.asp"_s));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray contenuto(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A program folder with its own files, its settings file pointed at a stand-in server.
+struct Programma {
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    core::IniFile ini;
+    core::UserSettings utente;
+    core::AppState stato;
+    core::Services servizi;
+    testsupport::StandInServer server;
+
+    Programma()
+        : ini(dir.path())
+        , utente(dir.filePath(u"utente.ini"_s)) {
+        ini.setNomeFile(dir.filePath(u"QD58VREL.INI"_s));
+        servizi.ui = &ui;
+        servizi.FileINI = &ini;
+        servizi.userSettings = &utente;
+        stato.PercorsoProgramma = dir.path() + u'/';
+    }
+    bool avvia() {
+        if (!server.start())
+            return false;
+        server.pointIni(ini.NomeFile());
+        stato.NomeServer = server.baseUrl();
+        return testsupport::StandInServer::installCa(dir.path());
+    }
+    QString percorso(const QString& nome) const { return dir.filePath(nome); }
+    // Types one operator into the selection and confirms.
+    static void scegli(QDialog* d) {
+        d->findChild<QLineEdit*>(u"TxtGrup"_s)->setText(u"D"_s);
+        d->findChild<QLineEdit*>(u"TxtOper"_s)->setText(u"1234"_s);
+        d->findChild<QAbstractButton*>(u"CmdIns"_s)->click();
+        d->findChild<QAbstractButton*>(u"cmdConferma"_s)->click();
+    }
+};
+
+} // namespace
+
+class TestScaricoOperatori : public QObject {
+    Q_OBJECT
+private slots:
+    // A reply that names a file of the program besides the registry files is refused whole.
+    void bundleNamingAProgramFileIsRefused_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("database") << u"qd58vrel.DB"_s;
+        QTest::newRow("executable") << u"qd58vrel"_s;
+        QTest::newRow("settings") << u"QD58VREL.INI"_s;
+        QTest::newRow("certificate") << u"ca_root.der"_s;
+    }
+    void bundleNamingAProgramFileIsRefused() {
+        QFETCH(QString, nome);
+        Programma p;
+        QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
+        QVERIFY(!pacchettoDemo().isEmpty());
+        const QStringList propri{u"QD58VREL.db"_s, u"QD58VREL"_s, u"QD58VREL.INI"_s, u"CA_ROOT.DER"_s};
+        QFile(p.percorso(u"QD58VREL.db"_s)).open(QIODevice::WriteOnly);
+        QFile(p.percorso(u"QD58VREL"_s)).open(QIODevice::WriteOnly);
+        QMap<QString, QByteArray> prima;
+        for (const QString& f : propri) {
+            QFile file(p.percorso(f));
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("\r\noriginale\r\n");
+            file.close();
+            prima[f] = contenuto(p.percorso(f));
+        }
+        p.server.setReply(u"/servizi/aggiornadb.asp"_s,
+                          pacchettoDemo() + nome.toLatin1() + "\r\n#sostituito#\r\nEOF\r\n");
+        exchange::frmInstOper f(p.stato, p.servizi);
+        p.ui.onModal(u"frmInstOper"_s, [](QDialog* d) {
+            Programma::scegli(d);
+            return int(QDialog::Rejected);
+        });
+        p.ui.expectBoxContaining(u"che questo scarico non prevede"_s, u"Scarico operatori"_s, ui::Answer::Ok);
+        p.ui.showModal(&f);
+        QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+        QVERIFY(p.ui.shownBoxes().last().text.contains(nome));
+        for (const QString& file : propri)
+            QCOMPARE(contenuto(p.percorso(file)), prima[file]);
+        QVERIFY(QDir(p.dir.path()).entryList({u"*.tx1"_s}).isEmpty());
+        QVERIFY(QDir(p.dir.path()).entryList({u".scarico*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(f.fileScaricati().isEmpty());
+    }
+
+    // A server that trickles bytes keeps the wait going for ever: ANNULLA and Esc stop it at once,
+    // without a message, and close the window; the overall deadline stops it with one.
+    void tricklingServerIsStopped_data() {
+        QTest::addColumn<QString>("come");
+        QTest::newRow("ANNULLA") << u"annulla"_s;
+        QTest::newRow("Esc") << u"esc"_s;
+        QTest::newRow("deadline") << u"scadenza"_s;
+    }
+    void tricklingServerIsStopped() {
+        QFETCH(QString, come);
+        Programma p;
+        QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
+        p.server.setTrickle(u"/servizi/aggiornadb.asp"_s, 40);
+        exchange::frmInstOper f(p.stato, p.servizi);
+        f.conversazione().setAttesaMassima(500);
+        f.conversazione().Inet().setDeadline(come == u"scadenza" ? 1500 : 30000);
+        bool annullaAttivo = false;
+        connect(&f.conversazione(), &exchange::Conversazione::statoCambiato, &f, [&](int s) {
+            if (s != int(net::State::ReceivingResponse) || come == u"scadenza")
+                return;
+            QTimer::singleShot(800, &f, [&] {
+                auto* annulla = f.findChild<QAbstractButton*>(u"cmdAnnulla"_s);
+                annullaAttivo = annulla->isEnabled();
+                if (come == u"esc")
+                    QTest::keyClick(&f, Qt::Key_Escape);
+                else
+                    annulla->click();
+            });
+        });
+        p.ui.onModal(u"frmInstOper"_s, [](QDialog* d) {
+            Programma::scegli(d);
+            return ScriptedUi::OwnResult;
+        });
+        if (come == u"scadenza") {
+            p.ui.expectBoxContaining(u"Il server non ha completato la risposta entro 2 secondi"_s,
+                                     u"Errore di trasmissione"_s, ui::Answer::Ok);
+            p.ui.expectBoxContaining(u"Il server non ha completato"_s, u"Errore restituito dal Server"_s,
+                                     ui::Answer::Ok);
+        }
+        QElapsedTimer tempo;
+        tempo.start();
+        const int esito = p.ui.showModal(&f);
+        QVERIFY2(tempo.elapsed() < 10000, qPrintable(QString::number(tempo.elapsed())));
+        QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+        QVERIFY(!f.conversazione().inCorso());
+        if (come == u"scadenza") {
+            QCOMPARE(esito, int(QDialog::Rejected)); // the script closed the window after the messages
+        } else {
+            QVERIFY(annullaAttivo);
+            QCOMPARE(esito, int(QDialog::Rejected));
+            QCOMPARE(p.stato.EsitoDialogo, u"annulla"_s);
+        }
+        QVERIFY(QDir(p.dir.path()).entryList({u"*.tx1"_s}).isEmpty());
+    }
+};
+QD_TEST(TestScaricoOperatori)
+
+#include "tst_scaricooperatori.moc"

@@ -15,6 +15,8 @@
 #include "data/Connessione.h"
 #include "data/Contesto.h"
 #include "data/DE.h"
+#include "exchange/Invia.h"
+#include "exchange/frmEmail.h"
 #include "import/Avvio.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
@@ -73,6 +75,17 @@ FinestreMain finestreProgramma() {
         return applicant::CreaNuovaDomanda(state, s, registro);
     };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
+    // The main window has run the checks before send; the final print is not reachable yet.
+    f.Invia = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        exchange::Invia w(state, s, exchange::ServiziInvio{}, parent);
+        s.ui->showModal(&w);
+        return EsitoFinestra::Prosegui;
+    };
+    f.frmEmail = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        exchange::frmEmail w(state, s, parent);
+        s.ui->showModal(&w);
+        return EsitoFinestra::Prosegui;
+    };
     f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
         applicant::Operator w(state, s, parent);
         s.ui->showModal(&w);

@@ -15,6 +15,7 @@
 #include "data/Connessione.h"
 #include "data/Contesto.h"
 #include "data/DE.h"
+#include "data/MessaggiErrore.h"
 #include "exchange/Invia.h"
 #include "exchange/frmEmail.h"
 #include "import/Avvio.h"
@@ -86,11 +87,7 @@ FinestreMain finestreProgramma() {
         s.ui->showModal(&w);
         return EsitoFinestra::Prosegui;
     };
-    f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
-        applicant::Operator w(state, s, parent);
-        s.ui->showModal(&w);
-        return EsitoFinestra::Prosegui;
-    };
+    f.Operator = modale<applicant::Operator>();
     f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
         frmOpzioni w(state, s, parent);
         // A changed installation setting needs a restart: the window has closed the database.
@@ -103,8 +100,9 @@ FinestreMain finestreProgramma() {
         connessione.riapri = [&state, &s] {
             const db::Status st = data::ApriConnessione(state, s);
             if (!st.ok())
-                s.ui->msgBox(u"Errore "_s + QString::number(st.number) + u'\n' + st.text, ui::Buttons::Ok,
-                             ui::Icon::Critical, u"Errore di connessione"_s);
+                s.ui->msgBox(data::MessaggioErrore(st, state.PercorsoDB) + u"\n\n"_s +
+                                 u"La base dati resta chiusa: chiudere il programma e avviarlo di nuovo."_s,
+                             ui::Buttons::Ok, ui::Icon::Critical, u"Errore di connessione"_s);
         };
         connessione.ricaricaContesto = [&state, &s] { RicaricaContestoDopoRecupero(state, s); };
         // Shown without waiting; the main window takes no input while it is open.

@@ -3,7 +3,7 @@
 #include "app/ImmaginiMain.h"
 #include "app/Sfondo.h"
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "platform/files/TextFile.h"

@@ -6,7 +6,7 @@
 #include "app/Sfondo.h"
 #include "app/Versione.h"
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
@@ -961,8 +961,10 @@ void Main::ApriCollegamento(const QString& nome, const QString& indirizzo) {
         ok = m_s.ui->openDocument(indirizzo);
     }
     if (!ok)
-        m_s.ui->msgBox(u"Errore "_s + QString::number(-2147467259) + u'\n' + u"Impossibile aprire "_s +
-                           indirizzo,
+        m_s.ui->msgBox(u"Impossibile aprire il collegamento "_s + indirizzo +
+                           u": il browser del sistema non si è avviato."_s + u'\n' +
+                           u"Copiare l'indirizzo in un browser, oppure controllare quale browser è impostato "
+                           u"nel sistema."_s,
                        ui::Buttons::Ok, ui::Icon::Critical, u"Errore di collegamento"_s);
 }
 

@@ -19,16 +19,9 @@ namespace app {
 
 namespace {
 
-// Opens a named recordset under a filter and counts its rows; it is left closed and unfiltered.
-int conta(db::Recordset& rs, const QString& filtro, db::Status& st) {
-    if (rs.isOpen())
-        rs.close();
-    st = rs.setFilter(filtro);
-    if (st.ok())
-        st = rs.open();
-    const int n = st.ok() ? rs.recordCount() : 0;
-    rs.closeUnfiltered();
-    return n;
+// Counts the rows of a named command's source under a filter, in the database.
+int conta(db::Recordset& rs, const db::Filter& filtro, db::Status& st) {
+    return int(rs.count(filtro, &st));
 }
 
 } // namespace
@@ -69,19 +62,17 @@ bool Main::erroreImprevisto(const db::Status& st, const QString& titolo) {
 
 int Main::contaDomande() {
     db::Status st;
-    db::Recordset& rs = m_s.de->rs(u"Domande");
-    rs.closeUnfiltered();
-    st = rs.open();
-    const int n = st.ok() ? rs.recordCount() : 0;
-    rs.close();
-    return n;
+    const int n = conta(m_s.de->rs(u"Domande"), {}, st);
+    return st.ok() ? n : 0;
 }
 
 bool Main::esisteSedeLegale() {
     db::Status st;
     int n = 0;
     do {
-        n = conta(m_s.de->rs(u"QryCompo"), m_state.FiltroOperatore + u" AND TipoCompo='SL'"_s, st);
+        n = conta(m_s.de->rs(u"QryCompo"),
+                  db::Filter::text(m_state.FiltroOperatore).and_(db::Filter::eq(u"TipoCompo"_s, u"SL"_s)),
+                  st);
     } while (!st.ok() && erroreImprevisto(st, ui::ProgramTitle));
     return st.ok() && n > 0;
 }
@@ -90,7 +81,7 @@ int Main::contaEdizioni() {
     db::Status st;
     int n = 0;
     do {
-        n = conta(m_s.de->rs(u"CorsiProp"), u"NumDoma="_s + QString::number(m_state.NumDomaCorrente), st);
+        n = conta(m_s.de->rs(u"CorsiProp"), db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente), st);
     } while (!st.ok() && erroreImprevisto(st, ui::ProgramTitle));
     return n;
 }
@@ -99,7 +90,7 @@ int Main::contaPromotori() {
     db::Status st;
     int n = 0;
     do {
-        n = conta(m_s.de->rs(u"PromotoriSostenitori_Oper"), QString(), st);
+        n = conta(m_s.de->rs(u"PromotoriSostenitori_Oper"), {}, st);
     } while (!st.ok() && erroreImprevisto(st, ui::ProgramTitle));
     return n;
 }

@@ -1,7 +1,7 @@
 #include "app/frmBackup.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "data/Contesto.h"
@@ -11,6 +11,7 @@
 #include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
 #include "platform/ui/Immagini.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
 
@@ -218,6 +219,9 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
                     u"Impossibile copiare la base dati in "_s + cartellaCopia};
         }
     }
+    // Other workstations must open the restored file as they opened the old one.
+    if (QFileInfo(database).isFile())
+        QFile::setPermissions(temporaneo, QFile::permissions(database));
     if (!rinomina(temporaneo, database)) {
         QFile::remove(temporaneo);
         return {EsitoRecupero::ErroreScrittura, u"Impossibile sostituire "_s + database};
@@ -301,8 +305,8 @@ void frmBackup::costruisci() {
     auto* l = new QVBoxLayout(this);
     l->addWidget(SSTab1);
 
-    core::collegaFiltro(txtFileBak, *m_services.ui, core::FiltroTasti::Cancelletto);
-    core::collegaFiltro(txtFileZip, *m_services.ui, core::FiltroTasti::Cancelletto);
+    ui::collegaFiltro(txtFileBak, *m_services.ui, ui::FiltroTasti::Cancelletto);
+    ui::collegaFiltro(txtFileZip, *m_services.ui, ui::FiltroTasti::Cancelletto);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmBackup::SSTab1_Click);
     connect(cmdSfogliaBak, &QPushButton::clicked, this, &frmBackup::cmdSfogliaBak_Click);

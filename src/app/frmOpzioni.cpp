@@ -1,11 +1,12 @@
 #include "app/frmOpzioni.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Ui.h"
 
 #include <QButtonGroup>
@@ -116,8 +117,8 @@ void frmOpzioni::costruisci() {
     main->addWidget(fInstallazione);
     main->addLayout(buttons);
 
-    core::collegaFiltro(txtEmail, *m_services.ui, core::FiltroTasti::Cancelletto);
-    core::collegaFiltro(txtDatabase, *m_services.ui, core::FiltroTasti::Cancelletto);
+    ui::collegaFiltro(txtEmail, *m_services.ui, ui::FiltroTasti::Cancelletto);
+    ui::collegaFiltro(txtDatabase, *m_services.ui, ui::FiltroTasti::Cancelletto);
 
     // User actions only: the loading below changes the boxes without marking anything.
     for (QCheckBox* ck : {ckSottolinea, ckAumenta, ckCambia})
@@ -201,7 +202,8 @@ bool frmOpzioni::SalvaOpzioni() {
     ui::Ui& ui = *m_services.ui;
 
     // Every check first, so that a refused box leaves every setting as it was.
-    core::ControllaEmailCampo(ui, m_state, txtEmail);
+    if (!core::ControllaEmailCampo(ui, m_state, txtEmail->text()))
+        txtEmail->setFocus();
     if (!m_state.EmailValida)
         return false;
     if (optMioServ->isChecked() && txtMioServ->text().isEmpty()) {

@@ -2,7 +2,7 @@
 
 #include "app/Sfondo.h"
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "platform/files/TextFile.h"

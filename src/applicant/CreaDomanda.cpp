@@ -98,7 +98,7 @@ EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, con
     db::Transaction transazione(de.CorsiDB());
     if (!domande.isOpen() && !domande.open().ok())
         return fallito(QStringLiteral("Tabella Domande non disponibile."));
-    db::Status s = domande.setFilter(QStringLiteral("NumDoma=") + QString::number(numDoma));
+    db::Status s = domande.setFilter(db::Filter::eq(QStringLiteral("NumDoma"), numDoma));
     if (!s.ok())
         return fallito(s.text);
     if (domande.eof())
@@ -121,7 +121,8 @@ EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, con
     compo.close();
     s = compo.open();
     if (s.ok())
-        s = compo.setFilter(filtroOperatore + QStringLiteral(" AND TipoCompo ='SL'"));
+        s = compo.setFilter(db::Filter::text(filtroOperatore)
+                                .and_(db::Filter::eq(QStringLiteral("TipoCompo"), QStringLiteral("SL"))));
     // Without a legal seat the seat columns stay empty: the applicant sheet asks for them.
     if (s.ok() && !compo.eof())
         s = copia(compo, domande, GemelliSedeLegale);

@@ -1,9 +1,10 @@
 #include "applicant/Operator.h"
 
+#include "applicant/ScritturaOperatore.h"
 #include "applicant/TabComu.h"
 #include "applicant/TabNaz.h"
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/General.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
@@ -12,6 +13,7 @@
 #include "data/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
@@ -25,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
@@ -54,9 +55,23 @@ QString NullInVuoto(const db::Value& v) {
     return core::StringaDaCampo(v);
 }
 
-// The code before the first " - " of a list entry.
-QString codiceVoce(const QString& voce) {
-    return core::ElementoLista(voce, u" - "_s, 0);
+// The `valore` column of the first row of `tabella` whose `colonna` is the typed name, every
+// letter's case aside (accented ones too: the tables hold mixed-case names) and a curly
+// apostrophe standing for a straight one; std::nullopt when there is none or it cannot be read.
+std::optional<QString> primoConNome(db::Connection& conn, const QString& tabella, const QString& colonna,
+                                    const QString& valore, const QString& nome) {
+    db::Recordset r(&conn);
+    // Only names of the same length can match: the comparison changes no length.
+    db::Status st =
+        r.open(u"SELECT "_s + colonna + u" AS Nome, IFNULL("_s + valore + u", '') AS Valore FROM "_s +
+                   tabella + u" WHERE length("_s + colonna + u") = ? ORDER BY rowid"_s,
+               {qint64(nome.size())});
+    while (st.ok() && !r.eof()) {
+        if (stessoNome(r.value(u"Nome").toString(), nome))
+            return r.value(u"Valore").toString();
+        st = r.moveNext();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -95,35 +110,17 @@ Operator::~Operator() {
 }
 
 void Operator::costruisci() {
+    const ui::FormBuilder f(*m_services.ui);
+    using F = ui::FiltroTasti;
+    using Box = ui::FormBuilder::Box;
+    const auto testo = [&f](QWidget* parent, const QString& nome, int lunghezza, F filtro) {
+        return f.box(parent, nome, Box{.maxLength = lunghezza, .filter = filtro});
+    };
+
     auto* layout = new QVBoxLayout(this);
     m_SSTab1 = new QTabWidget(this);
     m_SSTab1->setObjectName(u"SSTab1"_s);
     layout->addWidget(m_SSTab1);
-
-    const auto casella = [this](QWidget* parent, const QString& nome, int lunghezza,
-                                std::optional<core::FiltroTasti> filtro) {
-        auto* t = new QLineEdit(parent);
-        t->setObjectName(nome);
-        t->setMaxLength(lunghezza);
-        if (filtro)
-            core::collegaFiltro(t, *m_services.ui, *filtro);
-        return t;
-    };
-    const auto etichetta = [](QWidget* parent, const QString& testo, const QString& nome = {}) {
-        auto* l = new QLabel(testo, parent);
-        if (!nome.isEmpty())
-            l->setObjectName(nome);
-        return l;
-    };
-    const auto lista = [](QWidget* parent, const QString& nome) {
-        auto* c = new QComboBox(parent);
-        c->setObjectName(nome);
-        c->setEditable(false);
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(40);
-        return c;
-    };
-    using F = core::FiltroTasti;
 
     // Tab 0: identification codes and legal representative.
     auto* tab0 = new QWidget(m_SSTab1);
@@ -131,27 +128,27 @@ void Operator::costruisci() {
     auto* frame3 = new QGroupBox(u" 1.1.1 Codici di identificazione "_s, tab0);
     frame3->setObjectName(u"Frame3"_s);
     auto* g3 = new QGridLayout(frame3);
-    m_lblGrOpe = etichetta(frame3, {}, u"lblGrOpe"_s);
-    m_lblOpe = etichetta(frame3, {}, u"lblOpe"_s);
-    g3->addWidget(etichetta(frame3, u"Codice anagrafico regionale del'Impresa"_s), 0, 0);
+    m_lblGrOpe = f.label(frame3, {}, u"lblGrOpe"_s);
+    m_lblOpe = f.label(frame3, {}, u"lblOpe"_s);
+    g3->addWidget(f.label(frame3, u"Codice anagrafico regionale del'Impresa"_s), 0, 0);
     auto* codici = new QHBoxLayout;
     codici->addWidget(m_lblGrOpe);
     codici->addWidget(m_lblOpe);
     codici->addStretch();
     g3->addLayout(codici, 0, 1);
-    m_lblCodFiscPIva = etichetta(frame3, u"Codice Fiscale/Partita IVA"_s, u"lblCodFiscPIva"_s);
-    m_lblCodFisc = etichetta(frame3, {}, u"lblCodFisc"_s);
+    m_lblCodFiscPIva = f.label(frame3, u"Codice Fiscale/Partita IVA"_s, u"lblCodFiscPIva"_s);
+    m_lblCodFisc = f.label(frame3, {}, u"lblCodFisc"_s);
     g3->addWidget(m_lblCodFiscPIva, 1, 0);
     g3->addWidget(m_lblCodFisc, 1, 1);
-    m_cmbTOper = lista(frame3, u"cmbTOper"_s);
-    g3->addWidget(etichetta(frame3, u"Tipo Operatore"_s), 2, 0);
+    m_cmbTOper = f.list(frame3, u"cmbTOper"_s);
+    g3->addWidget(f.label(frame3, u"Tipo Operatore"_s), 2, 0);
     g3->addWidget(m_cmbTOper, 2, 1);
-    m_txtDenomi = casella(frame3, u"txtDenomi"_s, 100, F::Maiuscolo);
-    m_txtDenomi->setReadOnly(true);
-    g3->addWidget(etichetta(frame3, u"Denominazione"_s), 3, 0);
+    m_txtDenomi =
+        f.box(frame3, u"txtDenomi"_s, Box{.maxLength = 100, .filter = F::Maiuscolo, .locked = true});
+    g3->addWidget(f.label(frame3, u"Denominazione"_s), 3, 0);
     g3->addWidget(m_txtDenomi, 3, 1);
-    m_cmbCorrispondenza = lista(frame3, u"cmbCorrispondenza"_s);
-    g3->addWidget(etichetta(frame3, u"Componente responsabile della corrispondenza"_s), 4, 0);
+    m_cmbCorrispondenza = f.list(frame3, u"cmbCorrispondenza"_s);
+    g3->addWidget(f.label(frame3, u"Componente responsabile della corrispondenza"_s), 4, 0);
     g3->addWidget(m_cmbCorrispondenza, 4, 1);
     l0->addWidget(frame3);
 
@@ -159,43 +156,43 @@ void Operator::costruisci() {
         u" 1.1.2 Legale rappresentante o procuratore firmatario dell'Atto di Adesione "_s, tab0);
     frame2->setObjectName(u"Frame2"_s);
     auto* g2 = new QGridLayout(frame2);
-    m_txtLegNome = casella(frame2, u"txtLegNome"_s, 35, F::Maiuscolo);
-    g2->addWidget(etichetta(frame2, u"Cognome e nome"_s), 0, 0);
+    m_txtLegNome = testo(frame2, u"txtLegNome"_s, 35, F::Maiuscolo);
+    g2->addWidget(f.label(frame2, u"Cognome e nome"_s), 0, 0);
     g2->addWidget(m_txtLegNome, 0, 1, 1, 3);
-    m_txtcomleg = casella(frame2, u"txtcomleg"_s, 30, F::Maiuscolo);
-    m_cmdComuNasc = new ui::PictureButton(u"Comune"_s, u"imgCerca"_s, frame2);
-    m_cmdComuNasc->setObjectName(u"cmdComuNasc"_s);
-    m_cmdStatoEstero = new ui::PictureButton(u"Stato Estero"_s, u"imgCerca"_s, frame2);
-    m_cmdStatoEstero->setObjectName(u"cmdStatoEstero"_s);
+    m_txtcomleg = testo(frame2, u"txtcomleg"_s, 30, F::Maiuscolo);
+    m_cmdComuNasc = f.pictureButton(frame2, u"cmdComuNasc"_s, u"Comune"_s, u"imgCerca"_s);
+    m_cmdStatoEstero = f.pictureButton(frame2, u"cmdStatoEstero"_s, u"Stato Estero"_s, u"imgCerca"_s);
     for (ui::PictureButton* b : {m_cmdComuNasc, m_cmdStatoEstero})
         b->setCaptionPlacement(ui::PictureButton::Caption::Beside);
-    g2->addWidget(etichetta(frame2, u"Luogo di nascita"_s), 1, 0);
+    g2->addWidget(f.label(frame2, u"Luogo di nascita"_s), 1, 0);
     g2->addWidget(m_txtcomleg, 1, 1);
     g2->addWidget(m_cmdComuNasc, 1, 2);
     g2->addWidget(m_cmdStatoEstero, 1, 3);
-    m_txtProvLeg = casella(frame2, u"txtProvLeg"_s, 2, F::Maiuscolo);
-    m_txtProvLeg->setReadOnly(true);
-    m_txtProvLeg->setMaximumWidth(50);
-    g2->addWidget(etichetta(frame2, u"Prov."_s), 2, 0);
+    m_txtProvLeg = f.box(frame2, u"txtProvLeg"_s,
+                         Box{.maxLength = 2, .width = 50, .filter = F::Maiuscolo, .locked = true});
+    g2->addWidget(f.label(frame2, u"Prov."_s), 2, 0);
     g2->addWidget(m_txtProvLeg, 2, 1, Qt::AlignLeft);
+    const auto parteData = [&](const QString& nome, int lunghezza, int larghezza) {
+        return f.box(frame2, nome,
+                     Box{.maxLength = lunghezza,
+                         .width = larghezza,
+                         .alignment = Qt::AlignHCenter,
+                         .filter = F::Numerico});
+    };
+    m_txtGGLeg = parteData(u"txtGGLeg"_s, 2, 36);
+    m_txtMMLeg = parteData(u"txtMMLeg"_s, 2, 36);
+    m_txtAAAALeg = parteData(u"txtAAAALeg"_s, 4, 60);
     auto* data = new QHBoxLayout;
-    m_txtGGLeg = casella(frame2, u"txtGGLeg"_s, 2, F::Numerico);
-    m_txtMMLeg = casella(frame2, u"txtMMLeg"_s, 2, F::Numerico);
-    m_txtAAAALeg = casella(frame2, u"txtAAAALeg"_s, 4, F::Numerico);
-    for (QLineEdit* t : {m_txtGGLeg, m_txtMMLeg, m_txtAAAALeg}) {
-        t->setAlignment(Qt::AlignCenter);
-        t->setMaximumWidth(t == m_txtAAAALeg ? 60 : 36);
-    }
-    data->addWidget(etichetta(frame2, u"gg"_s));
+    data->addWidget(f.label(frame2, u"gg"_s));
     data->addWidget(m_txtGGLeg);
-    data->addWidget(etichetta(frame2, u"/"_s));
-    data->addWidget(etichetta(frame2, u"mm"_s));
+    data->addWidget(f.label(frame2, u"/"_s));
+    data->addWidget(f.label(frame2, u"mm"_s));
     data->addWidget(m_txtMMLeg);
-    data->addWidget(etichetta(frame2, u"/"_s));
-    data->addWidget(etichetta(frame2, u"aaaa"_s));
+    data->addWidget(f.label(frame2, u"/"_s));
+    data->addWidget(f.label(frame2, u"aaaa"_s));
     data->addWidget(m_txtAAAALeg);
     data->addStretch();
-    g2->addWidget(etichetta(frame2, u"Data di nascita"_s), 3, 0);
+    g2->addWidget(f.label(frame2, u"Data di nascita"_s), 3, 0);
     g2->addLayout(data, 3, 1, 1, 3);
     l0->addWidget(frame2);
     m_SSTab1->addTab(tab0, u"Sezioni 1.1.1 / 1.1.2"_s);
@@ -206,18 +203,18 @@ void Operator::costruisci() {
     auto* frame1 = new QGroupBox(u" 1.1.3 Estremi per il versamento dei contributi "_s, tab1);
     frame1->setObjectName(u"Frame1"_s);
     auto* g1 = new QGridLayout(frame1);
-    m_txtIntCC = casella(frame1, u"txtIntCC"_s, 30, F::Maiuscolo);
-    m_txtDesBanca = casella(frame1, u"txtDesBanca"_s, 30, F::Maiuscolo);
-    m_txtContAge = casella(frame1, u"txtContAge"_s, 5, F::Cancelletto);
-    m_txtIndirAge = casella(frame1, u"txtIndirAge"_s, 30, F::Maiuscolo);
-    m_txtNumCC = casella(frame1, u"txtNumCC"_s, 15, F::Cancelletto);
-    m_txtIBAN = casella(frame1, u"txtIBAN"_s, 27, F::Maiuscolo);
+    m_txtIntCC = testo(frame1, u"txtIntCC"_s, 30, F::Maiuscolo);
+    m_txtDesBanca = testo(frame1, u"txtDesBanca"_s, 30, F::Maiuscolo);
+    m_txtContAge = testo(frame1, u"txtContAge"_s, 5, F::Cancelletto);
+    m_txtIndirAge = testo(frame1, u"txtIndirAge"_s, 30, F::Maiuscolo);
+    m_txtNumCC = testo(frame1, u"txtNumCC"_s, 15, F::Cancelletto);
+    m_txtIBAN = testo(frame1, u"txtIBAN"_s, 27, F::Maiuscolo);
     const QList<std::pair<QString, QLineEdit*>> banca = {
         {u"Intest. conto"_s, m_txtIntCC}, {u"Banca"_s, m_txtDesBanca},   {u"Agenzia n."_s, m_txtContAge},
         {u"Indirizzo"_s, m_txtIndirAge},  {u"Numero c/c"_s, m_txtNumCC}, {u"IBAN"_s, m_txtIBAN},
     };
     for (int i = 0; i < banca.size(); ++i) {
-        g1->addWidget(etichetta(frame1, banca[i].first), i, 0);
+        g1->addWidget(f.label(frame1, banca[i].first), i, 0);
         g1->addWidget(banca[i].second, i, 1);
     }
     l1->addWidget(frame1);
@@ -226,60 +223,46 @@ void Operator::costruisci() {
         new QGroupBox(u"1.1.4 dati anagrafici riferiti alla sede legale del soggetto attuatore"_s, tab1);
     frame8->setObjectName(u"Frame8"_s);
     auto* g8 = new QGridLayout(frame8);
-    m_txtProvCC = casella(frame8, u"txtProvCC"_s, 2, F::Maiuscolo);
-    m_txtCodCC = casella(frame8, u"txtCodCC"_s, 7, F::Cancelletto);
-    m_txtCodCC->setAlignment(Qt::AlignRight);
-    m_txtAnnCC = casella(frame8, u"txtAnnCC"_s, 4, F::Numerico);
-    m_txtAnnCC->setAlignment(Qt::AlignRight);
-    m_txtProvCC->setMaximumWidth(40);
-    m_txtCodCC->setMaximumWidth(90);
-    m_txtAnnCC->setMaximumWidth(60);
+    m_txtProvCC = f.box(frame8, u"txtProvCC"_s, Box{.maxLength = 2, .width = 40, .filter = F::Maiuscolo});
+    m_txtCodCC =
+        f.box(frame8, u"txtCodCC"_s,
+              Box{.maxLength = 7, .width = 90, .alignment = Qt::AlignRight, .filter = F::Cancelletto});
+    m_txtAnnCC = f.box(frame8, u"txtAnnCC"_s,
+                       Box{.maxLength = 4, .width = 60, .alignment = Qt::AlignRight, .filter = F::Numerico});
     auto* cciaa = new QHBoxLayout;
-    cciaa->addWidget(etichetta(frame8, u"CCIAA"_s));
-    cciaa->addWidget(etichetta(frame8, u"Prov."_s));
+    cciaa->addWidget(f.label(frame8, u"CCIAA"_s));
+    cciaa->addWidget(f.label(frame8, u"Prov."_s));
     cciaa->addWidget(m_txtProvCC);
-    cciaa->addWidget(etichetta(frame8, u"Numero"_s));
+    cciaa->addWidget(f.label(frame8, u"Numero"_s));
     cciaa->addWidget(m_txtCodCC);
-    cciaa->addWidget(etichetta(frame8, u"Anno iscrizione"_s));
+    cciaa->addWidget(f.label(frame8, u"Anno iscrizione"_s));
     cciaa->addWidget(m_txtAnnCC);
     cciaa->addStretch();
     g8->addLayout(cciaa, 0, 0, 1, 2);
-    m_cmbAEco = lista(frame8, u"cmbAEco"_s);
-    g8->addWidget(etichetta(frame8, u"Attività Economica (ISTAT)"_s), 1, 0);
+    m_cmbAEco = f.list(frame8, u"cmbAEco"_s);
+    g8->addWidget(f.label(frame8, u"Attività Economica (ISTAT)"_s), 1, 0);
     g8->addWidget(m_cmbAEco, 1, 1);
     l1->addWidget(frame8);
     m_SSTab1->addTab(tab1, u"Sezioni 1.1.3 / 1.1.4"_s);
 
-    // Locked boxes look grey: they show, they take no typing.
-    for (QLineEdit* t : {m_txtDenomi, m_txtProvLeg}) {
-        QPalette p = t->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        t->setPalette(p);
-    }
-
     // Below the tabs.
-    m_chkATS = new QCheckBox(u"E' prevista la costituzione di Raggruppamento Temporaneo"_s, this);
-    m_chkATS->setObjectName(u"chkATS"_s);
+    m_chkATS = f.checkBox(this, u"chkATS"_s, u"E' prevista la costituzione di Raggruppamento Temporaneo"_s);
     layout->addWidget(m_chkATS);
     auto* pulsanti = new QHBoxLayout;
-    const auto pulsante = [this, pulsanti](const QString& nome, const QString& testo,
-                                           const QString& immagine) {
-        auto* b = new ui::PictureButton(testo, immagine, this);
-        b->setObjectName(nome);
-        // Clicking takes the focus, so that a field's own leaving runs before the command.
-        b->setFocusPolicy(Qt::StrongFocus);
-        pulsanti->addWidget(b);
-        return b;
-    };
-    m_CmdATS = pulsante(u"CmdATS"_s, u"Sez. 1.5 - Componenti ATS"_s, u"ImgATS"_s);
-    m_CmdATS->setDisabledPicture(u"ImgATSD"_s);
-    m_cmdSedeLeg = pulsante(u"cmdSedeLeg"_s, u"Sede Legale"_s, u"imgComponen"_s);
+    m_CmdATS = f.pictureButton(this, u"CmdATS"_s, u"Sez. 1.5 - Componenti ATS"_s, u"ImgATS"_s, u"ImgATSD"_s);
+    m_cmdSedeLeg = f.pictureButton(this, u"cmdSedeLeg"_s, u"Sede Legale"_s, u"imgComponen"_s);
+    m_cmdAiuto = f.pictureButton(this, u"cmdAiuto"_s, u"Aiuto"_s, u"imgHelp"_s);
+    m_cmdSalva = f.pictureButton(this, u"cmdSalva"_s, u"Salva"_s, u"imgSalva"_s, u"imgSalvaD"_s);
+    m_cmdEsci = f.pictureButton(this, u"cmdEsci"_s, u"Esci"_s, u"imgExit"_s);
+    pulsanti->addWidget(m_CmdATS);
+    pulsanti->addWidget(m_cmdSedeLeg);
     pulsanti->addStretch();
-    m_cmdAiuto = pulsante(u"cmdAiuto"_s, u"Aiuto"_s, u"imgHelp"_s);
-    m_cmdSalva = pulsante(u"cmdSalva"_s, u"Salva"_s, u"imgSalva"_s);
-    m_cmdSalva->setDisabledPicture(u"imgSalvaD"_s);
-    m_cmdEsci = pulsante(u"cmdEsci"_s, u"Esci"_s, u"imgExit"_s);
+    pulsanti->addWidget(m_cmdAiuto);
+    pulsanti->addWidget(m_cmdSalva);
+    pulsanti->addWidget(m_cmdEsci);
     layout->addLayout(pulsanti);
+
+    costruisciLegami();
 
     connect(m_txtcomleg, &QLineEdit::textChanged, this, [this](const QString& testo) {
         if (testo.isEmpty()) {
@@ -306,6 +289,119 @@ void Operator::costruisci() {
     m_cmdSedeLeg->setEnabled(false);
 }
 
+void Operator::costruisciLegami() {
+    using ui::Record;
+    const auto codice = [](const QString& voce) { return ui::entryCode(voce); };
+    // A list code as a 16-bit number: the empty entry gives 0.
+    const auto numeroVoce = [codice](const QString& voce) {
+        return db::Value(qint64(voce.isEmpty() ? 0 : core::CInt(core::Val(codice(voce)))));
+    };
+    const auto testoBox = [](QLineEdit* t, const QString& colonna) { return ui::textBox(t, colonna); };
+
+    m_legami.add(ui::label(m_lblGrOpe, u"GrupOpe"_s));
+    m_legami.add(ui::label(m_lblOpe, u"Operatore"_s).saveWith([this](ui::ColumnValues& out) {
+        out.append({u"Operatore"_s, db::Value(qint64(core::CLng(core::Val(m_lblOpe->text()))))});
+    }));
+    m_legami.add(testoBox(m_txtDenomi, u"DenominazioneOp"_s));
+    m_legami.add(ui::listEntry(
+        m_cmbTOper, u"TipoOper"_s,
+        [](const Record& r) {
+            const db::Value desc = r(u"TipoOper_Descrizione");
+            return desc.isNull() ? QString() : ui::shownText(r(u"TipoOper")) + u" - "_s + ui::shownText(desc);
+        },
+        [codice](const QString& voce) { return db::Value(codice(voce)); }));
+    // One caption shows the VAT number or the tax code; the save writes the one it shows.
+    ui::Binding codFisc;
+    codFisc.column = u"PIVA"_s;
+    codFisc.control = m_lblCodFisc;
+    codFisc.load = [this](const Record& r) {
+        const db::Value piva = r(u"PIVA");
+        if (!piva.isNull() && !piva.toString().isEmpty()) {
+            m_lblCodFiscPIva->setText(u"Partita IVA"_s);
+            m_lblCodFisc->setText(piva.toString());
+        } else if (r(u"CodFisc").isNull()) {
+            m_lblCodFiscPIva->setText(u"Codice Fiscale/Partita IVA"_s);
+            m_lblCodFisc->clear();
+        } else {
+            m_lblCodFiscPIva->setText(u"Codice Fiscale"_s);
+            m_lblCodFisc->setText(r(u"CodFisc").toString());
+        }
+    };
+    codFisc.save = [this](ui::ColumnValues& out) {
+        const QString t = m_lblCodFisc->text();
+        out.append({m_lblCodFiscPIva->text() == u"Partita IVA"_s ? u"PIVA"_s : u"CodFisc"_s,
+                    db::Value(t.isNull() ? u""_s : t)});
+    };
+    m_legami.add(std::move(codFisc));
+    m_legami.add(ui::listEntry(
+                     m_cmbCorrispondenza, u"Corrispondenza"_s,
+                     [](const Record& r) {
+                         const db::Value corr = r(u"Corrispondenza");
+                         if (corr.isNull() || corr.toInt() <= 0)
+                             return QString();
+                         return core::CompletaSpazi(corr, 5) + u" - "_s +
+                                ui::shownText(r(u"CorsiCompo_Denominazione")).left(35) + u" - "_s +
+                                ui::shownText(r(u"QryCompo_TipoCompo")) + u" - "_s +
+                                ui::shownText(r(u"QryCompo_Indirizzo"));
+                     },
+                     numeroVoce)
+                     .changedWhen([this, codice](const Record& r) {
+                         // Null counts as 0, the empty entry.
+                         const db::Value corr = r(u"Corrispondenza");
+                         return core::Val(codice(ui::shownEntry(m_cmbCorrispondenza))) !=
+                                (corr.isNull() ? 0.0 : corr.toDouble());
+                     }));
+    m_legami.add(testoBox(m_txtLegNome, u"LegNome"_s));
+    m_legami.add(testoBox(m_txtcomleg, u"LegComNasc"_s));
+    // An enabled province box marks a birth place in Italy, a disabled one abroad.
+    m_legami.add(testoBox(m_txtProvLeg, u"LegProvNasc"_s).loadWith([this](const Record& r) {
+        const db::Value prov = r(u"LegProvNasc");
+        if (prov.isNull()) {
+            m_txtProvLeg->clear();
+            return;
+        }
+        m_txtProvLeg->setEnabled(!prov.toString().isEmpty());
+        m_txtProvLeg->setText(prov.toString());
+    }));
+    for (const auto& [box, colonna] : std::initializer_list<std::pair<QLineEdit*, QString>>{
+             {m_txtGGLeg, u"LegGGNasc"_s},
+             {m_txtMMLeg, u"LegMMNasc"_s},
+             {m_txtAAAALeg, u"LegAAAANasc"_s},
+             {m_txtIBAN, u"ContIBAN"_s},
+             {m_txtDesBanca, u"ContDesBanca"_s},
+             {m_txtContAge, u"ContAge"_s},
+             {m_txtIndirAge, u"ContIndirAge"_s},
+             {m_txtNumCC, u"ContNumCC"_s},
+             {m_txtIntCC, u"ContIntCC"_s},
+             {m_txtProvCC, u"ProvCCIAA"_s},
+             {m_txtCodCC, u"CodCCIAA"_s},
+             {m_txtAnnCC, u"AnnoCCIAA"_s},
+         })
+        m_legami.add(testoBox(box, colonna));
+    m_legami.add(ui::listEntry(
+                     m_cmbAEco, u"AttEcono"_s,
+                     [](const Record& r) {
+                         const db::Value desc = r(u"AttEcono_Descrizione");
+                         return desc.isNull()
+                                    ? QString()
+                                    : core::CompletaSpazi(r(u"AttEcono"), 5) + u" - "_s + ui::shownText(desc);
+                     },
+                     numeroVoce)
+                     .changedWhen([this, codice](const Record& r) {
+                         // A stored activity stays when the list shows nothing; with none
+                         // stored ("0" or Null) any entry is a change.
+                         const db::Value att = r(u"AttEcono");
+                         const QString attivita = att.isNull() ? u"0"_s : att.toString();
+                         const QString voce = ui::shownEntry(m_cmbAEco);
+                         if (attivita != u"0"_s)
+                             return !voce.isEmpty() && core::Val(codice(voce)) != att.toDouble();
+                         return !voce.isEmpty();
+                     }));
+    // The switch reaches the row only through "Salva": leaving does not ask about it.
+    m_legami.add(
+        ui::checkBox(m_chkATS, u"ATIATS"_s, db::Value(u"S"_s), db::Value(u"N"_s)).outsideChangeTest());
+}
+
 void Operator::setFinestreSedi(FinestreSedi finestre) {
     m_finestre = std::move(finestre);
     if (!ChiudiAllAttivazione && !m_state.DomandaBloccata)
@@ -320,7 +416,7 @@ bool Operator::carica() {
     if (!rs.isOpen())
         st = rs.open();
     if (st.ok())
-        st = rs.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+        st = rs.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
     rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
     if (!st.ok()) {
         // A sheet that could not read its row must not offer to save over it.
@@ -387,119 +483,23 @@ db::Status Operator::CaricaListe() {
     return st;
 }
 
-void Operator::selezionaVoce(QComboBox* combo, const QString& voce) {
-    // A stored code that is no entry of the list (a component since removed) selects nothing.
-    combo->setCurrentIndex(combo->findText(voce, Qt::MatchExactly));
+ui::Record Operator::rigaCaricata() const {
+    const db::Recordset& rs = m_services.de->rs(u"QryDomande");
+    return [&rs](QStringView colonna) { return rs.value(colonna); };
 }
 
 void Operator::CaricaDatiOperatore() {
-    db::Recordset& rs = m_services.de->rs(u"QryDomande");
-    const auto v = [&rs](QStringView campo) { return rs.value(campo); };
-
+    const db::Recordset& rs = m_services.de->rs(u"QryDomande");
     m_rigaLetta.clear();
     if (const data::schema::Table* t = data::schema::findTable(u"Domande"))
         for (const QString& c : t->columnNames())
             m_rigaLetta.insert(c, rs.value(c));
-
-    m_lblGrOpe->setText(NullInVuoto(v(u"GrupOpe")));
-    m_lblOpe->setText(NullInVuoto(v(u"Operatore")));
-    m_txtDenomi->setText(NullInVuoto(v(u"DenominazioneOp")));
-
-    if (v(u"TipoOper_Descrizione").isNull())
-        m_cmbTOper->setCurrentIndex(0);
-    else
-        selezionaVoce(m_cmbTOper,
-                      NullInVuoto(v(u"TipoOper")) + u" - "_s + NullInVuoto(v(u"TipoOper_Descrizione")));
-
-    const db::Value piva = v(u"PIVA");
-    if (!piva.isNull() && !piva.toString().isEmpty()) {
-        m_lblCodFiscPIva->setText(u"Partita IVA"_s);
-        m_lblCodFisc->setText(piva.toString());
-    } else if (v(u"CodFisc").isNull()) {
-        m_lblCodFiscPIva->setText(u"Codice Fiscale/Partita IVA"_s);
-        m_lblCodFisc->clear();
-    } else {
-        m_lblCodFiscPIva->setText(u"Codice Fiscale"_s);
-        m_lblCodFisc->setText(v(u"CodFisc").toString());
-    }
-
-    const db::Value corr = v(u"Corrispondenza");
-    if (corr.isNull() || corr.toInt() <= 0)
-        m_cmbCorrispondenza->setCurrentIndex(0);
-    else
-        selezionaVoce(m_cmbCorrispondenza, core::CompletaSpazi(corr, 5) + u" - "_s +
-                                               NullInVuoto(v(u"CorsiCompo_Denominazione")).left(35) +
-                                               u" - "_s + NullInVuoto(v(u"QryCompo_TipoCompo")) + u" - "_s +
-                                               NullInVuoto(v(u"QryCompo_Indirizzo")));
-
-    m_txtLegNome->setText(NullInVuoto(v(u"LegNome")));
-    m_txtcomleg->setText(NullInVuoto(v(u"LegComNasc")));
-    const db::Value prov = v(u"LegProvNasc");
-    if (prov.isNull()) {
-        m_txtProvLeg->clear();
-    } else {
-        m_txtProvLeg->setEnabled(!prov.toString().isEmpty());
-        m_txtProvLeg->setText(prov.toString());
-    }
-    m_txtGGLeg->setText(NullInVuoto(v(u"LegGGNasc")));
-    m_txtMMLeg->setText(NullInVuoto(v(u"LegMMNasc")));
-    m_txtAAAALeg->setText(NullInVuoto(v(u"LegAAAANasc")));
-    m_txtIBAN->setText(NullInVuoto(v(u"ContIBAN")));
-    m_txtDesBanca->setText(NullInVuoto(v(u"ContDesBanca")));
-    m_txtContAge->setText(NullInVuoto(v(u"ContAge")));
-    m_txtIndirAge->setText(NullInVuoto(v(u"ContIndirAge")));
-    m_txtNumCC->setText(NullInVuoto(v(u"ContNumCC")));
-    m_txtIntCC->setText(NullInVuoto(v(u"ContIntCC")));
-    m_txtProvCC->setText(NullInVuoto(v(u"ProvCCIAA")));
-    m_txtCodCC->setText(NullInVuoto(v(u"CodCCIAA")));
-    m_txtAnnCC->setText(NullInVuoto(v(u"AnnoCCIAA")));
-
-    if (v(u"AttEcono_Descrizione").isNull())
-        m_cmbAEco->setCurrentIndex(0);
-    else
-        selezionaVoce(m_cmbAEco, core::CompletaSpazi(v(u"AttEcono"), 5) + u" - "_s +
-                                     NullInVuoto(v(u"AttEcono_Descrizione")));
-
-    m_chkATS->setChecked(v(u"ATIATS").toString() == u"S"_s);
+    m_legami.load(rigaCaricata());
     aggiornaPulsanteATS();
 }
 
-QString Operator::testoCombo(const QComboBox* combo) const {
-    return combo->currentIndex() < 0 ? QString() : combo->currentText();
-}
-
 bool Operator::DatiModificati() const {
-    const db::Recordset& rs = m_services.de->rs(u"QryDomande");
-    const auto testo = [&rs](QStringView campo) { return NullInVuoto(rs.value(campo)); };
-
-    if (m_txtDenomi->text() != testo(u"DenominazioneOp"))
-        return true;
-    if (codiceVoce(testoCombo(m_cmbTOper)) != testo(u"TipoOper"))
-        return true;
-    const db::Value corr = rs.value(u"Corrispondenza");
-    if (core::Val(codiceVoce(testoCombo(m_cmbCorrispondenza))) != (corr.isNull() ? 0.0 : corr.toDouble()))
-        return true;
-    const QList<std::pair<const QLineEdit*, QStringView>> caselle = {
-        {m_txtLegNome, u"LegNome"},       {m_txtcomleg, u"LegComNasc"},     {m_txtProvLeg, u"LegProvNasc"},
-        {m_txtGGLeg, u"LegGGNasc"},       {m_txtMMLeg, u"LegMMNasc"},       {m_txtAAAALeg, u"LegAAAANasc"},
-        {m_txtIBAN, u"ContIBAN"},         {m_txtDesBanca, u"ContDesBanca"}, {m_txtContAge, u"ContAge"},
-        {m_txtIndirAge, u"ContIndirAge"}, {m_txtNumCC, u"ContNumCC"},       {m_txtIntCC, u"ContIntCC"},
-        {m_txtProvCC, u"ProvCCIAA"},      {m_txtCodCC, u"CodCCIAA"},        {m_txtAnnCC, u"AnnoCCIAA"},
-    };
-    for (const auto& [casella, campo] : caselle)
-        if (casella->text() != testo(campo))
-            return true;
-
-    const db::Value att = rs.value(u"AttEcono");
-    const QString attivita = att.isNull() ? u"0"_s : att.toString();
-    const QString voce = testoCombo(m_cmbAEco);
-    if (attivita != u"0"_s) {
-        if (!voce.isEmpty() && core::Val(codiceVoce(voce)) != att.toDouble())
-            return true;
-    } else if (!voce.isEmpty()) {
-        return true;
-    }
-    return false;
+    return m_legami.changed(rigaCaricata());
 }
 
 void Operator::AbilitaModifica(bool abilita) {
@@ -545,6 +545,11 @@ void Operator::showEvent(QShowEvent* event) {
 
 void Operator::chiudi() {
     done(QDialog::Accepted);
+}
+
+void Operator::termina() {
+    m_services.ui->setWaitCursor(false);
+    done(RisultatoTermina);
 }
 
 void Operator::done(int result) {
@@ -601,19 +606,15 @@ void Operator::txtcomleg_LostFocus() {
     const QScopedValueRollback<bool> guardia(m_inVerificaLuogo, true);
     db::Connection& conn = m_services.de->CorsiDB();
 
-    // The typed name is bound as a value, so apostrophes need no care.
-    const db::Value prov = conn.scalar(
-        u"SELECT IFNULL(Prov, '') FROM Comuni WHERE Denominazione = ? COLLATE NOCASE ORDER BY rowid"_s,
-        {nome});
-    if (!prov.isNull()) {
+    const std::optional<QString> prov = primoConNome(conn, u"Comuni"_s, u"Denominazione"_s, u"Prov"_s, nome);
+    if (prov) {
         RicontrollaLuogoNascita = false;
-        m_txtProvLeg->setText(data::RecuperaSigProv(*m_services.ui, conn, prov.toString()));
+        m_txtProvLeg->setText(data::RecuperaSigProv(*m_services.ui, conn, *prov));
         if (!m_state.DomandaBloccata)
             m_txtProvLeg->setEnabled(true);
         return;
     }
-    if (conn.scalar(u"SELECT COUNT(*) FROM StatiEsteri WHERE DenomStato = ? COLLATE NOCASE"_s, {nome})
-            .toInt() > 0) {
+    if (primoConNome(conn, u"StatiEsteri"_s, u"DenomStato"_s, u"DenomStato"_s, nome)) {
         RicontrollaLuogoNascita = false;
         m_txtProvLeg->clear();
         m_txtProvLeg->setEnabled(false);
@@ -649,7 +650,10 @@ void Operator::cmdComuNasc_Click() {
     m_state.DatiComuneScelto = QStringList{QString(), QString(), QString()};
     {
         TabComu picker(m_state, m_services, this);
-        m_services.ui->showModal(&picker);
+        if (picker.terminato() || m_services.ui->showModal(&picker) == TabComu::RisultatoTermina) {
+            termina();
+            return;
+        }
     }
     if (m_state.ComuneScelto.isEmpty())
         return;
@@ -668,7 +672,10 @@ void Operator::cmdStatoEstero_Click() {
     m_state.DesStatoScelto.clear();
     {
         TabNaz picker(m_state, m_services, this);
-        m_services.ui->showModal(&picker);
+        if (picker.terminato() || m_services.ui->showModal(&picker) == TabNaz::RisultatoTermina) {
+            termina();
+            return;
+        }
     }
     if (m_state.CodStatoScelto.isEmpty())
         return;
@@ -727,29 +734,8 @@ void Operator::chkATS_Click() {
 }
 
 db::Status Operator::CopiaOperatoreInAnagrafe() {
-    db::Connection& conn = m_services.de->CorsiDB();
-    const QList<db::Value> chiave{m_state.GrupOpeCorrente, m_state.OperatoreCorrente};
-    db::Status st;
-    const db::Value n = conn.scalar(
-        u"SELECT COUNT(*) AS NumRec FROM Operatori WHERE GrupOpe=? AND Operatore=?"_s, chiave, &st);
-    if (!st.ok() || n.toInt() > 0)
-        return st;
-    db::Transaction t(conn);
-    st = t.status();
-    if (st.ok())
-        st = conn.execute(u"INSERT INTO Operatori (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc) "
-                          u"SELECT GrupOpe, Operatore, Denominazione, TipoOper, CodFisc FROM CorsiOper "
-                          u"WHERE GrupOpe=? AND Operatore=?"_s,
-                          chiave);
-    if (st.ok())
-        st = conn.execute(
-            u"INSERT INTO Componenti (GrupOpe, Operatore, Componente, Denominazione, CodComune, "
-            u"Indirizzo) SELECT GrupOpe, Operatore, Componente, Denominazione, CodComune, Indirizzo "
-            u"FROM CorsiCompo WHERE GrupOpe=? AND Operatore=?"_s,
-            chiave);
-    if (st.ok())
-        st = t.commit();
-    return st;
+    return applicant::CopiaOperatoreInAnagrafe(m_services.de->CorsiDB(), m_state.GrupOpeCorrente,
+                                               m_state.OperatoreCorrente);
 }
 
 bool Operator::InserisciCapofila() {
@@ -757,7 +743,7 @@ bool Operator::InserisciCapofila() {
     att.close();
     db::Status aperto = att.open();
     if (aperto.ok())
-        aperto = att.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+        aperto = att.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
     if (!aperto.ok()) {
         m_services.ui->msgBox(testoErrore(aperto), ui::Buttons::Ok, ui::Icon::Critical);
         return false;
@@ -854,7 +840,7 @@ CampiOperatore Operator::campi() const {
     CampiOperatore c;
     c.txtDenomi = m_txtDenomi->text();
     c.txtIBAN = m_txtIBAN->text();
-    c.cmbCorrispondenza = testoCombo(m_cmbCorrispondenza);
+    c.cmbCorrispondenza = ui::shownEntry(m_cmbCorrispondenza);
     c.txtLegNome = m_txtLegNome->text();
     c.txtcomleg = m_txtcomleg->text();
     c.txtProvLeg = m_txtProvLeg->text();
@@ -865,7 +851,7 @@ CampiOperatore Operator::campi() const {
     c.txtGGLeg = m_txtGGLeg->text();
     c.txtMMLeg = m_txtMMLeg->text();
     c.txtAAAALeg = m_txtAAAALeg->text();
-    c.cmbAEco = testoCombo(m_cmbAEco);
+    c.cmbAEco = ui::shownEntry(m_cmbAEco);
     return c;
 }
 
@@ -911,95 +897,16 @@ void Operator::cmdEsci_Click() {
     }
 }
 
-db::Status Operator::scriviRighe(bool reinserisci, bool* latoDomande) {
-    db::Connection& conn = m_services.de->CorsiDB();
-    db::Recordset& rs = m_services.de->rs(u"QryDomande");
-    *latoDomande = true;
-
-    const bool piva = m_lblCodFiscPIva->text() == u"Partita IVA"_s;
-    const QString aEco = testoCombo(m_cmbAEco);
-    // Steps 1..22 go to both rows; the name's column differs, ATIATS only to the application.
-    // An empty box is written as an empty text, never as Null.
-    const auto testo = [](const QString& t) { return t.isNull() ? u""_s : t; };
-    QList<std::pair<QString, db::Value>> valori = {
-        {u"GrupOpe"_s, testo(m_lblGrOpe->text())},
-        {u"Operatore"_s, db::Value(qint64(core::CLng(core::Val(m_lblOpe->text()))))},
-        {u"DenominazioneOp"_s, testo(m_txtDenomi->text())},
-        {u"TipoOper"_s, testo(codiceVoce(testoCombo(m_cmbTOper)))},
-        {piva ? u"PIVA"_s : u"CodFisc"_s, testo(m_lblCodFisc->text())},
-        {u"Corrispondenza"_s,
-         db::Value(qint64(core::CInt(core::Val(codiceVoce(testoCombo(m_cmbCorrispondenza))))))},
-        {u"LegNome"_s, testo(m_txtLegNome->text())},
-        {u"LegComNasc"_s, testo(m_txtcomleg->text())},
-        {u"LegProvNasc"_s, testo(m_txtProvLeg->text())},
-        {u"LegGGNasc"_s, testo(m_txtGGLeg->text())},
-        {u"LegMMNasc"_s, testo(m_txtMMLeg->text())},
-        {u"LegAAAANasc"_s, testo(m_txtAAAALeg->text())},
-        {u"ContIBAN"_s, testo(m_txtIBAN->text())},
-        {u"ContDesBanca"_s, testo(m_txtDesBanca->text())},
-        {u"ContAge"_s, testo(m_txtContAge->text())},
-        {u"ContIndirAge"_s, testo(m_txtIndirAge->text())},
-        {u"ContNumCC"_s, testo(m_txtNumCC->text())},
-        {u"ContIntCC"_s, testo(m_txtIntCC->text())},
-        {u"ProvCCIAA"_s, testo(m_txtProvCC->text())},
-        {u"CodCCIAA"_s, testo(m_txtCodCC->text())},
-        {u"AnnoCCIAA"_s, testo(m_txtAnnCC->text())},
-        {u"AttEcono"_s, db::Value(qint64(aEco.isEmpty() ? 0 : core::CInt(core::Val(codiceVoce(aEco)))))},
-    };
-
-    db::Transaction t(conn);
-    db::Status st = t.status();
-    if (!st.ok())
-        return st;
-
-    if (reinserisci) {
-        st = rs.addNew();
-        // The whole row as it was read, key included; the sheet's fields follow.
-        if (const data::schema::Table* tab = data::schema::findTable(u"Domande"))
-            for (const QString& c : tab->columnNames())
-                if (st.ok() && !m_rigaLetta.value(c).isNull())
-                    st = rs.setValue(c, m_rigaLetta.value(c));
-    }
-    for (const auto& [colonna, valore] : valori)
-        if (st.ok())
-            st = rs.setValue(colonna, valore);
-    if (st.ok())
-        st = rs.setValue(u"ATIATS", m_chkATS->checkState() == Qt::Checked ? u"S"_s : u"N"_s);
-    if (st.ok())
-        st = rs.update();
-    if (!st.ok()) {
-        rs.cancelUpdate();
-        return st;
-    }
-
-    *latoDomande = false;
-    db::Recordset oper(&conn);
-    st = oper.open(u"SELECT * FROM CorsiOper WHERE GrupOpe=? AND Operatore=?"_s,
-                   {m_state.GrupOpeCorrente, m_state.OperatoreCorrente});
-    for (const auto& [colonna, valore] : valori)
-        if (st.ok())
-            st = oper.setValue(colonna == u"DenominazioneOp"_s ? u"Denominazione"_s : colonna, valore);
-    if (st.ok())
-        st = oper.update();
-    if (st.ok())
-        st = t.commit();
-    if (!st.ok()) {
-        oper.cancelUpdate();
-        t.rollback();
-        // The application row went back with the transaction: read it again as stored. The save's
-        // own failure is what the caller shows.
-        (void)rs.requery();
-    }
-    return st;
-}
-
 Operator::EsitoSalvataggio Operator::SalvaOperatore() {
     db::Recordset& rs = m_services.de->rs(u"QryDomande");
     bool reinserisci = false;
     int tentativiDebug = 0;
+    const DatiOperatore dati{m_state.GrupOpeCorrente, m_state.OperatoreCorrente, m_legami.values()};
     for (;;) {
-        bool latoDomande = true;
-        const db::Status st = scriviRighe(reinserisci, &latoDomande);
+        const EsitoScritturaOperatore esito =
+            ScriviOperatore(m_services.de->CorsiDB(), rs, dati, reinserisci ? &m_rigaLetta : nullptr);
+        const db::Status& st = esito.status;
+        const bool latoDomande = esito.latoDomande;
         if (st.ok()) {
             if (reinserisci)
                 m_services.ui->msgBox(u"Operatore reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,

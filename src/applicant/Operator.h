@@ -3,6 +3,7 @@
 #include "applicant/VerificaOperatore.h"
 #include "platform/db/Status.h"
 #include "platform/db/Value.h"
+#include "platform/ui/Binding.h"
 
 #include <QDialog>
 #include <QHash>
@@ -41,6 +42,8 @@ class Operator final : public QDialog {
     Q_OBJECT
 public:
     enum class EsitoSalvataggio { Salvato, NonSalvato, Annullato };
+    // The result of a sheet closed because the user gave up after an error: the program ends.
+    static constexpr int RisultatoTermina = 3;
 
     Operator(core::AppState& state, core::Services& services, QWidget* parent = nullptr);
     ~Operator() override;
@@ -64,6 +67,9 @@ public:
     bool InserisciCapofila();
     void CancellaComponentiRT();
     static QString AggiungiZero(const QString& testo);
+
+    // The columns, controls and conversions that load, save and compare the sheet.
+    const ui::BindingTable& legami() const { return m_legami; }
 
     // Event handlers, named after the control and event.
     void txtcomleg_GotFocus();
@@ -96,11 +102,13 @@ private:
     void BloccaPulsanti();
     void aggiornaPulsanteATS();
     CampiOperatore campi() const;
-    // Writes both rows in one transaction; on failure says which row failed.
-    db::Status scriviRighe(bool reinserisci, bool* latoDomande);
+    // The sheet's binding table: column, control and conversions, in the order of the save.
+    void costruisciLegami();
+    // The application's row as loaded (the current row of the shared recordset).
+    ui::Record rigaCaricata() const;
     void chiudi();
-    QString testoCombo(const QComboBox* combo) const;
-    static void selezionaVoce(QComboBox* combo, const QString& voce);
+    // A picker could not load and the user gave up: the sheet closes and the program ends.
+    void termina();
 
     core::AppState& m_state;
     core::Services& m_services;
@@ -147,6 +155,7 @@ private:
     bool m_inVerificaLuogo = false; // the look-up's own questions move the focus
     // The application row as loaded: a row deleted elsewhere is written back whole.
     QHash<QString, db::Value> m_rigaLetta;
+    ui::BindingTable m_legami;
 };
 
 } // namespace applicant

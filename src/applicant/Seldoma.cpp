@@ -2,7 +2,7 @@
 #include "platform/ui/ErroreComune.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/General.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
@@ -276,8 +276,7 @@ void Seldoma::Form_Load() {
     }
     int indiceProv = 0;
     if (!m_state.ProvCorrente.isEmpty()) {
-        const db::Status st =
-            prov.setFilter(u"Prov='"_s + QString(m_state.ProvCorrente).replace(u'\'', u"''"_s) + u"'"_s);
+        const db::Status st = prov.setFilter(db::Filter::eq(u"Prov"_s, m_state.ProvCorrente));
         indiceProv = !st.ok() || prov.eof() ? -1 : province.indexOf(voceProvincia());
     }
     if (indiceProv >= 0 && !province.isEmpty())
@@ -303,8 +302,7 @@ void Seldoma::sceltaOperatore() {
     m_grupOpeScelto = voce.left(1);
     m_operatoreScelto = core::CLng(core::Val(core::ElementoLista(voce, u"  "_s, 1)));
     m_denominazioneOpScelta = core::ElementoLista(voce, u"  "_s, 2);
-    m_filtroOperatoreScelto =
-        u"GrupOpe='"_s + m_grupOpeScelto + u"' AND Operatore="_s + QString::number(m_operatoreScelto);
+    m_filtroOperatoreScelto = data::FiltroOperatore(m_grupOpeScelto, m_operatoreScelto);
     leggiProvincia();
     if (!m_registroInCaricamento)
         AggiornaGrigliaDomande();
@@ -355,7 +353,7 @@ void Seldoma::AggiornaGrigliaDomande() {
     // recordset holds no pending edit here, so the moves cannot fail.
     (void)rs.moveFirst();
     if (corrente >= 0) {
-        (void)rs.find(u"NumDoma = "_s + QString::number(m_state.NumDomaCorrente));
+        (void)rs.find(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
         m_grd->setCurrentCell(corrente, 0);
         m_grd->selectRow(corrente);
     } else {

@@ -90,7 +90,8 @@ void SeleProge::IniComboPiani() {
         rs.close();
     db::Status st = rs.open();
     if (st.ok())
-        st = rs.setFilter(m_stato.FiltroOperatore + QStringLiteral(" AND TipoAttivita='P'"));
+        st = rs.setFilter(db::Filter::text(m_stato.FiltroOperatore)
+                              .and_(db::Filter::eq(QStringLiteral("TipoAttivita"), QStringLiteral("P"))));
     if (st.ok())
         st = rs.setSort(QStringLiteral("IdAttivita"));
     if (st.ok() && rs.recordCount() > 0)
@@ -145,7 +146,7 @@ void SeleProge::cmdConfer_Click() {
     }
     const ui::Answer a =
         m_servizi.ui->msgBox(QStringLiteral("Selezionare un Progetto e uno sportello o confermare l'uscita?"),
-                             ui::Buttons::YesNo, ui::Icon::None, QString());
+                             ui::Buttons::YesNo, ui::Icon::None, ui::Title::empty());
     if (a == ui::Answer::Yes)
         reject();
 }

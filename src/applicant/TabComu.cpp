@@ -19,24 +19,20 @@ TabComu::TabComu(core::AppState& state, core::Services& services, QWidget* paren
     m_grid->setCaption(u"COMUNI ITALIANI"_s);
 
     m_rs = &m_services.de->rs(u"QryComuniProv");
-    for (;;) {
+    const bool caricato = carica([this] {
         m_rs->close();
         db::Status st = m_rs->setSort(u"Denominazione"_s);
         if (st.ok())
             st = m_rs->open();
-        if (st.ok())
-            break;
-        const ui::Answer a =
-            m_services.ui->msgBox(u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text,
-                                  ui::Buttons::RetryCancel, ui::Icon::Critical);
-        if (a != ui::Answer::Retry)
-            break;
-    }
+        return st;
+    });
+    m_services.ui->setWaitCursor(false);
+    if (!caricato)
+        return;
     m_grid->bind(m_rs, {{u"CodComune"_s, u"Cod. Istat"_s, 80, {}},
                         {u"Denominazione"_s, u"Denominazione"_s, 300, {}},
                         {u"Cap"_s, u"CAP"_s, 70, {}},
                         {u"SigProv"_s, u"Prov"_s, 50, {}}});
-    m_services.ui->setWaitCursor(false);
 }
 
 TabComu::~TabComu() {
@@ -57,7 +53,7 @@ void TabComu::cmdSele2_Click() {
     const QString codice = m_grid->columnText(0);
     if (codice.isEmpty()) {
         m_services.ui->msgBox(u"Selezionare un comune oppure Uscire"_s, ui::Buttons::Ok,
-                              ui::Icon::Exclamation);
+                              ui::Icon::Exclamation, ui::Title::empty());
         return;
     }
     m_state.ComuneScelto = codice;

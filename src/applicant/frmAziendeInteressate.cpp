@@ -1,13 +1,14 @@
 #include "applicant/frmAziendeInteressate.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
 #include "data/DE.h"
 #include "data/Lookups.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Immagini.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Ui.h"
 
 #include <QAction>
@@ -31,8 +32,8 @@ namespace {
 
 constexpr int ContestoAiuto = 16000;
 
-QString filtroDomanda(qint32 n) {
-    return u"NumDoma = "_s + QString::number(n);
+db::Filter filtroDomanda(qint32 n) {
+    return db::Filter::eq(u"NumDoma"_s, n);
 }
 
 } // namespace
@@ -109,7 +110,7 @@ frmAziendeInteressate::frmAziendeInteressate(core::AppState& state, core::Servic
     m_cmbTipologia->setObjectName(u"cmbTipologia"_s);
     auto* txtDenPFP = new QLineEdit(m_frame3);
     txtDenPFP->setObjectName(u"txtDenPFP"_s);
-    core::collegaFiltro(txtDenPFP, *m_services.ui, core::FiltroTasti::Maiuscolo);
+    ui::collegaFiltro(txtDenPFP, *m_services.ui, ui::FiltroTasti::Maiuscolo);
     g3->addWidget(new QLabel(u"Tipologia delle attività integrative"_s, m_frame3), 0, 0);
     g3->addWidget(m_cmbTipologia, 0, 1);
     g3->addWidget(txtDenPFP, 1, 0, 1, 2);
@@ -121,7 +122,7 @@ frmAziendeInteressate::frmAziendeInteressate(core::AppState& state, core::Servic
     auto* g2 = new QGridLayout(m_frame2);
     m_txNumAddetti = new QLineEdit(m_frame2);
     m_txNumAddetti->setObjectName(u"txNumAddetti"_s);
-    core::collegaFiltro(m_txNumAddetti, *m_services.ui, core::FiltroTasti::Numerico);
+    ui::collegaFiltro(m_txNumAddetti, *m_services.ui, ui::FiltroTasti::Numerico);
     g2->addWidget(new QLabel(u"Numero Addetti"_s, m_frame2), 0, 0);
     g2->addWidget(m_txNumAddetti, 0, 1);
     auto* gruppo = new QButtonGroup(m_frame2);

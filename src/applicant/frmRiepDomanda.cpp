@@ -1,7 +1,7 @@
 #include "applicant/frmRiepDomanda.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
 #include "data/DE.h"
@@ -153,7 +153,7 @@ bool frmRiepDomanda::carica() {
         rs.close();
         db::Status st = rs.open();
         if (st.ok())
-            st = rs.setFilter(u"NumDoma="_s + QString::number(m_state.NumDomaCorrente));
+            st = rs.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
         if (st.ok())
             break;
         const ui::Answer a =

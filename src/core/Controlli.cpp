@@ -1,8 +1,10 @@
 #include "core/Controlli.h"
 
+#include "core/AppState.h"
 #include "core/VbConv.h"
 #include "platform/ui/Ui.h"
 
+#include <QFileInfo>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -116,6 +118,26 @@ NumeroFormattato FormattaNumero(const QString& testo, int cursore, QStringView f
     }
     r.cursore = pos;
     return r;
+}
+
+bool ControllaEmailCampo(ui::Ui& ui, AppState& state, const QString& indirizzo) {
+    state.EmailValida = false;
+    const int regola = regolaEmailViolata(indirizzo);
+    if (regola != 0) {
+        ui.msgBox(messaggioRegolaEmail(regola), ui::Buttons::Ok, ui::Icon::Information,
+                  u"Indirizzo e-mail"_s);
+        return false;
+    }
+    state.EmailValida = true;
+    return true;
+}
+
+void MostraAiuto(ui::Ui& ui, const AppState& state, int contesto) {
+    if (!state.PercorsoAiuto.isEmpty() && QFileInfo(state.PercorsoAiuto).isFile()) {
+        ui.showHelp(contesto);
+        return;
+    }
+    ui.msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Information, u"Aiuto"_s);
 }
 
 } // namespace core

@@ -1,5 +1,7 @@
 #include "core/VbConv.h"
 
+#include "platform/db/Conversione.h"
+
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -122,18 +124,7 @@ qint16 CInt(double value, bool* ok) {
 }
 
 std::optional<double> numeroDaTesto(QStringView text) {
-    const QString t = text.trimmed().toString();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    double v = t.toDouble(&ok);
-    if (!ok) {
-        static const QLocale italian(QLocale::Italian, QLocale::Italy);
-        v = italian.toDouble(t, &ok);
-    }
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return db::conv::parseNumber(text);
 }
 
 QString formatNumber(double value, QStringView pattern) {

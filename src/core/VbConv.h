@@ -18,8 +18,8 @@ double Val(QStringView text);
 qint32 CLng(double value, bool* ok = nullptr);
 qint16 CInt(double value, bool* ok = nullptr);
 
-// A text that reads as a number, in the C form ("1234.5") or the Italian one ("1.234,5");
-// nothing for any other text.
+// A text that reads as a number by the program's one rule (db::conv::parseNumber: Italian
+// "1.234,5" first, then C "1234.5"); nothing for any other text.
 std::optional<double> numeroDaTesto(QStringView text);
 
 // Formats a number with a pattern of "#" and "0" placeholders, "," (thousands grouping, or

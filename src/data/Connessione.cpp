@@ -5,6 +5,8 @@
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "data/DE.h"
+#include "data/MessaggiErrore.h"
+#include "data/SafetyCopy.h"
 #include "platform/ui/Ui.h"
 
 #include <QCoreApplication>
@@ -79,11 +81,28 @@ bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<d
         return false;
     }
 
+    {
+        // What a copy or restore cut short left beside the database; while nobody else holds the
+        // database every such file is a leftover, else only the old ones.
+        const BloccoEsclusivo solo(stato.PercorsoDB);
+        RimuoviCopieInterrotte(QFileInfo(stato.PercorsoDB).absolutePath(), solo.acquisito() ? 0 : 3600);
+    }
     const QString provider = ini.leggi(u"Installazione"_s, u"PROVIDER"_s);
     const db::Connection::Mode mode = modo.value_or(modoInstallazione(stato.TipoInstallazione));
     const db::Status st = de.apri(stato.PercorsoDB, mode, provider);
     if (!st.ok()) {
-        erroreInizializzazione(ui, st.number, st.text);
+        if (const std::optional<QString> spiegato = SpiegaErrore(st, stato.PercorsoDB)) {
+            // Said in the user's words, with what happens next: the program ends here.
+            const QString seguito =
+                st.code == db::ErrorCode::Locked
+                    ? u"Il programma ora verrà chiuso: avviarlo di nuovo quando la base dati sarà libera."_s
+                    : u"Il programma ora verrà chiuso; al prossimo avvio chiederà di nuovo quale base dati "
+                      u"usare."_s;
+            ui.msgBox(*spiegato + u"\n\n"_s + seguito, ui::Buttons::Ok, ui::Icon::Critical,
+                      u"Errore di inizializzazione"_s);
+        } else {
+            erroreInizializzazione(ui, st.number, st.text);
+        }
         // A file held by another program is no fault of the settings: they stay as they are.
         if (st.code != db::ErrorCode::Locked)
             AzzeraImpostazioni(ini);

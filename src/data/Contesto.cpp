@@ -27,11 +27,11 @@ struct Contesto {
     qint32 IdProgetto = 0;
 };
 
+// Only the application's row is read, not the whole table.
 db::Status riapri(db::Recordset& rs, qint32 numDoma) {
     rs.closeUnfiltered();
-    if (db::Status st = rs.open(); !st.ok())
-        return st;
-    return rs.setFilter(u"NumDoma = "_s + QString::number(numDoma));
+    rs.setSourceFilter(db::Filter::eq(u"NumDoma"_s, numDoma));
+    return rs.open();
 }
 
 db::Status leggiDesProv(core::Services& s, const QString& prov, QString& desProv) {
@@ -46,6 +46,10 @@ db::Status leggiDesProv(core::Services& s, const QString& prov, QString& desProv
 
 } // namespace
 
+QString FiltroOperatore(const QString& grupOpe, qint64 operatore) {
+    return u"GrupOpe="_s + db::quoteText(grupOpe) + u" AND Operatore="_s + QString::number(operatore);
+}
+
 db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
     db::Recordset& rs = s.de->rs(u"Domande");
     Contesto c;
@@ -57,7 +61,7 @@ db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
         c.Prov = core::StringaDaCampo(rs.value(u"Prov"_s));
         // A Null lock flag reads as not locked, a Null project as none.
         c.Bloccata = rs.value(u"DomandaTrasmessa"_s).toBool();
-        c.Filtro = u"GrupOpe='"_s + c.GrupOpe + u"' AND Operatore="_s + c.Operatore;
+        c.Filtro = FiltroOperatore(c.GrupOpe, c.Operatore.toLongLong());
         c.IdProgetto = core::NumeroDaCampo(rs.value(u"IdProgetto"_s));
         st = leggiDesProv(s, c.Prov, c.DesProv);
     }
@@ -87,10 +91,9 @@ db::Status scegliDomanda(core::AppState& state, core::Services& s) {
     if (db::Status st = riapri(rs, state.NumDomaCorrente); !st.ok())
         return st;
     if (rs.eof()) {
-        db::Status st = rs.setFilter(QString());
-        if (st.ok())
-            st = rs.moveFirst();
-        if (!st.ok())
+        // No such application: the only one there is becomes current.
+        rs.closeUnfiltered();
+        if (db::Status st = rs.open(); !st.ok())
             return st;
         state.NumDomaCorrente = rs.recordCount() == 1 ? qint32(rs.value(u"NumDoma"_s).toInt()) : 0;
     }

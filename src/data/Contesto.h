@@ -19,6 +19,9 @@ db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& services
 // (cleared when there is no such row) and records the number in the settings file. The
 // context changes as a whole or not at all: on a database error it keeps its old values, the
 // settings file is not written, and a message says what failed.
+// The operator's filter text kept in the context ("GrupOpe='A' AND Operatore=12").
+QString FiltroOperatore(const QString& grupOpe, qint64 operatore);
+
 db::Status SalvaVarINI(core::AppState& state, core::Services& services);
 
 // After the database file was replaced (a restore): the current application is kept when the

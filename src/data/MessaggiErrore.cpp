@@ -14,7 +14,7 @@ bool contiene(const QString& testo, QStringView parte) {
 
 } // namespace
 
-QString MessaggioErrore(const db::Status& errore, const QString& percorso) {
+std::optional<QString> SpiegaErrore(const db::Status& errore, const QString& percorso) {
     const QString file = percorso.isEmpty()
                              ? u"La base dati"_s
                              : u"La base dati \""_s + QDir::toNativeSeparators(percorso) + u'"';
@@ -28,7 +28,7 @@ QString MessaggioErrore(const db::Status& errore, const QString& percorso) {
         return file + u" non è una base dati del programma oppure è danneggiata.\n"_s +
                u"Scegliere il file giusto oppure ripristinare una copia di salvataggio (Salvataggio/Recupero "
                u"Dati)."_s;
-    if (contiene(t, u"unable to open") || contiene(t, u"non trovato"))
+    if (contiene(t, u"unable to open"))
         return file + u" non si può aprire.\n"_s +
                u"Controllare che il file esista e che la sua cartella sia raggiungibile e scrivibile."_s;
     if (contiene(t, u"readonly") || contiene(t, u"read-only"))
@@ -36,9 +36,15 @@ QString MessaggioErrore(const db::Status& errore, const QString& percorso) {
     if (contiene(t, u"disk is full") || contiene(t, u"disk I/O"))
         return u"Errore di scrittura su disco: lo spazio potrebbe essere esaurito.\n"_s +
                u"Liberare spazio sul disco della base dati e riprovare."_s;
-    if (t.isEmpty())
+    return std::nullopt;
+}
+
+QString MessaggioErrore(const db::Status& errore, const QString& percorso) {
+    if (std::optional<QString> spiegato = SpiegaErrore(errore, percorso))
+        return *spiegato;
+    if (errore.text.isEmpty())
         return u"Errore della base dati."_s;
-    return u"Errore della base dati: "_s + t;
+    return u"Errore della base dati: "_s + errore.text;
 }
 
 } // namespace data

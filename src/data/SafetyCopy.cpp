@@ -70,7 +70,7 @@ void riapri(core::Services& servizi, const QString& etichetta, DE& de, const Sta
 
 std::optional<Errore> copia(const QString& da, const QString& a) {
     if (const db::Status st = CopiaCoerente(da, a); !st.ok())
-        return Errore{st.number, st.text};
+        return Errore{st.number, MessaggioErrore(st, da)};
     return std::nullopt;
 }
 
@@ -150,6 +150,8 @@ db::Status CopiaCoerente(const QString& database, const QString& destinazione, i
             db::Status::error(db::ErrorCode::Sql, 61, u"Errore di scrittura del file "_s + temporaneo));
     if (st = VerificaIntegrita(temporaneo); !st.ok())
         return fallisci(st);
+    // The copy may be put back in place of the database: it keeps the database's permissions.
+    QFile::setPermissions(temporaneo, QFile::permissions(database));
     if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) !=
         0)
         return fallisci(db::Status::error(

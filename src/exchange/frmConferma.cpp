@@ -1,7 +1,7 @@
 #include "exchange/frmConferma.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "exchange/ScaricoOperatori.h"
@@ -103,7 +103,8 @@ void frmConferma::showEvent(QShowEvent* event) {
 }
 
 void frmConferma::cmdConferma_Click() {
-    core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail);
+    if (!core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail->text()))
+        m_txtEMail->setFocus();
     if (!m_stato.EmailValida)
         return;
     m_servizi.userSettings->setValue(u"E-Mail"_s, m_txtEMail->text());

@@ -1,7 +1,7 @@
 #include "exchange/frmInet.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
@@ -155,9 +155,10 @@ void frmInet::cancellaFile(const QString& nome) {
 }
 
 frmInet::Esito frmInet::invio() {
-    core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txFrom);
-    if (!m_stato.EmailValida)
+    if (!core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txFrom->text())) {
+        m_txFrom->setFocus();
         return Esito::Resta;
+    }
     const QString email = m_txFrom->text();
     m_servizi.userSettings->setValue(QStringLiteral("E-Mail"), email);
 

@@ -1,12 +1,13 @@
 #include "exchange/frmInstOper.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "exchange/ScaricoOperatori.h"
 #include "exchange/frmConferma.h"
 #include "platform/ui/Immagini.h"
+#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Ui.h"
 
 #include <QGridLayout>
@@ -42,7 +43,7 @@ frmInstOper::frmInstOper(core::AppState& stato, core::Services& servizi, QWidget
     m_txtGrup = new QLineEdit(this);
     m_txtGrup->setObjectName(u"TxtGrup"_s);
     m_txtGrup->setMaxLength(1);
-    core::collegaFiltro(m_txtGrup, *m_servizi.ui, core::FiltroTasti::Maiuscolo);
+    ui::collegaFiltro(m_txtGrup, *m_servizi.ui, ui::FiltroTasti::Maiuscolo);
     m_txtOper = new QLineEdit(this);
     m_txtOper->setObjectName(u"TxtOper"_s);
     m_txtOper->setMaxLength(5);

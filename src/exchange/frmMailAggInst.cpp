@@ -1,7 +1,7 @@
 #include "exchange/frmMailAggInst.h"
 
 #include "core/AppState.h"
-#include "core/CampiUi.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "platform/ui/Immagini.h"
@@ -90,7 +90,8 @@ void frmMailAggInst::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmMailAggInst::imgConferma_Click() {
-    core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail);
+    if (!core::ControllaEmailCampo(*m_servizi.ui, m_stato, m_txtEMail->text()))
+        m_txtEMail->setFocus();
     if (!m_stato.EmailValida)
         return;
     m_servizi.userSettings->setValue(QStringLiteral("E-Mail"), m_txtEMail->text());

@@ -37,7 +37,7 @@ const QString TestoFile = u"Errore di accesso al percorso/file"_s;
 db::Status leggi(db::Connection& db, const QString& sql, const QList<db::Value>& params,
                  const std::function<void(const QSqlQuery&)>& perRiga) {
     db::Status st;
-    QSqlQuery* q = db.prepared(sql, &st);
+    const std::shared_ptr<QSqlQuery> q = db.prepared(sql, &st);
     if (!q)
         return st.ok() ? db::Status::error(db::ErrorCode::Sql, sql) : st;
     for (int i = 0; i < params.size(); ++i)

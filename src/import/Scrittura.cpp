@@ -178,9 +178,9 @@ const QString& TabellaSql::testoSql(Tipo tipo, const Valori& valori, const QStri
 }
 
 bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri,
-                        Errore& errore, QSqlQuery** risultato) {
+                        Errore& errore, std::shared_ptr<QSqlQuery>* risultato) {
     db::Status st;
-    QSqlQuery* q = m_conn.prepared(sql, &st);
+    const std::shared_ptr<QSqlQuery> q = m_conn.prepared(sql, &st);
     if (!q) {
         errore = erroreDi(st);
         return false;
@@ -204,7 +204,7 @@ bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db
 
 std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
     *ok = false;
-    QSqlQuery* q = nullptr;
+    std::shared_ptr<QSqlQuery> q;
     if (!esegui(testoSql(Tipo::Cerca, chiave), chiave, {}, errore, &q))
         return std::nullopt;
     *ok = true;
@@ -219,7 +219,7 @@ std::optional<QList<db::Value>> TabellaSql::leggi(qint64 rowid, const QStringLis
     Valori nomi;
     for (const QString& c : colonne)
         nomi.append({c, db::Value()});
-    QSqlQuery* q = nullptr;
+    std::shared_ptr<QSqlQuery> q;
     if (!esegui(testoSql(Tipo::Leggi, nomi), {}, {rowid}, errore, &q))
         return std::nullopt;
     QList<db::Value> out;

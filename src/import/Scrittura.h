@@ -60,7 +60,7 @@ private:
     // The statement of a kind for these columns, made once per column list.
     const QString& testoSql(Tipo tipo, const Valori& valori, const QStringList& chiave = {});
     bool esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                QSqlQuery** risultato = nullptr);
+                std::shared_ptr<QSqlQuery>* risultato = nullptr);
 
     struct Istruzione {
         Tipo tipo;

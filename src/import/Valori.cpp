@@ -32,7 +32,8 @@ namespace {
 std::optional<QString> leggiStato(db::Connection& db, const QString& colonna, const QString& codice,
                                   QString& motivo) {
     db::Status st;
-    QSqlQuery* q = db.prepared(u"SELECT %1 FROM SpeseViaggi WHERE CodStato2 = ?"_s.arg(colonna), &st);
+    const std::shared_ptr<QSqlQuery> q =
+        db.prepared(u"SELECT %1 FROM SpeseViaggi WHERE CodStato2 = ?"_s.arg(colonna), &st);
     if (!q) {
         motivo = st.text;
         return std::nullopt;

@@ -373,9 +373,17 @@ private slots:
         QVERIFY(resto.open(QIODevice::WriteOnly));
         resto.write(QByteArray(100000, 'x'));
         resto.close();
+        const QFileDevice::Permissions permessi = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                  QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(f.db.path(), permessi));
         const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), {});
         QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
         QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+        // Other workstations open the restored file as they opened the old one.
+        QCOMPARE(QFile::permissions(f.db.path()) &
+                     ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 permessi);
     }
 
     void nothingChosen() {

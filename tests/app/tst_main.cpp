@@ -663,6 +663,18 @@ private slots:
         QTest::mouseClick(regione, Qt::LeftButton);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.ui.documentsOpened(), QStringList{indirizzo});
+
+        // A link that cannot open says so in words, with what to do.
+        a.ui.setOpenDocumentResult(false);
+        a.ui.expectBox(u"Collegamento alla pagina principale del VRK Lorvenia.\nProcedere?"_s,
+                       u"Collegamento a "_s + indirizzo, Answer::Yes);
+        a.ui.expectBox(
+            u"Impossibile aprire il collegamento "_s + indirizzo +
+                u": il browser del sistema non si è avviato.\nCopiare l'indirizzo in un browser, oppure "
+                u"controllare quale browser è impostato nel sistema."_s,
+            u"Errore di collegamento"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        QTest::mouseClick(vrk, Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
     void aiuto() {

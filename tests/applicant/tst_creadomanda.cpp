@@ -216,10 +216,10 @@ private slots:
         f.show();
         QCOMPARE(f.findChild<QComboBox*>(u"cmbPiano"_s)->count(), 0);
         const QString domanda = u"Selezionare un Progetto e uno sportello o confermare l'uscita?"_s;
-        a.ui.expectBox(domanda, {}, ui::Answer::No);
+        a.ui.expectBox(domanda, ui::Title::empty(), ui::Answer::No);
         f.findChild<QAbstractButton*>(u"cmdConfer"_s)->click();
         QVERIFY(f.isVisible());
-        a.ui.expectBox(domanda, {}, ui::Answer::Yes);
+        a.ui.expectBox(domanda, ui::Title::empty(), ui::Answer::Yes);
         f.findChild<QAbstractButton*>(u"cmdConfer"_s)->click();
         QVERIFY(!f.isVisible());
         QCOMPARE(a.stato.IdProgettoCorrente, 0);

@@ -1,6 +1,7 @@
 #include "AmbienteDomanda.h"
 #include "TestRegistry.h"
 #include "applicant/Operator.h"
+#include "applicant/ScritturaOperatore.h"
 #include "applicant/TabComu.h"
 #include "applicant/TabNaz.h"
 #include "applicant/VerificaOperatore.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -410,6 +412,135 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), nome);
         QVERIFY(!casella(s, u"txtProvLeg")->isEnabled());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Reference tables in mixed case, as the administration ships them: a name typed in the
+    // upper-case box is found whatever its accents, and a curly apostrophe counts as straight.
+    void accentedBirthPlaces_data() {
+        QTest::addColumn<QString>("luogo");
+        QTest::addColumn<QString>("provincia");
+        QTest::addColumn<bool>("abilitata");
+        QTest::newRow("Forlì") << u"FORLÌ"_s << u"FC"_s << true;
+        QTest::newRow("Châtillon") << u"CHÂTILLON"_s << u"AO"_s << true;
+        QTest::newRow("Curaçao") << u"CURAÇAO"_s << QString() << false;
+        QTest::newRow("curly apostrophe") << u"SANT\u2019ANNA"_s << u"AQ"_s << true;
+    }
+    void accentedBirthPlaces() {
+        QFETCH(QString, luogo);
+        QFETCH(QString, provincia);
+        QFETCH(bool, abilitata);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.insert(u"Province",
+                            {{u"Prov", u"040"}, {u"DesProv", u"FORLI'-CESENA"}, {u"SigProv", u"FC"}}));
+        QVERIFY(a.db.insert(u"Province", {{u"Prov", u"007"}, {u"DesProv", u"AOSTA"}, {u"SigProv", u"AO"}}));
+        QVERIFY(a.db.insert(u"Comuni",
+                            {{u"CodComune", u"040012"}, {u"Denominazione", u"Forlì"}, {u"Prov", u"040"}}));
+        QVERIFY(a.db.insert(
+            u"Comuni", {{u"CodComune", u"007017"}, {u"Denominazione", u"Châtillon"}, {u"Prov", u"007"}}));
+        QVERIFY(a.db.insert(u"StatiEsteri", {{u"CodStato", u"CW"}, {u"DenomStato", u"Curaçao"}}));
+        Operator s(a.stato, a.servizi);
+        QLineEdit* comune = casella(s, u"txtcomleg");
+        s.txtcomleg_GotFocus();
+        comune->setText(luogo);
+        s.txtcomleg_LostFocus(); // no question: the name is found
+        QCOMPARE(casella(s, u"txtProvLeg")->text(), provincia);
+        QCOMPARE(casella(s, u"txtProvLeg")->isEnabled(), abilitata);
+        QCOMPARE(comune->text(), luogo);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A picker that cannot load its list and is given up ends the program through the sheet,
+    // instead of opening empty.
+    void pickerLoadErrorEndsTheProgram() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DROP TABLE StatiEsteri"_s));
+        Operator s(a.stato, a.servizi);
+        s.show();
+        a.ui.expectBoxContaining(u"scegliere riprova per ritentare l'operazione."_s, {}, ui::Answer::Cancel);
+        s.cmdStatoEstero_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!a.ui.modalsShown().contains(u"TabNaz"_s));
+        QVERIFY(!s.isVisible());
+        QCOMPARE(s.result(), Operator::RisultatoTermina);
+        QVERIFY(!a.de.rs(u"QryDomande").isOpen());
+        QVERIFY(casella(s, u"txtcomleg")->text() == u"MILANO"_s);
+    }
+
+    // The binding table is the sheet: every data control has one row, and what a control
+    // shows reaches its column in both rows through the save.
+    void bindingTableDrivesTheSave() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        const ui::BindingTable& legami = s.legami();
+        QSet<QWidget*> legati;
+        for (const ui::Binding& b : legami.rows()) {
+            QVERIFY2(b.control && !legati.contains(b.control), qPrintable(b.column));
+            legati.insert(b.control);
+        }
+        for (QWidget* w : s.findChildren<QWidget*>()) {
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
+                QVERIFY2(legati.contains(w), qPrintable(w->objectName()));
+        }
+        QCOMPARE(legami.values().size(), 23);
+
+        int n = 0;
+        for (const ui::Binding& b : legami.rows()) {
+            auto* t = qobject_cast<QLineEdit*>(b.control);
+            if (!t)
+                continue;
+            t->setText(QString::number(++n).rightJustified(t->maxLength() < 2 ? 1 : 2, u'0'));
+        }
+        QVERIFY(s.DatiModificati());
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QVERIFY(!s.DatiModificati());
+        for (const ui::Binding& b : legami.rows()) {
+            auto* t = qobject_cast<QLineEdit*>(b.control);
+            if (!t)
+                continue;
+            QCOMPARE(a.valore(u"SELECT "_s + b.column + u" FROM Domande"_s).toString(), t->text());
+            const QString colonnaOper = b.column == u"DenominazioneOp"_s ? u"Denominazione"_s : b.column;
+            QCOMPARE(a.valore(u"SELECT "_s + colonnaOper + u" FROM CorsiOper"_s).toString(), t->text());
+        }
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The save as a function: values in, result out; the registry row failing takes the
+    // application row back with it.
+    void writeFunctionIsAllOrNothing() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        db::Recordset& rs = a.de.rs(u"QryDomande");
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setFilter(u"NumDoma=7"_s).ok());
+        rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
+        applicant::DatiOperatore dati{u"A"_s,
+                                      u"123"_s,
+                                      {{u"LegNome"_s, db::Value(u"VERDI LUCA"_s)},
+                                       {u"DenominazioneOp"_s, db::Value(u"NUOVA SRL"_s)},
+                                       {u"ATIATS"_s, db::Value(u"S"_s)}}};
+        applicant::EsitoScritturaOperatore e = applicant::ScriviOperatore(a.de.CorsiDB(), rs, dati);
+        QVERIFY2(e.ok(), qPrintable(e.status.text));
+        QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"VERDI LUCA"_s);
+        QCOMPARE(a.valore(u"SELECT Denominazione FROM CorsiOper"_s).toString(), u"NUOVA SRL"_s);
+        QCOMPARE(a.valore(u"SELECT ATIATS FROM Domande"_s).toString(), u"S"_s);
+
+        dati.GrupOpe = u"Z"_s; // no registry row
+        dati.colonne[0].second = db::Value(u"NERI ADA"_s);
+        e = applicant::ScriviOperatore(a.de.CorsiDB(), rs, dati);
+        QVERIFY(!e.ok());
+        QVERIFY(!e.latoDomande);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"VERDI LUCA"_s);
+        QCOMPARE(rs.value(u"LegNome").toString(), u"VERDI LUCA"_s);
+
+        // The copy into the registry of bodies: once, with the seats.
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(applicant::CopiaOperatoreInAnagrafe(a.de.CorsiDB(), u"A"_s, u"123"_s).ok());
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Operatori"_s).toInt(), 1);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Componenti"_s).toInt(), 2);
+        rs.closeUnfiltered();
     }
 
     void emptyingBirthPlaceEnablesProvince() {

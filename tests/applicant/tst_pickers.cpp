@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using applicant::TabComu;
@@ -105,8 +106,8 @@ private slots:
         }
         {
             TabComu picker(a.stato, a.servizi);
-            a.ui.expectBox(u"Selezionare un comune oppure Uscire"_s, {}, ui::Answer::Ok, ui::Buttons::Ok,
-                           ui::Icon::Exclamation);
+            a.ui.expectBox(u"Selezionare un comune oppure Uscire"_s, ui::Title::empty(), ui::Answer::Ok,
+                           ui::Buttons::Ok, ui::Icon::Exclamation);
             picker.cmdSele2_Click();
             QVERIFY(a.stato.ComuneScelto.isEmpty());
         }
@@ -162,6 +163,69 @@ private slots:
         TabComu picker(a.stato, a.servizi);
         QCOMPARE(picker.griglia()->model()->text(0, 1), u"MILANO"_s);
         QCOMPARE(picker.griglia()->row(), 0);
+    }
+
+    // Names as the administration's files have them, mixed case and accented: the list is in
+    // Italian alphabetical order, and a search typed in capitals or with a curly apostrophe
+    // finds them.
+    void accentedNamesOrderAndSearch() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        const QList<std::pair<const char16_t*, const char16_t*>> comuni = {{u"040015", u"Forlimpopoli"},
+                                                                           {u"040012", u"Forlì"},
+                                                                           {u"001078", u"Chivasso"},
+                                                                           {u"007017", u"Châtillon"}};
+        for (const auto& [codice, nome] : comuni)
+            QVERIFY(a.db.insert(u"Comuni",
+                                {{u"CodComune", codice}, {u"Denominazione", nome}, {u"Prov", u"015"}}));
+        TabComu picker(a.stato, a.servizi);
+        QStringList nomi;
+        for (int r = 0; r < picker.griglia()->model()->rowCount(); ++r)
+            nomi << picker.griglia()->model()->text(r, 1);
+        QCOMPARE(nomi, (QStringList{u"Châtillon"_s, u"Chivasso"_s, u"Forlì"_s, u"Forlimpopoli"_s, u"MILANO"_s,
+                                    u"ROMA"_s, u"SANT'ANNA"_s, u"SANT'ANNA"_s, u"SANTA MARINELLA"_s}));
+
+        const QList<std::pair<QString, QString>> ricerche = {
+            {u"FORLÌ"_s, u"Forlì"_s}, {u"CHÂT"_s, u"Châtillon"_s}, {u"SANT\u2019A"_s, u"SANT'ANNA"_s}};
+        for (const auto& [testo, trovato] : ricerche) {
+            picker.casellaRicerca()->setText(testo);
+            picker.CercaComune();
+            QCOMPARE(picker.griglia()->columnText(1), trovato);
+        }
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A list that cannot be read shows the common error box; Retry tries again, Cancel ends
+    // the program instead of showing an empty picker.
+    void loadErrorUsesTheCommonBox_data() {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("tabella");
+        QTest::newRow("states") << u"TabNaz"_s << u"StatiEsteri"_s;
+        QTest::newRow("municipalities") << u"TabComu"_s << u"Comuni"_s;
+    }
+    void loadErrorUsesTheCommonBox() {
+        QFETCH(QString, picker);
+        QFETCH(QString, tabella);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DROP TABLE "_s + tabella));
+        const QString comune =
+            u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare l'operazione."_s;
+        a.ui.expectBoxContaining(comune, {}, ui::Answer::Retry);
+        a.ui.expectBoxContaining(comune, {}, ui::Answer::Cancel);
+        std::unique_ptr<applicant::TabellaRicerca> p;
+        if (picker == u"TabNaz"_s)
+            p = std::make_unique<TabNaz>(a.stato, a.servizi);
+        else
+            p = std::make_unique<TabComu>(a.stato, a.servizi);
+        QVERIFY(p->terminato());
+        QCOMPARE(a.ui.shownBoxes().size(), 2);
+        QVERIFY(a.ui.shownBoxes()[0].text.startsWith(u"Errore "_s));
+        QCOMPARE(a.ui.shownBoxes()[0].buttons, ui::Buttons::RetryCancel);
+        QCOMPARE(a.ui.shownBoxes()[0].icon, ui::Icon::Exclamation);
+        a.ui.onModal(picker, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        QCOMPARE(a.ui.showModal(p.get()), applicant::TabellaRicerca::RisultatoTermina);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
     void searchBoxFilter() {

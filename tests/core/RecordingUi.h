@@ -17,8 +17,8 @@ public:
     QStringList logs;
 
     ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
-                      const QString& title) override {
-        boxes.append({text, title, buttons, icon});
+                      const ui::Title& title) override {
+        boxes.append({text, title.shown(), buttons, icon});
         return ui::Answer::Ok;
     }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return {}; }

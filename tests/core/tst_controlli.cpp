@@ -1,13 +1,15 @@
 #include "ScriptedUi.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
-#include "core/CampiUi.h"
 #include "core/Controlli.h"
-#include "core/KeyFilters.h"
+#include "platform/ui/CampiUi.h"
+#include "platform/ui/KeyFilters.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -81,24 +83,15 @@ private slots:
             QVERIFY2(!core::messaggioRegolaEmail(r).isEmpty(), qPrintable(QString::number(r)));
     }
 
-    void fieldCheckSetsFlagAndFocus() {
+    void fieldCheckSetsFlag() {
         ScriptedUi ui;
         core::AppState st;
-        QWidget w;
-        auto* other = new QLineEdit(&w);
-        auto* box = new QLineEdit(&w);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         st.EmailValida = true;
-        box->setText(u"Indirizzo e-mail..."_s);
-        other->setFocus();
-        core::ControllaEmailCampo(ui, st, box);
+        QVERIFY(!core::ControllaEmailCampo(ui, st, u"Indirizzo e-mail..."_s));
         QVERIFY(!st.EmailValida);
         QCOMPARE(ui.shownBoxes().size(), 1);
         QCOMPARE(ui.shownBoxes()[0].title, u"Indirizzo e-mail"_s);
-        QTRY_VERIFY(box->hasFocus());
-        box->setText(u"mario@esempio.it"_s);
-        core::ControllaEmailCampo(ui, st, box);
+        QVERIFY(core::ControllaEmailCampo(ui, st, u"mario@esempio.it"_s));
         QVERIFY(st.EmailValida);
         QCOMPARE(ui.shownBoxes().size(), 1);
     }
@@ -113,14 +106,17 @@ private slots:
         QTest::addColumn<QChar>("key");
         QTest::addColumn<QChar>("result");
         QTest::addColumn<QString>("message");
-        const int canc = int(core::FiltroTasti::Cancelletto), mai = int(core::FiltroTasti::Maiuscolo),
-                  num = int(core::FiltroTasti::Numerico);
+        const int canc = int(ui::FiltroTasti::Cancelletto), mai = int(ui::FiltroTasti::Maiuscolo),
+                  num = int(ui::FiltroTasti::Numerico);
         const QString nonNum = u"Carattere non numerico"_s;
         QTest::newRow("cancelletto #") << canc << QChar(u'#') << QChar(0) << MsgCancelletto;
         QTest::newRow("cancelletto keeps case") << canc << QChar(u'a') << QChar(u'a') << QString();
         QTest::newRow("maiuscolo #") << mai << QChar(u'#') << QChar(0) << MsgCancelletto;
         QTest::newRow("maiuscolo letter") << mai << QChar(u'a') << QChar(u'A') << QString();
         QTest::newRow("maiuscolo accented") << mai << QChar(u'è') << QChar(u'È') << QString();
+        QTest::newRow("maiuscolo micro stays inside the code page")
+            << mai << QChar(u'µ') << QChar(u'µ') << QString();
+        QTest::newRow("maiuscolo y diaeresis") << mai << QChar(u'ÿ') << QChar(u'Ÿ') << QString();
         QTest::newRow("maiuscolo digit") << mai << QChar(u'7') << QChar(u'7') << QString();
         QTest::newRow("numerico digit") << num << QChar(u'5') << QChar(u'5') << QString();
         QTest::newRow("numerico comma") << num << QChar(u',') << QChar(u',') << QString();
@@ -137,12 +133,12 @@ private slots:
         QFETCH(QChar, result);
         QFETCH(QString, message);
         ScriptedUi ui;
-        QCOMPARE(QChar(core::applicaFiltro(ui, core::FiltroTasti(filter), key.unicode())), result);
+        QCOMPARE(QChar(ui::applicaFiltro(ui, ui::FiltroTasti(filter), key.unicode())), result);
         QCOMPARE(ui.shownBoxes().size(), message.isEmpty() ? 0 : 1);
         QCOMPARE(ui.beeps(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) {
             QCOMPARE(ui.shownBoxes()[0].text, message);
-            QCOMPARE(ui.shownBoxes()[0].title, filter == int(core::FiltroTasti::Numerico)
+            QCOMPARE(ui.shownBoxes()[0].title, filter == int(ui::FiltroTasti::Numerico)
                                                    ? u"Campo Numerico"_s
                                                    : u"Verifica cancelletto"_s);
         }
@@ -153,9 +149,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("messages");
-        QTest::newRow("cancelletto") << int(core::FiltroTasti::Cancelletto) << u"a#b"_s << u"ab"_s << 1;
-        QTest::newRow("maiuscolo") << int(core::FiltroTasti::Maiuscolo) << u"ab#c"_s << u"ABC"_s << 1;
-        QTest::newRow("numerico") << int(core::FiltroTasti::Numerico) << u"12.5-"_s << u"12,5"_s << 1;
+        QTest::newRow("cancelletto") << int(ui::FiltroTasti::Cancelletto) << u"a#b"_s << u"ab"_s << 1;
+        QTest::newRow("maiuscolo") << int(ui::FiltroTasti::Maiuscolo) << u"ab#c"_s << u"ABC"_s << 1;
+        QTest::newRow("numerico") << int(ui::FiltroTasti::Numerico) << u"12.5-"_s << u"12,5"_s << 1;
     }
     void typedIntoBox() {
         QFETCH(int, filter);
@@ -164,7 +160,7 @@ private slots:
         QFETCH(int, messages);
         ScriptedUi ui;
         QLineEdit box;
-        core::collegaFiltro(&box, ui, core::FiltroTasti(filter));
+        ui::collegaFiltro(&box, ui, ui::FiltroTasti(filter));
         int changes = 0;
         QObject::connect(&box, &QLineEdit::textChanged, [&] { ++changes; });
         box.show();
@@ -175,10 +171,69 @@ private slots:
         QCOMPARE(changes, text.size()); // a refused key never touches the box
     }
 
+    // Text that does not come as a plain key: an input-method commit, or a key carrying
+    // modifiers that a line edit still types (Ctrl+Alt is AltGr on some keyboards, Meta).
+    void otherRoutesAreFiltered_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("commit with #") << int(ui::FiltroTasti::Maiuscolo) << u"a#é"_s << QString() << 1;
+        QTest::newRow("commit upper-cased") << int(ui::FiltroTasti::Maiuscolo) << u"aé"_s << u"AÉ"_s << 0;
+        QTest::newRow("commit kept") << int(ui::FiltroTasti::Cancelletto) << u"aé"_s << u"aé"_s << 0;
+        QTest::newRow("commit numeric") << int(ui::FiltroTasti::Numerico) << u"1.5"_s << u"1,5"_s << 0;
+    }
+    void otherRoutesAreFiltered() {
+        QFETCH(int, filter);
+        QFETCH(QString, commit);
+        QFETCH(QString, text);
+        QFETCH(int, messages);
+        ScriptedUi ui;
+        QLineEdit box;
+        ui::collegaFiltro(&box, ui, ui::FiltroTasti(filter));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QInputMethodEvent ev;
+        ev.setCommitString(commit);
+        QApplication::sendEvent(&box, &ev);
+        QCOMPARE(box.text(), text);
+        QCOMPARE(ui.shownBoxes().size(), messages);
+
+        box.clear();
+        for (const Qt::KeyboardModifiers m :
+             {Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier),
+              Qt::KeyboardModifiers(Qt::MetaModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_NumberSign, m, u"#"_s);
+            QApplication::sendEvent(&box, &key);
+            QVERIFY2(!box.text().contains(u'#'), qPrintable(box.text()));
+        }
+        QCOMPARE(ui.shownBoxes().size(), messages + 3);
+        // A real shortcut is left to the box.
+        box.setText(u"ab"_s);
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(box.selectedText(), u"ab"_s);
+        QCOMPARE(ui.shownBoxes().size(), messages + 3);
+    }
+
+    // The filter outlives no box: a box destroyed while it has the focus and events pending
+    // is not touched by it.
+    void boxDestroyedWithFocus() {
+        ScriptedUi ui;
+        QWidget w;
+        auto* box = new QLineEdit(&w);
+        ui::collegaFiltro(box, ui, ui::FiltroTasti::Maiuscolo);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        box->setFocus();
+        QTest::keyClicks(box, u"ab"_s);
+        delete box;
+        QCOMPARE(ui.shownBoxes().size(), 0);
+    }
+
     void pastedText() {
         ScriptedUi ui;
         QLineEdit box;
-        core::collegaFiltro(&box, ui, core::FiltroTasti::Cancelletto);
+        ui::collegaFiltro(&box, ui, ui::FiltroTasti::Cancelletto);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.setText(u"ab"_s);
@@ -200,7 +255,7 @@ private slots:
     void contextMenuPaste() {
         ScriptedUi ui;
         QLineEdit box;
-        core::collegaFiltro(&box, ui, core::FiltroTasti::Maiuscolo);
+        ui::collegaFiltro(&box, ui, ui::FiltroTasti::Maiuscolo);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QGuiApplication::clipboard()->setText(u"a#b"_s);
@@ -227,8 +282,8 @@ private slots:
     void pastedTextIsConverted() {
         ScriptedUi ui;
         QLineEdit upper, number;
-        core::collegaFiltro(&upper, ui, core::FiltroTasti::Maiuscolo);
-        core::collegaFiltro(&number, ui, core::FiltroTasti::Numerico);
+        ui::collegaFiltro(&upper, ui, ui::FiltroTasti::Maiuscolo);
+        ui::collegaFiltro(&number, ui, ui::FiltroTasti::Numerico);
         QGuiApplication::clipboard()->setText(u"via roma\r\n"_s);
         QTest::keySequence(&upper, QKeySequence::Paste);
         QCOMPARE(upper.text(), u"VIA ROMA"_s);
@@ -268,7 +323,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         other->setFocus();
-        QCOMPARE(core::VerificaCampoVuoto(ui, box, u"Indicare la denominazione"_s), filled);
+        QCOMPARE(ui::VerificaCampoVuoto(ui, box, u"Indicare la denominazione"_s), filled);
         QCOMPARE(ui.shownBoxes().size(), filled ? 0 : 1);
         if (!filled) {
             QCOMPARE(ui.shownBoxes()[0].text, u"Indicare la denominazione"_s);
@@ -300,7 +355,8 @@ private slots:
         QFETCH(int, newCaret);
         QLineEdit box(text);
         box.setCursorPosition(caret);
-        core::FormattaNumero(&box, u"#,###,##0");
+        const core::NumeroFormattato r = core::FormattaNumero(box.text(), box.cursorPosition(), u"#,###,##0");
+        ui::impostaTestoFormattato(&box, r.testo, r.cursore);
         QCOMPARE(box.text(), formatted);
         QCOMPARE(box.cursorPosition(), newCaret);
     }

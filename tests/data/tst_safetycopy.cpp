@@ -89,6 +89,10 @@ private slots:
         Programma p;
         QVERIFY(p.avviato);
         p.aggiungi(u"001"_s);
+        // Other workstations must still open the file once the copy is back.
+        const QFileDevice::Permissions condiviso = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+        QVERIFY(QFile::setPermissions(p.testDb.path(), condiviso));
         const data::EsitoCopia copia = data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path());
         QVERIFY(copia.ok);
         QVERIFY(QFile::exists(p.bak()));
@@ -103,6 +107,7 @@ private slots:
         QCOMPARE(p.conta(), 1);
         QVERIFY(p.de.rs(u"Province").open().ok());
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+        QVERIFY(QFile::permissions(p.testDb.path()) & QFileDevice::WriteGroup);
     }
 
     void aSecondCopyReplacesTheFirst() {

@@ -41,7 +41,7 @@ public:
     std::function<void(const QString&)> gancio;
 
     ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
-                      const QString& title) override {
+                      const ui::Title& title) override {
         if (gancio)
             gancio(text);
         return m_s.msgBox(text, buttons, icon, title);

@@ -580,6 +580,32 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QVERIFY(!w.isVisible());
     }
+
+    // The whole road from Invia, against the stand-in server: the application goes out and is locked.
+    void wholeRoadTransmits() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.ui.onModal(u"Trasmis"_s, [](QDialog* d) {
+            d->findChild<QAbstractButton*>(u"cmdSend"_s)->click();
+            return QDialog::Rejected;
+        });
+        b.ui.expectBoxContaining(u"Attivazione collegamento con Internet"_s, u"Trasmissione dati"_s,
+                                 ui::Answer::Ok);
+        b.ui.onModal(u"frmInet"_s, [](QDialog* d) {
+            d->findChild<QPushButton*>(u"Cmd_Send"_s)->click();
+            return ScriptedUi::OwnResult;
+        });
+        b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s,
+                       ui::Answer::Ok);
+        exchange::Invia w(b.stato, b.servizi, exchange::ServiziInvio{});
+        w.show();
+        w.cmdConf_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.trasmessa());
+        QVERIFY(b.stato.DomandaBloccata);
+        QVERIFY(!QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(!b.server.received(NomeFile).isEmpty());
+    }
 };
 QD_TEST(TestTrasmis)
 

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,33 @@ private slots:
             QVERIFY(tr.commit().ok());
         }
         QCOMPARE(c.scalar(u"SELECT group_concat(K) FROM (SELECT K FROM T ORDER BY K)"_s), Value(u"1,2,4"_s));
+    }
+
+    // A statement someone is still reading is neither handed out again nor freed by the cache.
+    void heldStatementIsNeverResetOrFreed() {
+        QTemporaryDir dir;
+        const QString path = makeDatabase(dir);
+        QVERIFY(!path.isEmpty());
+        Connection c;
+        QVERIFY(c.open(path, Connection::Mode::Shared).ok());
+        QVERIFY(c.execute(u"INSERT INTO T VALUES (2, 'due'), (3, 'tre')"_s).ok());
+        const QString sql = u"SELECT K FROM T ORDER BY K"_s;
+        std::shared_ptr<QSqlQuery> held = c.prepared(sql);
+        QVERIFY(held && held->exec() && held->next());
+        QCOMPARE(held->value(0).toInt(), 1);
+        // The same text again while the first is being read: another statement.
+        QCOMPARE(c.scalar(sql), Value(1));
+        std::shared_ptr<QSqlQuery> again = c.prepared(sql);
+        QVERIFY(again && again != held);
+        again.reset();
+        // Enough other statements to empty the cache.
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(c.scalar(u"SELECT %1"_s.arg(i)) == Value(i));
+        QVERIFY(held->next());
+        QCOMPARE(held->value(0).toInt(), 2);
+        held->finish();
+        held.reset();
+        QVERIFY(c.prepared(sql));
     }
 
     void aGuardNeverReachesALaterConnection() {

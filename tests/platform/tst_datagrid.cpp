@@ -67,7 +67,7 @@ private slots:
         QVERIFY(d.rs.setFilter(u"Importo > 1"_s).ok());
         QCOMPARE(columnTexts(m, 0), (QStringList{u"F"_s, u"D"_s}));
 
-        QVERIFY(d.rs.setFilter({}).ok());
+        QVERIFY(d.rs.setFilter(QString()).ok());
         QVERIFY(d.rs.setSort(u"DenomStato DESC"_s).ok());
         QCOMPARE(columnTexts(m, 1), (QStringList{u"GERMANIA"_s, u"FRANCIA"_s, u"BELGIO"_s, u"AUSTRIA"_s}));
 
@@ -97,6 +97,53 @@ private slots:
         m.setRecordset(nullptr);
         QCOMPARE(m.rowCount(), 0);
         QCOMPARE(m.columnCount(), 0);
+    }
+
+    // Writes undone by a rollback must not stay on screen; grids hear of writes only once the
+    // outermost transaction is over.
+    void rollbackLeavesTheGridShowingTheDatabase_data() {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("rolled back") << false;
+        QTest::newRow("committed") << true;
+    }
+    void rollbackLeavesTheGridShowingTheDatabase() {
+        QFETCH(bool, commit);
+        StatiDb d;
+        QVERIFY(d.ok);
+        QVERIFY(d.rs.setSort(u"CodStato"_s).ok());
+        ui::RecordsetModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.setRecordset(&d.rs);
+        QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        {
+            db::Transaction outer(d.conn);
+            QVERIFY(d.rs.moveFirst().ok());
+            QVERIFY(d.rs.setValue(u"DenomStato", u"AUSTRIA-UNGHERIA"_s).ok());
+            QVERIFY(d.rs.update().ok());
+            {
+                db::Transaction inner(d.conn);
+                QVERIFY(d.rs.addNew().ok());
+                QVERIFY(d.rs.setValue(u"CodStato", u"I"_s).ok());
+                QVERIFY(d.rs.update().ok());
+                QVERIFY(inner.commit().ok());
+            }
+            QVERIFY(d.rs.moveLast().ok());
+            QVERIFY(d.rs.remove().ok());
+            QCOMPARE(reset.count() + changed.count(), 0);
+            if (commit)
+                QVERIFY(outer.commit().ok());
+        }
+        QCOMPARE(reset.count(), 1);
+        const QString inDb = d.conn
+                                 .scalar(u"SELECT group_concat(DenomStato, ',') FROM "
+                                         u"(SELECT DenomStato FROM Stati ORDER BY CodStato)"_s)
+                                 .toString();
+        QCOMPARE(columnTexts(m, 1).join(u','), inDb);
+        QCOMPARE(inDb, commit ? u"AUSTRIA-UNGHERIA,BELGIO,GERMANIA,FRANCIA"_s
+                              : u"AUSTRIA,BELGIO,GERMANIA,FRANCIA"_s);
+        QCOMPARE(m.rowCount(), 4);
+        QCOMPARE(d.rs.recordCount(), 4);
     }
 
     void columnsCaptionsAndFormats() {

@@ -230,6 +230,26 @@ private slots:
         QVERIFY(t.post(url(server, QStringLiteral("/grande")), "a=1", "text/plain").complete());
     }
 
+    // A redirect to plain HTTP, or one that goes round in a loop, never gives a reply.
+    void unsafeRedirectsAreRefused_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("downgrade to http") << QStringLiteral("http://127.0.0.1:%1/altrove");
+        QTest::newRow("loop") << QStringLiteral("https://127.0.0.1:%1/giro");
+    }
+    void unsafeRedirectsAreRefused() {
+        QFETCH(QString, target);
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setRedirect(QStringLiteral("/giro"), target.arg(server.port()));
+        server.setReply(QStringLiteral("/altrove"), "dati da non accettare");
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(5000);
+        const Outcome o = t.post(url(server, QStringLiteral("/giro")), "a=1", "text/plain");
+        QVERIFY(!o.body.contains("dati da non accettare"));
+        QVERIFY2(!o.complete() || o.httpStatus == 302, qPrintable(QString::number(o.httpStatus)));
+    }
+
     void refusedConnection() {
         quint16 port = 0;
         {

@@ -13,6 +13,8 @@ using db::Recordset;
 using db::Status;
 using db::Value;
 
+Q_DECLARE_METATYPE(db::Filter)
+
 namespace {
 
 // A small database of our own: a table with a two-column key, a table with an autoincrement id,
@@ -424,15 +426,23 @@ private slots:
         QTest::addColumn<bool>("keyOnly");
         QTest::addColumn<bool>("changeWrittenColumn");
         QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("written"); // what the other program wrote
         QTest::newRow("key and read, written column changed")
-            << false << true << int(ErrorCode::RowDeletedElsewhere);
-        QTest::newRow("key and read, other column changed") << false << false << int(ErrorCode::None);
-        QTest::newRow("key only, written column changed") << true << true << int(ErrorCode::None);
+            << false << true << int(ErrorCode::RowChangedElsewhere) << u"Altro"_s;
+        QTest::newRow("key and read, other column changed")
+            << false << false << int(ErrorCode::None) << QString();
+        // Rows are located by key only, yet a column changed meanwhile is not overwritten.
+        QTest::newRow("key only, written column changed")
+            << true << true << int(ErrorCode::RowChangedElsewhere) << u"Altro"_s;
+        QTest::newRow("key only, other column changed") << true << false << int(ErrorCode::None) << QString();
+        QTest::newRow("key only, column already holds the new value")
+            << true << true << int(ErrorCode::None) << u"Mio"_s;
     }
     void updateCriteria() {
         QFETCH(bool, keyOnly);
         QFETCH(bool, changeWrittenColumn);
         QFETCH(int, code);
+        QFETCH(QString, written);
         Fixture fx;
         Recordset rs(&fx.conn, u"Operatori"_s);
         QVERIFY(rs.open().ok());
@@ -441,11 +451,182 @@ private slots:
         QVERIFY(rs.setFilter(u"Operatore = 1"_s).ok());
         QVERIFY(fx.conn
                     .execute(changeWrittenColumn
-                                 ? u"UPDATE Operatori SET Denominazione = 'Altro' WHERE Operatore = 1"_s
-                                 : u"UPDATE Operatori SET Importo = 1 WHERE Operatore = 1"_s)
+                                 ? u"UPDATE Operatori SET Denominazione = ? WHERE Operatore = 1"_s
+                                 : u"UPDATE Operatori SET Importo = 1 WHERE Operatore = 1"_s,
+                             changeWrittenColumn ? QList<Value>{written} : QList<Value>{})
                     .ok());
         QVERIFY(rs.setValue(u"Denominazione", u"Mio"_s).ok());
         QCOMPARE(int(rs.update().code), code);
+    }
+
+    // Two workstations read the same application row; the second save must not silently undo
+    // the first one.
+    void secondWorkstationSavingTheSameRowGetsTheConflict() {
+        Fixture fx;
+        QVERIFY(fx.conn
+                    .execute(u"CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY, Prov VARCHAR(3), "
+                             u"Riferimento VARCHAR(50), DataDomanda DATETEXT)"_s)
+                    .ok());
+        QVERIFY(fx.conn.execute(u"INSERT INTO Domande VALUES (7, 'RM', 'Rossi', '2024-01-31')"_s).ok());
+        Connection other;
+        QVERIFY(other.open(fx.path, Connection::Mode::Shared).ok());
+        Recordset first(&fx.conn, u"Domande"_s);
+        Recordset second(&other, u"Domande"_s);
+        for (Recordset* rs : {&first, &second}) {
+            rs->setUpdateCriteria(Recordset::UpdateCriteria::KeyOnly);
+            QVERIFY(rs->open().ok());
+        }
+        QVERIFY(first.setValue(u"Riferimento", u"Bianchi"_s).ok());
+        QVERIFY(first.setValue(u"DataDomanda", QDate(2024, 2, 1)).ok());
+        QVERIFY(first.update().ok());
+        QVERIFY(second.setValue(u"Riferimento", u"Verdi"_s).ok());
+        const Status st = second.update();
+        QCOMPARE(st.code, ErrorCode::RowChangedElsewhere);
+        QCOMPARE(st.number, db::errnum::RowDeletedElsewhere);
+        QCOMPARE(fx.conn.scalar(u"SELECT Riferimento FROM Domande"_s), Value(u"Bianchi"_s));
+        // Read again, the second workstation may save over the first one's values knowingly.
+        second.cancelUpdate();
+        QVERIFY(second.requery().ok());
+        QVERIFY(second.setValue(u"Riferimento", u"Verdi"_s).ok());
+        QVERIFY(second.update().ok());
+        // A date column written and read back compares equal: no false conflict.
+        QVERIFY(first.requery().ok());
+        QVERIFY(first.setValue(u"DataDomanda", QDate(2024, 3, 1)).ok());
+        QVERIFY(first.update().ok());
+        QVERIFY(first.setValue(u"DataDomanda", QDate(2024, 3, 2)).ok());
+        QVERIFY(first.update().ok());
+    }
+
+    void valueWithApostropheFindsItsRow() {
+        Fixture fx;
+        QVERIFY(fx.conn
+                    .execute(u"INSERT INTO Operatori (GrupOpe, Operatore, Denominazione) VALUES "
+                             u"('D', 9, 'L''Aquila Formazione')"_s)
+                    .ok());
+        const QString name = u"L'Aquila Formazione"_s;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setFilter(db::Filter::eq(u"Denominazione"_s, name)).ok());
+        QCOMPARE(keys(rs), u"D9"_s);
+        // The classic text of the same filter, quoted by the one helper, means the same.
+        QCOMPARE(rs.filter(), u"Denominazione="_s + db::quoteText(name));
+        QVERIFY(rs.setFilter(rs.filter()).ok());
+        QCOMPARE(keys(rs), u"D9"_s);
+        QVERIFY(rs.setFilter(QString()).ok());
+        QVERIFY(rs.find(db::Filter::like(u"Denominazione"_s, u"*'aquila*"_s)).ok());
+        QCOMPARE(rs.value(u"Operatore").toInt(), 9);
+        // And in the database: the value travels as a parameter.
+        QCOMPARE(rs.count(db::Filter::eq(u"Denominazione"_s, name), nullptr), 1);
+    }
+
+    // The same filter kept by the recordset and by the database keeps the same rows.
+    void databaseFilterKeepsTheSameRows_data() {
+        QTest::addColumn<db::Filter>("filter");
+        using db::Filter;
+        QTest::newRow("text") << Filter::eq(u"GrupOpe"_s, u"a"_s);
+        QTest::newRow("number and text")
+            << Filter::eq(u"GrupOpe"_s, u"B"_s).and_(Filter::ge(u"Operatore"_s, 4));
+        QTest::newRow("or") << Filter::eq(u"Operatore"_s, 1).or_(Filter::eq(u"Operatore"_s, 12));
+        QTest::newRow("like") << Filter::like(u"Denominazione"_s, u"*ross*"_s);
+        QTest::newRow("not like skips null") << Filter::like(u"Denominazione"_s, u"*ross*"_s).not_();
+        QTest::newRow("not over a null") << Filter::gt(u"Importo"_s, 10).not_();
+        QTest::newRow("is null") << Filter::isNull(u"Denominazione"_s);
+        QTest::newRow("date") << Filter::ge(u"Nascita"_s, QDate(2020, 1, 15));
+        QTest::newRow("boolean") << Filter::eq(u"Capofila"_s, true);
+        QTest::newRow("classic text")
+            << Filter::text(u"(GrupOpe='A' OR GrupOpe='C') AND Nascita = #2020-01-15#"_s);
+        QTest::newRow("text and typed")
+            << Filter::text(u"GrupOpe <> 'C'"_s).and_(Filter::lt(u"Importo"_s, 60));
+    }
+    void databaseFilterKeepsTheSameRows() {
+        QFETCH(db::Filter, filter);
+        Fixture fx;
+        Recordset client(&fx.conn, u"Operatori"_s);
+        QVERIFY(client.open().ok());
+        QVERIFY(client.setFilter(filter).ok());
+        QVERIFY(client.setSort(u"Operatore"_s).ok());
+        Recordset server(&fx.conn, u"Operatori"_s);
+        server.setSourceFilter(filter);
+        QVERIFY(server.open().ok());
+        QVERIFY(server.setSort(u"Operatore"_s).ok());
+        QCOMPARE(keys(server), keys(client));
+        Status st;
+        QCOMPARE(server.count({}, &st), qint64(client.recordCount()));
+        QVERIFY(st.ok());
+        QCOMPARE(Recordset(&fx.conn, u"Operatori"_s).count(filter, nullptr), qint64(client.recordCount()));
+        // Only the rows passing are read, and they are written back as usual.
+        QCOMPARE(server.recordCount(), client.recordCount());
+        if (server.recordCount() > 0) {
+            QVERIFY(server.moveFirst().ok());
+            QVERIFY(server.setValue(u"Classe", 3).ok());
+            QVERIFY(server.update().ok());
+        }
+    }
+
+    void databaseFilterOnASelectWithParameters() {
+        Fixture fx;
+        Recordset rs(&fx.conn);
+        rs.setSourceFilter(db::Filter::eq(u"Operatori.Operatore"_s, 3));
+        QVERIFY(rs.open(u"SELECT * FROM Operatori WHERE GrupOpe = ?"_s, {u"B"_s}).ok());
+        QCOMPARE(keys(rs), u"B3"_s);
+        rs.closeUnfiltered();
+        QVERIFY(rs.sourceFilter().isEmpty());
+        QVERIFY(rs.open().ok());
+        QCOMPARE(rs.recordCount(), 2);
+        // An unknown column is an error, not every row.
+        rs.setSourceFilter(db::Filter::eq(u"Nessuno"_s, 1));
+        QCOMPARE(rs.requery().code, ErrorCode::UnknownField);
+        QVERIFY(!rs.isOpen());
+        Status st;
+        QCOMPARE(rs.count({}, &st), 0);
+        QCOMPARE(st.code, ErrorCode::UnknownField);
+    }
+
+    void removeWhereDeletesInTheDatabaseAndFromTheRows() {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setSort(u"Operatore"_s).ok());
+        qint64 n = 0;
+        QVERIFY(rs.removeWhere(db::Filter::eq(u"GrupOpe"_s, u"B"_s), &n).ok());
+        QCOMPARE(n, 2);
+        QCOMPARE(keys(rs), u"A1,A2,C5"_s);
+        QCOMPARE(fx.conn.scalar(u"SELECT COUNT(*) FROM Operatori"_s), Value(3));
+        QCOMPARE(rs.removeWhere({}).code, ErrorCode::Sql); // never "every row" by mistake
+        QCOMPARE(rs.removeWhere(db::Filter::text(u"GrupOpe ="_s)).code, ErrorCode::Sql);
+        QCOMPARE(fx.conn.scalar(u"SELECT COUNT(*) FROM Operatori"_s), Value(3));
+    }
+
+    void deepNestingIsRefused_data() {
+        QTest::addColumn<db::Filter>("filter");
+        QTest::addColumn<bool>("ok");
+        const auto parens = [](int n) {
+            return db::Filter::text(QString(n, u'(') + u"GrupOpe='A'"_s + QString(n, u')'));
+        };
+        QTest::newRow("a few parentheses") << parens(10) << true;
+        QTest::newRow("deep parentheses") << parens(100000) << false;
+        QTest::newRow("deep NOT") << db::Filter::text(QString(u"NOT "_s).repeated(100000) + u"GrupOpe='A'"_s)
+                                  << false;
+        db::Filter typed = db::Filter::eq(u"GrupOpe"_s, u"A"_s);
+        for (int i = 0; i < 1000; ++i)
+            typed = typed.not_();
+        QTest::newRow("deep typed NOT") << typed << false;
+        // A long chain is flat, not deep.
+        db::Filter chain;
+        for (int i = 0; i < 5000; ++i)
+            chain = chain.or_(db::Filter::eq(u"Operatore"_s, i));
+        QTest::newRow("long OR chain") << chain << true;
+    }
+    void deepNestingIsRefused() {
+        QFETCH(db::Filter, filter);
+        QFETCH(bool, ok);
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        const Status st = rs.setFilter(filter);
+        QCOMPARE(st.ok(), ok);
+        if (!ok)
+            QCOMPARE(rs.recordCount(), 0);
     }
 
     void writeThroughViewReachesBaseTable() {

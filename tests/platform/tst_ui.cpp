@@ -466,6 +466,32 @@ private slots:
         QCOMPARE(seenCaptions, captions);
     }
 
+    // A box the caller gives an empty title shows none, in the real and in the scripted Ui;
+    // no title at all still means the program title.
+    void emptyTitleIsShownEmpty() {
+        ui::QtUi qtUi;
+        QStringList seen;
+        const auto leggi = [&seen](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                seen << box->windowTitle();
+        };
+        std::optional<ModalActor> actor;
+        actor.emplace(leggi, "QMessageBox");
+        qtUi.msgBox(u"A"_s, ui::Buttons::Ok, ui::Icon::None, ui::Title::empty());
+        actor.emplace(leggi, "QMessageBox");
+        qtUi.msgBox(u"B"_s, ui::Buttons::Ok, ui::Icon::None, {});
+        QCOMPARE(seen, (QStringList{QString(), ui::ProgramTitle}));
+
+        ScriptedUi s;
+        s.expectBox(u"A"_s, ui::Title::empty(), ui::Answer::Ok);
+        s.expectBox(u"B"_s, ui::Title::empty(), ui::Answer::Ok);
+        s.msgBox(u"A"_s, ui::Buttons::Ok, ui::Icon::None, ui::Title::empty());
+        s.msgBox(u"B"_s);
+        QCOMPARE(s.shownBoxes().constFirst().title, QString());
+        QVERIFY(!s.allDone()); // the program title is no empty title
+        QVERIFY2(s.failures().contains(u"title"_s), qPrintable(s.failures()));
+    }
+
     void inputBox() {
         ui::QtUi qtUi;
         QString seenTitle, seenLabel, seenDefault;

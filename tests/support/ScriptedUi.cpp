@@ -48,17 +48,17 @@ QString unqualified(const char* className) {
 
 } // namespace
 
-ScriptedUi& ScriptedUi::expectBox(const QString& text, const QString& title, ui::Answer answer) {
+ScriptedUi& ScriptedUi::expectBox(const QString& text, const ui::Title& title, ui::Answer answer) {
     Expectation e;
     e.kind = Kind::Box;
     e.text = text;
-    e.title = orProgramTitle(title);
+    e.title = title.shown();
     e.answer = answer;
     m_queue.push_back(std::move(e));
     return *this;
 }
 
-ScriptedUi& ScriptedUi::expectBox(const QString& text, const QString& title, ui::Answer answer,
+ScriptedUi& ScriptedUi::expectBox(const QString& text, const ui::Title& title, ui::Answer answer,
                                   ui::Buttons buttons, ui::Icon icon) {
     expectBox(text, title, answer);
     m_queue.back().buttons = buttons;
@@ -66,7 +66,7 @@ ScriptedUi& ScriptedUi::expectBox(const QString& text, const QString& title, ui:
     return *this;
 }
 
-ScriptedUi& ScriptedUi::expectBoxContaining(const QString& part, const QString& title, ui::Answer answer) {
+ScriptedUi& ScriptedUi::expectBoxContaining(const QString& part, const ui::Title& title, ui::Answer answer) {
     expectBox(part, title, answer);
     m_queue.back().containing = true;
     return *this;
@@ -180,8 +180,9 @@ std::optional<ScriptedUi::Expectation> ScriptedUi::take(Kind kind, const QString
     return e;
 }
 
-ui::Answer ScriptedUi::msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon, const QString& title) {
-    const QString shownTitle = orProgramTitle(title);
+ui::Answer ScriptedUi::msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
+                              const ui::Title& title) {
+    const QString shownTitle = title.shown();
     const QString seen = u"box "_s + quoted(text) + u" title "_s + quoted(shownTitle) + u" buttons "_s +
                          describe(buttons) + u" icon "_s + describe(icon);
     ui::Answer answer = safeAnswer(buttons);

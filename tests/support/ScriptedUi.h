@@ -38,13 +38,13 @@ public:
         ui::Answer answer; // what the script answered
     };
 
-    // An empty expected title means the program title.
-    ScriptedUi& expectBox(const QString& text, const QString& title, ui::Answer answer);
+    // An empty expected title means the program title; ui::Title::empty() a box without one.
+    ScriptedUi& expectBox(const QString& text, const ui::Title& title, ui::Answer answer);
     // The same, also checking the buttons and the icon.
-    ScriptedUi& expectBox(const QString& text, const QString& title, ui::Answer answer, ui::Buttons buttons,
+    ScriptedUi& expectBox(const QString& text, const ui::Title& title, ui::Answer answer, ui::Buttons buttons,
                           ui::Icon icon);
     // The box's text must contain the given part.
-    ScriptedUi& expectBoxContaining(const QString& part, const QString& title, ui::Answer answer);
+    ScriptedUi& expectBoxContaining(const QString& part, const ui::Title& title, ui::Answer answer);
     // std::nullopt answers as Cancel.
     ScriptedUi& expectInput(const QString& prompt, const QString& title, std::optional<QString> answer);
     // An empty answer is a cancelled dialog. The title must match exactly.
@@ -71,7 +71,7 @@ public:
     void setOpenDocumentResult(bool ok) { m_openDocumentResult = ok; }
 
     ui::Answer msgBox(const QString& text, ui::Buttons buttons = ui::Buttons::Ok,
-                      ui::Icon icon = ui::Icon::None, const QString& title = {}) override;
+                      ui::Icon icon = ui::Icon::None, const ui::Title& title = {}) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                     const QString& defaultText = {}) override;
     QString openFileName(const QString& title, const QString& startDir, const QString& filter) override;

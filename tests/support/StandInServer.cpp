@@ -192,6 +192,14 @@ void StandInServer::setTrickle(const QString& path, int everyMs) const {
         f.write(QByteArray::number(everyMs));
 }
 
+void StandInServer::setRedirect(const QString& path, const QString& address) const {
+    const QString file = m_data.path() + path + QStringLiteral(".redirect");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(address.toUtf8());
+}
+
 QStringList StandInServer::requests() const {
     QFile f(m_data.path() + QStringLiteral("/richieste.log"));
     if (!f.open(QIODevice::ReadOnly))

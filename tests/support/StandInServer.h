@@ -49,6 +49,8 @@ public:
     void setSilent(const QString& path) const;
     // Makes the server answer on that path with one byte every `everyMs`, never ending the reply.
     void setTrickle(const QString& path, int everyMs) const;
+    // Makes the server answer on that path with a redirect (302) to the address.
+    void setRedirect(const QString& path, const QString& address) const;
     // The requests received so far: one "METHOD path body" line each.
     QStringList requests() const;
 

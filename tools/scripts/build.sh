@@ -1,6 +1,30 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (the ready program folder is build/prog).
+# Builds into build/ (the ready program folder is build/prog): the targets named as arguments, or all.
+# Configures only when the folder is new or a setting differs, so a build with no change does nothing.
+#   QD_BUILD_DIR  build folder (default build)
+#   QD_CMAKE_ARGS more -D settings for the configuration (e.g. "-DQD_SANITIZE=ON")
+#   QD_JOBS       parallel jobs (default: the number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+dir="${QD_BUILD_DIR:-build}"
+# Later settings override earlier ones.
+declare -A value=()
+# shellcheck disable=SC2206
+for s in -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_WERROR=ON ${QD_CMAKE_ARGS:-}; do
+    kv="${s#-D}"
+    value["${kv%%=*}"]="${kv#*=}"
+done
+settings=()
+configure=0
+[ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ] || configure=1
+for k in "${!value[@]}"; do
+    settings+=("-D$k=${value[$k]}")
+    ((configure)) || grep -qxF -e "$k=${value[$k]}" -e "$k:BOOL=${value[$k]}" -e "$k:STRING=${value[$k]}" \
+        "$dir/CMakeCache.txt" || configure=1
+done
+if ((configure)); then
+    cmake -S . -B "$dir" -G Ninja "${settings[@]}" >/dev/null
+fi
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$dir" -j"${QD_JOBS:-$(nproc)}" "${targets[@]}"

@@ -4,7 +4,11 @@ set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
       libzip-dev libqpdf-dev
-      qt6-translations-l10n openssl poppler-utils sqlite3 fonts-dejavu-core)
+      qt6-translations-l10n openssl poppler-utils sqlite3 fonts-dejavu-core
+      # ccache: a rebuild from scratch (new build folder, "start again") reuses the compiled objects.
+      ccache
+      # clang-format: the CI checks the formatting of the tracked sources with the checked-in .clang-format.
+      clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

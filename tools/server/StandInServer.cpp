@@ -105,10 +105,6 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
             return;
         }
     }
-    if (method != "POST") {
-        send(socket, 405, "Metodo non ammesso");
-        return;
-    }
     const QString decoded = QUrl::fromPercentEncoding(path);
     const bool isUpload = decoded.compare(m_options.uploadPath, Qt::CaseInsensitive) == 0;
     if (isUpload &&
@@ -121,6 +117,14 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
     const QString file = QDir::cleanPath(root + QLatin1Char('/') + decoded);
     if (!file.startsWith(root + QLatin1Char('/'))) {
         send(socket, 404, "Servizio non trovato");
+        return;
+    }
+    if (QFile redirect(file + QStringLiteral(".redirect")); redirect.open(QIODevice::ReadOnly)) {
+        send(socket, 302, "Spostato", "Location: " + redirect.readAll().trimmed() + "\r\n");
+        return;
+    }
+    if (method != "POST") {
+        send(socket, 405, "Metodo non ammesso");
         return;
     }
     if (QFileInfo::exists(file + QStringLiteral(".hang")))

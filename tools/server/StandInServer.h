@@ -11,7 +11,8 @@ class QSslSocket;
 // A small HTTPS server that answers POSTs by path, standing in for the administration's services.
 //  - A file of the data folder at the request's path (e.g. data/servizi/versione.asp) is the reply body;
 //    beside it, "<file>.status" may hold an HTTP status, "<file>.hang" makes the server never answer and
-//    "<file>.trickle" (holding a number of ms) makes it send one byte that often, for ever.
+//    "<file>.trickle" (holding a number of ms) makes it send one byte that often, for ever, and
+//    "<file>.redirect" (holding an address) answers 302 to that address.
 //  - The new-number service (its path is configurable) hands out the next number of the counter kept in
 //    data/nreg.contatore, unless a reply file for its path exists.
 //  - Every request is appended to data/richieste.log (method, path, body).

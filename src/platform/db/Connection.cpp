@@ -229,6 +229,7 @@ void Connection::close() {
     }
     m_open = false;
     m_transactionDepth = 0;
+    m_touched.clear();
     releaseUseLock();
 }
 
@@ -244,19 +245,44 @@ void Connection::attach(Recordset* rs) {
 
 void Connection::detach(Recordset* rs) {
     m_recordsets.removeAll(rs);
+    m_touched.removeAll(rs);
 }
 
-QSqlQuery* Connection::prepared(const QString& sql, Status* status) {
+void Connection::touched(Recordset* rs) {
+    if (!m_touched.contains(rs))
+        m_touched.append(rs);
+}
+
+// What the recordsets wrote is undone in the database: they read it again.
+void Connection::afterRollback() {
+    const QList<Recordset*> list = m_touched;
+    for (Recordset* rs : list)
+        if (m_touched.contains(rs))
+            rs->restoreAfterRollback();
+}
+
+// Grids hear of the changes once the outermost transaction has ended.
+void Connection::afterOutermostEnd() {
+    const QList<Recordset*> list = m_touched;
+    m_touched.clear();
+    for (Recordset* rs : list)
+        rs->flushAfterCommit();
+}
+
+std::shared_ptr<QSqlQuery> Connection::prepared(const QString& sql, Status* status) {
     if (!m_open) {
         if (status)
             *status = Status::error(ErrorCode::NotOpen, u"Connessione chiusa."_s);
         return nullptr;
     }
     auto it = m_statements.constFind(sql);
-    if (it != m_statements.constEnd())
-        return it->get();
-    // Statements built with values in their text would grow the cache without end.
-    if (m_statements.size() >= 256)
+    // A statement in use (a loop reading it calls in again) gets a fresh copy beside it.
+    const bool inUse = it != m_statements.constEnd() && it->use_count() > 1;
+    if (it != m_statements.constEnd() && !inUse)
+        return *it;
+    // Statements built with values in their text would grow the cache without end; dropping the
+    // cache's share never frees a statement someone still holds.
+    if (!inUse && m_statements.size() >= 256)
         m_statements.clear();
     auto q = std::make_shared<QSqlQuery>(database());
     q->setForwardOnly(true);
@@ -265,13 +291,14 @@ QSqlQuery* Connection::prepared(const QString& sql, Status* status) {
             *status = statusFromError(q->lastError());
         return nullptr;
     }
-    m_statements.insert(sql, q);
-    return q.get();
+    if (!inUse)
+        m_statements.insert(sql, q);
+    return q;
 }
 
 Status Connection::execute(const QString& sql, const QList<Value>& params, qint64* rowsAffected) {
     Status st;
-    QSqlQuery* q = prepared(sql, &st);
+    std::shared_ptr<QSqlQuery> q = prepared(sql, &st);
     if (!q)
         return st;
     for (int i = 0; i < params.size(); ++i)
@@ -290,7 +317,7 @@ Status Connection::execute(const QString& sql, const QList<Value>& params, qint6
 Value Connection::scalar(const QString& sql, const QList<Value>& params, Status* status) {
     Status st;
     Value result;
-    QSqlQuery* q = prepared(sql, &st);
+    std::shared_ptr<QSqlQuery> q = prepared(sql, &st);
     if (q) {
         for (int i = 0; i < params.size(); ++i)
             q->bindValue(i, params.at(i).toSql());
@@ -439,6 +466,8 @@ Status Transaction::commit() {
     if (st.ok()) {
         m_active = false;
         --m_conn.m_transactionDepth;
+        if (m_level == 0)
+            m_conn.afterOutermostEnd();
     }
     return st;
 }
@@ -456,7 +485,11 @@ void Transaction::rollback() {
         (void)m_conn.execute(u"ROLLBACK TO qd_sp%1"_s.arg(m_level));
         (void)m_conn.execute(u"RELEASE qd_sp%1"_s.arg(m_level));
     }
+    // Read again while still inside: the grids hear once, below.
+    m_conn.afterRollback();
     --m_conn.m_transactionDepth;
+    if (m_level == 0)
+        m_conn.afterOutermostEnd();
 }
 
 } // namespace db

@@ -94,8 +94,9 @@ public:
     // The rowid of the last row inserted on this connection.
     qint64 lastInsertId() const;
 
-    // A prepared statement kept for the life of the open connection; nullptr on error.
-    QSqlQuery* prepared(const QString& sql, Status* status = nullptr);
+    // A prepared statement, kept for reuse while the connection is open; nullptr on error. The
+    // holder owns its share: a statement still held is never handed out again, nor freed.
+    std::shared_ptr<QSqlQuery> prepared(const QString& sql, Status* status = nullptr);
 
     // Declared columns and key of a table or view (cached while the connection is open).
     const TableInfo* tableInfo(const QString& name, Status* status = nullptr);
@@ -113,6 +114,9 @@ private:
     friend class Transaction;
     void attach(Recordset* rs);
     void detach(Recordset* rs);
+    void touched(Recordset* rs);
+    void afterRollback();
+    void afterOutermostEnd();
     void dropCaches();
     Status lockAndCheck();
     Status takeUseLock();
@@ -131,6 +135,7 @@ private:
     QHash<QString, std::shared_ptr<TableInfo>> m_tables; // lower-case name
     QHash<QString, ViewWrite> m_views;                   // lower-case name
     QList<Recordset*> m_recordsets;
+    QList<Recordset*> m_touched; // recordsets that wrote rows in the open transaction
 };
 
 // Runs a group of statements as one unit: rolls back unless commit() ran.

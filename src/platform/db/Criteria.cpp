@@ -1,29 +1,46 @@
 #include "platform/db/Criteria.h"
 
+#include "platform/db/Conversione.h"
+
 #include <QDateTime>
-#include <QLocale>
 #include <cmath>
 
-namespace db::detail {
+namespace db {
 
 using namespace Qt::StringLiterals;
 
-struct Criteria::Node {
-    enum class Kind { And, Or, Not, Compare, Like, IsNull };
-    enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+// A filter as written: field names not yet bound to columns.
+struct Filter::Node {
+    enum class Kind { And, Or, Not, Compare, Like, IsNull, Text };
     Kind kind = Kind::Compare;
     Op op = Op::Eq;
+    QString field;
+    Value value;
+    QString pattern; // LIKE pattern; the classic text for Kind::Text
+    bool negate = false;
+    std::vector<std::shared_ptr<const Node>> children;
+};
+
+namespace detail {
+
+// A filter bound to columns.
+struct Criteria::Node {
+    enum class Kind { And, Or, Not, Compare, Like, IsNull };
+    Kind kind = Kind::Compare;
+    Filter::Op op = Filter::Op::Eq;
     int field = -1;
     Value literal;
     QString pattern;
-    bool negate = false; // NOT LIKE, IS NOT NULL
-    std::unique_ptr<Node> left;
-    std::unique_ptr<Node> right;
+    bool negate = false;
+    std::vector<std::unique_ptr<Node>> children;
 };
+
+} // namespace detail
 
 namespace {
 
-using Node = Criteria::Node;
+using FNode = Filter::Node;
+using FNodePtr = std::shared_ptr<const FNode>;
 
 struct Token {
     enum class Type { End, Ident, Number, Text, Date, Op, LParen, RParen, Comma };
@@ -160,44 +177,27 @@ bool isWord(const Token& t, QStringView w) {
     return t.type == Token::Type::Ident && t.text.compare(w, Qt::CaseInsensitive) == 0;
 }
 
-QDateTime parseDate(const QString& text, bool usFirst) {
+// #..# literals: year-first, or month-first as the classic SQL wrote them ("#01/15/2020#").
+QDateTime parseHashDate(const QString& text) {
     const QString t = text.trimmed();
-    static const char16_t* const iso[] = {u"yyyy-MM-dd", u"yyyy-MM-dd HH:mm:ss", u"yyyy-MM-ddTHH:mm:ss",
-                                          u"yyyy-MM-dd HH:mm"};
-    for (const char16_t* f : iso) {
-        const QDateTime d = QDateTime::fromString(t, QString::fromUtf16(f));
+    const QStringList parts = t.split(u'/');
+    if (parts.size() == 3) {
+        // Swap month and day, then read it the one way dates are read.
+        const QString dayFirst = parts[1] + u'/' + parts[0] + u'/' + parts[2];
+        const QDateTime d = conv::parseDateTime(dayFirst);
         if (d.isValid())
             return d;
     }
-    // #..# literals follow the US order of the classic SQL; quoted texts the Italian one.
-    static const char16_t* const us[] = {u"M/d/yyyy", u"M/d/yyyy H:mm:ss", u"M/d/yy"};
-    static const char16_t* const it[] = {u"d/M/yyyy", u"d/M/yyyy H:mm:ss", u"d/M/yy", u"yyyyMMdd"};
-    const auto tryList = [&](auto& list) -> QDateTime {
-        for (const char16_t* f : list) {
-            QDateTime d = QDateTime::fromString(t, QString::fromUtf16(f));
-            if (!d.isValid()) {
-                const QDate dd = QDate::fromString(t, QString::fromUtf16(f));
-                if (dd.isValid())
-                    d = dd.startOfDay();
-            }
-            if (d.isValid())
-                return d;
-        }
-        return {};
-    };
-    QDateTime d = usFirst ? tryList(us) : tryList(it);
-    if (!d.isValid())
-        d = usFirst ? tryList(it) : tryList(us);
-    return d;
+    return conv::parseDateTime(t);
 }
 
+// Parses the classic text into a tree of unbound nodes.
 class Parser {
 public:
-    Parser(const QString& text, const FieldResolver& resolve)
-        : m_lex(text)
-        , m_resolve(resolve) {}
+    explicit Parser(const QString& text)
+        : m_lex(text) {}
 
-    std::unique_ptr<Node> parse(QString* error) {
+    FNodePtr parse(QString* error) {
         if (!advance(error))
             return {};
         auto n = parseOr(error);
@@ -208,68 +208,61 @@ public:
         return n;
     }
 
-    int unknownField = -1;
-    QString unknownName;
-
 private:
     bool advance(QString* error) { return m_lex.next(&m_tok, error); }
 
-    std::unique_ptr<Node> combine(Node::Kind k, std::unique_ptr<Node> l, std::unique_ptr<Node> r) {
-        auto n = std::make_unique<Node>();
-        n->kind = k;
-        n->left = std::move(l);
-        n->right = std::move(r);
+    FNodePtr parseList(FNode::Kind kind, QStringView word, QString* error) {
+        auto first = kind == FNode::Kind::Or ? parseList(FNode::Kind::And, u"AND", error) : parseUnary(error);
+        if (!first || !isWord(m_tok, word))
+            return first;
+        auto n = std::make_shared<FNode>();
+        n->kind = kind;
+        n->children.push_back(std::move(first));
+        while (isWord(m_tok, word)) {
+            if (!advance(error))
+                return {};
+            auto r = kind == FNode::Kind::Or ? parseList(FNode::Kind::And, u"AND", error) : parseUnary(error);
+            if (!r)
+                return {};
+            n->children.push_back(std::move(r));
+        }
         return n;
     }
+    FNodePtr parseOr(QString* error) { return parseList(FNode::Kind::Or, u"OR", error); }
 
-    std::unique_ptr<Node> parseOr(QString* error) {
-        auto l = parseAnd(error);
-        while (l && isWord(m_tok, u"OR")) {
-            if (!advance(error))
-                return {};
-            auto r = parseAnd(error);
-            if (!r)
-                return {};
-            l = combine(Node::Kind::Or, std::move(l), std::move(r));
-        }
-        return l;
-    }
-
-    std::unique_ptr<Node> parseAnd(QString* error) {
-        auto l = parseUnary(error);
-        while (l && isWord(m_tok, u"AND")) {
-            if (!advance(error))
-                return {};
-            auto r = parseUnary(error);
-            if (!r)
-                return {};
-            l = combine(Node::Kind::And, std::move(l), std::move(r));
-        }
-        return l;
-    }
-
-    std::unique_ptr<Node> parseUnary(QString* error) {
-        if (isWord(m_tok, u"NOT")) {
-            if (!advance(error))
-                return {};
-            auto inner = parseUnary(error);
-            if (!inner)
-                return {};
-            return combine(Node::Kind::Not, std::move(inner), nullptr);
-        }
-        if (m_tok.type == Token::Type::LParen) {
-            if (!advance(error))
-                return {};
-            auto inner = parseOr(error);
-            if (!inner)
-                return {};
-            if (m_tok.type != Token::Type::RParen) {
-                *error = u"Parentesi non chiusa nel criterio."_s;
+    FNodePtr parseUnary(QString* error) {
+        if (isWord(m_tok, u"NOT") || m_tok.type == Token::Type::LParen) {
+            // Deep nesting would exhaust the stack: it is refused instead.
+            if (++m_depth > MaxFilterDepth) {
+                *error = u"Criterio troppo annidato (più di %1 livelli)."_s.arg(MaxFilterDepth);
                 return {};
             }
-            if (!advance(error))
-                return {};
-            return inner;
+            FNodePtr result;
+            if (isWord(m_tok, u"NOT")) {
+                if (!advance(error))
+                    return {};
+                auto inner = parseUnary(error);
+                if (!inner)
+                    return {};
+                auto n = std::make_shared<FNode>();
+                n->kind = FNode::Kind::Not;
+                n->children.push_back(std::move(inner));
+                result = n;
+            } else {
+                if (!advance(error))
+                    return {};
+                result = parseOr(error);
+                if (!result)
+                    return {};
+                if (m_tok.type != Token::Type::RParen) {
+                    *error = u"Parentesi non chiusa nel criterio."_s;
+                    return {};
+                }
+                if (!advance(error))
+                    return {};
+            }
+            --m_depth;
+            return result;
         }
         return parseComparison(error);
     }
@@ -298,7 +291,7 @@ private:
             *out = Value(m_tok.text);
             break;
         case Token::Type::Date: {
-            const QDateTime d = parseDate(m_tok.text, true);
+            const QDateTime d = parseHashDate(m_tok.text);
             if (!d.isValid()) {
                 *error = u"Data non valida nel criterio: %1"_s.arg(m_tok.text);
                 return false;
@@ -327,24 +320,19 @@ private:
         return advance(error);
     }
 
-    std::unique_ptr<Node> parseComparison(QString* error) {
+    FNodePtr parseComparison(QString* error) {
         if (m_tok.type != Token::Type::Ident) {
             *error = u"Nome di campo atteso nel criterio, trovato: %1"_s.arg(m_tok.text);
             return {};
         }
-        auto n = std::make_unique<Node>();
-        n->field = m_resolve(m_tok.text);
-        if (n->field < 0) {
-            unknownName = m_tok.text;
-            *error = u"Campo \"%1\" non trovato."_s.arg(m_tok.text);
-            return {};
-        }
+        auto n = std::make_shared<FNode>();
+        n->field = m_tok.text;
         if (!advance(error))
             return {};
         if (isWord(m_tok, u"IS")) {
             if (!advance(error))
                 return {};
-            n->kind = Node::Kind::IsNull;
+            n->kind = FNode::Kind::IsNull;
             if (isWord(m_tok, u"NOT")) {
                 n->negate = true;
                 if (!advance(error))
@@ -374,7 +362,7 @@ private:
                 *error = u"Testo atteso dopo LIKE nel criterio."_s;
                 return {};
             }
-            n->kind = Node::Kind::Like;
+            n->kind = FNode::Kind::Like;
             n->pattern = m_tok.text;
             if (!advance(error))
                 return {};
@@ -385,74 +373,273 @@ private:
             return {};
         }
         const QString op = m_tok.text;
-        n->op = op == u"="    ? Node::Op::Eq
-                : op == u"<>" ? Node::Op::Ne
-                : op == u"<"  ? Node::Op::Lt
-                : op == u"<=" ? Node::Op::Le
-                : op == u">"  ? Node::Op::Gt
-                              : Node::Op::Ge;
+        using Op = Filter::Op;
+        n->op = op == u"="    ? Op::Eq
+                : op == u"<>" ? Op::Ne
+                : op == u"<"  ? Op::Lt
+                : op == u"<=" ? Op::Le
+                : op == u">"  ? Op::Gt
+                              : Op::Ge;
         if (op == u"=<" || op == u"=>" || op == u"==") {
             *error = u"Operatore non valido nel criterio: %1"_s.arg(op);
             return {};
         }
         if (!advance(error))
             return {};
-        if (!literal(&n->literal, error))
+        if (!literal(&n->value, error))
             return {};
-        if (n->literal.isNull()) {
+        if (n->value.isNull()) {
             // "Campo = Null" and "Campo <> Null" test for Null, as the classic filters allowed.
-            if (n->op != Node::Op::Eq && n->op != Node::Op::Ne) {
+            if (n->op != Op::Eq && n->op != Op::Ne) {
                 *error = u"Null si confronta solo con = o <>."_s;
                 return {};
             }
-            n->kind = Node::Kind::IsNull;
-            n->negate = n->op == Node::Op::Ne;
+            n->kind = FNode::Kind::IsNull;
+            n->negate = n->op == Op::Ne;
         }
         return n;
     }
 
     Lexer m_lex;
-    const FieldResolver& m_resolve;
     Token m_tok;
+    int m_depth = 0;
 };
 
-bool evaluate(const Node& n, const FieldReader& read) {
+using CNode = detail::Criteria::Node;
+
+struct Binder {
+    const detail::FieldResolver& resolve;
+    QString error;
+    bool unknown = false;
+
+    std::unique_ptr<CNode> bind(const FNode& f, int depth) {
+        if (depth > MaxFilterDepth) {
+            error = u"Criterio troppo annidato (più di %1 livelli)."_s.arg(MaxFilterDepth);
+            return {};
+        }
+        if (f.kind == FNode::Kind::Text) {
+            Parser p(f.pattern);
+            const FNodePtr parsed = p.parse(&error);
+            if (!parsed)
+                return {};
+            return bind(*parsed, depth + 1);
+        }
+        auto n = std::make_unique<CNode>();
+        switch (f.kind) {
+        case FNode::Kind::And:
+        case FNode::Kind::Or:
+        case FNode::Kind::Not:
+            n->kind = f.kind == FNode::Kind::And  ? CNode::Kind::And
+                      : f.kind == FNode::Kind::Or ? CNode::Kind::Or
+                                                  : CNode::Kind::Not;
+            for (const FNodePtr& c : f.children) {
+                auto b = bind(*c, depth + 1);
+                if (!b)
+                    return {};
+                n->children.push_back(std::move(b));
+            }
+            return n;
+        case FNode::Kind::Compare:
+            n->kind = CNode::Kind::Compare;
+            break;
+        case FNode::Kind::Like:
+            n->kind = CNode::Kind::Like;
+            break;
+        case FNode::Kind::IsNull:
+            n->kind = CNode::Kind::IsNull;
+            break;
+        case FNode::Kind::Text:
+            break;
+        }
+        n->op = f.op;
+        n->literal = f.value;
+        n->pattern = f.pattern;
+        n->negate = f.negate;
+        n->field = resolve(f.field);
+        if (n->field < 0) {
+            unknown = true;
+            error = u"Campo \"%1\" non trovato."_s.arg(f.field);
+            return {};
+        }
+        return n;
+    }
+};
+
+bool evaluate(const CNode& n, const detail::FieldReader& read) {
     switch (n.kind) {
-    case Node::Kind::And:
-        return evaluate(*n.left, read) && evaluate(*n.right, read);
-    case Node::Kind::Or:
-        return evaluate(*n.left, read) || evaluate(*n.right, read);
-    case Node::Kind::Not:
-        return !evaluate(*n.left, read);
-    case Node::Kind::IsNull:
+    case CNode::Kind::And:
+        for (const auto& c : n.children)
+            if (!evaluate(*c, read))
+                return false;
+        return true;
+    case CNode::Kind::Or:
+        for (const auto& c : n.children)
+            if (evaluate(*c, read))
+                return true;
+        return false;
+    case CNode::Kind::Not:
+        return !evaluate(*n.children.front(), read);
+    case CNode::Kind::IsNull:
         return read(n.field).isNull() != n.negate;
-    case Node::Kind::Like: {
+    case CNode::Kind::Like: {
         const Value v = read(n.field);
         if (v.isNull())
             return false;
-        return likeMatch(v.toString(), n.pattern) != n.negate;
+        return detail::likeMatch(v.toString(), n.pattern) != n.negate;
     }
-    case Node::Kind::Compare: {
-        const int c = compareValues(read(n.field), n.literal);
+    case CNode::Kind::Compare: {
+        const int c = detail::compareValues(read(n.field), n.literal);
         if (c == -2)
             return false;
         switch (n.op) {
-        case Node::Op::Eq:
+        case Filter::Op::Eq:
             return c == 0;
-        case Node::Op::Ne:
+        case Filter::Op::Ne:
             return c != 0;
-        case Node::Op::Lt:
+        case Filter::Op::Lt:
             return c < 0;
-        case Node::Op::Le:
+        case Filter::Op::Le:
             return c <= 0;
-        case Node::Op::Gt:
+        case Filter::Op::Gt:
             return c > 0;
-        case Node::Op::Ge:
+        case Filter::Op::Ge:
             return c >= 0;
         }
     }
     }
     return false;
+}
+
+const char16_t* opText(Filter::Op op) {
+    switch (op) {
+    case Filter::Op::Eq:
+        return u"=";
+    case Filter::Op::Ne:
+        return u"<>";
+    case Filter::Op::Lt:
+        return u"<";
+    case Filter::Op::Le:
+        return u"<=";
+    case Filter::Op::Gt:
+        return u">";
+    case Filter::Op::Ge:
+        return u">=";
+    }
+    return u"=";
+}
+
+// A leaf under an odd number of NOTs must be false, not Null, where a value is Null: the rows
+// that the client-side test keeps are the rows the database keeps.
+QString sqlLeaf(const CNode& n, const detail::FieldSql& column, QList<Value>& params, bool negated) {
+    const QString col = column(n.field);
+    QString sql;
+    switch (n.kind) {
+    case CNode::Kind::IsNull:
+        return col + (n.negate ? u" IS NOT NULL"_s : u" IS NULL"_s);
+    case CNode::Kind::Like: {
+        QString p = n.pattern;
+        p.replace(u'*', u'%').replace(u'?', u'_');
+        sql = col + (n.negate ? u" NOT LIKE ?"_s : u" LIKE ?"_s);
+        params << Value(p);
+        break;
+    }
+    case CNode::Kind::Compare:
+        sql = col + u' ' + QString::fromUtf16(opText(n.op)) + u" ?"_s;
+        if (n.literal.isText())
+            sql += u" COLLATE NOCASE"_s;
+        params << n.literal;
+        break;
+    default:
+        break;
+    }
+    return negated ? u"IFNULL("_s + sql + u", 0)"_s : sql;
+}
+
+QString sqlOf(const CNode& n, const detail::FieldSql& column, QList<Value>& params, bool negated) {
+    switch (n.kind) {
+    case CNode::Kind::And:
+    case CNode::Kind::Or: {
+        QStringList parts;
+        for (const auto& c : n.children)
+            parts << sqlOf(*c, column, params, negated);
+        return u'(' + parts.join(n.kind == CNode::Kind::And ? u" AND "_s : u" OR "_s) + u')';
+    }
+    case CNode::Kind::Not:
+        return u"NOT ("_s + sqlOf(*n.children.front(), column, params, !negated) + u')';
+    default:
+        return sqlLeaf(n, column, params, negated);
+    }
+}
+
+QString fieldText(const QString& name) {
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'.'))
+            return u'[' + name + u']';
+    return name;
+}
+
+QString literalText(const Value& v) {
+    switch (v.type()) {
+    case Value::Type::Null:
+        return u"Null"_s;
+    case Value::Type::Bool:
+        return v.toBool() ? u"True"_s : u"False"_s;
+    case Value::Type::Int:
+        return QString::number(v.toInt());
+    case Value::Type::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case Value::Type::Text:
+        return quoteText(v.toString());
+    case Value::Type::Date: {
+        const QDateTime d = v.toDateTime();
+        return u'#' +
+               (d.time() == QTime(0, 0) ? d.toString(u"yyyy-MM-dd"_s)
+                                        : d.toString(u"yyyy-MM-dd HH:mm:ss"_s)) +
+               u'#';
+    }
+    }
+    return {};
+}
+
+QString textOf(const FNode& n, bool inner) {
+    switch (n.kind) {
+    case FNode::Kind::Text:
+        return inner ? u'(' + n.pattern + u')' : n.pattern;
+    case FNode::Kind::And:
+    case FNode::Kind::Or: {
+        QStringList parts;
+        for (const FNodePtr& c : n.children)
+            parts << textOf(*c, true);
+        const QString s = parts.join(n.kind == FNode::Kind::And ? u" AND "_s : u" OR "_s);
+        return inner ? u'(' + s + u')' : s;
+    }
+    case FNode::Kind::Not:
+        return u"NOT "_s + textOf(*n.children.front(), true);
+    case FNode::Kind::IsNull:
+        return fieldText(n.field) + (n.negate ? u" IS NOT NULL"_s : u" IS NULL"_s);
+    case FNode::Kind::Like:
+        return fieldText(n.field) + (n.negate ? u" NOT LIKE "_s : u" LIKE "_s) + quoteText(n.pattern);
+    case FNode::Kind::Compare:
+        return fieldText(n.field) + QString::fromUtf16(opText(n.op)) + literalText(n.value);
+    }
+    return {};
+}
+
+FNodePtr combine(FNode::Kind kind, const FNodePtr& a, const FNodePtr& b) {
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    auto n = std::make_shared<FNode>();
+    n->kind = kind;
+    // Chains stay flat, so a long AND of values never nests deeply.
+    for (const FNodePtr& side : {a, b}) {
+        if (side->kind == kind)
+            n->children.insert(n->children.end(), side->children.begin(), side->children.end());
+        else
+            n->children.push_back(side);
+    }
+    return n;
 }
 
 int sign(double d) {
@@ -461,23 +648,100 @@ int sign(double d) {
 
 } // namespace
 
+QString quoteText(const QString& text) {
+    return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\'';
+}
+
+Filter Filter::text(const QString& classic) {
+    Filter f;
+    if (classic.trimmed().isEmpty())
+        return f;
+    auto n = std::make_shared<FNode>();
+    n->kind = FNode::Kind::Text;
+    n->pattern = classic;
+    f.m_root = n;
+    return f;
+}
+
+Filter Filter::compare(const QString& field, Op op, const Value& value) {
+    auto n = std::make_shared<FNode>();
+    n->field = field;
+    n->op = op;
+    n->value = value;
+    if (value.isNull()) {
+        // As in the text: "= Null" tests for Null; other comparisons with Null match nothing.
+        if (op == Op::Eq || op == Op::Ne) {
+            n->kind = FNode::Kind::IsNull;
+            n->negate = op == Op::Ne;
+        }
+    }
+    Filter f;
+    f.m_root = n;
+    return f;
+}
+
+Filter Filter::like(const QString& field, const QString& pattern) {
+    auto n = std::make_shared<FNode>();
+    n->kind = FNode::Kind::Like;
+    n->field = field;
+    n->pattern = pattern;
+    Filter f;
+    f.m_root = n;
+    return f;
+}
+
+Filter Filter::isNull(const QString& field) {
+    return compare(field, Op::Eq, Value());
+}
+
+Filter Filter::notNull(const QString& field) {
+    return compare(field, Op::Ne, Value());
+}
+
+Filter Filter::and_(const Filter& other) const {
+    Filter f;
+    f.m_root = combine(FNode::Kind::And, m_root, other.m_root);
+    return f;
+}
+
+Filter Filter::or_(const Filter& other) const {
+    Filter f;
+    f.m_root = combine(FNode::Kind::Or, m_root, other.m_root);
+    return f;
+}
+
+Filter Filter::not_() const {
+    if (!m_root)
+        return *this;
+    auto n = std::make_shared<FNode>();
+    n->kind = FNode::Kind::Not;
+    n->children.push_back(m_root);
+    Filter f;
+    f.m_root = n;
+    return f;
+}
+
+QString Filter::toString() const {
+    return m_root ? textOf(*m_root, false) : QString();
+}
+
+namespace detail {
+
 Criteria::Criteria() = default;
 Criteria::~Criteria() = default;
 Criteria::Criteria(Criteria&&) noexcept = default;
 Criteria& Criteria::operator=(Criteria&&) noexcept = default;
 
-Criteria Criteria::compile(const QString& text, const FieldResolver& resolve, Status* status) {
+Criteria Criteria::compile(const Filter& filter, const FieldResolver& resolve, Status* status) {
     Criteria c;
     *status = {};
-    if (text.trimmed().isEmpty())
+    if (filter.isEmpty())
         return c;
-    Parser p(text, resolve);
-    QString error;
-    c.m_root = p.parse(&error);
-    if (!c.m_root) {
-        *status = p.unknownName.isEmpty() ? Status::error(ErrorCode::Sql, errnum::BadArgument, error)
-                                          : Status::error(ErrorCode::UnknownField, error);
-    }
+    Binder b{resolve, {}, false};
+    c.m_root = b.bind(*filter.root(), 0);
+    if (!c.m_root)
+        *status = b.unknown ? Status::error(ErrorCode::UnknownField, b.error)
+                            : Status::error(ErrorCode::Sql, errnum::BadArgument, b.error);
     return c;
 }
 
@@ -485,19 +749,8 @@ bool Criteria::matches(const FieldReader& read) const {
     return !m_root || evaluate(*m_root, read);
 }
 
-bool parseNumber(QStringView text, double* out) {
-    const QString t = text.trimmed().toString();
-    if (t.isEmpty())
-        return false;
-    static const QLocale it(QLocale::Italian, QLocale::Italy);
-    bool ok = false;
-    double d = it.toDouble(t, &ok);
-    if (!ok)
-        d = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        return false;
-    *out = d;
-    return true;
+QString Criteria::toSql(const FieldSql& column, QList<Value>& params) const {
+    return m_root ? sqlOf(*m_root, column, params, false) : QString();
 }
 
 int compareValues(const Value& a, const Value& b) {
@@ -507,17 +760,16 @@ int compareValues(const Value& a, const Value& b) {
     const bool aDate = a.type() == T::Date;
     const bool bDate = b.type() == T::Date;
     if (aDate || bDate) {
-        const QDateTime da = aDate ? a.toDateTime() : parseDate(a.toString(), false);
-        const QDateTime dbv = bDate ? b.toDateTime() : parseDate(b.toString(), false);
+        const QDateTime da = a.toDateTime();
+        const QDateTime dbv = b.toDateTime();
         if (da.isValid() && dbv.isValid())
             return da < dbv ? -1 : da > dbv ? 1 : 0;
     } else if (a.isNumber() && b.isNumber()) {
         return sign(a.toDouble() - b.toDouble());
     } else if (a.isNumber() || b.isNumber()) {
         const Value& text = a.isNumber() ? b : a;
-        double d = 0;
-        if (parseNumber(text.toString(), &d))
-            return a.isNumber() ? sign(a.toDouble() - d) : sign(d - b.toDouble());
+        if (const std::optional<double> d = conv::parseNumber(text.toString()))
+            return a.isNumber() ? sign(a.toDouble() - *d) : sign(*d - b.toDouble());
     }
     const int c = QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
@@ -579,4 +831,6 @@ std::vector<SortKey> parseSort(const QString& text, const FieldResolver& resolve
     return keys;
 }
 
-} // namespace db::detail
+} // namespace detail
+
+} // namespace db

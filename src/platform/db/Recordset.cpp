@@ -1,5 +1,7 @@
 #include "platform/db/Recordset.h"
 
+#include "platform/db/Conversione.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
@@ -89,14 +91,17 @@ Status badFieldIndex() {
 bool finiteNumber(const Value& in, double* d) {
     if (in.isNumber())
         *d = in.toDouble();
-    else if (!in.isText() || !detail::parseNumber(in.toString(), d))
+    else if (const auto n = in.isText() ? conv::parseNumber(in.toString()) : std::nullopt)
+        *d = *n;
+    else
         return false;
     return std::isfinite(*d);
 }
 
 // Prepares, binds and runs a statement; nullptr, with the reason in *status, when that fails.
-QSqlQuery* runPrepared(Connection& conn, const QString& sql, const QList<Value>& params, Status* status) {
-    QSqlQuery* q = conn.prepared(sql, status);
+std::shared_ptr<QSqlQuery> runPrepared(Connection& conn, const QString& sql, const QList<Value>& params,
+                                       Status* status) {
+    std::shared_ptr<QSqlQuery> q = conn.prepared(sql, status);
     if (!q)
         return nullptr;
     for (int i = 0; i < params.size(); ++i)
@@ -107,6 +112,18 @@ QSqlQuery* runPrepared(Connection& conn, const QString& sql, const QList<Value>&
         return nullptr;
     }
     return q;
+}
+
+// A text's sort key in Italian alphabetical order: accented letters sort with their base
+// letter (Forlì before Forlimpopoli), case ignored; the text itself breaks ties.
+QString chiaveOrdine(const QString& t) {
+    const QString scomposto = t.normalized(QString::NormalizationForm_D);
+    QString base;
+    base.reserve(scomposto.size());
+    for (const QChar c : scomposto)
+        if (c.category() != QChar::Mark_NonSpacing)
+            base.append(c);
+    return base.toCaseFolded() + QChar(0) + t.toCaseFolded();
 }
 
 } // namespace
@@ -176,14 +193,10 @@ Status Recordset::load() {
     m_base = nullptr;
     m_isView = false;
 
-    QString sql;
-    if (looksLikeStatement(m_source)) {
-        sql = m_source;
+    if (looksLikeStatement(m_source))
         m_object = singleSource(m_source);
-    } else {
+    else
         m_object = stripQuotes(m_source);
-        sql = u"SELECT * FROM "_s + quoteName(m_object);
-    }
 
     // What the source reads, and which table takes its writes.
     const ViewWrite* vw = nullptr;
@@ -217,7 +230,12 @@ Status Recordset::load() {
     if (!m_object.isEmpty() && !objectType.isEmpty())
         shape = m_conn->tableInfo(m_object, &st);
 
-    QSqlQuery* q = runPrepared(*m_conn, sql, m_params, &st);
+    QString sql;
+    QList<Value> params;
+    st = sourceSql(&sql, &params, Filter(), false);
+    if (!st.ok())
+        return st;
+    std::shared_ptr<QSqlQuery> q = runPrepared(*m_conn, sql, params, &st);
     if (!q)
         return st;
     const QSqlRecord rec = q->record();
@@ -269,7 +287,7 @@ Status Recordset::load() {
         Row r;
         r.values.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
-            r.values.push_back(Value::fromVariant(q->value(i)));
+            r.values.push_back(fromDb(i, q->value(i)));
         r.id = m_nextId++;
         m_rows.push_back(std::move(r));
     }
@@ -279,7 +297,8 @@ Status Recordset::load() {
 
 void Recordset::closeUnfiltered() {
     close();
-    m_filterText.clear();
+    m_filter = Filter();
+    m_sourceFilter = Filter();
 }
 
 void Recordset::close() {
@@ -349,51 +368,115 @@ QString Recordset::rowKeyText(const std::vector<Value>& values) const {
     return key;
 }
 
-Status Recordset::setFilter(const QString& filter) {
-    return changeView(m_filterText, filter, false);
-}
-
-Status Recordset::setSort(const QString& sort) {
-    return changeView(m_sortText, sort, true);
-}
-
-// Sets the filter or sort text. A text that does not compile stays set and shows no rows, so
-// the rows of an earlier filter are never taken for the answer to this one.
-Status Recordset::changeView(QString& text, const QString& newText, bool keepCurrent) {
+Status Recordset::setFilter(const Filter& filter) {
     if (m_open) {
         Status st = ensureStored();
         if (!st.ok())
             return st;
     }
-    text = newText;
+    m_filter = filter;
+    return changeView(false);
+}
+
+Status Recordset::setSort(const QString& sort) {
+    if (m_open) {
+        Status st = ensureStored();
+        if (!st.ok())
+            return st;
+    }
+    m_sortText = sort;
+    return changeView(true);
+}
+
+// A filter or sort that does not compile stays set and shows no rows, so the rows of an earlier
+// filter are never taken for the answer to this one.
+Status Recordset::changeView(bool keepCurrent) {
     if (!m_open)
         return {};
     return applyFilterAndSort(keepCurrent);
 }
 
-Value Recordset::present(int field, const Value& raw) const {
+// Dates are typed once, as the rows are read, so filters and sorts compare dates.
+Value Recordset::fromDb(int field, const QVariant& v) const {
+    Value raw = Value::fromVariant(v);
     const ColumnKind k = m_fields[size_t(field)].kind;
     if ((k == ColumnKind::Date || k == ColumnKind::DateTime) && raw.isText()) {
-        const QString t = raw.toString();
-        if (k == ColumnKind::Date || t.size() == 10) {
-            const QDate d = QDate::fromString(t, Qt::ISODate);
-            if (d.isValid())
-                return Value(d);
-        }
-        QDateTime dt = QDateTime::fromString(t, u"yyyy-MM-dd HH:mm:ss"_s);
-        if (!dt.isValid())
-            dt = QDateTime::fromString(t, Qt::ISODate);
+        const QDateTime dt = conv::parseDateTime(raw.toString());
         if (dt.isValid())
-            return Value(dt);
+            return k == ColumnKind::Date && dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
     }
     return raw;
+}
+
+// The SELECT that reads the source under the source filter and `extra`; COUNT(*) when asked.
+Status Recordset::sourceSql(QString* sql, QList<Value>* params, const Filter& extra, bool countOnly) const {
+    const QString base =
+        looksLikeStatement(m_source) ? m_source : u"SELECT * FROM "_s + quoteName(stripQuotes(m_source));
+    *params = m_params;
+    const Filter where = m_sourceFilter.and_(extra);
+    if (where.isEmpty()) {
+        *sql = countOnly ? u"SELECT COUNT(*) FROM ("_s + base + u")"_s : base;
+        return {};
+    }
+    // The column names the filter may use: those of the source's result.
+    Status st;
+    std::shared_ptr<QSqlQuery> shape =
+        runPrepared(*m_conn, u"SELECT * FROM ("_s + base + u") WHERE 0"_s, m_params, &st);
+    if (!shape)
+        return st;
+    const QSqlRecord rec = shape->record();
+    shape->finish();
+    shape.reset();
+    QHash<QString, int> lookup;
+    for (int i = rec.count() - 1; i >= 0; --i)
+        lookup.insert(rec.fieldName(i).toLower(), i);
+    const QString object = m_object;
+    const auto resolve = [&](QStringView name) -> int {
+        QString n = name.trimmed().toString().remove(u'[').remove(u']').toLower();
+        if (auto it = lookup.constFind(n); it != lookup.constEnd())
+            return *it;
+        QStringList parts = n.split(u'.');
+        if (parts.size() > 1 && parts.first().compare(object, Qt::CaseInsensitive) == 0)
+            parts.removeFirst();
+        if (auto it = lookup.constFind(parts.join(u'_')); it != lookup.constEnd())
+            return *it;
+        if (auto it = lookup.constFind(parts.last()); it != lookup.constEnd())
+            return *it;
+        return -1;
+    };
+    const detail::Criteria c = detail::Criteria::compile(where, resolve, &st);
+    if (!st.ok())
+        return st;
+    const QString cond = c.toSql([&](int f) { return u"qd_src."_s + quoteName(rec.fieldName(f)); }, *params);
+    *sql = (countOnly ? u"SELECT COUNT(*) FROM ("_s : u"SELECT qd_src.* FROM ("_s) + base +
+           u") AS qd_src WHERE "_s + cond;
+    return {};
+}
+
+qint64 Recordset::count(const Filter& filter, Status* status) const {
+    Status st;
+    qint64 n = 0;
+    if (!m_conn || !m_conn->isOpen()) {
+        st = Status::error(ErrorCode::NotOpen, u"Connessione chiusa."_s);
+    } else if (m_source.trimmed().isEmpty()) {
+        st = Status::error(ErrorCode::Sql, errnum::BadArgument, u"Testo del comando mancante."_s);
+    } else {
+        QString sql;
+        QList<Value> params;
+        st = sourceSql(&sql, &params, filter, true);
+        if (st.ok())
+            n = m_conn->scalar(sql, params, &st).toInt();
+    }
+    if (status)
+        *status = st;
+    return st.ok() ? n : 0;
 }
 
 Status Recordset::applyFilterAndSort(bool keepCurrent) {
     const qint64 currentId = (keepCurrent && currentValues()) ? m_rows[size_t(m_view[size_t(m_pos)])].id : 0;
     const detail::FieldResolver resolve = [this](QStringView name) { return fieldIndex(name); };
     Status st;
-    detail::Criteria filter = detail::Criteria::compile(m_filterText, resolve, &st);
+    detail::Criteria filter = detail::Criteria::compile(m_filter, resolve, &st);
     std::vector<detail::SortKey> keys;
     if (st.ok())
         keys = detail::parseSort(m_sortText, resolve, &st);
@@ -405,7 +488,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
         notify(Change::Reset);
         return st;
     }
-    m_filter = std::move(filter);
+    m_compiled = std::move(filter);
     m_sortKeys = std::move(keys);
 
     m_view.clear();
@@ -414,7 +497,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
         const Row& r = m_rows[i];
         if (r.deleted)
             continue;
-        if (!m_filter.isEmpty() && !m_filter.matches([&](int f) { return present(f, r.values[size_t(f)]); }))
+        if (!m_compiled.isEmpty() && !m_compiled.matches([&](int f) { return r.values[size_t(f)]; }))
             continue;
         m_view.push_back(int(i));
     }
@@ -432,7 +515,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
             const Row& r = m_rows[size_t(m_view[p])];
             for (size_t j = 0; j < k; ++j) {
                 const int f = m_sortKeys[j].field;
-                const Value v = present(f, r.values[size_t(f)]);
+                const Value v = r.values[size_t(f)];
                 Key& key = keyTable[p * k + j];
                 if (v.isNull())
                     continue;
@@ -448,7 +531,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
                     key.num = v.toDouble();
                 } else {
                     key.cls = 2;
-                    key.text = v.toString().toCaseFolded();
+                    key.text = chiaveOrdine(v.toString());
                 }
             }
         }
@@ -486,6 +569,37 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
     }
     notify(Change::Reset);
     return {};
+}
+
+void Recordset::changedInTransaction() {
+    if (m_conn && m_conn->m_transactionDepth > 0) {
+        m_changedInTx = true;
+        m_conn->touched(this);
+    }
+}
+
+void Recordset::restoreAfterRollback() {
+    if (!m_changedInTx)
+        return;
+    m_changedInTx = false;
+    if (!m_open)
+        return;
+    cancelUpdate();
+    // Back to the same row when it is still there; a failed read leaves the recordset closed,
+    // never showing rows the database does not hold.
+    const Bookmark here = bookmark();
+    if (!requery().ok())
+        return;
+    if (here != 0)
+        (void)setBookmark(here);
+}
+
+void Recordset::flushAfterCommit() {
+    m_changedInTx = false;
+    if (!m_resetPending)
+        return;
+    m_resetPending = false;
+    notify(Change::Reset);
 }
 
 void Recordset::rebuildPositions() {
@@ -540,6 +654,12 @@ void Recordset::removeListener(int id) {
 void Recordset::notify(Change change, int position) {
     if (m_listeners.empty())
         return;
+    // Inside a transaction the rows may yet go back: grids hear once it is over.
+    if (change != Change::CurrentChanged && m_conn && m_conn->m_transactionDepth > 0) {
+        m_resetPending = true;
+        m_conn->touched(this);
+        return;
+    }
     const auto listeners = m_listeners; // a listener may remove itself
     for (const auto& l : listeners)
         l.second(change, position);
@@ -560,8 +680,8 @@ Value Recordset::valueAt(int position, int field) const {
         field >= int(m_fields.size()))
         return {};
     if (m_edit == EditMode::Edit && position == m_pos)
-        return present(field, m_buffer[size_t(field)]);
-    return present(field, m_rows[size_t(m_view[size_t(position)])].values[size_t(field)]);
+        return m_buffer[size_t(field)];
+    return m_rows[size_t(m_view[size_t(position)])].values[size_t(field)];
 }
 
 Status Recordset::ensureStored() {
@@ -705,14 +825,14 @@ Value Recordset::value(int field, Status* status) const {
         return {};
     }
     if (m_edit != EditMode::None)
-        return present(field, m_buffer[size_t(field)]);
+        return m_buffer[size_t(field)];
     const std::vector<Value>* row = currentValues();
     if (!row) {
         if (status)
             *status = noCurrentRow();
         return {};
     }
-    return present(field, (*row)[size_t(field)]);
+    return (*row)[size_t(field)];
 }
 
 Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value* out) {
@@ -741,9 +861,8 @@ Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value
                 *out = Value(qint64(0));
                 return {};
             }
-            double d = 0;
-            if (detail::parseNumber(t, &d)) {
-                *out = Value(qint64(d != 0.0 ? -1 : 0));
+            if (const std::optional<double> d = conv::parseNumber(t)) {
+                *out = Value(qint64(*d != 0.0 ? -1 : 0));
                 return {};
             }
         }
@@ -782,12 +901,7 @@ Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value
     }
     case ColumnKind::Date:
     case ColumnKind::DateTime: {
-        QDateTime dt = in.toDateTime();
-        if (!dt.isValid() && in.isText()) {
-            const QDate d = QDate::fromString(in.toString().trimmed(), u"d/M/yyyy"_s);
-            if (d.isValid())
-                dt = d.startOfDay();
-        }
+        const QDateTime dt = in.toDateTime();
         if (!dt.isValid())
             return bad(u"non è una data"_s);
         *out = col.kind == ColumnKind::Date ? Value(dt.date()) : Value(dt);
@@ -862,7 +976,7 @@ Status Recordset::setBookmark(Bookmark bookmark) {
     return Status::error(ErrorCode::NoCurrentRow, errnum::BadArgument, u"Segnalibro non valido."_s);
 }
 
-Status Recordset::find(const QString& criteria) {
+Status Recordset::find(const Filter& criteria) {
     Status st = checkOpenAndStored();
     if (!st.ok())
         return st;
@@ -875,7 +989,7 @@ Status Recordset::find(const QString& criteria) {
     int p = std::max(m_pos, 0);
     for (; p < int(m_view.size()); ++p) {
         const Row& r = m_rows[size_t(m_view[size_t(p)])];
-        if (c.matches([&](int f) { return present(f, r.values[size_t(f)]); })) {
+        if (c.matches([&](int f) { return r.values[size_t(f)]; })) {
             setPosition(p);
             return {};
         }
@@ -966,9 +1080,10 @@ Status Recordset::insertRow() {
                             ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoteName(m_baseTable))
                             : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteName(m_baseTable), cols, marks);
     Status st;
-    QSqlQuery* q = runPrepared(*m_conn, sql, params, &st);
+    std::shared_ptr<QSqlQuery> q = runPrepared(*m_conn, sql, params, &st);
     if (!q)
         return st;
+    changedInTransaction();
     const QVariant rowId = q->lastInsertId();
     q->finish();
     for (size_t i = 0; i < m_fields.size(); ++i) {
@@ -1038,19 +1153,52 @@ Status Recordset::updateRow() {
     if (changed.empty())
         return {};
     Status st;
-    const QString where = whereClause(original, changed, m_criteria == UpdateCriteria::KeyOnly, params, &st);
+    QString where = whereClause(original, changed, true, params, &st);
     if (!st.ok())
         return st;
+    // The row is located by its key; the columns written must still hold what was read, so a
+    // save never overwrites what another program wrote meanwhile. KeyOnly also lets through a
+    // column that already holds the new value.
+    if (!m_keyFields.empty()) {
+        for (int f : changed) {
+            const int bc = m_fields[size_t(f)].baseColumn;
+            const QString col = quoteName(m_base->columns[size_t(bc)].name);
+            where += u" AND ("_s + col + u" IS ?"_s;
+            params << original[size_t(f)];
+            if (m_criteria == UpdateCriteria::KeyOnly) {
+                where += u" OR "_s + col + u" IS ?"_s;
+                params << m_buffer[size_t(f)];
+            }
+            where += u')';
+        }
+    }
     const QString sql = u"UPDATE %1 SET %2 WHERE %3"_s.arg(quoteName(m_baseTable), set, where);
     qint64 affected = 0;
     st = m_conn->execute(sql, params, &affected);
     if (!st.ok())
         return st;
-    if (affected == 0)
+    if (affected == 0) {
+        if (!m_keyFields.empty()) {
+            QList<Value> kp;
+            const QString keyWhere = whereClause(original, {}, true, kp, &st);
+            Status exists;
+            const qint64 n =
+                m_conn
+                    ->scalar(u"SELECT COUNT(*) FROM %1 WHERE %2"_s.arg(quoteName(m_baseTable), keyWhere), kp,
+                             &exists)
+                    .toInt();
+            if (exists.ok() && n > 0)
+                return Status::error(
+                    ErrorCode::RowChangedElsewhere, errnum::RowDeletedElsewhere,
+                    u"Impossibile aggiornare la riga: è stata modificata da un'altra postazione dopo "
+                    u"la lettura. Rileggere i dati e ripetere le modifiche."_s);
+        }
         return Status::error(
             ErrorCode::RowDeletedElsewhere, errnum::RowDeletedElsewhere,
             u"Impossibile trovare la riga per l'aggiornamento. Alcuni valori potrebbero essere "
             u"stati modificati dall'ultima lettura."_s);
+    }
+    changedInTransaction();
     // The row is stored: a failed re-read only leaves the values as written.
     if (m_isView)
         (void)rereadRow(m_buffer);
@@ -1073,12 +1221,12 @@ Status Recordset::rereadRow(std::vector<Value>& values) {
     }
     const QString sql = u"SELECT * FROM %1 WHERE %2"_s.arg(quoteName(m_object), terms.join(u" AND "_s));
     Status st;
-    QSqlQuery* q = runPrepared(*m_conn, sql, params, &st);
+    std::shared_ptr<QSqlQuery> q = runPrepared(*m_conn, sql, params, &st);
     if (!q)
         return st;
     if (q->next() && q->record().count() == int(values.size()))
         for (size_t i = 0; i < values.size(); ++i)
-            values[i] = Value::fromVariant(q->value(int(i)));
+            values[i] = fromDb(int(i), q->value(int(i)));
     q->finish();
     return {};
 }
@@ -1102,6 +1250,7 @@ Status Recordset::remove() {
     st = m_conn->execute(u"DELETE FROM %1 WHERE %2"_s.arg(quoteName(m_baseTable), where), params, &affected);
     if (!st.ok())
         return st;
+    changedInTransaction();
     if (affected == 0)
         return Status::error(
             ErrorCode::RowDeletedElsewhere, errnum::RowDeletedElsewhere,
@@ -1113,6 +1262,49 @@ Status Recordset::remove() {
     m_onDeleted = true;
     notify(Change::RowRemoved, m_pos);
     return {};
+}
+
+Status Recordset::removeWhere(const Filter& filter, qint64* removed) {
+    if (removed)
+        *removed = 0;
+    Status st = checkOpenAndStored();
+    if (!st.ok())
+        return st;
+    if (!m_base)
+        return notUpdatable();
+    if (filter.isEmpty())
+        return Status::error(ErrorCode::Sql, errnum::BadArgument, u"Criterio di eliminazione mancante."_s);
+    const auto resolve = [this](QStringView name) { return fieldIndex(name); };
+    const detail::Criteria c = detail::Criteria::compile(filter, resolve, &st);
+    if (!st.ok())
+        return st;
+    bool writable = true;
+    QList<Value> params;
+    const QString cond = c.toSql(
+        [&](int f) {
+            const int bc = m_fields[size_t(f)].baseColumn;
+            if (bc < 0) {
+                writable = false;
+                return u"NULL"_s;
+            }
+            return quoteName(m_base->columns[size_t(bc)].name);
+        },
+        params);
+    if (!writable)
+        return Status::error(ErrorCode::BadValue, errnum::BadArgument,
+                             u"Il criterio usa un campo che non appartiene alla tabella."_s);
+    qint64 affected = 0;
+    st = m_conn->execute(u"DELETE FROM %1 WHERE %2"_s.arg(quoteName(m_baseTable), cond), params, &affected);
+    if (!st.ok())
+        return st;
+    if (removed)
+        *removed = affected;
+    changedInTransaction();
+    // The rows shown follow the database.
+    for (Row& r : m_rows)
+        if (!r.deleted && c.matches([&](int f) { return r.values[size_t(f)]; }))
+            r.deleted = true;
+    return applyFilterAndSort(false);
 }
 
 } // namespace db

@@ -20,8 +20,10 @@ namespace db {
 // and open until changed.
 class Recordset final {
 public:
-    // KeyOnly locates a row by its key alone ("Update Criteria" 0); KeyAndRead by its key and
-    // the values read of the columns being written (the default).
+    // KeyOnly locates a row by its key alone; KeyAndRead by its key and the values read of the
+    // columns being written (the default). Either way a save whose columns were changed by
+    // another program since they were read is refused (RowChangedElsewhere): KeyOnly lets it
+    // through only where the column already holds the value being written.
     enum class UpdateCriteria { KeyOnly, KeyAndRead };
     enum class EditMode { None, Edit, Add };
     using Bookmark = qint64;
@@ -48,9 +50,23 @@ public:
     // Reads the rows again under the filter and sort in force; the first row becomes current.
     Status requery();
 
-    // An empty text removes the filter. On an open recordset the first matching row becomes current.
-    Status setFilter(const QString& filter);
-    QString filter() const { return m_filterText; }
+    // An empty filter removes it. On an open recordset the first matching row becomes current.
+    // A filter that fails leaves no rows shown, and its error is returned.
+    Status setFilter(const QString& filter) { return setFilter(Filter::text(filter)); }
+    Status setFilter(const Filter& filter);
+    QString filter() const { return m_filter.toString(); }
+
+    // A filter applied by the database when the rows are read (open, requery): only the rows
+    // that pass are read. It stays set across close and open, like the filter; closeUnfiltered()
+    // removes both.
+    void setSourceFilter(const Filter& filter) { m_sourceFilter = filter; }
+    const Filter& sourceFilter() const { return m_sourceFilter; }
+    // Counts the rows of the source passing the filter (and the source filter) in the database,
+    // without opening the recordset.
+    qint64 count(const Filter& filter, Status* status) const;
+    // Deletes from the base table the rows passing the filter, in one statement; the rows shown
+    // follow. The recordset must be open.
+    Status removeWhere(const Filter& filter, qint64* removed = nullptr);
     // "Campo [ASC|DESC], ..."; yes/no columns sort true first when descending.
     Status setSort(const QString& sort);
     QString sort() const { return m_sortText; }
@@ -99,7 +115,8 @@ public:
 
     // Looks forward from the current row (itself included); when nothing matches the recordset
     // stands past its last row (EOF).
-    Status find(const QString& criteria);
+    Status find(const QString& criteria) { return find(Filter::text(criteria)); }
+    Status find(const Filter& criteria);
 
     Status addNew();
     Status update();
@@ -131,13 +148,18 @@ private:
     };
 
     Status load();
+    Status sourceSql(QString* sql, QList<Value>* params, const Filter& extra, bool countOnly) const;
+    Value fromDb(int field, const QVariant& v) const;
+    void changedInTransaction();
+    void restoreAfterRollback();
+    void flushAfterCommit();
     Status applyFilterAndSort(bool keepCurrent);
     void rebuildPositions();
     Value present(int field, const Value& raw) const;
     const std::vector<Value>* currentValues() const;
     Status ensureStored();
     Status checkOpenAndStored();
-    Status changeView(QString& text, const QString& newText, bool keepCurrent);
+    Status changeView(bool keepCurrent);
     Status checkOpen() const;
     Status insertRow();
     Status updateRow();
@@ -168,9 +190,10 @@ private:
     qint64 m_nextId = 1;
     mutable bool m_bookmarksGiven = false; // rows keep their bookmarks across requery
 
-    QString m_filterText;
+    Filter m_filter;
+    Filter m_sourceFilter;
     QString m_sortText;
-    detail::Criteria m_filter;
+    detail::Criteria m_compiled;
     std::vector<detail::SortKey> m_sortKeys;
     UpdateCriteria m_criteria = UpdateCriteria::KeyAndRead;
 
@@ -180,6 +203,8 @@ private:
     int m_posBeforeAdd = -1;
 
     std::vector<std::pair<int, Listener>> m_listeners;
+    bool m_changedInTx = false;  // rows written inside the connection's open transaction
+    bool m_resetPending = false; // a change told after the outermost commit
     int m_nextListener = 1;
 };
 

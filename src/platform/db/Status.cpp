@@ -15,6 +15,7 @@ Status Status::error(ErrorCode code, QString text) {
         number = errnum::NoCurrentRow;
         break;
     case ErrorCode::RowDeletedElsewhere:
+    case ErrorCode::RowChangedElsewhere:
         number = errnum::RowDeletedElsewhere;
         break;
     case ErrorCode::DuplicateKey:

@@ -9,6 +9,7 @@ enum class ErrorCode {
     NotOpen,             // the connection or recordset is closed
     NoCurrentRow,        // BOF or EOF, or the current row was deleted
     RowDeletedElsewhere, // an update or delete found no row to change
+    RowChangedElsewhere, // the row was changed by another program since it was read
     DuplicateKey,        // a primary or unique key refused the row
     BadValue,            // text too long, a value of the wrong type, a required value missing
     Locked,              // another program holds the database

@@ -1,6 +1,7 @@
 #include "platform/db/Value.h"
 
-#include <QLocale>
+#include "platform/db/Conversione.h"
+
 #include <cmath>
 
 namespace db {
@@ -8,22 +9,10 @@ namespace db {
 namespace {
 
 bool parseNumber(const QString& text, double* out) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    double d = t.toDouble(&ok);
-    if (ok) {
-        *out = d;
-        return true;
-    }
-    static const QLocale it(QLocale::Italian, QLocale::Italy);
-    d = it.toDouble(t, &ok);
-    if (ok) {
-        *out = d;
-        return true;
-    }
-    return false;
+    const std::optional<double> d = conv::parseNumber(text);
+    if (d)
+        *out = *d;
+    return d.has_value();
 }
 
 } // namespace
@@ -144,16 +133,8 @@ QDateTime Value::toDateTime() const {
     switch (type()) {
     case Type::Date:
         return std::get<QDateTime>(m_v);
-    case Type::Text: {
-        const QString t = std::get<QString>(m_v).trimmed();
-        for (const auto* fmt : {u"yyyy-MM-dd", u"dd/MM/yyyy", u"yyyyMMdd", u"yyyy-MM-ddTHH:mm:ss",
-                                u"yyyy-MM-dd HH:mm:ss", u"dd/MM/yyyy HH:mm:ss"}) {
-            const QDateTime d = QDateTime::fromString(t, QString::fromUtf16(fmt));
-            if (d.isValid())
-                return d;
-        }
-        return {};
-    }
+    case Type::Text:
+        return conv::parseDateTime(std::get<QString>(m_v));
     default:
         return {};
     }

@@ -44,7 +44,7 @@ public:
     bool isNumber() const { return type() == Type::Int || type() == Type::Double || type() == Type::Bool; }
 
     // Conversions never fail: Null gives false, 0, 0.0, the empty text, an invalid date.
-    // Text converts with the Italian rules ("1.234,5") and then the C ones ("1234.5").
+    // Text converts by the rules of db::conv (Conversione.h): Italian first, then C.
     bool toBool() const;
     qint64 toInt() const;
     double toDouble() const;

@@ -8,7 +8,7 @@ QString testoErrore(int number, const QString& description) {
     return u"Errore "_s + QString::number(number) + u'\n' + description;
 }
 
-bool chiediRiprova(Ui& ui, const db::Status& st, const QString& title) {
+bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title) {
     const Answer a = ui.msgBox(testoErrore(st) + u"\n\n"_s +
                                    u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
                                    u"l'operazione."_s,

@@ -14,10 +14,10 @@ inline QString testoErrore(const db::Status& st) {
 // The common error box: the error, "Si è verificato un errore imprevisto..." and Riprova/Annulla,
 // exclamation icon. True when the user chose to retry the failed step; on false the caller
 // abandons the step (or ends in order, where the window can do nothing else).
-[[nodiscard]] bool chiediRiprova(Ui& ui, const db::Status& st, const QString& title = {});
+[[nodiscard]] bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title = {});
 
 // Runs `step` until it succeeds or the user gives up in the common box. Returns the last status.
-template <typename Step> db::Status riprovaFinche(Ui& ui, const QString& title, Step&& step) {
+template <typename Step> db::Status riprovaFinche(Ui& ui, const Title& title, Step&& step) {
     for (;;) {
         db::Status st = step();
         if (st.ok() || !chiediRiprova(ui, st, title))

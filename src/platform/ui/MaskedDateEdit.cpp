@@ -1,5 +1,7 @@
 #include "MaskedDateEdit.h"
 
+#include "platform/db/Conversione.h"
+
 using namespace Qt::StringLiterals;
 
 namespace ui {
@@ -25,7 +27,7 @@ MaskedDateEdit::MaskedDateEdit(QWidget* parent)
 QDate MaskedDateEdit::date() const {
     if (!isComplete())
         return {};
-    return QDate::fromString(maskedText(), u"dd/MM/yyyy"_s);
+    return db::conv::parseDate(maskedText());
 }
 
 void MaskedDateEdit::setDate(const QDate& date) {

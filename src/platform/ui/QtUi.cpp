@@ -233,11 +233,11 @@ Answer QtUi::escapeAnswer(Buttons buttons) {
     return ui::escapeAnswer(buttons);
 }
 
-QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const Title& title,
                             QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setObjectName(u"MsgBox"_s);
-    box->setWindowTitle(titleOrProgram(title));
+    box->setWindowTitle(title.shown());
     box->setText(forDisplay(text));
     box->setTextFormat(Qt::PlainText);
     box->setIcon(qtIcon(icon));
@@ -255,7 +255,7 @@ QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, con
     return box;
 }
 
-Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+Answer QtUi::msgBox(const QString& text, Buttons buttons, Icon icon, const Title& title) {
     const auto hidden = hideWaitWindows();
     std::unique_ptr<QMessageBox> box(buildBox(text, buttons, icon, title, dialogParent()));
     // A box must show the normal pointer even inside a wait.

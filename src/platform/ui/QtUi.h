@@ -19,7 +19,7 @@ public:
     ~QtUi() override;
 
     Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                  const QString& title = {}) override;
+                  const Title& title = {}) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                     const QString& defaultText = {}) override;
     QString openFileName(const QString& title, const QString& startDir, const QString& filter) override;
@@ -44,7 +44,7 @@ public:
 
     // The box msgBox shows, built but not run (its buttons carry their Answer in the
     // property "answer"). The caller owns it.
-    static QMessageBox* buildBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+    static QMessageBox* buildBox(const QString& text, Buttons buttons, Icon icon, const Title& title,
                                  QWidget* parent = nullptr);
     // The Italian caption of an answer's button.
     static QString buttonText(Answer answer);

@@ -54,6 +54,26 @@ inline Answer escapeAnswer(Buttons buttons) {
 // Title shown when a box has none of its own (with its closing blank).
 inline const QString ProgramTitle = QStringLiteral("Prop. Edizioni Orvelia ");
 
+// The title of a message box. By default (no title, or an empty text) the program title;
+// Title::empty() shows a box with no title at all, as some questions have.
+class Title {
+public:
+    Title() = default;
+    Title(const QString& text) // NOLINT: a text is a title
+        : m_text(text) {}
+    static Title empty() {
+        Title t;
+        t.m_empty = true;
+        return t;
+    }
+    // The text the box shows in its title bar.
+    QString shown() const { return m_empty ? QString() : m_text.isEmpty() ? ProgramTitle : m_text; }
+
+private:
+    QString m_text;
+    bool m_empty = false;
+};
+
 // Everything that stops and asks the user, or leaves the program for another one.
 // Windows never call QMessageBox or QDialog::exec() directly: the real implementation
 // shows Qt dialogs, the scripted one (tests) answers from a queue.
@@ -61,9 +81,9 @@ class Ui {
 public:
     virtual ~Ui() = default;
 
-    // An empty title means the program title.
+    // No title (or an empty text) means the program title; Title::empty() shows none.
     virtual Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                          const QString& title = {}) = 0;
+                          const Title& title = {}) = 0;
     // std::nullopt when the user cancels.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                             const QString& defaultText = {}) = 0;

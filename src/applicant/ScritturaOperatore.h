@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/db/Status.h"
+#include "platform/db/Value.h"
+#include "platform/ui/Binding.h"
+
+#include <QHash>
+#include <QString>
+
+namespace db {
+class Connection;
+class Recordset;
+} // namespace db
+
+namespace applicant {
+
+// What the applicant sheet saves: the application row's columns in the order they are
+// written (ATIATS last), and the key of the operator's registry row that gets them too.
+struct DatiOperatore {
+    QString GrupOpe;
+    QString Operatore;
+    ui::ColumnValues colonne;
+};
+
+// How a save went; on failure, whether it was the application row (not the registry row)
+// that failed.
+struct EsitoScritturaOperatore {
+    db::Status status;
+    bool latoDomande = true;
+
+    bool ok() const { return status.ok(); }
+};
+
+// Writes the application row (the current row of `qryDomande`) and then the operator's
+// CorsiOper row, in one transaction: both or neither. The registry row gets every column but
+// ATIATS, the name going to Denominazione. With `rigaDaReinserire` the application row was
+// deleted elsewhere: it is added anew with the values it had, then the sheet's. On failure the
+// application row is read again as stored.
+EsitoScritturaOperatore ScriviOperatore(db::Connection& conn, db::Recordset& qryDomande,
+                                        const DatiOperatore& dati,
+                                        const QHash<QString, db::Value>* rigaDaReinserire = nullptr);
+
+// Copies the operator (from CorsiOper) and all its seats (from CorsiCompo) into the registry
+// of bodies (Operatori, Componenti) when it is not there yet; both copies or neither.
+db::Status CopiaOperatoreInAnagrafe(db::Connection& conn, const QString& grupOpe, const QString& operatore);
+
+} // namespace applicant

@@ -1,0 +1,99 @@
+#include "platform/ui/FormBuilder.h"
+
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/PictureButton.h"
+#include "platform/ui/Ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace ui {
+
+QString FormBuilder::indexed(const QString& name, int index) {
+    return name + u'_' + QString::number(index);
+}
+
+QLineEdit* FormBuilder::box(QWidget* parent, const QString& name, const Box& spec) const {
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(name);
+    t->setMaxLength(spec.maxLength);
+    t->setAlignment(spec.alignment | Qt::AlignVCenter);
+    if (spec.width > 0)
+        t->setMaximumWidth(spec.width);
+    if (spec.filter)
+        collegaFiltro(t, m_ui, *spec.filter);
+    if (spec.locked) {
+        t->setReadOnly(true);
+        QPalette p = t->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        t->setPalette(p);
+    }
+    return t;
+}
+
+QLabel* FormBuilder::label(QWidget* parent, const QString& text, const QString& name) const {
+    auto* l = new QLabel(text, parent);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+QComboBox* FormBuilder::list(QWidget* parent, const QString& name, int minChars) const {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(false);
+    if (minChars > 0) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(minChars);
+    }
+    return c;
+}
+
+QCheckBox* FormBuilder::checkBox(QWidget* parent, const QString& name, const QString& text) const {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    return c;
+}
+
+FormBuilder::OptionPair FormBuilder::optionPair(QWidget* parent, const QString& yesName,
+                                                const QString& noName, const QString& yesText,
+                                                const QString& noText) const {
+    OptionPair p{checkBox(parent, yesName, yesText), checkBox(parent, noName, noText)};
+    QObject::connect(p.yes, &QCheckBox::toggled, p.no, [no = p.no](bool on) {
+        if (on)
+            no->setChecked(false);
+    });
+    QObject::connect(p.no, &QCheckBox::toggled, p.yes, [yes = p.yes](bool on) {
+        if (on)
+            yes->setChecked(false);
+    });
+    return p;
+}
+
+PictureButton* FormBuilder::pictureButton(QWidget* parent, const QString& name, const QString& caption,
+                                          const QString& picture, const QString& disabledPicture) const {
+    auto* b = new PictureButton(caption, picture, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::StrongFocus);
+    if (!disabledPicture.isEmpty())
+        b->setDisabledPicture(disabledPicture);
+    return b;
+}
+
+MaskedDateEdit* FormBuilder::maskedDate(QWidget* parent, const QString& name) const {
+    auto* d = new MaskedDateEdit(parent);
+    d->setObjectName(name);
+    return d;
+}
+
+DataGrid* FormBuilder::grid(QWidget* parent, const QString& name) const {
+    auto* g = new DataGrid(parent);
+    g->setObjectName(name);
+    return g;
+}
+
+} // namespace ui

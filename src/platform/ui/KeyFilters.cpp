@@ -1,0 +1,255 @@
+#include "platform/ui/KeyFilters.h"
+
+#include "platform/ui/Ui.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+namespace ui {
+
+namespace {
+constexpr char16_t Backspace = 8;
+constexpr char16_t Invio = 13;
+constexpr char16_t Cancelletto = u'#';
+
+// True when Windows-1252 has the character.
+bool inCp1252(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    static constexpr char16_t alti[] = {u'€', u'‚', u'ƒ', u'„', u'…', u'†', u'‡', u'ˆ', u'‰',
+                                        u'Š', u'‹', u'Œ', u'Ž', u'‘', u'’', u'“', u'”', u'•',
+                                        u'–', u'—', u'˜', u'™', u'š', u'›', u'œ', u'ž', u'Ÿ'};
+    for (char16_t a : alti)
+        if (a == c)
+            return true;
+    return false;
+}
+} // namespace
+
+char16_t TastoCancelletto(Ui& ui, char16_t key) {
+    if (key == Cancelletto) {
+        ui.beep();
+        ui.msgBox(u"Non è possibile inserire il carattere #."_s, Buttons::Ok, Icon::Information,
+                  u"Verifica cancelletto"_s);
+        return 0;
+    }
+    return key;
+}
+
+char16_t TastoMaiuscolo(Ui& ui, char16_t key) {
+    if (TastoCancelletto(ui, key) == 0)
+        return 0;
+    const char16_t maiuscola = QChar(key).toUpper().unicode();
+    return inCp1252(maiuscola) || !inCp1252(key) ? maiuscola : key;
+}
+
+char16_t TastoNumerico(Ui& ui, char16_t key) {
+    if ((key >= u'0' && key <= u'9') || key == u',' || key == Backspace)
+        return key;
+    if (key == u'.')
+        return u',';
+    if (key == Invio)
+        return 0;
+    ui.beep();
+    ui.msgBox(u"Carattere non numerico"_s, Buttons::Ok, Icon::Information, u"Campo Numerico"_s);
+    return 0;
+}
+
+char16_t applicaFiltro(Ui& ui, FiltroTasti filtro, char16_t key) {
+    switch (filtro) {
+    case FiltroTasti::Cancelletto:
+        return TastoCancelletto(ui, key);
+    case FiltroTasti::Maiuscolo:
+        return TastoMaiuscolo(ui, key);
+    case FiltroTasti::Numerico:
+        return TastoNumerico(ui, key);
+    }
+    return key;
+}
+
+std::optional<QString> filtraTesto(Ui& ui, FiltroTasti filtro, const QString& testo) {
+    QString out;
+    out.reserve(testo.size());
+    for (const QChar c : testo) {
+        if (c.unicode() < 32) // line breaks and other control characters never reach a box
+            continue;
+        const char16_t k = applicaFiltro(ui, filtro, c.unicode());
+        if (k == 0)
+            return std::nullopt;
+        out.append(QChar(k));
+    }
+    return out;
+}
+
+namespace {
+
+// The paste entry of a box's standard context menu: named in newer Qt, found by the text Qt
+// gives it (in the box's own translation context) otherwise.
+bool azioneIncolla(const QAction* a) {
+    if (a->objectName() == u"edit-paste"_s)
+        return true;
+    const QString testo = a->text().section(u'\t', 0, 0);
+    return !testo.isEmpty() && testo == QCoreApplication::translate("QLineEdit", "&Paste");
+}
+
+// The modifiers under which a line edit treats a key as a shortcut and inserts nothing;
+// with any other (Alt, AltGr as Ctrl+Alt, Meta) the key's text is typed and must be filtered.
+bool scorciatoia(const QKeyEvent* ke) {
+    const Qt::KeyboardModifiers m = ke->modifiers() & ~Qt::KeypadModifier;
+    return m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+// Typed keys are filtered in the key-press event, before the box changes; text that arrives
+// all at once (paste by key, context menu or middle button, drop, input-method commit) is
+// filtered as a whole before it is inserted.
+class FiltroCampo final : public QObject {
+public:
+    FiltroCampo(QLineEdit* box, Ui& ui, FiltroTasti filtro)
+        : QObject(box)
+        , m_box(box)
+        , m_ui(ui)
+        , m_filtro(filtro) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ContextMenu:
+            break;
+        default:
+            return false;
+        }
+        // While the box is being destroyed it is no QLineEdit any more: the cast says so
+        // without touching what is already gone.
+        if (obj != m_box || qobject_cast<QLineEdit*>(obj) == nullptr || m_box->isReadOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return tasto(static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod:
+            return inputMethod(static_cast<QInputMethodEvent*>(event));
+        case QEvent::Drop:
+            return rilascio(static_cast<QDropEvent*>(event));
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            QClipboard* cb = QGuiApplication::clipboard();
+            if (me->button() != Qt::MiddleButton || !cb->supportsSelection())
+                return false;
+            m_box->setCursorPosition(m_box->cursorPositionAt(me->position().toPoint()));
+            inserisci(cb->text(QClipboard::Selection));
+            return true;
+        }
+        case QEvent::ContextMenu:
+            menu(static_cast<QContextMenuEvent*>(event));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool tasto(QKeyEvent* ke) {
+        if (ke->matches(QKeySequence::Paste)) {
+            inserisci(QGuiApplication::clipboard()->text());
+            return true;
+        }
+        const QString t = ke->text();
+        if (t.isEmpty() || t.at(0).unicode() < 32 || t.at(0) == QChar(127))
+            return false; // editing and navigation keys
+        if (scorciatoia(ke))
+            return false;
+        const std::optional<QString> filtrato = filtraTesto(m_ui, m_filtro, t);
+        if (!filtrato)
+            return true;
+        if (*filtrato != t) {
+            m_box->insert(*filtrato);
+            return true;
+        }
+        return false;
+    }
+
+    bool inputMethod(QInputMethodEvent* ie) {
+        if (m_reinvio || ie->commitString().isEmpty())
+            return false;
+        const QString testo = ie->commitString();
+        const std::optional<QString> filtrato = filtraTesto(m_ui, m_filtro, testo);
+        if (filtrato && *filtrato == testo)
+            return false;
+        // The same event with the commit filtered (or dropped); the composition goes on.
+        QInputMethodEvent nuovo(ie->preeditString(), ie->attributes());
+        nuovo.setCommitString(filtrato.value_or(QString()), ie->replacementStart(), ie->replacementLength());
+        const QScopedValueRollback<bool> guardia(m_reinvio, true);
+        QCoreApplication::sendEvent(m_box, &nuovo);
+        return true;
+    }
+
+    bool rilascio(QDropEvent* de) {
+        if (!de->mimeData()->hasText())
+            return false;
+        if (de->source() == m_box && de->dropAction() == Qt::MoveAction)
+            return false; // text moved inside the box was filtered when it came in
+        const QString testo = de->mimeData()->text();
+        const std::optional<QString> filtrato = filtraTesto(m_ui, m_filtro, testo);
+        if (filtrato && *filtrato == testo)
+            return false;
+        de->setDropAction(Qt::IgnoreAction);
+        de->ignore();
+        if (filtrato) {
+            m_box->setCursorPosition(m_box->cursorPositionAt(de->position().toPoint()));
+            m_box->insert(*filtrato);
+            m_box->setFocus(Qt::MouseFocusReason);
+        }
+        return true;
+    }
+
+    void menu(QContextMenuEvent* ce) {
+        QMenu* menu = m_box->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (QAction* a : menu->actions()) {
+            if (azioneIncolla(a)) {
+                a->disconnect();
+                connect(a, &QAction::triggered, this,
+                        [this] { inserisci(QGuiApplication::clipboard()->text()); });
+            }
+        }
+        menu->popup(ce->globalPos());
+    }
+
+    void inserisci(const QString& testo) {
+        if (testo.isEmpty())
+            return;
+        if (const std::optional<QString> filtrato = filtraTesto(m_ui, m_filtro, testo))
+            m_box->insert(*filtrato);
+    }
+
+    QLineEdit* m_box;
+    Ui& m_ui;
+    FiltroTasti m_filtro;
+    bool m_reinvio = false;
+};
+
+} // namespace
+
+void collegaFiltro(QLineEdit* box, Ui& ui, FiltroTasti filtro) {
+    new FiltroCampo(box, ui, filtro);
+}
+
+} // namespace ui

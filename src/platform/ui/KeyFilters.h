@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QLineEdit;
+
+namespace ui {
+
+class Ui;
+
+// The key filters of the text boxes. A key code is the character a key press delivers;
+// the filter returns the code to let through, 0 when the key is swallowed.
+char16_t TastoCancelletto(Ui& ui, char16_t key);
+// Upper case stays inside Windows-1252, the code page every stored text ends up in: a
+// letter whose capital is not there ("µ") is kept as typed.
+char16_t TastoMaiuscolo(Ui& ui, char16_t key);
+char16_t TastoNumerico(Ui& ui, char16_t key);
+
+enum class FiltroTasti { Cancelletto, Maiuscolo, Numerico };
+
+char16_t applicaFiltro(Ui& ui, FiltroTasti filtro, char16_t key);
+
+// The same filter applied to text that arrives all at once (paste, drop, input-method
+// commit): every character goes through the filter; control characters (line breaks) are
+// dropped. One refused character refuses the whole text (std::nullopt), after the filter's
+// message for that character.
+std::optional<QString> filtraTesto(Ui& ui, FiltroTasti filtro, const QString& testo);
+
+// Attaches a key filter to a text box: typed keys and input-method commits go through the
+// filter before they reach the box; text that arrives all at once (paste, drop) is filtered
+// as a whole and refused whole when one of its characters is refused. Only real shortcuts
+// (Ctrl or Ctrl+Shift alone) pass unfiltered. The filter lives as long as the box.
+void collegaFiltro(QLineEdit* box, Ui& ui, FiltroTasti filtro);
+
+} // namespace ui

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -165,6 +166,35 @@ private slots:
             u"Errore restituito dal Server"_s, ui::Answer::Ok);
         f.InviaMail_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void esciCancelsTheRunningRequest() {
+        Ambiente a;
+        QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
+        a.server.setSilent(u"/servizi/assistenza.asp"_s);
+        exchange::frmEmail f(a.stato, a.servizi);
+        f.conversazione().setAttesaMassima(20000); // a guard only: Esci stops it first
+        f.show();
+        a.compila(f);
+        bool inviaDisabilitato = false;
+        connect(&f.conversazione(), &exchange::Conversazione::statoCambiato, &f, [&](int s) {
+            if (s != int(net::State::RequestSent))
+                return;
+            QTimer::singleShot(200, &f, [&] {
+                inviaDisabilitato = !f.findChild<QPushButton*>(u"InviaMail"_s)->isEnabled();
+                f.findChild<QPushButton*>(u"cmdEsci"_s)->click();
+            });
+        });
+        a.ui.expectBox(
+            u"Errore di connessione al server (server: "_s + a.stato.NomeServer +
+                u", servizio: 127.0.0.1:%1/servizi/assistenza.asp). Riprovare in un secondo momento, "
+                u"oppure contattare il servizio di assistenza VRK riportando questo messaggio."_s.arg(
+                    a.server.port()),
+            u"Errore di connessione"_s, ui::Answer::Ok);
+        f.InviaMail_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(inviaDisabilitato);
+        QVERIFY(!f.isVisible());
     }
 };
 QD_TEST(TestAssistenza)

@@ -289,6 +289,28 @@ private slots:
         QCOMPARE(r.last(), u"POST "_s + exchange::PercorsoInvio + u' ' + QString::fromLatin1(atteso));
     }
 
+    // The settings file that ships carries the demo credentials the stand-in takes by default.
+    void shippedSettingsFileUploads() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        const QString dist =
+            QDir(qEnvironmentVariable("QD_SOURCE_DIR", QStringLiteral(QD_SOURCE_DIR_FALLBACK)))
+                .filePath(u"dist/QD58VREL.INI"_s);
+        QFile::remove(b.ini.NomeFile());
+        QVERIFY(QFile::copy(dist, b.ini.NomeFile()));
+        b.server.pointIni(b.ini.NomeFile());
+        testsupport::setIniValue(b.ini.NomeFile(), u"CONNESSIONE"_s, u"HOSTINVIO"_s,
+                                 u"127.0.0.1:%1"_s.arg(b.server.port()));
+        b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s,
+                       ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.trasmessa());
+        QVERIFY(!testsupport::readBytes(dist).contains("Dem0%41Invio!")); // kept scrambled
+    }
+
     void refusalsKeepFileAndFlag_data() {
         QTest::addColumn<QByteArray>("risposta");
         QTest::addColumn<int>("stato");

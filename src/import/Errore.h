@@ -16,14 +16,10 @@ inline QString testoErrore(const Errore& e) {
            QString::number(e.numero) + QStringLiteral(" --> ") + e.descrizione;
 }
 
-// The numbers used for the failures the loaders meet.
+// The numbers of the loaders' own failures; a database failure shows the number db::Status gives.
 namespace codici {
-inline constexpr int Overflow = 6;
 inline constexpr int TipoNonCorrispondente = 13;
 inline constexpr int FileNonTrovato = 53;
-inline constexpr int CampoTroppoPiccolo = 3163;
-inline constexpr int ValoreNullNonAmmesso = 3314;
-inline constexpr int ErroreBaseDati = -2147467259;
 } // namespace codici
 
 } // namespace import

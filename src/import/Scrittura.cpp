@@ -26,6 +26,16 @@ QString taglia(QStringView testo, int w) {
     return senzaSpazi(testo.left(w));
 }
 
+QString senzaSpazi(const QString& testo) {
+    if (testo.isEmpty() || (testo.front() != u' ' && testo.back() != u' '))
+        return testo;
+    return senzaSpazi(QStringView(testo));
+}
+
+QString taglia(const QString& testo, int w) {
+    return testo.size() <= w ? senzaSpazi(testo) : senzaSpazi(QStringView(testo).left(w));
+}
+
 Errore erroreDi(const db::Status& st) {
     return {st.number, st.text};
 }
@@ -44,11 +54,17 @@ TabellaSql::TabellaSql(db::Connection& conn, const QString& nome)
 const ColumnInfo* TabellaSql::colonna(const QString& nome) const {
     if (!m_info)
         return nullptr;
-    // Loaders name the same few columns on every line: look them up without a scan.
-    int i = m_colonne.value(nome, -1);
+    // Loaders name the columns of a line mostly in the table's order: try the one after the last.
+    const std::vector<ColumnInfo>& colonne = m_info->columns;
+    int i = m_prossima < int(colonne.size()) && colonne[size_t(m_prossima)].name == nome ? m_prossima : -1;
+    if (i < 0)
+        i = m_colonne.value(nome, -1);
     if (i < 0)
         i = m_colonne.value(nome.toLower(), -1);
-    return i < 0 ? nullptr : &m_info->columns[size_t(i)];
+    if (i < 0)
+        return nullptr;
+    m_prossima = i + 1;
+    return &colonne[size_t(i)];
 }
 
 namespace {
@@ -62,6 +78,7 @@ const QString& segnaposto(int i) {
             n << u":v"_s + QString::number(k);
         return n;
     }();
+    Q_ASSERT(i < nomi.size()); // more than any table has columns
     return nomi[i];
 }
 
@@ -178,9 +195,9 @@ const QString& TabellaSql::testoSql(Tipo tipo, const Valori& valori, const QStri
 }
 
 bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri,
-                        Errore& errore, std::shared_ptr<QSqlQuery>* risultato) {
+                        Errore& errore, const std::function<void(QSqlQuery&)>& risultato) {
     db::Status st;
-    const std::shared_ptr<QSqlQuery> q = m_conn.prepared(sql, &st);
+    const auto q = m_conn.prepared(sql, &st);
     if (!q) {
         errore = erroreDi(st);
         return false;
@@ -190,28 +207,21 @@ bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db
         q->bindValue(segnaposto(i++), v.toSql());
     for (const db::Value& v : altri)
         q->bindValue(segnaposto(i++), v.toSql());
-    if (!q->exec()) {
+    const bool ok = q->exec();
+    if (!ok)
         errore = erroreDi(db::Connection::statusFromError(q->lastError()));
-        q->finish();
-        return false;
-    }
-    if (risultato)
-        *risultato = q;
-    else
-        q->finish();
-    return true;
+    else if (risultato)
+        risultato(*q);
+    q->finish();
+    return ok;
 }
 
 std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
-    *ok = false;
-    std::shared_ptr<QSqlQuery> q;
-    if (!esegui(testoSql(Tipo::Cerca, chiave), chiave, {}, errore, &q))
-        return std::nullopt;
-    *ok = true;
     std::optional<qint64> r;
-    if (q->next())
-        r = q->value(0).toLongLong();
-    q->finish();
+    *ok = esegui(testoSql(Tipo::Cerca, chiave), chiave, {}, errore, [&](QSqlQuery& q) {
+        if (q.next())
+            r = q.value(0).toLongLong();
+    });
     return r;
 }
 
@@ -219,14 +229,14 @@ std::optional<QList<db::Value>> TabellaSql::leggi(qint64 rowid, const QStringLis
     Valori nomi;
     for (const QString& c : colonne)
         nomi.append({c, db::Value()});
-    std::shared_ptr<QSqlQuery> q;
-    if (!esegui(testoSql(Tipo::Leggi, nomi), {}, {rowid}, errore, &q))
-        return std::nullopt;
     QList<db::Value> out;
-    if (q->next())
-        for (int i = 0; i < colonne.size(); ++i)
-            out << db::Value::fromVariant(q->value(i));
-    q->finish();
+    const bool ok = esegui(testoSql(Tipo::Leggi, nomi), {}, {rowid}, errore, [&](QSqlQuery& q) {
+        if (q.next())
+            for (int i = 0; i < colonne.size(); ++i)
+                out << db::Value::fromVariant(q.value(i));
+    });
+    if (!ok)
+        return std::nullopt;
     return out;
 }
 

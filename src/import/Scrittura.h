@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,8 +15,10 @@ namespace import {
 
 // VB's Trim: blanks only, tabs stay.
 QString senzaSpazi(QStringView testo);
+QString senzaSpazi(const QString& testo); // the same text, not a copy, when there is nothing to remove
 // The first w characters, then the blanks around them removed.
 QString taglia(QStringView testo, int w);
+QString taglia(const QString& testo, int w);
 
 using Valori = QList<std::pair<QString, db::Value>>;
 
@@ -59,8 +62,9 @@ private:
     enum class Tipo { Cerca, Leggi, Inserisci, Aggiorna, Scrivi };
     // The statement of a kind for these columns, made once per column list.
     const QString& testoSql(Tipo tipo, const Valori& valori, const QStringList& chiave = {});
+    // Runs the statement with the values bound in order; risultato reads its rows.
     bool esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                std::shared_ptr<QSqlQuery>* risultato = nullptr);
+                const std::function<void(QSqlQuery&)>& risultato = {});
 
     struct Istruzione {
         Tipo tipo;
@@ -73,6 +77,7 @@ private:
     QString m_nome;
     const db::TableInfo* m_info = nullptr;
     QHash<QString, int> m_colonne; // name as declared and in small letters -> column
+    mutable int m_prossima = 0;    // the column after the last one looked up
     std::vector<Istruzione> m_istruzioni;
 };
 

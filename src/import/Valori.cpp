@@ -32,8 +32,7 @@ namespace {
 std::optional<QString> leggiStato(db::Connection& db, const QString& colonna, const QString& codice,
                                   QString& motivo) {
     db::Status st;
-    const std::shared_ptr<QSqlQuery> q =
-        db.prepared(u"SELECT %1 FROM SpeseViaggi WHERE CodStato2 = ?"_s.arg(colonna), &st);
+    const auto q = db.prepared(u"SELECT %1 FROM SpeseViaggi WHERE CodStato2 = ?"_s.arg(colonna), &st);
     if (!q) {
         motivo = st.text;
         return std::nullopt;

@@ -15,7 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -35,55 +37,81 @@ QString csv(const QStringList& c) {
     return q.join(u',');
 }
 
-void stampa(const char* cosa, qint64 righe, qint64 ms) {
-    std::printf("%-44s %8lld righe %8lld ms %12.0f righe/s\n", cosa, static_cast<long long>(righe),
-                static_cast<long long>(ms), ms > 0 ? righe * 1000.0 / ms : 0.0);
+// Elapsed time and processor time (user and system) of a run, in milliseconds. On a machine
+// shared with other work the processor time is the steadier measure of the two.
+struct Tempo {
+    qint64 ms = -1;
+    qint64 cpu = -1;
+};
+
+qint64 cpuProcesso() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+qint64 cpuFigli() {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return (qint64(r.ru_utime.tv_sec) + r.ru_stime.tv_sec) * 1000 +
+           (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+}
+
+void tieniMigliore(Tempo& best, const Tempo& t) {
+    if (best.ms < 0 || t.ms < best.ms)
+        best.ms = t.ms;
+    if (best.cpu < 0 || t.cpu < best.cpu)
+        best.cpu = t.cpu;
+}
+
+void stampa(const char* cosa, qint64 righe, const Tempo& t) {
+    std::printf("%-44s %8lld righe %6lld ms %10.0f righe/s (cpu %6lld ms)\n", cosa,
+                static_cast<long long>(righe), static_cast<long long>(t.ms),
+                t.ms > 0 ? righe * 1000.0 / t.ms : 0.0, static_cast<long long>(t.cpu));
 }
 
 // The loader's speed as a share of sqlite3's on the same rows (time of sqlite3 / time of the loader).
-void rapporto(const char* cosa, qint64 msLoader, qint64 msSqlite) {
-    if (msLoader > 0 && msSqlite > 0)
-        std::printf("%-44s %.2f della velocità di sqlite3 .import\n", cosa,
-                    double(msSqlite) / double(msLoader));
+void rapporto(const char* cosa, const Tempo& loader, const Tempo& sqlite) {
+    if (loader.ms > 0 && sqlite.ms > 0 && loader.cpu > 0 && sqlite.cpu > 0)
+        std::printf("%-44s %.2f della velocità di sqlite3 .import (tempo di cpu: %.2f)\n", cosa,
+                    double(sqlite.ms) / double(loader.ms), double(sqlite.cpu) / double(loader.cpu));
 }
 
 // Times sqlite3's own .import of a CSV file into a fresh database made from the schema; the best
 // of three runs, as for the loaders, so that a busy machine weighs on both sides alike.
-qint64 importSqlite(const QString& cartella, const QString& nomeDb, const QString& csvFile,
-                    const QString& tabella) {
-    qint64 migliore = -1;
+Tempo importSqlite(const QString& cartella, const QString& nomeDb, const QString& csvFile,
+                   const QString& tabella) {
+    Tempo best;
     for (int giro = 0; giro < 3; ++giro) {
         const QString path = QDir(cartella).filePath(nomeDb);
         QFile::remove(path);
         if (!data::schema::createEmptyDatabase(path))
-            return -1;
+            return {};
         QProcess p;
         QElapsedTimer t;
+        const qint64 cpu = cpuFigli();
         t.start();
         p.start(u"sqlite3"_s, {path, u".mode csv"_s, u".import "_s + csvFile + u' ' + tabella});
         if (!p.waitForFinished(600000) || p.exitCode() != 0) {
             std::printf("sqlite3 non disponibile o fallito: %s\n",
                         p.readAllStandardError().left(300).constData());
-            return -1;
+            return {};
         }
-        const qint64 ms = t.elapsed();
-        if (migliore < 0 || ms < migliore)
-            migliore = ms;
+        tieniMigliore(best, {t.elapsed(), cpuFigli() - cpu});
     }
-    return migliore;
+    return best;
 }
 
 // The best of three runs of a load; prima() puts the tables back as they were before each run.
-qint64 migliore(const std::function<void()>& prima, const std::function<void()>& carica) {
-    qint64 best = -1;
+Tempo migliore(const std::function<void()>& prima, const std::function<void()>& carica) {
+    Tempo best;
     for (int giro = 0; giro < 3; ++giro) {
         prima();
         QElapsedTimer t;
+        const qint64 cpu = cpuProcesso();
         t.start();
         carica();
-        const qint64 ms = t.elapsed();
-        if (best < 0 || ms < best)
-            best = ms;
+        tieniMigliore(best, {t.elapsed(), cpuProcesso() - cpu});
     }
     return best;
 }
@@ -136,7 +164,7 @@ int main(int argc, char** argv) {
             comuni = t;
     const QString fileComuni = dir.filePath(u"Comuni.txt"_s);
     import::ModoTabelle modo = import::ModoTabelle::Installa;
-    const qint64 msComuni =
+    const Tempo msComuni =
         migliore([] {}, [&] { import::CaricaTabellaDecodifica(ctx, fileComuni, comuni, modo); });
     stampa("Comuni.txt, installazione (loader)", nComuni, msComuni);
     {
@@ -146,7 +174,7 @@ int main(int argc, char** argv) {
     }
     stampa("Comuni.txt, aggiornamento per chiave (loader)", nComuni,
            migliore([] {}, [&] { import::CaricaTabellaDecodifica(ctx, fileComuni, comuni, modo); }));
-    const qint64 msComuniSqlite =
+    const Tempo msComuniSqlite =
         importSqlite(dir.path(), u"sqlite_comuni.db"_s, dir.filePath(u"Comuni.csv"_s), u"Comuni"_s);
     stampa("Comuni.csv, sqlite3 .import", nComuni, msComuniSqlite);
     rapporto("Comuni.txt, installazione:", msComuni, msComuniSqlite);
@@ -196,11 +224,11 @@ int main(int argc, char** argv) {
             if (const db::Status st = conn.execute(u"DELETE FROM "_s + t); !st.ok())
                 std::printf("%s\n", qPrintable(st.text));
     };
-    const qint64 msOper = migliore(svuota, [&] { import::InstallaCorsiOper(ctx, fileOper, u"CorsiOper"_s); });
+    const Tempo msOper = migliore(svuota, [&] { import::InstallaCorsiOper(ctx, fileOper, u"CorsiOper"_s); });
     stampa("oper.tx1, installazione (+ copia parti)", nOper, msOper);
     stampa("oper.tx1, aggiornamento (+ copia parti)", nOper,
            migliore([] {}, [&] { import::AggCorsiOper(ctx, fileOper, u"CorsiOper"_s); }));
-    const qint64 msOperSqlite =
+    const Tempo msOperSqlite =
         importSqlite(dir.path(), u"sqlite_oper.db"_s, dir.filePath(u"oper.csv"_s), u"CorsiOper"_s);
     stampa("oper.csv, sqlite3 .import", nOper, msOperSqlite);
     rapporto("oper.tx1, installazione:", msOper, msOperSqlite);

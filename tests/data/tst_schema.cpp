@@ -1,7 +1,9 @@
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "data/Schema.h"
+#include "platform/db/Connection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -808,6 +810,22 @@ private slots:
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll() != content, replaced);
+    }
+
+    // The schema is made under the program's own transaction guard on a connection of its own,
+    // which leaves neither its working copy nor its lock file behind.
+    void emptyDatabaseLeavesOnlyItsFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"QD58VREL.db"_s);
+        QVERIFY(data::schema::createEmptyDatabase(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"QD58VREL.db"_s});
+        db::Connection cn;
+        QVERIFY(cn.open(path, db::Connection::Mode::Shared).ok());
+        QCOMPARE(cn.scalar(u"PRAGMA user_version"_s).toInt(), qint64(data::schema::schemaFingerprint()));
+        QCOMPARE(
+            cn.scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'CorsiOper'"_s)
+                .toInt(),
+            qint64(1));
     }
 
     void emptyDatabaseNeverOverwrites() {

@@ -151,6 +151,26 @@ private slots:
         QCOMPARE(a.utente.value(u"E-Mail"_s, u"assente"_s), u"assente"_s);
     }
 
+    void htmlReplyWritesErrServer() {
+        Ambiente a;
+        QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
+        const QByteArray pagina("<HTML><BODY>Errore</BODY></HTML>");
+        a.server.setReply(u"/servizi/assistenza.asp"_s, pagina, 500);
+        exchange::frmEmail f(a.stato, a.servizi);
+        a.compila(f);
+        a.ui.expectBoxContaining(
+            u"Si è verificato un errore sul server "_s + a.stato.NomeServer +
+                u" (servizio: 127.0.0.1:%1/servizi/assistenza.asp)"_s.arg(a.server.port()),
+            u"ERRORE"_s, ui::Answer::Ok);
+        f.InviaMail_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        const QString percorso = a.dir.filePath(u"ErrServer.html"_s);
+        QFile scritta(percorso);
+        QVERIFY(scritta.open(QIODevice::ReadOnly));
+        QCOMPARE(scritta.readAll(), pagina);
+        QCOMPARE(a.ui.documentsOpened(), QStringList{percorso});
+    }
+
     void refusalIsShownInFull() {
         Ambiente a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));

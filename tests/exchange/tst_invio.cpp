@@ -354,6 +354,27 @@ private slots:
         QVERIFY(b.server.received(NomeFile).isEmpty());
     }
 
+    // The server goes away after the version check: the handler's message, then the connection one.
+    void lostServerKeepsTheFile() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.dopoCreaFile = [&b] { b.server.stop(); };
+        b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, "_s,
+                                 u"Errore di trasmissione"_s, ui::Answer::Ok);
+        b.ui.expectBoxContaining(u"Errore di connessione al server (server di destinazione: "_s +
+                                     b.destinazione() + u"). Riprovare"_s,
+                                 u"Errore di connessione"_s, ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(!b.trasmessa());
+        QVERIFY(f.isVisible());
+        for (const QString& t : b.ui.shownTexts()) // the credentials are never shown
+            QVERIFY(!t.contains(u"Dem0"_s) && !t.contains(u"prova@"_s));
+    }
+
     void htmlReplyWritesErrServer() {
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));

@@ -165,8 +165,6 @@ frmInet::Esito frmInet::invio() {
     ui::WaitCursor attesa(*m_servizi.ui);
     if (!ControllaVersione(m_inet, m_stato, m_servizi, m_invio.versione))
         return Esito::Resta;
-    if (m_chiudiDopo)
-        return Esito::Chiudi;
     if (m_invio.ControllaDomanda && !m_invio.ControllaDomanda(m_stato, m_servizi))
         return Esito::Resta;
 

@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ErroreComune.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/PictureButton.h"
@@ -42,18 +43,16 @@ void TabellaRicerca::costruisci(const QString& nomeGriglia, const QString& etich
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
 
-    m_grid = new ui::DataGrid(this);
-    m_grid->setObjectName(nomeGriglia);
+    const ui::FormBuilder f(*m_services.ui);
+    m_grid = f.grid(this, nomeGriglia);
     m_grid->setMinimumSize(520, 300);
     layout->addWidget(m_grid, 1);
 
     auto* riga = new QHBoxLayout;
-    auto* lbl = new QLabel(etichetta, this);
-    m_txtRic = new QLineEdit(this);
-    m_txtRic->setObjectName(nomeRicerca);
+    m_txtRic = f.box(this, nomeRicerca, {.filter = ui::FiltroTasti::Maiuscolo});
+    QLabel* lbl = f.label(this, etichetta);
     lbl->setBuddy(m_txtRic);
-    m_cmdCerca2 = new ui::PictureButton(u"Cerca"_s, u"imgCerca"_s, this);
-    m_cmdCerca2->setObjectName(u"cmdCerca2"_s);
+    m_cmdCerca2 = f.pictureButton(this, u"cmdCerca2"_s, u"Cerca"_s, u"imgCerca"_s);
     m_cmdCerca2->setCaptionPlacement(ui::PictureButton::Caption::Beside);
     riga->addWidget(lbl);
     riga->addWidget(m_txtRic, 1);
@@ -61,16 +60,13 @@ void TabellaRicerca::costruisci(const QString& nomeGriglia, const QString& etich
     layout->addLayout(riga);
 
     auto* pulsanti = new QHBoxLayout;
-    m_cmdSele2 = new ui::PictureButton(u"Conferma"_s, u"imgConferma"_s, this);
-    m_cmdSele2->setObjectName(u"cmdSele2"_s);
-    m_cmdEsci2 = new ui::PictureButton(u"Annulla"_s, u"imgAnnulla"_s, this);
-    m_cmdEsci2->setObjectName(u"cmdEsci2"_s);
+    m_cmdSele2 = f.pictureButton(this, u"cmdSele2"_s, u"Conferma"_s, u"imgConferma"_s);
+    m_cmdEsci2 = f.pictureButton(this, u"cmdEsci2"_s, u"Annulla"_s, u"imgAnnulla"_s);
     pulsanti->addStretch();
     pulsanti->addWidget(m_cmdSele2);
     pulsanti->addWidget(m_cmdEsci2);
     layout->addLayout(pulsanti);
 
-    ui::collegaFiltro(m_txtRic, *m_services.ui, ui::FiltroTasti::Maiuscolo);
     connect(m_txtRic, &QLineEdit::returnPressed, this, [this] { cerca(); });
     connect(m_cmdCerca2, &QToolButton::clicked, this, [this] { cerca(); });
     connect(m_cmdSele2, &QToolButton::clicked, this, [this] { cmdSele2_Click(); });

@@ -2,10 +2,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -54,6 +57,137 @@ void print(const char* what, int rows, qint64 ms, double reference = 0) {
                     perSecond / reference);
     else
         std::printf("%-46s %8lld ms %12.0f rows/s\n", what, ms, perSecond);
+}
+
+// 100,000 rows of 20 columns, 50 per application: the shape of the course tables.
+constexpr int Wide = 100000;
+
+qint64 heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
+void line(const char* what, qint64 ms, const char* sqliteWhat, qint64 sqliteMs) {
+    std::printf("%-46s %8lld ms   SQLite %-30s %6lld ms\n", what, ms, sqliteWhat, sqliteMs);
+}
+
+// Times a statement read to the end through the driver, as SQLite's own figure.
+qint64 sqliteMs(db::Connection& conn, const QString& sql, const QList<db::Value>& params = {}) {
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(conn.database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i).toSql());
+    q.exec();
+    while (q.next()) {
+    }
+    return t.elapsed();
+}
+
+int wide(db::Connection& conn) {
+    db::Status st = conn.execute(
+        u"CREATE TABLE Wide (NumDoma INTEGER NOT NULL, Riga INTEGER NOT NULL, GrupOpe VARCHAR(1), "
+        u"Operatore INTEGER, Denominazione VARCHAR(100), Indirizzo VARCHAR(100), Comune VARCHAR(50), "
+        u"Prov VARCHAR(2), Cap VARCHAR(5), Telefono VARCHAR(20), Email VARCHAR(80), DataInizio DATETEXT, "
+        u"DataFine DATETEXT, Importo DOUBLE, Quota DOUBLE, Ore INTEGER, Allievi SMALLINT, Capofila BOOLEAN, "
+        u"Note VARCHAR(200), Codice VARCHAR(16), PRIMARY KEY (NumDoma, Riga))"_s);
+    {
+        db::Transaction tr(conn);
+        static const char16_t* const comuni[] = {u"ROMA", u"MILANO", u"NAPOLI", u"TORINO", u"BARI"};
+        static const char16_t* const prov[] = {u"RM", u"MI", u"NA", u"TO", u"BA"};
+        for (int i = 0; i < Wide && st.ok(); ++i) {
+            const int k = (i * 7919) % Wide;
+            const QDate inizio = QDate(2020, 1, 1).addDays(k % 1500);
+            st = conn.execute(
+                u"INSERT INTO Wide VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {i / 50 + 1,
+                 i % 50,
+                 i % 2 ? u"A"_s : u"B"_s,
+                 1000 + i % 300,
+                 u"Ente di formazione %1 s.r.l."_s.arg(k),
+                 u"Via delle Industrie %1"_s.arg(k % 700),
+                 QString::fromUtf16(comuni[i % 5]),
+                 QString::fromUtf16(prov[i % 5]),
+                 u"%1"_s.arg(10000 + k % 89999),
+                 u"06 %1"_s.arg(1000000 + k),
+                 u"ente%1@esempio.it"_s.arg(k),
+                 inizio,
+                 inizio.addDays(30),
+                 (k % 1000) * 1.25,
+                 (k % 100) * 0.5,
+                 40 + k % 200,
+                 5 + k % 25,
+                 k % 5 == 0,
+                 u"Corso %1"_s.arg(k % 50),
+                 u"C%1"_s.arg(k, 10, 10, QChar(u'0'))});
+        }
+        if (st.ok())
+            st = tr.commit();
+    }
+    if (!st.ok()) {
+        std::printf("Wide table failed: %s\n", qPrintable(st.text));
+        return 1;
+    }
+    std::printf("\n%d rows x 20 columns, 50 rows per application\n", Wide);
+
+    db::Recordset rs(&conn, u"Wide"_s);
+    QElapsedTimer t;
+    const qint64 before = heapInUse();
+    t.start();
+    st = rs.open();
+    const qint64 openMs = t.elapsed();
+    const qint64 heap = heapInUse() - before;
+    line("Open the whole table", openMs, "SELECT *", sqliteMs(conn, u"SELECT * FROM Wide"_s));
+    std::printf("  memory: %.2f KB per row (%d rows)\n", double(heap) / 1024.0 / rs.recordCount(),
+                rs.recordCount());
+
+    t.start();
+    st = rs.setSort(u"DataInizio, Denominazione"_s);
+    line("Sort on a date and a text", t.elapsed(), "ORDER BY DataInizio, Den.",
+         sqliteMs(conn, u"SELECT * FROM Wide ORDER BY DataInizio, Denominazione"_s));
+    if (!rs.setSort(QString()).ok())
+        return 1;
+    t.start();
+    st = rs.setFilter(db::Filter::ge(u"DataInizio"_s, QDate(2023, 6, 1)));
+    line("Filter on a date", t.elapsed(), "WHERE DataInizio >= ?",
+         sqliteMs(conn, u"SELECT * FROM Wide WHERE DataInizio >= ?"_s, {u"2023-06-01"_s}));
+    std::printf("  filter keeps %d rows\n", rs.recordCount());
+    rs.closeUnfiltered();
+
+    // One application's rows: the whole table read and filtered, as before, or the database's.
+    const int numDoma = 1234;
+    t.start();
+    st = rs.open();
+    if (st.ok())
+        st = rs.setFilter(db::Filter::eq(u"NumDoma"_s, numDoma));
+    const qint64 wholeMs = t.elapsed();
+    const int wholeRows = rs.recordCount();
+    rs.closeUnfiltered();
+    QElapsedTimer t2;
+    t2.start();
+    constexpr int Repeats = 100;
+    for (int i = 0; i < Repeats && st.ok(); ++i) {
+        rs.setSourceFilter(db::Filter::eq(u"NumDoma"_s, numDoma + i));
+        st = rs.open();
+    }
+    const double sourceMs = double(t2.nsecsElapsed()) / 1e6 / Repeats;
+    if (!st.ok() || rs.recordCount() != wholeRows) {
+        std::printf("One application failed: %s\n", qPrintable(st.text));
+        return 1;
+    }
+    std::printf("%-46s %8lld ms\n", "One application: whole table, then filter", wholeMs);
+    std::printf("%-46s %8.2f ms   (%.0f times faster; SQLite WHERE NumDoma = ?: %lld ms)\n",
+                "One application: database-side filter", sourceMs,
+                sourceMs > 0 ? double(wholeMs) / sourceMs : 0.0,
+                sqliteMs(conn, u"SELECT * FROM Wide WHERE NumDoma = ?"_s, {numDoma}));
+    rs.closeUnfiltered();
+    db::Status cst;
+    t.start();
+    const qint64 n = rs.count(db::Filter::ge(u"DataInizio"_s, QDate(2023, 6, 1)), &cst);
+    std::printf("%-46s %8lld ms   (%lld rows)\n", "Count on a date in the database", t.elapsed(), n);
+    return cst.ok() ? 0 : 1;
 }
 
 } // namespace
@@ -185,5 +319,6 @@ int main(int argc, char** argv) {
         std::printf("Open/filter/sort failed: %s\n", qPrintable(st.text));
         return 1;
     }
-    return 0;
+    rs.close();
+    return wide(conn);
 }

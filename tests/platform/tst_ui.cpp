@@ -480,7 +480,7 @@ private slots:
         qtUi.msgBox(u"A"_s, ui::Buttons::Ok, ui::Icon::None, ui::Title::empty());
         actor.emplace(leggi, "QMessageBox");
         qtUi.msgBox(u"B"_s, ui::Buttons::Ok, ui::Icon::None, {});
-        QCOMPARE(seen, (QStringList{QString(), ui::ProgramTitle}));
+        QCOMPARE(seen, (QStringList{u" "_s, ui::ProgramTitle})); // a blank: the bar stays empty
 
         ScriptedUi s;
         s.expectBox(u"A"_s, ui::Title::empty(), ui::Answer::Ok);

@@ -759,6 +759,11 @@ int compareValues(const Value& a, const Value& b) {
     using T = Value::Type;
     const bool aDate = a.type() == T::Date;
     const bool bDate = b.type() == T::Date;
+    if (aDate && bDate) {
+        const qint64 x = a.dateKey();
+        const qint64 y = b.dateKey();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
     if (aDate || bDate) {
         const QDateTime da = a.toDateTime();
         const QDateTime dbv = b.toDateTime();

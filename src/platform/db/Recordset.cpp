@@ -283,11 +283,28 @@ Status Recordset::load() {
         }
     }
 
+    // Texts that repeat down a column (provinces, towns, codes) share one copy; a column
+    // whose texts keep changing stops being looked up.
+    constexpr qsizetype SharedLimit = 2048;
+    std::vector<QHash<QString, Value>> shared(static_cast<size_t>(n));
+    std::vector<bool> sharing(size_t(n), true);
     while (q->next()) {
         Row r;
         r.values.reserve(size_t(n));
-        for (int i = 0; i < n; ++i)
-            r.values.push_back(fromDb(i, q->value(i)));
+        for (int i = 0; i < n; ++i) {
+            Value v = fromDb(i, q->value(i));
+            if (v.isText() && sharing[size_t(i)]) {
+                QHash<QString, Value>& pool = shared[size_t(i)];
+                const QString text = v.toString();
+                if (auto it = pool.constFind(text); it != pool.constEnd())
+                    v = *it;
+                else if (pool.size() < SharedLimit)
+                    pool.insert(text, v);
+                else
+                    sharing[size_t(i)] = false;
+            }
+            r.values.push_back(std::move(v));
+        }
         r.id = m_nextId++;
         m_rows.push_back(std::move(r));
     }
@@ -525,7 +542,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
                     key.num = v.toBool() ? 1 : 0;
                 } else if (v.type() == Value::Type::Date) {
                     key.cls = 1;
-                    key.num = double(v.toDateTime().toMSecsSinceEpoch());
+                    key.num = double(v.dateKey());
                 } else if (v.isNumber()) {
                     key.cls = 1;
                     key.num = v.toDouble();

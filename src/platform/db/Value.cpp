@@ -17,6 +17,13 @@ bool parseNumber(const QString& text, double* out) {
 
 } // namespace
 
+QDateTime Value::Stamp::toDateTime() const {
+    if (ms == std::numeric_limits<qint64>::min())
+        return {};
+    return QDateTime(QDate::fromJulianDay(ms / 86400000LL),
+                     QTime::fromMSecsSinceStartOfDay(int(ms % 86400000LL)));
+}
+
 Value Value::fromVariant(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return {};
@@ -64,7 +71,7 @@ bool Value::toBool() const {
         return parseNumber(t, &d) && d != 0.0;
     }
     case Type::Date:
-        return std::get<QDateTime>(m_v).isValid();
+        return std::get<Stamp>(m_v).ms != std::numeric_limits<qint64>::min();
     }
     return false;
 }
@@ -120,7 +127,7 @@ QString Value::toString() const {
     case Type::Text:
         return std::get<QString>(m_v);
     case Type::Date: {
-        const QDateTime& dt = std::get<QDateTime>(m_v);
+        const QDateTime dt = std::get<Stamp>(m_v).toDateTime();
         if (dt.time() == QTime(0, 0))
             return dt.toString(QStringLiteral("dd/MM/yyyy"));
         return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -132,7 +139,7 @@ QString Value::toString() const {
 QDateTime Value::toDateTime() const {
     switch (type()) {
     case Type::Date:
-        return std::get<QDateTime>(m_v);
+        return std::get<Stamp>(m_v).toDateTime();
     case Type::Text:
         return conv::parseDateTime(std::get<QString>(m_v));
     default:
@@ -153,7 +160,7 @@ QVariant Value::toSql() const {
     case Type::Text:
         return QVariant(std::get<QString>(m_v));
     case Type::Date: {
-        const QDateTime& dt = std::get<QDateTime>(m_v);
+        const QDateTime dt = std::get<Stamp>(m_v).toDateTime();
         if (dt.time() == QTime(0, 0))
             return QVariant(dt.date().toString(Qt::ISODate));
         return QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -175,7 +182,7 @@ QVariant Value::toVariant() const {
     case Type::Text:
         return QVariant(std::get<QString>(m_v));
     case Type::Date:
-        return QVariant(std::get<QDateTime>(m_v));
+        return QVariant(std::get<Stamp>(m_v).toDateTime());
     }
     return {};
 }
@@ -185,6 +192,8 @@ bool operator==(const Value& a, const Value& b) {
         return a.isNull() && b.isNull();
     if (a.isNumber() && b.isNumber())
         return a.toDouble() == b.toDouble();
+    if (a.type() == Value::Type::Date && b.type() == Value::Type::Date)
+        return a.dateKey() == b.dateKey();
     if (a.type() == Value::Type::Date || b.type() == Value::Type::Date)
         return a.toDateTime() == b.toDateTime();
     if (a.isText() && b.isText())

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <limits>
 #include <variant>
 
 namespace db {
@@ -31,9 +32,9 @@ public:
     // A narrow literal would otherwise become the Boolean true: write u"testo" instead.
     Value(const char*) = delete;
     Value(QDate d)
-        : m_v(d.startOfDay()) {}
+        : m_v(Stamp::of(d, QTime(0, 0))) {}
     Value(const QDateTime& d)
-        : m_v(d) {}
+        : m_v(Stamp::of(d.date(), d.time())) {}
 
     static Value null() { return {}; }
     static Value fromVariant(const QVariant& v);
@@ -51,6 +52,9 @@ public:
     QString toString() const;
     QDateTime toDateTime() const;
     QDate toDate() const { return toDateTime().date(); }
+    // A date as milliseconds from a fixed day, without time zones: quick to compare and sort.
+    // Only for Date values; invalid dates are the smallest.
+    qint64 dateKey() const { return type() == Type::Date ? std::get<Stamp>(m_v).ms : 0; }
 
     // The value as it is bound to a statement (bools as -1/0, dates as ISO text).
     QVariant toSql() const;
@@ -60,7 +64,17 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    std::variant<std::monostate, bool, qint64, double, QString, QDateTime> m_v;
+    // Date and time as written, without a time zone: Julian day * 86,400,000 + milliseconds of day.
+    struct Stamp {
+        qint64 ms = std::numeric_limits<qint64>::min();
+        static Stamp of(QDate d, QTime t) {
+            if (!d.isValid() || !t.isValid())
+                return {};
+            return {d.toJulianDay() * 86400000LL + t.msecsSinceStartOfDay()};
+        }
+        QDateTime toDateTime() const;
+    };
+    std::variant<std::monostate, bool, qint64, double, QString, Stamp> m_v;
 };
 
 } // namespace db

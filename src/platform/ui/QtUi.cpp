@@ -237,7 +237,9 @@ QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, con
                             QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setObjectName(u"MsgBox"_s);
-    box->setWindowTitle(title.shown());
+    // The window system puts the program's name in an empty title bar: one blank keeps it empty.
+    const QString shown = title.shown();
+    box->setWindowTitle(shown.isEmpty() ? u" "_s : shown);
     box->setText(forDisplay(text));
     box->setTextFormat(Qt::PlainText);
     box->setIcon(qtIcon(icon));

@@ -59,7 +59,7 @@ inline const QString ProgramTitle = QStringLiteral("Prop. Edizioni Orvelia ");
 class Title {
 public:
     Title() = default;
-    Title(const QString& text) // NOLINT: a text is a title
+    Title(const QString& text) // implicit: any text is a title
         : m_text(text) {}
     static Title empty() {
         Title t;

@@ -6,6 +6,7 @@
 #include "app/frmOpzioni.h"
 #include "applicant/CreaDomanda.h"
 #include "applicant/Operator.h"
+#include "applicant/SchedaSede.h"
 #include "applicant/frmAziendeInteressate.h"
 #include "applicant/frmRiepDomanda.h"
 #include "core/AppState.h"
@@ -19,8 +20,10 @@
 #include "exchange/Invia.h"
 #include "exchange/frmEmail.h"
 #include "import/Avvio.h"
+#include "import/mdAggiornaDB.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
+#include "printing/FinestreStampa.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,9 +79,30 @@ FinestreMain finestreProgramma() {
         return applicant::CreaNuovaDomanda(state, s, registro);
     };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
-    // The main window has run the checks before send; the final print is not reachable yet.
+    f.SelBozza = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        printing::ApriStampaBozza(state, s, parent);
+        return EsitoFinestra::Prosegui;
+    };
+    f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        applicant::Operator w(state, s, parent);
+        applicant::FinestreSedi sedi;
+        sedi.Componen = [&state, &s](QWidget* p) {
+            applicant::Componen c(state, s, p);
+            s.ui->showModal(&c);
+        };
+        w.setFinestreSedi(std::move(sedi));
+        return s.ui->showModal(&w) == applicant::Operator::RisultatoTermina ? EsitoFinestra::TerminaProgramma
+                                                                            : EsitoFinestra::Prosegui;
+    };
+    f.SediOperative = modale<applicant::SediOperative>();
     f.Invia = [](core::AppState& state, core::Services& s, QWidget* parent) {
-        exchange::Invia w(state, s, exchange::ServiziInvio{}, parent);
+        exchange::ServiziInvio invio;
+        invio.ControllaDomanda = exchange::ControlliPrimaDellInvio;
+        // The hidden final print runs the print chain with ModoStampa "Stampa Definitivo".
+        invio.StampaDefinitiva = [](core::AppState& st, core::Services& sv, QWidget* p) {
+            printing::ApriStampaBozza(st, sv, p);
+        };
+        exchange::Invia w(state, s, std::move(invio), parent);
         s.ui->showModal(&w);
         return EsitoFinestra::Prosegui;
     };
@@ -87,12 +111,16 @@ FinestreMain finestreProgramma() {
         s.ui->showModal(&w);
         return EsitoFinestra::Prosegui;
     };
-    f.Operator = modale<applicant::Operator>();
     f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
         frmOpzioni w(state, s, parent);
         // A changed installation setting needs a restart: the window has closed the database.
         return s.ui->showModal(&w) == frmOpzioni::RiavvioNecessario ? EsitoFinestra::TerminaProgramma
                                                                     : EsitoFinestra::Prosegui;
+    };
+    f.AggiornaBaseDati = [](core::AppState& state, core::Services& s, QWidget* main) {
+        return import::cmdAggInst(state, s, main->windowTitle(), import::FinestreReali(state, s, main))
+                   ? EsitoFinestra::Prosegui
+                   : EsitoFinestra::TerminaProgramma;
     };
     f.frmBackup = [](core::AppState& state, core::Services& s, QWidget* parent) {
         ConnessioneBackup connessione;

@@ -76,6 +76,8 @@ struct AppState {
     bool StampaPDF = false;
     int PausaStampa = 0; // milliseconds
     bool StampaDefinitivaEseguita = false;
+    QString
+        StampanteScelta; // printer chosen in the print window, for the rest of the run; empty: the default
 
     bool hasCurrentApplication() const { return NumDomaCorrente != 0; }
 };

@@ -4,14 +4,42 @@
 #include "core/General.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
+#include "data/ControlliDomanda.h"
+#include "data/DE.h"
 #include "exchange/mdCreaFileTrasm.h"
 #include "platform/files/TextFile.h"
+#include "platform/ui/Ui.h"
 
 namespace exchange {
 
 QString ServiziInvio::versioneProgramma() {
     return QString::number(QD_VERSION_MAJOR) + u'.' + QString::number(QD_VERSION_MINOR) + u'.' +
            QString::number(QD_VERSION_PATCH);
+}
+
+bool ControlliPrimaDellInvio(core::AppState& stato, core::Services& servizi) {
+    // A locked application cannot change any more: the main window lets it through as well.
+    if (stato.DomandaBloccata)
+        return true;
+    for (;;) {
+        const data::EsitoControlliDomanda e =
+            data::ControllaDomanda(servizi.de->CorsiDB(), stato.NumDomaCorrente);
+        switch (e.esito) {
+        case data::EsitoControlliDomanda::Esito::Superati:
+            return true;
+        case data::EsitoControlliDomanda::Esito::Rifiutata:
+            servizi.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::Critical, e.titolo);
+            return false;
+        case data::EsitoControlliDomanda::Esito::ErroreDatabase:
+            if (servizi.ui->msgBox(QStringLiteral("Errore ") + QString::number(e.stato.number) +
+                                       QStringLiteral("\r\n") + e.dove + QStringLiteral(": ") + e.stato.text +
+                                       QStringLiteral("\r\nScegliere Riprova per ritentare l'operazione."),
+                                   ui::Buttons::RetryCancel, ui::Icon::Critical,
+                                   QStringLiteral("Errore")) != ui::Answer::Retry)
+                return false;
+            break;
+        }
+    }
 }
 
 QString CreaFileTrasmissione(core::AppState& stato, core::Services& servizi, const QString& email) {

@@ -31,6 +31,10 @@ struct ServiziInvio {
     static QString versioneProgramma();
 };
 
+// The checks before send on the current application, with their messages; true when it may go out.
+// A database error offers Riprova (run them again) or Annulla (give up the send).
+bool ControlliPrimaDellInvio(core::AppState& stato, core::Services& servizi);
+
 // The transmission file through the writer; its name, or "" after a reported failure.
 QString CreaFileTrasmissione(core::AppState& stato, core::Services& servizi, const QString& email);
 

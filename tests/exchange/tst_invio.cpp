@@ -649,6 +649,21 @@ private slots:
         QVERIFY(!QFile::exists(b.percorso(NomeFile)));
         QVERIFY(!b.server.received(NomeFile).isEmpty());
     }
+
+    // The checks before send as a function: the fixture passes; an application without editions
+    // is refused with the checks' own message.
+    void checksBeforeSend() {
+        Banco b;
+        QVERIFY(testsupport::riempi(b.db));
+        QVERIFY(b.de.apri(b.db.path(), db::Connection::Mode::Shared).ok());
+        QVERIFY(b.db.exec(u"UPDATE Domande SET DenominazioneOp='Ditta Prova S.r.l.' WHERE NumDoma=12"_s));
+        QVERIFY2(exchange::ControlliPrimaDellInvio(b.stato, b.servizi),
+                 qPrintable(b.ui.shownTexts().join(u'|')));
+        QVERIFY(b.db.exec(u"DELETE FROM CorsiProp WHERE NumDoma=12"_s));
+        b.ui.expectBoxContaining(u"nessuna scheda Corso"_s, u"Stampa non disponibile"_s, ui::Answer::Ok);
+        QVERIFY(!exchange::ControlliPrimaDellInvio(b.stato, b.servizi));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
 };
 QD_TEST(TestTrasmis)
 

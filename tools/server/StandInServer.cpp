@@ -95,6 +95,66 @@ void StandInServer::onReadyRead(QSslSocket* socket) {
     handle(socket, requestLine.value(0), path, headers, body);
 }
 
+namespace {
+
+// The company service: the operators of data/aziende/operatori.txt that the request names, singly
+// ("g", "c") or as ranges ("grda", "da", "a"), with their components of data/aziende/componenti.txt,
+// as a download bundle. A request that names nothing gets an "ERRORE" reply.
+QByteArray companyBundle(const QString& dataDir, const QByteArray& body) {
+    const QUrlQuery fields(QString::fromLatin1(body));
+    struct Range {
+        QString group;
+        qint64 from, to;
+    };
+    QList<Range> wanted;
+    QString g, grda, da;
+    for (const auto& [key, value] : fields.queryItems(QUrl::FullyDecoded)) {
+        if (key == QStringLiteral("g"))
+            g = value;
+        else if (key == QStringLiteral("c"))
+            wanted.append({g, value.trimmed().toLongLong(), value.trimmed().toLongLong()});
+        else if (key == QStringLiteral("grda"))
+            grda = value;
+        else if (key == QStringLiteral("da"))
+            da = value;
+        else if (key == QStringLiteral("a"))
+            wanted.append({grda, da.trimmed().toLongLong(), value.trimmed().toLongLong()});
+    }
+    if (wanted.isEmpty())
+        return "ERRORE: nessun operatore richiesto";
+    const auto key = [](const QByteArray& line) {
+        const QList<QByteArray> parts = line.split('#');
+        return std::pair{QString::fromLatin1(parts.value(1)).trimmed(),
+                         parts.value(3).trimmed().toLongLong()};
+    };
+    const auto requested = [&](const QByteArray& line) {
+        const auto [group, code] = key(line);
+        return std::any_of(wanted.begin(), wanted.end(), [&](const Range& r) {
+            return r.group == group && code >= r.from && code <= r.to;
+        });
+    };
+    const auto lines = [&](const QString& name) {
+        QFile f(dataDir + QStringLiteral("/aziende/") + name);
+        QList<QByteArray> out;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& l : f.readAll().split('\n'))
+                if (!l.trimmed().isEmpty())
+                    out.append(l.trimmed());
+        return out;
+    };
+    QByteArray reply = "OPERATORIats.TXT\r\n";
+    for (const QByteArray& l : lines(QStringLiteral("operatori.txt")))
+        if (requested(l))
+            reply += l + "\r\n";
+    reply += "EOF\r\nCOMPONENTIats.TXT\r\n";
+    for (const QByteArray& l : lines(QStringLiteral("componenti.txt")))
+        if (requested(l))
+            reply += l + "\r\n";
+    return reply + "EOF\r\n";
+}
+
+} // namespace
+
 void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const QByteArray& path,
                            const QHash<QByteArray, QByteArray>& headers, const QByteArray& body) {
     log(method, path, body);
@@ -164,6 +224,10 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
         int status = 200;
         const QByteArray number = newNumber(body, status);
         send(socket, status, number);
+        return;
+    }
+    if (decoded.compare(QStringLiteral("/servizi/aziende.asp"), Qt::CaseInsensitive) == 0) {
+        send(socket, 200, companyBundle(m_options.dataDir, body));
         return;
     }
     send(socket, 404, "<html><body><h1>404 Servizio non trovato</h1></body></html>");

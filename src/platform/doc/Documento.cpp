@@ -1,0 +1,437 @@
+#include "platform/doc/Documento.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace doc {
+
+namespace {
+
+const QString FontCaselle = u"DejaVu Sans"_s;
+const QString FontPagina = u"Arial"_s;
+
+// The fonts the documents name are not on every machine: take metric look-alikes that embed.
+void sostituzioniFont() {
+    static const bool fatto = [] {
+        QFont::insertSubstitutions(u"Arial"_s, {u"Liberation Sans"_s, u"DejaVu Sans"_s});
+        QFont::insertSubstitutions(u"Times New Roman"_s, {u"Liberation Serif"_s, u"DejaVu Serif"_s});
+        return true;
+    }();
+    (void)fatto;
+}
+
+constexpr double SpaziaturaMinima = 0.1;
+
+// The documents' base font. A hair of letter spacing turns ligatures off, so that the text
+// read back from a PDF ("Ufficio") is the text written, not "Uf\uFB03cio".
+QFont fontBase() {
+    QFont f(FontPagina, 10);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, SpaziaturaMinima);
+    return f;
+}
+
+void senzaLegature(QTextDocument& d) {
+    QTextCharFormat f;
+    f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    f.setFontLetterSpacing(SpaziaturaMinima);
+    QTextCursor c(&d);
+    c.select(QTextCursor::Document);
+    c.mergeCharFormat(f);
+}
+
+// Finds the text from `pos` on, then from the top (letter case ignored).
+QTextCursor trova(QTextDocument& d, int pos, const QString& testo) {
+    QTextCursor c = d.find(testo, pos);
+    if (c.isNull() && pos > 0)
+        c = d.find(testo, 0);
+    return c;
+}
+
+int posizioneSegnalibro(const QTextDocument& d, const QString& nome) {
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().isAnchor() && f.charFormat().anchorNames().contains(nome, Qt::CaseInsensitive))
+                return f.position();
+        }
+    }
+    return -1;
+}
+
+QTextTable* tabellaDopo(const QTextDocument& d, int pos) {
+    QTextTable* scelta = nullptr;
+    std::function<void(QTextFrame*)> visita = [&](QTextFrame* frame) {
+        for (QTextFrame* figlio : frame->childFrames()) {
+            auto* t = qobject_cast<QTextTable*>(figlio);
+            if (t && t->firstPosition() > pos && (!scelta || t->firstPosition() < scelta->firstPosition()))
+                scelta = t;
+            visita(figlio);
+        }
+    };
+    visita(d.rootFrame());
+    return scelta;
+}
+
+std::unique_ptr<QTextDocument> copiaPer(const QTextDocument& d, QPaintDevice* dispositivo, double larghezza) {
+    std::unique_ptr<QTextDocument> c(d.clone());
+    c->setDefaultFont(d.defaultFont());
+    c->documentLayout()->setPaintDevice(dispositivo);
+    c->setTextWidth(larghezza);
+    return c;
+}
+
+std::unique_ptr<QTextDocument> rigaSola(const QString& testo, int allineamento, const QFont& font) {
+    auto d = std::make_unique<QTextDocument>();
+    d->setDefaultFont(font);
+    QTextCursor c(d.get());
+    QTextBlockFormat b;
+    b.setAlignment(allineamento == AllineaCentro   ? Qt::AlignHCenter
+                   : allineamento == AllineaDestra ? Qt::AlignRight
+                                                   : Qt::AlignLeft);
+    c.setBlockFormat(b);
+    c.insertText(testo);
+    return d;
+}
+
+} // namespace
+
+Documento::Documento()
+    : m_corpo(std::make_unique<QTextDocument>())
+    , m_intestazione(std::make_unique<QTextDocument>()) {}
+
+Documento::~Documento() = default;
+
+bool Documento::carica(const QString& percorso, QString* errore) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (errore)
+            *errore = f.exists() ? f.errorString() : u"il file non esiste"_s;
+        return false;
+    }
+    QStringDecoder utf(QStringDecoder::Utf8);
+    const QString html = utf(f.readAll());
+    if (utf.hasError() || html.trimmed().isEmpty()) {
+        if (errore)
+            *errore = u"il file non è un modello leggibile"_s;
+        return false;
+    }
+    caricaHtml(html);
+    return true;
+}
+
+void Documento::caricaHtml(const QString& html) {
+    static const QRegularExpression intestazione(
+        u"<!--\\s*intestazione\\s*-->(.*)<!--\\s*fine intestazione\\s*-->"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QString corpo = html;
+    QString testata;
+    const QRegularExpressionMatch m = intestazione.match(html);
+    if (m.hasMatch()) {
+        testata = m.captured(1);
+        corpo.remove(m.capturedStart(), m.capturedLength());
+    }
+    const QFont base = fontBase();
+    m_corpo = std::make_unique<QTextDocument>();
+    m_corpo->setDefaultFont(base);
+    m_corpo->setHtml(corpo);
+    senzaLegature(*m_corpo);
+    m_intestazione = std::make_unique<QTextDocument>();
+    m_intestazione->setDefaultFont(base);
+    if (!testata.isEmpty()) {
+        m_intestazione->setHtml(testata);
+        senzaLegature(*m_intestazione);
+    }
+    m_posCorpo = 0;
+    m_posIntestazione = 0;
+    m_piede = {};
+    m_rigaIntestazione = {};
+}
+
+bool Documento::SostituisciSegnaposto(const QString& testo, const QString& segnaposto, const QString& font,
+                                      int punti, bool grassetto, bool bordo, bool sottolineato) {
+    (void)bordo;
+    QTextCursor c = trova(*m_corpo, m_posCorpo, segnaposto);
+    int* pos = &m_posCorpo;
+    if (c.isNull()) {
+        c = trova(*m_intestazione, m_posIntestazione, segnaposto);
+        pos = &m_posIntestazione;
+    }
+    if (c.isNull())
+        return false;
+    QTextCharFormat f = c.charFormat();
+    f.setFontFamilies({font});
+    f.setFontPointSize(punti);
+    f.setFontWeight(grassetto ? QFont::Bold : QFont::Normal);
+    f.setFontUnderline(sottolineato);
+    c.insertText(testo, f);
+    *pos = c.position();
+    return true;
+}
+
+bool Documento::SegnaCasella(const QString& segnaposto, bool segnata) {
+    QTextCursor c = trova(*m_corpo, m_posCorpo, segnaposto);
+    if (c.isNull())
+        return false;
+    QTextCharFormat f = c.charFormat();
+    f.setFontFamilies({FontCaselle});
+    c.insertText(segnata ? u"\u2612"_s : u"\u2610"_s, f);
+    m_posCorpo = c.position();
+    return true;
+}
+
+void Documento::ScriviIntestazionePiePagina(int parte, const QString& testo, int allineamento,
+                                            const QString& suffisso) {
+    if (parte != ParteIntestazione && parte != PartePiePagina)
+        return;
+    Riga r;
+    r.testo = suffisso.isEmpty() ? u"("_s + testo + u")"_s : u"("_s + testo + u")."_s + suffisso;
+    r.allineamento = allineamento;
+    (parte == PartePiePagina ? m_piede : m_rigaIntestazione) = r;
+}
+
+void Documento::NumeraPagine(int parte, int inizio, int allineamento, const QString& testo) {
+    if (parte != ParteIntestazione && parte != PartePiePagina)
+        return;
+    Riga r;
+    r.testo = testo;
+    r.allineamento = allineamento;
+    r.numeroPagina = true;
+    r.inizio = inizio;
+    (parte == PartePiePagina ? m_piede : m_rigaIntestazione) = r;
+}
+
+int Documento::ScriviTestoCelle(const QString& testo, const QString& segnalibro, int lunghezzaCella,
+                                int limiteCelle) {
+    const int inizio = posizioneSegnalibro(*m_corpo, segnalibro);
+    QTextTable* tabella = inizio < 0 ? nullptr : tabellaDopo(*m_corpo, inizio);
+    if (!tabella || lunghezzaCella < 1)
+        return -1;
+    int scritte = 0;
+    auto scrivi = [&](const QString& pezzo) {
+        if (scritte >= limiteCelle)
+            return false;
+        const int colonne = tabella->columns();
+        const int riga = scritte / colonne;
+        while (riga >= tabella->rows())
+            tabella->appendRows(1);
+        QTextCursor c = tabella->cellAt(riga, scritte % colonne).lastCursorPosition();
+        c.insertText(pezzo);
+        ++scritte;
+        return true;
+    };
+
+    QString pezzo;
+    int taglio = lunghezzaCella; // where the piece breaks: its last space, or its whole length
+    qsizetype pos = 0;
+    while (pos < testo.size()) {
+        const QChar c = testo.at(pos);
+        if (c == u' ')
+            taglio = int(pezzo.size());
+        if (c == u'\r') {
+            if (!scrivi(pezzo))
+                return scritte;
+            pos += 2; // the CR and the LF after it
+            pezzo.clear();
+            taglio = lunghezzaCella;
+        } else if (pezzo.size() >= lunghezzaCella) {
+            if (c == u' ') {
+                if (!scrivi(pezzo))
+                    return scritte;
+                ++pos;
+            } else {
+                const qsizetype inizioPezzo = pos - pezzo.size();
+                if (!scrivi(pezzo.left(taglio)))
+                    return scritte;
+                if (taglio < pezzo.size())
+                    pos = inizioPezzo + taglio + 1; // after the space
+            }
+            pezzo.clear();
+            taglio = lunghezzaCella;
+        } else {
+            pezzo += c;
+            ++pos;
+        }
+    }
+    if (scritte < limiteCelle)
+        scrivi(pezzo);
+    return scritte;
+}
+
+void Documento::EliminaSegnalibri() {
+    for (QTextBlock b = m_corpo->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            QTextCharFormat f = fr.charFormat();
+            if (!f.isAnchor() || f.anchorNames().isEmpty())
+                continue;
+            QTextCursor c(m_corpo.get());
+            c.setPosition(fr.position());
+            c.setPosition(fr.position() + fr.length(), QTextCursor::KeepAnchor);
+            f.setAnchor(false);
+            f.setAnchorNames({});
+            c.setCharFormat(f);
+        }
+    }
+}
+
+QStringList Documento::testiCelle(const QString& segnalibro) const {
+    QStringList celle;
+    const int inizio = posizioneSegnalibro(*m_corpo, segnalibro);
+    QTextTable* t = inizio < 0 ? nullptr : tabellaDopo(*m_corpo, inizio);
+    if (!t)
+        return celle;
+    for (int r = 0; r < t->rows(); ++r) {
+        for (int k = 0; k < t->columns(); ++k) {
+            const QTextTableCell cella = t->cellAt(r, k);
+            QTextCursor c = cella.firstCursorPosition();
+            c.setPosition(cella.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            celle << c.selectedText();
+        }
+    }
+    return celle;
+}
+
+QString Documento::testoCorpo() const {
+    return m_corpo->toPlainText();
+}
+
+QString Documento::testoIntestazione() const {
+    return m_intestazione->toPlainText();
+}
+
+void Documento::preparaStampante(QPrinter& stampante) const {
+    stampante.setPageSize(QPageSize(QPageSize::A4));
+    stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
+}
+
+QString Documento::disegna(QPrinter& stampante) const {
+    sostituzioniFont();
+    QPainter p;
+    if (!p.begin(&stampante))
+        return u"Impossibile avviare la stampa sulla stampante "_s + stampante.printerName() + u"."_s;
+    const QRectF area = stampante.pageLayout().paintRectPixels(stampante.resolution());
+    const double larghezza = area.width();
+    const double altezza = area.height();
+    const QFont fontPagina = fontBase();
+
+    // The header of page i: the template's header, then the typed line with its page number.
+    auto testataPagina = [&](int i) {
+        auto t = copiaPer(*m_intestazione, &stampante, larghezza);
+        if (!m_rigaIntestazione.testo.isEmpty() || m_rigaIntestazione.numeroPagina) {
+            QTextCursor c(t.get());
+            c.movePosition(QTextCursor::End);
+            if (!t->isEmpty())
+                c.insertBlock();
+            QTextBlockFormat b;
+            b.setAlignment(m_rigaIntestazione.allineamento == AllineaCentro   ? Qt::AlignHCenter
+                           : m_rigaIntestazione.allineamento == AllineaDestra ? Qt::AlignRight
+                                                                              : Qt::AlignLeft);
+            c.setBlockFormat(b);
+            c.insertText(m_rigaIntestazione.testo + (m_rigaIntestazione.numeroPagina
+                                                         ? QString::number(m_rigaIntestazione.inizio + i)
+                                                         : QString()));
+        }
+        return t;
+    };
+    auto testata = testataPagina(0);
+    const double altezzaTestata = testata->isEmpty() ? 0 : testata->size().height();
+    auto misuraPiede = rigaSola(u"(0)"_s, AllineaCentro, fontPagina);
+    misuraPiede->documentLayout()->setPaintDevice(&stampante);
+    misuraPiede->setTextWidth(larghezza);
+    const double altezzaPiede = misuraPiede->size().height();
+    const double spazio = stampante.resolution() * 0.15; // about 4 mm between the parts
+    const double altezzaCorpo = altezza - altezzaTestata - altezzaPiede - 2 * spazio;
+    if (altezzaCorpo < altezza / 4)
+        return u"L'intestazione del documento non lascia spazio al testo."_s;
+
+    auto corpo = copiaPer(*m_corpo, &stampante, larghezza);
+    corpo->setPageSize(QSizeF(larghezza, altezzaCorpo));
+    const int pagine = qMax(1, corpo->pageCount());
+    for (int i = 0; i < pagine; ++i) {
+        if (i > 0 && !stampante.newPage())
+            return u"Impossibile aggiungere una pagina alla stampa."_s;
+        if (i > 0 && m_rigaIntestazione.numeroPagina)
+            testata = testataPagina(i);
+        if (altezzaTestata > 0)
+            testata->drawContents(&p);
+        p.save();
+        p.translate(0, altezzaTestata + spazio - i * altezzaCorpo);
+        corpo->drawContents(&p, QRectF(0, i * altezzaCorpo, larghezza, altezzaCorpo));
+        p.restore();
+        QString piede = m_piede.testo;
+        if (m_piede.numeroPagina)
+            piede += QString::number(m_piede.inizio + i);
+        if (!piede.isEmpty()) {
+            auto riga = rigaSola(piede, m_piede.allineamento, fontPagina);
+            riga->documentLayout()->setPaintDevice(&stampante);
+            riga->setTextWidth(larghezza);
+            p.save();
+            p.translate(0, altezza - altezzaPiede);
+            riga->drawContents(&p);
+            p.restore();
+        }
+    }
+    if (!p.end())
+        return u"La stampa non è stata completata."_s;
+    return {};
+}
+
+QString Documento::scriviPdf(const QString& percorso) const {
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setOutputFormat(QPrinter::PdfFormat);
+    stampante.setOutputFileName(percorso);
+    stampante.setFontEmbeddingEnabled(true);
+    preparaStampante(stampante);
+    const QString errore = disegna(stampante);
+    if (errore.isEmpty() && !QFile::exists(percorso))
+        return u"Impossibile scrivere il file "_s + percorso + u"."_s;
+    return errore;
+}
+
+QString Documento::stampa(QPrinter& stampante) const {
+    stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
+    return disegna(stampante);
+}
+
+QString Documento::salvaOdf(const QString& percorso) const {
+    // The word processor that opens the file shows one flow: header first, footer last.
+    std::unique_ptr<QTextDocument> tutto(m_corpo->clone());
+    QTextCursor c(tutto.get());
+    if (!m_intestazione->isEmpty()) {
+        c.movePosition(QTextCursor::Start);
+        c.insertFragment(QTextDocumentFragment(m_intestazione.get()));
+        c.insertBlock();
+    }
+    if (!m_piede.testo.isEmpty()) {
+        c.movePosition(QTextCursor::End);
+        c.insertBlock();
+        QTextBlockFormat b;
+        b.setAlignment(Qt::AlignHCenter);
+        c.setBlockFormat(b);
+        c.insertText(m_piede.testo);
+    }
+    QTextDocumentWriter w(percorso, "odf");
+    if (!w.write(tutto.get()))
+        return u"Impossibile scrivere il file "_s + percorso + u"."_s;
+    return {};
+}
+
+} // namespace doc

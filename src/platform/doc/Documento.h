@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+class QTextDocument;
+
+namespace doc {
+
+// Paragraph alignment of header and footer texts (the word processor's numbers).
+inline constexpr int AllineaSinistra = 0;
+inline constexpr int AllineaCentro = 1;
+inline constexpr int AllineaDestra = 2;
+// The parts of a page that ScriviIntestazionePiePagina and NumeraPagine write.
+inline constexpr int ParteIntestazione = 9;
+inline constexpr int PartePiePagina = 10;
+
+// One document filled from an HTML template. The template's page header is the HTML between
+// the comments "<!-- intestazione -->" and "<!-- fine intestazione -->"; the rest is the body.
+// Placeholders are texts such as "<NumDoma>" (written "&lt;NumDoma&gt;" in the HTML), bookmarks
+// are named anchors, and the table that follows a bookmark takes the text of ScriviTestoCelle.
+//
+// Like a word processor's selection, a search starts where the last one ended and goes on
+// from the top when it reaches the end; the body is searched before the page header.
+class Documento final {
+public:
+    Documento();
+    ~Documento();
+    Documento(const Documento&) = delete;
+    Documento& operator=(const Documento&) = delete;
+
+    // Reads a template; false, with the reason, when it is missing or unreadable.
+    bool carica(const QString& percorso, QString* errore = nullptr);
+    void caricaHtml(const QString& html);
+
+    // Replaces one occurrence (letter case ignored) with the text in that font; false when
+    // the placeholder is not there. No document here asks for a border, so none is drawn.
+    bool SostituisciSegnaposto(const QString& testo, const QString& segnaposto, const QString& font,
+                               int punti, bool grassetto, bool bordo, bool sottolineato);
+    // Replaces one check-box placeholder with a marked or empty box; nothing when it is missing.
+    bool SegnaCasella(const QString& segnaposto, bool segnata);
+    // "(" text ")" (or "(" text ")." suffix) as the page header (9) or footer (10) of every page.
+    void ScriviIntestazionePiePagina(int parte, const QString& testo, int allineamento,
+                                     const QString& suffisso);
+    // A running page number, after the text, in the header (9) or footer (10), from `inizio`.
+    void NumeraPagine(int parte, int inizio, int allineamento, const QString& testo);
+    // Types the text into the cells of the table after the bookmark, at most `lunghezzaCella`
+    // characters a cell (broken at a space where possible, and at each CR LF) and at most
+    // `limiteCelle` cells; a row is added after the last cell. Returns the cells typed, or -1
+    // when the bookmark or its table is missing.
+    int ScriviTestoCelle(const QString& testo, const QString& segnalibro, int lunghezzaCella,
+                         int limiteCelle);
+    void EliminaSegnalibri();
+
+    // The cells of the table after a bookmark, row by row (for checks).
+    QStringList testiCelle(const QString& segnalibro) const;
+    QString testoCorpo() const;
+    QString testoIntestazione() const;
+    QString testoPiePagina() const { return m_piede.testo; }
+
+    // Output. Each returns an empty text on success, else what went wrong.
+    QString scriviPdf(const QString& percorso) const;
+    QString salvaOdf(const QString& percorso) const;
+    QString stampa(QPrinter& stampante) const;
+
+private:
+    struct Riga {
+        QString testo;
+        int allineamento = AllineaCentro;
+        bool numeroPagina = false;
+        int inizio = 1;
+    };
+    QString disegna(QPrinter& stampante) const;
+    void preparaStampante(QPrinter& stampante) const;
+
+    std::unique_ptr<QTextDocument> m_corpo;
+    std::unique_ptr<QTextDocument> m_intestazione;
+    int m_posCorpo = 0;
+    int m_posIntestazione = 0;
+    Riga m_piede;
+    Riga m_rigaIntestazione; // header text typed by ScriviIntestazionePiePagina(9, ...)
+};
+
+} // namespace doc

@@ -1,0 +1,367 @@
+#include "printing/MotoreStampa.h"
+
+#include "core/AppState.h"
+#include "core/VbConv.h"
+#include "data/Lookups.h"
+#include "platform/db/Connection.h"
+#include "platform/doc/Documento.h"
+#include "platform/doc/PdfJoiner.h"
+#include "platform/ui/Ui.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+namespace printing {
+
+namespace {
+
+const QString TitoloErrore = u"Errore in fase di stampa"_s;
+const QString Arial = u"Arial"_s;
+const QString Times = u"Times New Roman"_s;
+
+QString versioneStampa() {
+    return u"(ver. %1.%2.%3)"_s.arg(QD_VERSION_MAJOR).arg(QD_VERSION_MINOR).arg(QD_VERSION_PATCH);
+}
+
+} // namespace
+
+MotoreStampa::MotoreStampa(core::AppState& state, ui::Ui& ui, db::Connection& db, DocumentiEdizione* edizioni)
+    : m_state(state)
+    , m_ui(ui)
+    , m_db(db)
+    , m_edizioni(edizioni) {
+    // Taken when the engine is made: the same date and version on every page of the run.
+    m_dataStampa = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    m_state.VersioneInstallazione = versioneStampa();
+}
+
+MotoreStampa::~MotoreStampa() {
+    chiudiCartella();
+}
+
+void MotoreStampa::chiudiCartella() {
+    m_cartella.reset(); // removes the folder with every page file in it
+    m_pagine.clear();
+}
+
+QString MotoreStampa::percorsoModello(const QString& nome) const {
+    const QString inTemplates = m_state.PercorsoProgramma + u"templates/"_s + nome;
+    if (QFileInfo::exists(inTemplates))
+        return inTemplates;
+    return m_state.PercorsoProgramma + nome;
+}
+
+QString MotoreStampa::nomePdf() const {
+    const QString sigProv = data::RecuperaSigProv(m_ui, m_db, m_state.ProvCorrente);
+    return m_state.PercorsoProgramma + u"QD58VREL-"_s + m_state.GrupOpeCorrente +
+           m_state.OperatoreCorrente.trimmed() + u'-' + sigProv + u"-Domanda"_s +
+           QString::number(m_state.NumDomaCorrente) + u".pdf"_s;
+}
+
+void MotoreStampa::erroreStampa(int numero, const QString& descrizione) {
+    m_ui.msgBox(QString::number(numero) + u"\r\n"_s + descrizione, ui::Buttons::Ok, ui::Icon::Critical,
+                TitoloErrore);
+}
+
+bool MotoreStampa::erroreLettura(const db::Status& stato) {
+    if (stato.ok())
+        return false;
+    erroreStampa(stato.number, stato.text);
+    return true;
+}
+
+void MotoreStampa::CompilaIntestazione(doc::Documento& d, const QString& tipoStampa) {
+    d.SostituisciSegnaposto(QString::number(m_state.NumDomaCorrente), u"<NumDoma>"_s, Arial, 10, true, false,
+                            false);
+    d.SostituisciSegnaposto(m_dataStampa, u"<Data>"_s, Arial, 10, false, false, false);
+    d.SostituisciSegnaposto(m_state.VersioneInstallazione, u"<ver>"_s, Times, 10, false, false, false);
+    d.SostituisciSegnaposto(tipoStampa, u"<TIPOSTAMPA>"_s, Arial, 10, true, false, false);
+    d.ScriviIntestazionePiePagina(doc::PartePiePagina, CampoInTesto(db::Value(m_contatore)),
+                                  doc::AllineaCentro, QString());
+}
+
+bool MotoreStampa::produci(const QString& modello, const std::function<void(doc::Documento&)>& riempi) {
+    // "Annulla" acts here, between documents.
+    m_ui.processEvents();
+    if (fermato())
+        return false;
+    ++m_contatore;
+    if (m_avanzamento)
+        m_avanzamento(m_contatore);
+    const QString percorso = percorsoModello(modello);
+    doc::Documento d;
+    QString motivo;
+    if (!d.carica(percorso, &motivo)) {
+        m_ui.msgBox(u"Impossibile leggere il modello di documento "_s + percorso + u" ("_s + motivo +
+                        u")."_s +
+                        u"\r\nLa stampa è stata interrotta: verificare che il modello sia presente nella "
+                        "cartella del programma."_s,
+                    ui::Buttons::Ok, ui::Icon::Critical, TitoloErrore);
+        m_fermato = true;
+        return false;
+    }
+    CompilaIntestazione(d, m_state.TipoStampa);
+    riempi(d);
+    uscita(d);
+    pausa();
+    return true;
+}
+
+void MotoreStampa::uscita(doc::Documento& d) {
+    QString errore;
+    if (m_state.StampaPDF) {
+        if (!m_cartella) {
+            m_cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-stampa-XXXXXX"_s);
+            if (!m_cartella->isValid()) {
+                m_cartella.reset();
+                erroreStampa(75, u"Impossibile creare la cartella temporanea delle pagine."_s);
+                m_fermato = true;
+                return;
+            }
+            m_percorsoCartella = m_cartella->path();
+        }
+        d.EliminaSegnalibri();
+        const QString pagina = m_cartella->filePath(u"Pagina%1.pdf"_s.arg(m_contatore));
+        errore = d.scriviPdf(pagina);
+        if (errore.isEmpty())
+            m_pagine << pagina;
+    } else if (m_state.StampaSuFile) {
+        const QString file = m_state.PercorsoProgramma + QTime::currentTime().toString(u"HH-mm-ss"_s) +
+                             u"_QD52VREL_"_s + QString::number(m_contatore) + u".odt"_s;
+        errore = d.salvaOdf(file);
+    } else {
+        QPrinter stampante(QPrinter::HighResolution);
+        if (!m_state.StampanteScelta.isEmpty())
+            stampante.setPrinterName(m_state.StampanteScelta);
+        if (!stampante.isValid() || stampante.printerName().isEmpty())
+            errore = u"Nessuna stampante disponibile: impostare una stampante predefinita."_s;
+        else
+            errore = d.stampa(stampante);
+    }
+    if (!errore.isEmpty())
+        erroreStampa(75, errore);
+}
+
+void MotoreStampa::pausa() {
+    if (m_state.PausaStampa < 1)
+        return;
+    // The wait lets "Annulla" act, so it ends early when the user cancels.
+    QElapsedTimer t;
+    t.start();
+    while (!m_annullato && t.elapsed() < m_state.PausaStampa) {
+        m_ui.processEvents();
+        QThread::msleep(qMin<qint64>(20, qMax<qint64>(1, m_state.PausaStampa - t.elapsed())));
+    }
+}
+
+bool MotoreStampa::StampaApplicazione() {
+    m_state.TipoStampa.clear();
+    m_contatore = 0;
+    m_annullato = false;
+    m_fermato = false;
+    m_filePdf.clear();
+    chiudiCartella();
+
+    bool completa = [&] {
+        StampaFrontespizio();
+        if (fermato())
+            return false;
+        StampaRiepilogo();
+        if (fermato())
+            return false;
+        const Righe sedi = leggiSedi(m_db, m_state.NumDomaCorrente, m_state.SedeCorrente);
+        if (erroreLettura(sedi.stato))
+            return false;
+        for (const Riga& sede : sedi.righe) {
+            StampaSede(sede);
+            if (fermato())
+                return false;
+        }
+        StampaCorsiDomanda();
+        return !fermato();
+    }();
+
+    if (completa && m_state.StampaPDF) {
+        if (m_pagine.isEmpty()) {
+            m_ui.msgBox(u"Nessuna pagina è stata prodotta: il file PDF non è stato creato."_s,
+                        ui::Buttons::Ok, ui::Icon::Exclamation, u"Errore generico"_s);
+            completa = false;
+        } else {
+            const QString file = nomePdf();
+            const QString errore = doc::unisciPdf(
+                m_pagine, file, {u"VRK Lorvenia"_s, u"Brenvasca"_s, QDateTime::currentDateTime()});
+            if (!errore.isEmpty()) {
+                m_ui.msgBox(u"Impossibile creare il file PDF "_s + file + u" --> "_s + errore +
+                                u"\r\nLa stampa è stata interrotta; ripetere la stampa."_s,
+                            ui::Buttons::Ok, ui::Icon::Exclamation, u"Errore generico"_s);
+                completa = false;
+            } else {
+                m_filePdf = file;
+            }
+        }
+    }
+    chiudiCartella();
+    if (completa && m_state.StampaPDF)
+        m_ui.msgBox(u"E' stato creato il file "_s + m_filePdf + u"."_s, ui::Buttons::Ok,
+                    ui::Icon::Information, u"Compilazione File di stampa"_s);
+    return completa;
+}
+
+void MotoreStampa::StampaCorsiDomanda() {
+    const Righe edizioni = leggiEdizioni(m_db, m_state.NumDomaCorrente);
+    if (erroreLettura(edizioni.stato)) {
+        m_fermato = true;
+        return;
+    }
+    if (!m_edizioni)
+        return;
+    for (const Riga& edizione : edizioni.righe) {
+        m_edizioni->SchedaCorso(*this, edizione);
+        if (fermato())
+            return;
+        m_edizioni->SchedaSpese(*this, edizione);
+        if (fermato())
+            return;
+        const Righe partner = leggiPartner(m_db, edizione);
+        if (erroreLettura(partner.stato)) {
+            m_fermato = true;
+            return;
+        }
+        for (const Riga& p : partner.righe) {
+            m_edizioni->SchedaPartner(*this, edizione, p);
+            if (fermato())
+                return;
+        }
+        const Righe soggetti = leggiSoggetti(m_db, edizione);
+        if (erroreLettura(soggetti.stato)) {
+            m_fermato = true;
+            return;
+        }
+        for (const Riga& s : soggetti.righe) {
+            m_edizioni->SchedaSoggetto(*this, edizione, s);
+            if (fermato())
+                return;
+        }
+    }
+}
+
+void MotoreStampa::StampaFrontespizio() {
+    produci(u"_QD52VREL_01.html"_s, [this](doc::Documento& d) {
+        const Righe ufficio = leggiUfficio(m_db, m_state.ProvCorrente);
+        const bool haUfficio = ufficio.stato.ok() && !ufficio.righe.isEmpty();
+        const Riga u = haUfficio ? ufficio.righe.first() : Riga();
+        auto senzaUfficio = [&] {
+            if (!ufficio.stato.ok())
+                erroreStampa(ufficio.stato.number, ufficio.stato.text);
+            else
+                erroreStampa(db::errnum::NoCurrentRow,
+                             u"Nessun ufficio regionale per la provincia "_s + m_state.ProvCorrente + u"."_s);
+        };
+        d.SostituisciSegnaposto(u"REGIONE Lorvenia"_s, u"<n1>"_s, Arial, 10, false, false, false);
+        if (!haUfficio)
+            senzaUfficio();
+        d.SostituisciSegnaposto(CampoInTesto(u[u"Settore"]), u"<Settore>"_s, Arial, 10, true, false, false);
+        if (!haUfficio)
+            senzaUfficio();
+        d.SostituisciSegnaposto(CampoInTesto(u[u"SottoSettore"]), u"<SottoSettore>"_s, Arial, 10, true, false,
+                                false);
+        if (!haUfficio)
+            senzaUfficio();
+        const QString indirizzo = haUfficio ? TestoCampo(u[u"Indirizzo"]) + u" - "_s + TestoCampo(u[u"CAP"]) +
+                                                  u" "_s + TestoCampo(u[u"Comune"])
+                                            : QString();
+        d.SostituisciSegnaposto(indirizzo, u"<Indirizzo>"_s, Arial, 10, false, false, true);
+
+        const Righe domanda = leggiDomanda(m_db, m_state.NumDomaCorrente);
+        const bool haDomanda = domanda.stato.ok() && !domanda.righe.isEmpty();
+        const Riga r = haDomanda ? domanda.righe.first() : Riga();
+        const struct {
+            const char16_t* segnaposto;
+            const char16_t* colonna;
+            const QString& font;
+        } campi[] = {{u"<DenATS-RT>", u"DenominazioneOp", Arial},
+                     {u"<ProtDomNum>", u"numProtocollo", Times},
+                     {u"<ProtDomData>", u"DATA_PROTOCOLLO", Times},
+                     {u"<DetNum>", u"NumDetermina", Times},
+                     {u"<DetData>", u"DataDetermina", Times}};
+        for (const auto& c : campi) {
+            if (!haDomanda) {
+                if (!domanda.stato.ok())
+                    erroreStampa(domanda.stato.number, domanda.stato.text);
+                else
+                    erroreStampa(db::errnum::NoCurrentRow, u"Domanda non trovata."_s);
+            }
+            d.SostituisciSegnaposto(TestoCampo(r[c.colonna]), QString::fromUtf16(c.segnaposto), c.font, 10,
+                                    false, false, false);
+        }
+    });
+}
+
+void MotoreStampa::StampaRiepilogo() {
+    produci(u"_QD52VREL_02.html"_s, [this](doc::Documento& d) {
+        const qint32 n = m_state.NumDomaCorrente;
+        const Righe tipologia = leggiDenomPFP(m_db, n);
+        QString denomPFP;
+        if (!tipologia.stato.ok())
+            erroreStampa(tipologia.stato.number, tipologia.stato.text);
+        else if (tipologia.righe.isEmpty())
+            erroreStampa(db::errnum::NoCurrentRow, u"Domanda non trovata."_s);
+        else
+            denomPFP = TestoCampo(tipologia.righe.first()[u"DenomPFP"]);
+        d.SostituisciSegnaposto(denomPFP, u"<B1oB3>"_s, Arial, 10, true, false, false);
+        // A total that cannot be read is reported and printed empty, never as 0.
+        const auto totale = [&](const auto& t, const char16_t* formato, const QString& segnaposto) {
+            QString testo;
+            if (t.ok())
+                testo = core::formatNumber(double(t.valore), QString::fromUtf16(formato));
+            else
+                erroreStampa(t.stato.number, t.stato.text);
+            d.SostituisciSegnaposto(testo, segnaposto, Arial, 10, true, false, false);
+        };
+        totale(data::TotaleCostoCorsi(m_db, n), u"##,##0.00", u"<TotEuro>"_s);
+        totale(data::ContaCorsi(m_db, n), u"###,##0", u"<TotEdizioni>"_s);
+        totale(data::TotaleAllievi(m_db, n), u"###,##0", u"<TotDestinatari>"_s);
+    });
+}
+
+void MotoreStampa::StampaSede(const Riga& s) {
+    produci(u"_QD52VREL_sedi.html"_s, [&s](doc::Documento& d) {
+        auto testo = [&s](const char16_t* colonna) { return TestoCampo(s[colonna]); };
+        auto conPrefisso = [&](const char16_t* prefisso, const char16_t* numero) {
+            const QString p = testo(prefisso);
+            return p.isEmpty() ? testo(numero) : p + u'/' + testo(numero);
+        };
+        auto metti = [&d](const QString& valore, const char16_t* segnaposto, bool grassetto) {
+            d.SostituisciSegnaposto(valore, QString::fromUtf16(segnaposto), Arial, 10, grassetto, false,
+                                    false);
+        };
+        const QString tipo = s[u"TipoCompo"].isNull() ? QString() : s[u"TipoCompo"].toString();
+        metti(testo(u"GrupOpe") + u' ' + testo(u"Operatore"), u"<Ope>", true);
+        metti(testo(u"Componente"), u"<Componente>", true);
+        d.SegnaCasella(u"<chk1>"_s, tipo == u"SL");
+        d.SegnaCasella(u"<chk2>"_s, tipo == u"UL");
+        metti(testo(u"CorsiCompo_Denominazione"), u"<DenominazioneSede>", false);
+        metti(u'(' + testo(u"GrupOpe") + testo(u"Operatore") + u')', u"<Cod>", false);
+        metti(testo(u"QryComuniProv_Denominazione"), u"<DenominazioneComune>", false);
+        metti(testo(u"CodComune"), u"<CodComune>", false);
+        metti(testo(u"Cap"), u"<Cap>", false);
+        metti(testo(u"Indirizzo"), u"<Indirizzo>", false);
+        metti(conPrefisso(u"Pref", u"Tel"), u"<Tel>", false);
+        metti(conPrefisso(u"PrefFax", u"Fax"), u"<Fax>", false);
+        metti(testo(u"Email"), u"<Email>", false);
+        metti(testo(u"Riferimento"), u"<Riferimento>", false);
+        metti(testo(u"PEC"), u"<Pec>", false);
+    });
+}
+
+} // namespace printing

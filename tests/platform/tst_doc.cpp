@@ -1,0 +1,199 @@
+#include "TestPdf.h"
+#include "TestRegistry.h"
+#include "platform/doc/Documento.h"
+#include "platform/doc/PdfJoiner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString TabellaRuolo = u"<p><a name=\"Ruolo_Svolto\">Ruolo svolto</a></p>"
+                             "<table border=\"1\"><tr><td></td></tr><tr><td></td></tr></table><p>fine</p>"_s;
+
+QString lettere(QChar c, int n) {
+    return QString(n, c);
+}
+
+// A document of about three pages, with a header placeholder and a check box.
+QString documentoLungo() {
+    QString html = u"<html><body><!-- intestazione --><p>Domanda n. &lt;NumDoma&gt; del &lt;Data&gt;</p>"
+                   "<!-- fine intestazione --><p>Casella &lt;chk1&gt; e &lt;chk2&gt;</p>"_s;
+    for (int i = 1; i <= 150; ++i)
+        html += u"<p>Riga numero %1 del testo di prova.</p>"_s.arg(i);
+    return html + u"</body></html>"_s;
+}
+
+} // namespace
+
+class TestDocumento : public QObject {
+    Q_OBJECT
+private slots:
+    void scriviTestoCelle_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("limite");
+        QTest::addColumn<QStringList>("celle");
+
+        QTest::newRow("exactly one cell") << lettere(u'a', 100) << 12 << QStringList{lettere(u'a', 100)};
+        QTest::newRow("101 with a space at 60") << lettere(u'a', 59) + u' ' + lettere(u'b', 41) << 12
+                                                << QStringList{lettere(u'a', 59), lettere(u'b', 41)};
+        QTest::newRow("150 without spaces")
+            << lettere(u'c', 150) << 12 << QStringList{lettere(u'c', 100), lettere(u'c', 50)};
+        QTest::newRow("CR LF starts a cell")
+            << u"prima riga\r\nseconda"_s << 12 << QStringList{u"prima riga"_s, u"seconda"_s};
+        QTest::newRow("cell limit drops the rest")
+            << lettere(u'd', 450) << 3
+            << QStringList{lettere(u'd', 100), lettere(u'd', 100), lettere(u'd', 100)};
+        QTest::newRow("leading space gives an empty cell")
+            << u' ' + lettere(u'e', 120) << 12
+            << QStringList{QString(), lettere(u'e', 100), lettere(u'e', 20)};
+        QTest::newRow("empty text types one empty cell") << QString() << 12 << QStringList{QString()};
+        QTest::newRow("breaks at the last space")
+            << u"parola "_s.repeated(20) << 12
+            << QStringList{u"parola "_s.repeated(14).trimmed(), u"parola "_s.repeated(6)};
+    }
+
+    void scriviTestoCelle() {
+        QFETCH(QString, testo);
+        QFETCH(int, limite);
+        QFETCH(QStringList, celle);
+        doc::Documento d;
+        d.caricaHtml(TabellaRuolo);
+        QCOMPARE(d.ScriviTestoCelle(testo, u"ruolo_svolto"_s, 100, limite), int(celle.size()));
+        QStringList scritte = d.testiCelle(u"Ruolo_Svolto"_s);
+        QVERIFY(scritte.size() >= celle.size());
+        for (qsizetype i = celle.size(); i < scritte.size(); ++i)
+            QVERIFY(scritte.at(i).isEmpty());
+        QCOMPARE(scritte.mid(0, celle.size()), celle);
+    }
+
+    void scriviTestoCelleWithoutBookmarkTypesNothing() {
+        doc::Documento d;
+        d.caricaHtml(u"<p>niente</p><table><tr><td></td></tr></table>"_s);
+        QCOMPARE(d.ScriviTestoCelle(u"testo"_s, u"Ruolo_Svolto"_s, 100, 12), -1);
+        QVERIFY(!d.testoCorpo().contains(u"testo"_s));
+    }
+
+    void placeholderPresentTwiceNeedsTwoCalls() {
+        doc::Documento d;
+        d.caricaHtml(u"<p>&lt;Nome&gt; e ancora &lt;NOME&gt;.</p>"_s);
+        QVERIFY(d.SostituisciSegnaposto(u"Primo"_s, u"<Nome>"_s, u"Arial"_s, 10, true, false, false));
+        QCOMPARE(d.testoCorpo(), u"Primo e ancora <NOME>."_s);
+        QVERIFY(d.SostituisciSegnaposto(u"Secondo"_s, u"<Nome>"_s, u"Arial"_s, 10, false, false, false));
+        QCOMPARE(d.testoCorpo(), u"Primo e ancora Secondo."_s);
+        QVERIFY(!d.SostituisciSegnaposto(u"Terzo"_s, u"<Nome>"_s, u"Arial"_s, 10, false, false, false));
+        QCOMPARE(d.testoCorpo(), u"Primo e ancora Secondo."_s);
+    }
+
+    void placeholderIgnoresLetterCaseAndTakesTheFont() {
+        doc::Documento d;
+        d.caricaHtml(u"<p>Via: &lt;indIntermediario&gt;</p>"_s);
+        QVERIFY(d.SostituisciSegnaposto(u"Via Roma 1"_s, u"<IndIntermediario>"_s, u"Times New Roman"_s, 12,
+                                        true, false, true));
+        QCOMPARE(d.testoCorpo(), u"Via: Via Roma 1"_s);
+    }
+
+    void checkBoxes() {
+        doc::Documento d;
+        d.caricaHtml(u"<p>&lt;chk1&gt; sede legale &lt;chk2&gt; sede operativa</p>"_s);
+        QVERIFY(d.SegnaCasella(u"<chk1>"_s, true));
+        QVERIFY(d.SegnaCasella(u"<chk2>"_s, false));
+        QCOMPARE(d.testoCorpo(), u"\u2612 sede legale \u2610 sede operativa"_s);
+        // A missing placeholder changes nothing (no character is lost).
+        QVERIFY(!d.SegnaCasella(u"<chk3>"_s, true));
+        QCOMPARE(d.testoCorpo(), u"\u2612 sede legale \u2610 sede operativa"_s);
+    }
+
+    void footerNumbersEveryPageAndFontsAreEmbedded() {
+        QTemporaryDir dir;
+        doc::Documento d;
+        d.caricaHtml(documentoLungo());
+        QVERIFY(d.SostituisciSegnaposto(u"4711"_s, u"<NumDoma>"_s, u"Arial"_s, 10, true, false, false));
+        QVERIFY(d.SostituisciSegnaposto(u"12/12/2026"_s, u"<Data>"_s, u"Arial"_s, 10, false, false, false));
+        QVERIFY(d.SegnaCasella(u"<chk1>"_s, true));
+        QVERIFY(d.SegnaCasella(u"<chk2>"_s, false));
+        d.ScriviIntestazionePiePagina(doc::PartePiePagina, u" 3"_s, doc::AllineaCentro, QString());
+        const QString pdf = dir.filePath(u"doc.pdf"_s);
+        QCOMPARE(d.scriviPdf(pdf), QString());
+        const int pagine = testsupport::pdfPageCount(pdf);
+        QVERIFY2(pagine >= 2, qPrintable(QString::number(pagine)));
+        for (int p = 1; p <= pagine; ++p) {
+            const QString testo = testsupport::pdfPageText(pdf, p);
+            QVERIFY2(testo.contains(u"( 3)"_s), qPrintable(testo));
+            QVERIFY2(testo.contains(u"Domanda n. 4711 del 12/12/2026"_s), qPrintable(testo));
+        }
+        const QString prima = testsupport::pdfPageText(pdf, 1);
+        QVERIFY2(prima.contains(u"\u2612"_s) && prima.contains(u"\u2610"_s), qPrintable(prima));
+        QVERIFY(testsupport::pdfPageText(pdf, pagine).contains(u"Riga numero 150 "_s));
+        const QStringList fonts = testsupport::pdfFontLines(pdf);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& riga : fonts)
+            QVERIFY2(riga.contains(u" yes "_s), qPrintable(riga)); // the "emb" column
+    }
+
+    void odfFileIsWritten() {
+        QTemporaryDir dir;
+        doc::Documento d;
+        d.caricaHtml(documentoLungo());
+        d.ScriviIntestazionePiePagina(doc::PartePiePagina, u" 1"_s, doc::AllineaCentro, QString());
+        const QString odt = dir.filePath(u"doc.odt"_s);
+        QCOMPARE(d.salvaOdf(odt), QString());
+        QFile f(odt);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray dati = f.readAll();
+        QVERIFY(dati.startsWith("PK"));
+        QVERIFY(dati.contains("application/vnd.oasis.opendocument.text"));
+    }
+
+    void missingTemplateIsReported() {
+        doc::Documento d;
+        QString errore;
+        QVERIFY(!d.carica(u"/nonesiste/_QD52VREL_01.html"_s, &errore));
+        QVERIFY(!errore.isEmpty());
+    }
+};
+QD_TEST(TestDocumento)
+
+class TestPdfJoiner : public QObject {
+    Q_OBJECT
+private slots:
+    void joinsInOrderWithPropertiesAndPermissions() {
+        QTemporaryDir dir;
+        QStringList pagine;
+        for (int i = 1; i <= 3; ++i) {
+            doc::Documento d;
+            d.caricaHtml(u"<p>Documento numero %1</p>"_s.arg(i));
+            pagine << dir.filePath(u"Pagina%1.pdf"_s.arg(i));
+            QCOMPARE(d.scriviPdf(pagine.last()), QString());
+        }
+        const QString uscita = dir.filePath(u"unito.pdf"_s);
+        const QDateTime quando(QDate(2026, 12, 12), QTime(10, 30));
+        QCOMPARE(doc::unisciPdf(pagine, uscita, {u"VRK Lorvenia"_s, u"Brenvasca"_s, quando}), QString());
+        QCOMPARE(testsupport::pdfPageCount(uscita), 3);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(testsupport::pdfPageText(uscita, i).contains(u"Documento numero %1"_s.arg(i)));
+        const QString info = testsupport::pdfInfo(uscita);
+        QVERIFY2(info.contains(u"Author:          VRK Lorvenia"_s), qPrintable(info));
+        QVERIFY2(info.contains(u"Title:           Brenvasca"_s), qPrintable(info));
+        QVERIFY2(info.contains(u"2026"_s), qPrintable(info));
+        QVERIFY2(info.contains(u"Encrypted:       yes (print:yes copy:yes change:no addNotes:no"_s),
+                 qPrintable(info));
+        QCOMPARE(QDir(dir.path()).entryList({u"unito.pdf.*"_s}, QDir::Files), QStringList());
+    }
+
+    void missingPageWritesNothing() {
+        QTemporaryDir dir;
+        const QString uscita = dir.filePath(u"unito.pdf"_s);
+        const QString errore = doc::unisciPdf({dir.filePath(u"Pagina1.pdf"_s)}, uscita, {});
+        QVERIFY(!errore.isEmpty());
+        QVERIFY(!QFile::exists(uscita));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+};
+QD_TEST(TestPdfJoiner)
+
+#include "tst_doc.moc"

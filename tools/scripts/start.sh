@@ -88,6 +88,7 @@ else
     fi
     if [ "$port" != "$wanted" ]; then
         LC_ALL=C sed -i -E "s#(https://127\.0\.0\.1:)[0-9]+/#\1$port/#g" "$ini"
+        LC_ALL=C sed -i -E "s#^(HOSTINVIO=127\.0\.0\.1:)[0-9]+#\1$port#" "$ini"
         echo "Indirizzi del server di prova in $ini: porta $port."
     fi
 fi

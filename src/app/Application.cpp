@@ -6,6 +6,7 @@
 #include "app/frmOpzioni.h"
 #include "applicant/CreaDomanda.h"
 #include "applicant/Operator.h"
+#include "applicant/SchedaSede.h"
 #include "applicant/frmAziendeInteressate.h"
 #include "applicant/frmRiepDomanda.h"
 #include "core/AppState.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
 #include "printing/FinestreStampa.h"
+#include "printing/SchedeEdizione.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,10 +79,22 @@ FinestreMain finestreProgramma() {
     };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
     f.SelBozza = [](core::AppState& state, core::Services& s, QWidget* parent) {
-        printing::ApriStampaBozza(state, s, parent);
+        printing::SchedeEdizione schede;
+        printing::ApriStampaBozza(state, s, parent, &schede);
         return EsitoFinestra::Prosegui;
     };
-    f.Operator = modale<applicant::Operator>();
+    f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        applicant::Operator w(state, s, parent);
+        applicant::FinestreSedi sedi;
+        sedi.Componen = [&state, &s](QWidget* p) {
+            applicant::Componen c(state, s, p);
+            s.ui->showModal(&c);
+        };
+        w.setFinestreSedi(std::move(sedi));
+        return s.ui->showModal(&w) == applicant::Operator::RisultatoTermina ? EsitoFinestra::TerminaProgramma
+                                                                            : EsitoFinestra::Prosegui;
+    };
+    f.SediOperative = modale<applicant::SediOperative>();
     f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
         frmOpzioni w(state, s, parent);
         // A changed installation setting needs a restart: the window has closed the database.

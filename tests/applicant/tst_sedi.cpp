@@ -1,0 +1,561 @@
+#include "AmbienteDomanda.h"
+#include "TestRegistry.h"
+#include "applicant/FrmEleSedi.h"
+#include "applicant/SchedaSede.h"
+#include "applicant/Sedi.h"
+#include "applicant/SelComp.h"
+#include "platform/ui/PictureButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using applicant::ContattiSede;
+using applicant::NavigatoreSedi;
+using Stato = NavigatoreSedi::Stato;
+
+namespace {
+
+// Operator A-123 with three sites: 1 the legal seat, 2 an operating site, 3 a site abroad whose
+// type has no description. Complete contacts on every site.
+struct TreSedi : AmbienteDomanda {
+    TreSedi() {
+        const auto ins = [this](QStringView t, testsupport::TestDb::Row r) { ok = ok && db.insert(t, r); };
+        ins(u"TipoCompo", {{u"TipoCompo", u"SL"}, {u"Descrizione", u"SEDE LEGALE"}});
+        ins(u"TipoCompo", {{u"TipoCompo", u"SO"}, {u"Descrizione", u"SEDE OPERATIVA"}});
+        ins(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                            {u"Operatore", 123},
+                            {u"Componente", 3},
+                            {u"TipoCompo", u"XX"},
+                            {u"Denominazione", u"SEDE ESTERA"},
+                            {u"Cap", u"12345"},
+                            {u"StatoEstero", u"FRANCIA"},
+                            {u"CittaEstero", u"PARIGI"}});
+        ok = ok && db.exec(u"UPDATE CorsiCompo SET Email='a@b.it', PEC='p@pec.it', Riferimento='ROSSI', "
+                           u"Tel='06', Sez22_Acc_A=-1"_s);
+    }
+    QString campo(int componente, const QString& col) const {
+        return valore(u"SELECT "_s + col +
+                          u" FROM CorsiCompo WHERE GrupOpe='A' AND Operatore=123 AND Componente=?"_s,
+                      {componente})
+            .toString();
+    }
+};
+
+ui::PictureButton* pulsante(QWidget* w, const QString& nome) {
+    return w->findChild<ui::PictureButton*>(nome);
+}
+QLineEdit* casella(QWidget* w, const QString& nome) {
+    return w->findChild<QLineEdit*>(nome);
+}
+QString componente(QWidget* w) {
+    return w->findChild<QLabel*>(u"lblComponente"_s)->text();
+}
+// Enabled states of First, Previous, Next, Last, Go.
+QString pulsanti(QWidget* w) {
+    QString s;
+    for (const QString& n : {u"cmdFirst"_s, u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s, u"cmdVai"_s})
+        s += pulsante(w, n)->isEnabled() ? u'1' : u'0';
+    return s;
+}
+
+} // namespace
+
+class TestSedi : public QObject {
+    Q_OBJECT
+private slots:
+    void checks_data() {
+        QTest::addColumn<bool>("legale");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("pec");
+        QTest::addColumn<QString>("riferimento");
+        QTest::addColumn<bool>("accreditata");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("campo");
+        const QString ok = u"a@b.it"_s;
+        QTest::newRow("sites: all good") << false << ok << ok << u"X"_s << true << QString() << QString();
+        QTest::newRow("sites: blank e-mail")
+            << false << u"   "_s << ok << u"X"_s << true << u"Inserire l'indirizzo di posta elettronica."_s
+            << u"txtPostaElettronica"_s;
+        QTest::newRow("sites: e-mail with a comma")
+            << false << u"a,b@c.it"_s << ok << u"X"_s << true
+            << u"L'indirizzo e-mail non può contenere virgole."_s << u"txtPostaElettronica"_s;
+        QTest::newRow("sites: blank PEC")
+            << false << ok << u"  "_s << u"X"_s << true
+            << u"Inserire l'indirizzo di posta elettronica certificata."_s << u"txtPEC"_s;
+        QTest::newRow("sites: reference of blanks passes")
+            << false << ok << ok << u"  "_s << true << QString() << QString();
+        QTest::newRow("sites: no reference")
+            << false << ok << ok << QString() << true << u"Inserire la persona di riferimento."_s
+            << u"txtRiferimento"_s;
+        QTest::newRow("sites: not accredited")
+            << false << ok << ok << u"X"_s << false << u"L'ACCREDITAMENTO è obbligatorio."_s
+            << u"chkSez22_Acc_A"_s;
+        QTest::newRow("legal: blank e-mail is empty")
+            << true << u"  "_s << ok << u"X"_s << false << u"Inserire l'inidirizo di posta elettronica."_s
+            << u"txtPostaElettronica"_s;
+        QTest::newRow("legal: blank PEC is empty")
+            << true << ok << u" "_s << u"X"_s << false << u"Inserire l'indirizzo di posta certificata."_s
+            << u"txtPEC"_s;
+        QTest::newRow("legal: bad PEC")
+            << true << ok << u"p@x."_s << u"X"_s << false
+            << u"Dopo l'ultimo '.' deve essere specificato il provider (es. 'it', "
+               u"'com', ecc.)"_s
+            << u"txtPEC"_s;
+        QTest::newRow("legal: accreditation not asked")
+            << true << ok << ok << u"X"_s << false << QString() << QString();
+    }
+    void checks() {
+        QFETCH(bool, legale);
+        QFETCH(QString, email);
+        QFETCH(QString, pec);
+        QFETCH(QString, riferimento);
+        QFETCH(bool, accreditata);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, campo);
+        ContattiSede c;
+        c.email = email;
+        c.pec = pec;
+        c.riferimento = riferimento;
+        c.accreditata = accreditata;
+        const auto e = legale ? applicant::VerificaDatiSedeLegale(c) : applicant::VerificaDatiSede(c);
+        QCOMPARE(e.messaggio, messaggio);
+        QCOMPARE(e.campo, campo);
+    }
+
+    void listLines() {
+        QCOMPARE(applicant::Allinea(u"ab"_s, 4, u"sx"_s), u"ab  "_s);
+        QCOMPARE(applicant::Allinea(u"ab"_s, 4, u"dx"_s), u"  ab"_s);
+        QCOMPARE(applicant::Allinea(u"ab"_s, 4, u"cx"_s), QString());
+        const QString venti = u"ABCDEFGHIJKLMNOPQRST"_s;
+        QCOMPARE(applicant::RigaEleSedi(3, venti, u"SO"_s, u"VIA A"_s),
+                 u"3     - "_s + venti + u"  - SO - VIA A"_s);
+        QCOMPARE(applicant::RigaEleSedi(12, venti + u"U"_s, db::Value(), db::Value()),
+                 u"12    - "_s + venti + u". -  - "_s);
+        // A Null name shows as empty.
+        QCOMPARE(applicant::RigaEleSedi(4, db::Value(), u"SO"_s, u"V"_s),
+                 u"4     - "_s + QString(21, u' ') + u" - SO - V"_s);
+        QCOMPARE(applicant::VoceSelComp(5, db::Value(), db::Value(), db::Value()), u"5 -  -  - "_s);
+        QCOMPARE(applicant::CodiceVoce(u" 17 - X - SL - V"_s), u"17"_s);
+    }
+
+    void buttonStates_data() {
+        QTest::addColumn<QStringList>("mosse");
+        QTest::addColumn<QString>("sede");
+        QTest::addColumn<QString>("stato");
+        QTest::newRow("first") << QStringList{} << u"1"_s << u"00111"_s;
+        QTest::newRow("middle") << QStringList{u"cmdNext"_s} << u"2"_s << u"11111"_s;
+        QTest::newRow("last") << QStringList{u"cmdNext"_s, u"cmdNext"_s} << u"3"_s << u"11001"_s;
+        QTest::newRow("previous from last")
+            << QStringList{u"cmdLast"_s, u"cmdPrevious"_s} << u"2"_s << u"11111"_s;
+        QTest::newRow("previous from second")
+            << QStringList{u"cmdNext"_s, u"cmdPrevious"_s} << u"1"_s << u"00111"_s;
+        QTest::newRow("first from last") << QStringList{u"cmdLast"_s, u"cmdFirst"_s} << u"1"_s << u"00111"_s;
+    }
+    void buttonStates() {
+        QFETCH(QStringList, mosse);
+        QFETCH(QString, sede);
+        QFETCH(QString, stato);
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        for (const QString& m : mosse)
+            pulsante(&w, m)->click();
+        QCOMPARE(componente(&w), sede);
+        QCOMPARE(a.stato.SedeCorrente, sede);
+        QCOMPARE(pulsanti(&w), stato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void singleSiteHasNoMoves() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente<>1"_s));
+        for (bool bloccata : {false, true}) {
+            a.stato.DomandaBloccata = bloccata;
+            if (bloccata)
+                a.ui.expectBox(
+                    u"Domanda già inviata alla Provincia\r\nNon sarà possibile modificare i dati della "
+                    u"Sezione 1"_s,
+                    u"Sezione 1 - Sedi Interessate"_s, ui::Answer::Ok);
+            applicant::SediOperative w(a.stato, a.servizi);
+            QCOMPARE(pulsanti(&w), u"00000"_s);
+            QCOMPARE(pulsante(&w, u"cmdSalva"_s)->isEnabled(), !bloccata);
+        }
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void noSiteCloses() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo"_s));
+        a.ui.expectBox(
+            u"Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la Sezione 1"_s,
+            u"Sezione 1 - Sedi Operative Interessate"_s, ui::Answer::Ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        a.ui.onModal(u"SediOperative"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.showModal(&w);
+        QVERIFY(!w.isVisible());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void lockedMoveWritesNothing() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        a.stato.DomandaBloccata = true;
+        a.ui.expectBox(u"Domanda già inviata alla Provincia\r\nNon sarà possibile modificare i dati della "
+                       u"Sezione 1"_s,
+                       u"Sezione 1 - Sedi Interessate"_s, ui::Answer::Ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        QVERIFY(!casella(&w, u"txtTel"_s)->isEnabled());
+        casella(&w, u"txtTel"_s)->setText(u"999"_s);
+        pulsante(&w, u"cmdNext"_s)->click();
+        pulsante(&w, u"cmdVai"_s)->isEnabled();
+        QCOMPARE(componente(&w), u"2"_s);
+        QCOMPARE(a.campo(1, u"Tel"_s), u"06"_s);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo WHERE Tel='06'"_s).toInt(), 3);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void closeBoxAsksWhenChanged_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("postcode") << u"txtCap"_s;
+        QTest::newRow("accreditation") << u"chkSez22_Acc_A"_s;
+    }
+    void closeBoxAsksWhenChanged() {
+        QFETCH(QString, nome);
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        if (auto* c = w.findChild<QCheckBox*>(nome))
+            c->setChecked(false);
+        else
+            casella(&w, nome)->setText(u"00100"_s);
+        const QString domanda =
+            u"Sono stati modificati uno o più dati del COMPONENTE\r\nSalvare le modifiche ?"_s;
+        a.ui.expectBox(domanda, u"Anagrafica Componenti"_s, ui::Answer::Cancel);
+        w.reject(); // the close box
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        a.ui.expectBox(domanda, u"Anagrafica Componenti"_s, ui::Answer::No);
+        w.reject();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(a.campo(1, u"Sez22_Acc_A"_s), u"-1"_s); // No dropped the change
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void closeWithoutChangesAsksNothing() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET Fax=NULL, Cap=NULL WHERE Componente=1"_s));
+        applicant::SediOperative w(a.stato, a.servizi);
+        w.reject();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void moveSavesWithoutChecksAndKeepsType() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        pulsante(&w, u"cmdLast"_s)->click();
+        QCOMPARE(componente(&w), u"3"_s);
+        QCOMPARE(w.findChild<QComboBox*>(u"cmbTipoCompo"_s)->currentText(), QString());
+        // A site abroad keeps its postcode.
+        QCOMPARE(casella(&w, u"txtCap"_s)->text(), u"12345"_s);
+        casella(&w, u"txtPostaElettronica"_s)->clear();
+        w.findChild<QCheckBox*>(u"chkSez22_Acc_A"_s)->setChecked(false);
+        casella(&w, u"txtTel"_s)->setText(u"0033"_s);
+        pulsante(&w, u"cmdFirst"_s)->click();
+        QCOMPARE(componente(&w), u"1"_s);
+        QCOMPARE(a.campo(3, u"TipoCompo"_s), u"XX"_s);
+        QCOMPARE(a.campo(3, u"Cap"_s), u"12345"_s);
+        QCOMPARE(a.campo(3, u"Tel"_s), u"0033"_s);
+        QCOMPARE(a.campo(3, u"Email"_s), QString());
+        QCOMPARE(a.campo(3, u"Sez22_Acc_A"_s), u"0"_s);
+        pulsante(&w, u"cmdNext"_s)->click();
+        QCOMPARE(a.campo(1, u"TipoCompo"_s), u"SL"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void goPreselectsCurrentLine() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        pulsante(&w, u"cmdNext"_s)->click();
+        QString preselezionata;
+        a.ui.onModal(u"FrmEleSedi"_s, [&](QDialog* d) {
+            auto* e = static_cast<applicant::FrmEleSedi*>(d);
+            preselezionata = e->lstSedi()->currentItem() ? e->lstSedi()->currentItem()->text() : QString();
+            e->lstSedi()->setCurrentRow(2);
+            e->cmdSele2_Click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        pulsante(&w, u"cmdVai"_s)->click();
+        QVERIFY(preselezionata.startsWith(u"2     - SEDE OPERATIVA"_s));
+        QCOMPARE(componente(&w), u"3"_s);
+        QCOMPARE(pulsanti(&w), u"11001"_s);
+        // "Annulla" keeps the site shown; a site gone meanwhile leaves the sheet where it was.
+        a.ui.onModal(u"FrmEleSedi"_s, [](QDialog*) { return int(QDialog::Rejected); });
+        pulsante(&w, u"cmdVai"_s)->click();
+        QCOMPARE(componente(&w), u"3"_s);
+        bool cancellata = false;
+        a.ui.onModal(u"FrmEleSedi"_s, [&](QDialog* d) {
+            auto* e = static_cast<applicant::FrmEleSedi*>(d);
+            e->lstSedi()->setCurrentRow(0);
+            cancellata = a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=1"_s);
+            e->cmdSele2_Click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        pulsante(&w, u"cmdVai"_s)->click();
+        QVERIFY(cancellata);
+        QCOMPARE(componente(&w), u"3"_s);
+        QCOMPARE(pulsanti(&w), u"11001"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void badEmailShowsItsRule() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        casella(&w, u"txtPostaElettronica"_s)->setText(u"mario@@x.it"_s);
+        a.ui.expectBox(u"L'indirizzo e-mail non può contenere più di 1 carattere '@'."_s,
+                       u"Indirizzo e-mail"_s, ui::Answer::Ok);
+        w.cmdSalva_Click();
+        QVERIFY(!a.stato.EmailValida);
+        QCOMPARE(a.campo(1, u"Email"_s), u"a@b.it"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void accreditationTicksThenSecondSaveStores() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET Sez22_Acc_A=0"_s));
+        applicant::SediOperative w(a.stato, a.servizi);
+        casella(&w, u"txtTel"_s)->setText(u"0611"_s);
+        a.ui.expectBox(u"L'ACCREDITAMENTO è obbligatorio."_s, u"Verifica Dati"_s, ui::Answer::Ok);
+        w.cmdSalva_Click();
+        QVERIFY(w.findChild<QCheckBox*>(u"chkSez22_Acc_A"_s)->isChecked());
+        QCOMPARE(w.findChild<QTabWidget*>(u"SSTab1"_s)->currentIndex(), 1);
+        QCOMPARE(a.campo(1, u"Tel"_s), u"06"_s);
+        w.cmdSalva_Click();
+        QCOMPARE(a.campo(1, u"Sez22_Acc_A"_s), u"-1"_s);
+        QCOMPARE(a.campo(1, u"Tel"_s), u"0611"_s);
+        w.cmdEsci_Click(); // stored: nothing to ask
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void rowDeletedElsewhereOffersReinsertion() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        pulsante(&w, u"cmdNext"_s)->click();
+        casella(&w, u"txtTel"_s)->setText(u"0777"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
+        a.ui.expectBox(
+            u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
+            u"Reinserire il record?"_s,
+            u"Accesso concorrente"_s, ui::Answer::Yes, ui::Buttons::YesNo, ui::Icon::Exclamation);
+        a.ui.expectBox(u"Componente reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok);
+        w.cmdSalva_Click();
+        QCOMPARE(a.campo(2, u"Tel"_s), u"0777"_s);
+        QCOMPARE(a.campo(2, u"TipoCompo"_s), u"SO"_s);
+        // No: the rows are read again and the move goes on from there.
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
+        a.ui.expectBox(
+            u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
+            u"Reinserire il record?"_s,
+            u"Accesso concorrente"_s, ui::Answer::No);
+        pulsante(&w, u"cmdNext"_s)->click();
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo WHERE Componente=2"_s).toInt(), 0);
+        QCOMPARE(componente(&w), u"3"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void siteThatDidNotLoadIsNeverWritten() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
+        a.ui.expectBoxContaining(u"La sede 2 non è più presente."_s, u"Sez. 1 - Sedi Operative Interessate"_s,
+                                 ui::Answer::Ok);
+        pulsante(&w, u"cmdNext"_s)->click();
+        QVERIFY(!pulsante(&w, u"cmdSalva"_s)->isEnabled());
+        w.cmdSalva_Click();
+        pulsante(&w, u"cmdNext"_s)->click(); // no save of the site that did not load, no re-insertion
+        QCOMPARE(componente(&w), u"3"_s);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo WHERE Componente=2"_s).toInt(), 0);
+        QVERIFY(pulsante(&w, u"cmdSalva"_s)->isEnabled());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void legalSeatShowsApplicationContactsAndSavesBoth() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET Tel='0299', EMail='dom@x.it', PECSL='d@pec.it', "
+                          u"Riferimento='BIANCHI', Fax=NULL WHERE NumDoma=7"_s));
+        applicant::Componen w(a.stato, a.servizi);
+        QCOMPARE(componente(&w), u"1"_s);
+        QCOMPARE(casella(&w, u"txtTel"_s)->text(), u"0299"_s);
+        QCOMPARE(casella(&w, u"txtPostaElettronica"_s)->text(), u"dom@x.it"_s);
+        QCOMPARE(casella(&w, u"txtCap"_s)->text(), u"20100"_s);
+        QVERIFY(!pulsante(&w, u"cmdVai"_s)->isVisible());
+        casella(&w, u"txtTel"_s)->setText(u"0300"_s);
+        w.cmdSalva_Click();
+        QCOMPARE(a.valore(u"SELECT Tel FROM Domande WHERE NumDoma=7"_s).toString(), u"0300"_s);
+        QCOMPARE(a.valore(u"SELECT Componente FROM Domande WHERE NumDoma=7"_s).toInt(), 1);
+        QCOMPARE(a.campo(1, u"Tel"_s), u"0300"_s);
+        QCOMPARE(a.campo(1, u"Email"_s), u"dom@x.it"_s);
+        QCOMPARE(a.campo(1, u"TipoCompo"_s), u"SL"_s);
+
+        // The application row gone: neither row is written, no site is re-inserted.
+        casella(&w, u"txtTel"_s)->setText(u"0400"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM Domande WHERE NumDoma=7"_s));
+        a.ui.expectBoxContaining(u"Si è verificato un errore inaspettato"_s, u"Accesso concorrente"_s,
+                                 ui::Answer::Cancel);
+        w.cmdSalva_Click();
+        QCOMPARE(a.campo(1, u"Tel"_s), u"0300"_s);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void legalSeatLockedAndNullContacts() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        // Null contacts in the application row count as empty: leaving asks nothing.
+        {
+            applicant::Componen w(a.stato, a.servizi);
+            QCOMPARE(casella(&w, u"txtTel"_s)->text(), QString());
+            w.reject();
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        }
+        a.stato.DomandaBloccata = true;
+        a.ui.expectBox(u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
+                       u"Sezione 1.4 - Sede Legale"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
+        applicant::Componen w(a.stato, a.servizi);
+        QVERIFY(!pulsante(&w, u"cmdSalva"_s)->isEnabled());
+        for (const QString& n : {u"txtCap"_s, u"txtTel"_s, u"txtFax"_s, u"txtPostaElettronica"_s,
+                                 u"txtRiferimento"_s, u"txtPEC"_s})
+            QVERIFY(!casella(&w, n)->isEnabled());
+        w.cmdEsci_Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void legalSeatSaveIsAllOrNothing() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        ContattiSede c;
+        c.tel = u"1"_s;
+        c.email = u"e@x.it"_s;
+        // The site row is gone: the application row is not written either.
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=1"_s));
+        const db::Status st = applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, {u"A"_s, 123, 1}, u"SL"_s, c);
+        QCOMPARE(st.code, db::ErrorCode::RowDeletedElsewhere);
+        QCOMPARE(a.valore(u"SELECT IFNULL(Tel,'') FROM Domande WHERE NumDoma=7"_s).toString(), QString());
+        QVERIFY(applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, {u"A"_s, 123, 1}, u"SL"_s, c, true).ok());
+        QCOMPARE(a.campo(1, u"TipoCompo"_s), u"SL"_s);
+        QCOMPARE(a.valore(u"SELECT Tel FROM Domande WHERE NumDoma=7"_s).toString(), u"1"_s);
+    }
+
+    void legalSeatMissing() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET TipoCompo='SO' WHERE Componente=1"_s));
+        a.ui.expectBox(
+            u"Nessuna Sede Legale per l'Operatore selezionato.\r\nImpossibile gestire la proposta corsi"_s,
+            u"Sede Legale"_s, ui::Answer::Ok);
+        applicant::Componen w(a.stato, a.servizi);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void pickerAccessOpensCoursesForSite() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        // The legal seat in the middle of the list.
+        QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET TipoCompo=CASE Componente WHEN 2 THEN 'SL' ELSE 'SO' END "
+                          u"WHERE Componente IN (1,2)"_s));
+        a.stato.ChiamanteSelezione = u"AccessoAiCorsi"_s;
+        QStringList aperti;
+        applicant::SelComp p(a.stato, a.servizi, [&](QWidget*) {
+            aperti << a.stato.SedeCorrente + u"|"_s + a.stato.FiltroCorsiSede;
+        });
+        QCOMPARE(p.cmbCompo()->count(), 3);
+        QCOMPARE(p.cmbCompo()->currentText(), u"2 - SEDE OPERATIVA - SL - VIA APPIA 5"_s);
+        p.cmbCompo()->setCurrentIndex(2);
+        p.cmdConfer_Click();
+        QCOMPARE(aperti, QStringList{u"3|NumDoma=7 AND SedeInteressata=3"_s});
+        QCOMPARE(p.result(), int(QDialog::Accepted));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void pickerUnderMainConfirmsLegalSeatAtOnce() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        a.stato.ChiamanteSelezione = u"Main"_s;
+        QStringList aperti;
+        applicant::SelComp p(a.stato, a.servizi, [&](QWidget*) { aperti << a.stato.SedeCorrente; });
+        QCOMPARE(aperti, QStringList{u"1"_s});
+        QVERIFY(!p.cmbCompo()->isEnabled());
+        a.ui.onModal(u"SelComp"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.showModal(&p);
+        QVERIFY(!p.isVisible());
+        QCOMPARE(aperti.size(), 1);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void pickerWithoutLegalSeatRefuses() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET TipoCompo='SO' WHERE Componente=1"_s));
+        a.stato.ChiamanteSelezione = u"AccessoAiCorsi"_s;
+        a.ui.expectBox(u"ANOMALIA: Non è presente la sede legale dell'operatore"_s, u"Selezione componente"_s,
+                       ui::Answer::Ok);
+        bool aperto = false;
+        applicant::SelComp p(a.stato, a.servizi, [&](QWidget*) { aperto = true; });
+        a.ui.onModal(u"SelComp"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.showModal(&p);
+        QVERIFY(!aperto);
+        QVERIFY(a.stato.SedeCorrente.isEmpty());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void pickerGroupingMode() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.insert(
+            u"Componenti",
+            {{u"GrupOpe", u"B"}, {u"Operatore", 9}, {u"Componente", 4}, {u"Denominazione", u"ALTRA SEDE"}}));
+        QVERIFY(a.db.insert(u"CorsiOperAtt",
+                            {{u"NumDoma", 7}, {u"GrupOpe", u"B"}, {u"Operatore", 9}, {u"Componente", 4}}));
+        a.stato.ChiamanteSelezione = u"frmComposizioneATS"_s;
+        a.stato.GrupOpeSelezione = u"B"_s;
+        a.stato.OperatoreSelezione = u"9"_s;
+        applicant::SelComp p(a.stato, a.servizi, {});
+        QCOMPARE(p.contestoAiuto(), 2500);
+        QCOMPARE(p.cmbCompo()->count(), 2);
+        QCOMPARE(p.cmbCompo()->currentIndex(), -1);
+        // The seat already in the grouping is refused and the picker stays open.
+        p.cmbCompo()->setCurrentIndex(1);
+        a.ui.expectBox(u"L'azienda è già stata selezionata per la domanda in compilazione."_s,
+                       u"Selezione azienda"_s, ui::Answer::Ok);
+        p.cmdConfer_Click();
+        QCOMPARE(a.stato.ComponenteSelezione, QString());
+        QCOMPARE(p.result(), 0);
+        // The blank entry: no accredited seat.
+        p.cmbCompo()->setCurrentIndex(0);
+        p.cmdConfer_Click();
+        QCOMPARE(a.stato.ComponenteSelezione, u"0"_s);
+        QCOMPARE(p.result(), int(QDialog::Accepted));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+};
+QD_TEST(TestSedi)
+
+#include "tst_sedi.moc"

@@ -22,6 +22,7 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
 #include "printing/FinestreStampa.h"
+#include "printing/SchedeEdizione.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,7 +79,8 @@ FinestreMain finestreProgramma() {
     };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
     f.SelBozza = [](core::AppState& state, core::Services& s, QWidget* parent) {
-        printing::ApriStampaBozza(state, s, parent);
+        printing::SchedeEdizione schede;
+        printing::ApriStampaBozza(state, s, parent, &schede);
         return EsitoFinestra::Prosegui;
     };
     f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {

@@ -13,6 +13,7 @@
 #include "data/DE.h"
 #include "platform/db/Connection.h"
 #include "platform/files/TextFile.h"
+#include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 
 #include <QDir>
@@ -94,8 +95,8 @@ void Avvio::chiudiSplash() {
 }
 
 void Avvio::erroreDatabase(int numero, const QString& descrizione) {
-    m_s.ui->msgBox(u"Errore "_s + QString::number(numero) + u'\n' + descrizione, ui::Buttons::Ok,
-                   ui::Icon::Critical, u"Errore di inizializzazione"_s);
+    m_s.ui->msgBox(ui::testoErrore(numero, descrizione), ui::Buttons::Ok, ui::Icon::Critical,
+                   u"Errore di inizializzazione"_s);
 }
 
 bool Avvio::esegui() {
@@ -189,16 +190,27 @@ bool Avvio::ControllaFileIni() {
     return true;
 }
 
-bool Avvio::TabellaE1errata() {
-    const db::Value n = m_s.de->CorsiDB().scalar(
-        u"Select count(*) as NumRec from dbVrelSostegniE1 where Paese='UK' AND UCSda1a14<>72"_s);
-    return n.toInt() == 1;
+db::Status Avvio::conta(const QString& sql, qint64& n) {
+    db::Status st;
+    n = m_s.de->CorsiDB().scalar(sql, {}, &st).toInt();
+    return st;
 }
 
-bool Avvio::esistonoEdizioniStatiErrati() {
-    const db::Value n = m_s.de->CorsiDB().scalar(
-        u"Select count(*) as NumRec from CorsiProp where codStato in ('IE','IS','LT','LU','SE','SK', 'UK')"_s);
-    return n.toInt() > 0;
+db::Status Avvio::TabellaE1errata(bool& errata) {
+    qint64 n = 0;
+    const db::Status st =
+        conta(u"Select count(*) as NumRec from dbVrelSostegniE1 where Paese='UK' AND UCSda1a14<>72"_s, n);
+    errata = st.ok() && n == 1;
+    return st;
+}
+
+db::Status Avvio::esistonoEdizioniStatiErrati(bool& esistono) {
+    qint64 n = 0;
+    const db::Status st = conta(
+        u"Select count(*) as NumRec from CorsiProp where codStato in ('IE','IS','LT','LU','SE','SK', 'UK')"_s,
+        n);
+    esistono = st.ok() && n > 0;
+    return st;
 }
 
 bool Avvio::AggiornaTabellaE1() {
@@ -224,9 +236,20 @@ bool Avvio::AggiornaTabellaE1() {
 }
 
 bool Avvio::controlloE1() {
-    if (!TabellaE1errata())
+    // A failed read is never taken for "nothing to correct": the program stops untouched.
+    bool errata = false;
+    if (const db::Status st = TabellaE1errata(errata); !st.ok()) {
+        erroreDatabase(st.number, st.text);
+        return termina(1);
+    }
+    if (!errata)
         return true;
-    if (!esistonoEdizioniStatiErrati())
+    bool edizioni = false;
+    if (const db::Status st = esistonoEdizioniStatiErrati(edizioni); !st.ok()) {
+        erroreDatabase(st.number, st.text);
+        return termina(1);
+    }
+    if (!edizioni)
         return AggiornaTabellaE1() || termina(1);
     m_s.ui->msgBox(
         u"La tabella relativa ai parametri per il calcolo della spesa 42-28 contiene valori non corretti "

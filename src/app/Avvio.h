@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Finestre.h"
+#include "platform/db/Status.h"
 
 #include <QWidget>
 #include <functional>
@@ -48,9 +49,9 @@ public:
     MDI_Main* mdi() const { return m_mdi.get(); }
     SplashScreen* splash() const { return m_splash.get(); }
 
-    // The unit-cost table E1.
-    bool TabellaE1errata();
-    bool esistonoEdizioniStatiErrati();
+    // The unit-cost table E1. The checks report a database failure instead of an answer.
+    db::Status TabellaE1errata(bool& errata);
+    db::Status esistonoEdizioniStatiErrati(bool& esistono);
     bool AggiornaTabellaE1();
 
     // The progress display of table loading.
@@ -63,6 +64,7 @@ public:
 private:
     bool ControllaFileIni();
     bool controlloE1();
+    db::Status conta(const QString& sql, qint64& n);
     bool termina(int codice);
     void erroreDatabase(int numero, const QString& descrizione);
     void chiudiSplash();

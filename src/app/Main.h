@@ -131,7 +131,6 @@ private:
     bool esisteSedeLegale();
     int contaEdizioni();
     int contaPromotori();
-    QString datiSediIncompleti(db::Status& st);
     // The common box of unexpected failures: true to retry; false when the program ends.
     bool erroreImprevisto(const db::Status& st, const QString& titolo);
     void chiudiConnessione();

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/General.h"
 #include "core/Services.h"
+#include "data/ControlliDomanda.h"
 #include "data/DE.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -62,7 +63,7 @@ bool Main::erroreImprevisto(const db::Status& st, const QString& titolo) {
 
 int Main::contaDomande() {
     db::Status st;
-    const int n = conta(m_s.de->rs(u"Domande"), {}, st);
+    const int n = conta(m_s.de->rsDomande(), {}, st);
     return st.ok() ? n : 0;
 }
 
@@ -70,7 +71,7 @@ bool Main::esisteSedeLegale() {
     db::Status st;
     int n = 0;
     do {
-        n = conta(m_s.de->rs(u"QryCompo"),
+        n = conta(m_s.de->rsQryCompo(),
                   db::Filter::text(m_state.FiltroOperatore).and_(db::Filter::eq(u"TipoCompo"_s, u"SL"_s)),
                   st);
     } while (!st.ok() && erroreImprevisto(st, ui::ProgramTitle));
@@ -81,7 +82,7 @@ int Main::contaEdizioni() {
     db::Status st;
     int n = 0;
     do {
-        n = conta(m_s.de->rs(u"CorsiProp"), db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente), st);
+        n = conta(m_s.de->rsCorsiProp(), db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente), st);
     } while (!st.ok() && erroreImprevisto(st, ui::ProgramTitle));
     return n;
 }
@@ -90,7 +91,7 @@ int Main::contaPromotori() {
     db::Status st;
     int n = 0;
     do {
-        n = conta(m_s.de->rs(u"PromotoriSostenitori_Oper"), {}, st);
+        n = conta(m_s.de->rsPromotoriSostenitori_Oper(), {}, st);
     } while (!st.ok() && erroreImprevisto(st, ui::ProgramTitle));
     return n;
 }
@@ -102,24 +103,7 @@ void Main::chiudiConnessione() {
 
 QString Main::ControllaDatiSedi() {
     db::Status st;
-    return datiSediIncompleti(st);
-}
-
-QString Main::datiSediIncompleti(db::Status& st) {
-    QString elenco;
-    db::Recordset rs(&m_s.de->CorsiDB());
-    st = rs.open(u"Select * FROM QryCompoCorsi where numdoma=?"_s, {m_state.NumDomaCorrente});
-    if (!st.ok())
-        return {};
-    // A site must carry its e-mail address and its reference person; Null counts as empty.
-    for (db::Status mv = rs.moveFirst(); mv.ok() && !rs.eof(); mv = rs.moveNext()) {
-        if (core::StringaDaCampo(rs.value(u"Email")).trimmed().isEmpty() ||
-            core::StringaDaCampo(rs.value(u"Riferimento")).trimmed().isEmpty())
-            elenco += core::StringaDaCampo(rs.value(u"Componente")) + u" - "_s +
-                      core::StringaDaCampo(rs.value(u"CorsiCompo_Denominazione")) + u"\r\n"_s;
-    }
-    rs.close();
-    return elenco;
+    return data::ControllaDatiSedi(m_s.de->CorsiDB(), m_state.NumDomaCorrente, st);
 }
 
 bool Main::ControllaDomanda() {
@@ -132,76 +116,38 @@ bool Main::ControllaDomanda() {
     m_s.ui->setWaitCursor(true);
     m_s.ui->processEvents();
 
-    auto fine = [this] {
+    const auto fine = [this] {
         mostraAttesa(false);
         m_s.ui->setWaitCursor(false);
         m_s.ui->processEvents();
     };
-    auto fallisci = [&](const QString& testo) {
-        m_s.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, u"Stampa non disponibile"_s);
-        fine();
-        return false;
+    int passi = 0;
+    const auto avanza = [&] {
+        if (++passi == 2)
+            m_PB1->setValue(m_PB1->value() + 1);
+        m_s.ui->processEvents();
     };
-    // An unexpected failure: Retry runs the step again, Cancel ends the program.
-    auto passo = [&](auto&& corpo) {
-        for (;;) {
-            db::Status st;
-            corpo(st);
-            if (st.ok())
-                return true;
-            if (!erroreImprevisto(st, u"IniMisura"_s)) {
+    for (;;) {
+        passi = 0;
+        const data::EsitoControlliDomanda e =
+            data::ControllaDomanda(m_s.de->CorsiDB(), m_state.NumDomaCorrente, avanza);
+        switch (e.esito) {
+        case data::EsitoControlliDomanda::Esito::Superati:
+            fine();
+            return true;
+        case data::EsitoControlliDomanda::Esito::Rifiutata:
+            m_s.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::Critical, e.titolo);
+            fine();
+            return false;
+        case data::EsitoControlliDomanda::Esito::ErroreDatabase:
+            // The checks only read: Retry runs them again; Cancel ends the program.
+            if (!erroreImprevisto(e.stato, e.dove)) {
                 fine();
                 return false;
             }
+            break;
         }
-    };
-
-    QString sedi;
-    if (!passo([&](db::Status& st) { sedi = datiSediIncompleti(st); }))
-        return false;
-    if (!sedi.isEmpty())
-        return fallisci(
-            u"Per le seguenti sedi interessate non sono stati inseriti l'indirizzo e-mail e la persona "
-            u"di riferimento. Correggere la situazione, e ritentare la stampa."_s +
-            u"\r\n"_s + sedi);
-    m_s.ui->processEvents();
-
-    bool trovata = false;
-    QString denominazione;
-    if (!passo([&](db::Status& st) {
-            db::Recordset rs(&m_s.de->CorsiDB());
-            st = rs.open(u"SELECT * FROM Domande WHERE NumDoma=?"_s, {m_state.NumDomaCorrente});
-            trovata = st.ok() && !rs.eof();
-            if (trovata)
-                denominazione = core::StringaDaCampo(rs.value(u"DenominazioneOp"));
-        }))
-        return false;
-    if (!trovata)
-        return fallisci(u"La domanda n. "_s + QString::number(m_state.NumDomaCorrente) +
-                        u" non è presente nella base dati."_s);
-    if (denominazione.isEmpty())
-        return fallisci(
-            u"Nella Sezione 1.1 - Soggetto Impresa deve essere inserita la DENOMINAZIONE DELL'IMPRESA. "
-            u"Correggere la situazione, e ritentare la stampa."_s);
-    m_PB1->setValue(m_PB1->value() + 1);
-    m_s.ui->processEvents();
-    m_s.ui->processEvents();
-
-    qint64 corsi = 0;
-    if (!passo([&](db::Status& st) {
-            corsi = m_s.de->CorsiDB()
-                        .scalar(u"SELECT Count(*) AS NumCorsi FROM CorsiProp WHERE NumDoma = ?"_s,
-                                {m_state.NumDomaCorrente}, &st)
-                        .toInt();
-        }))
-        return false;
-    if (corsi > 0) {
-        fine();
-        return true;
     }
-    return fallisci(
-        u"Non è stato inserita nessuna scheda Corso nella domanda. Correggere la situazione, e ritentare "
-        u"la stampa."_s);
 }
 
 } // namespace app

@@ -85,9 +85,9 @@ const QString CrLf = QStringLiteral("\r\n");
 EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, const QString& filtroOperatore) {
     EsitoCopia esito;
     data::DE& de = *servizi.de;
-    db::Recordset& domande = de.rs(u"Domande");
-    db::Recordset& oper = de.rs(u"CorsiOper");
-    db::Recordset& compo = de.rs(u"CorsiCompo");
+    db::Recordset& domande = de.rsDomande();
+    db::Recordset& oper = de.rsCorsiOper();
+    db::Recordset& compo = de.rsCorsiCompo();
     const auto fallito = [&](const QString& testo) {
         if (domande.isOpen())
             domande.cancelUpdate();
@@ -104,31 +104,33 @@ EsitoCopia CopiaAnagraficaInDomanda(core::Services& servizi, qint32 numDoma, con
     if (domande.eof())
         return fallito(QStringLiteral("La domanda %1 non è presente.").arg(numDoma));
 
-    oper.close();
-    s = oper.open();
-    if (s.ok())
-        s = oper.setFilter(filtroOperatore);
-    if (s.ok() && oper.eof()) {
-        oper.closeUnfiltered();
-        return fallito(QStringLiteral("Operatore non presente in anagrafica."));
+    {
+        // The register keeps its sort on the operators.
+        data::ComandoPulito pulito(oper, data::ComandoPulito::Ordine::Mantieni);
+        oper.close();
+        s = oper.open();
+        if (s.ok())
+            s = oper.setFilter(filtroOperatore);
+        if (s.ok() && oper.eof())
+            return fallito(QStringLiteral("Operatore non presente in anagrafica."));
+        if (s.ok())
+            s = copia(oper, domande, GemelliOperatore);
+        if (!s.ok())
+            return fallito(s.text);
     }
-    if (s.ok())
-        s = copia(oper, domande, GemelliOperatore);
-    oper.closeUnfiltered();
-    if (!s.ok())
-        return fallito(s.text);
-
-    compo.close();
-    s = compo.open();
-    if (s.ok())
-        s = compo.setFilter(db::Filter::text(filtroOperatore)
-                                .and_(db::Filter::eq(QStringLiteral("TipoCompo"), QStringLiteral("SL"))));
-    // Without a legal seat the seat columns stay empty: the applicant sheet asks for them.
-    if (s.ok() && !compo.eof())
-        s = copia(compo, domande, GemelliSedeLegale);
-    compo.closeUnfiltered();
-    if (!s.ok())
-        return fallito(s.text);
+    {
+        data::ComandoPulito pulito(compo, data::ComandoPulito::Ordine::Mantieni);
+        compo.close();
+        s = compo.open();
+        if (s.ok())
+            s = compo.setFilter(db::Filter::text(filtroOperatore)
+                                    .and_(db::Filter::eq(QStringLiteral("TipoCompo"), QStringLiteral("SL"))));
+        // Without a legal seat the seat columns stay empty: the applicant sheet asks for them.
+        if (s.ok() && !compo.eof())
+            s = copia(compo, domande, GemelliSedeLegale);
+        if (!s.ok())
+            return fallito(s.text);
+    }
 
     s = domande.update();
     if (!s.ok())
@@ -202,7 +204,7 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
         return false;
     }
 
-    db::Recordset& domande = servizi.de->rs(u"Domande");
+    db::Recordset& domande = servizi.de->rsDomande();
     domande.close();
     if (const db::Status st = domande.open(); !st.ok()) {
         nascondiPannello();
@@ -211,12 +213,33 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
         return false;
     }
     stato.NumeroAcquisito = false;
+    QString erroreCopia;
+    qint32 numeroCopia = 0;
     {
         exchange::FrmnReg finestra(stato, servizi, parent);
+        // The applicant's data go in with the row, in one transaction: a crash or a failed copy
+        // never leaves an application without them.
+        const QString filtro = stato.FiltroOperatore;
+        finestra.setCompletamento([&servizi, &numeroCopia, filtro](qint32 numDoma) {
+            numeroCopia = numDoma;
+            const EsitoCopia c = CopiaAnagraficaInDomanda(servizi, numDoma, filtro);
+            return exchange::EsitoAggiunta{c.ok, c.errore, true};
+        });
         ui.showModal(&finestra);
+        erroreCopia = finestra.erroreCompletamento();
     }
     core::MsgDebug(ui, stato, QString::number(stato.IdProgettoCorrente));
 
+    if (!stato.NumeroAcquisito && !erroreCopia.isEmpty()) {
+        nascondiPannello();
+        ripristina();
+        ui.msgBox(QStringLiteral(
+                      "Errore durante la copia dei dati anagrafici dell'operatore nella nuova domanda ") +
+                      QString::number(numeroCopia) + QStringLiteral(":") + CrLf + erroreCopia + CrLf +
+                      QStringLiteral("La domanda non è stata inserita."),
+                  ui::Buttons::Ok, ui::Icon::Critical, QString());
+        return false;
+    }
     if (!stato.NumeroAcquisito) {
         nascondiPannello();
         ripristina();
@@ -227,32 +250,9 @@ bool CreaNuovaDomanda(core::AppState& stato, core::Services& servizi, const Scel
         return false;
     }
 
-    const qint32 nuova = stato.NumDomaCorrente;
-    EsitoCopia copia;
-    {
-        ui::WaitCursor attesa(ui);
-        copia = CopiaAnagraficaInDomanda(servizi, nuova, stato.FiltroOperatore);
-    }
-    if (!copia.ok) {
-        nascondiPannello();
-        // The number is given up with its row: no half-filled application stays behind.
-        domande.closeUnfiltered();
-        const db::Status via = servizi.de->CorsiDB().execute(
-            QStringLiteral("DELETE FROM Domande WHERE NumDoma = ?"), {db::Value(nuova)});
-        ripristina();
-        // A row that could not be removed is said too: the register still lists it.
-        ui.msgBox(QStringLiteral(
-                      "Errore durante la copia dei dati anagrafici dell'operatore nella nuova domanda ") +
-                      QString::number(nuova) + QStringLiteral(":") + CrLf + copia.errore + CrLf +
-                      QStringLiteral("La domanda non è stata inserita.") +
-                      (via.ok() ? QString() : CrLf + ui::testoErrore(via)),
-                  ui::Buttons::Ok, ui::Icon::Critical, QString());
-        return false;
-    }
-
     // SalvaVarINI shows its own failure; the application is made either way.
     (void)data::SalvaVarINI(stato, servizi);
-    db::Recordset& qry = servizi.de->rs(u"QryDomande");
+    db::Recordset& qry = servizi.de->rsQryDomande();
     if (qry.isOpen()) {
         if (const db::Status st = qry.requery(); !st.ok())
             ui.msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical, QString());

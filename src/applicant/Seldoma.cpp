@@ -12,6 +12,7 @@
 #include "data/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/Ui.h"
 
@@ -21,8 +22,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,17 +54,19 @@ const char16_t* const TabelleDipendenti[] = {
     u"U_SchedeSedi",
 };
 
-struct Colonna {
-    const char16_t* intestazione;
-    const char16_t* campo;
-    bool siNo;
-};
-const Colonna Colonne[] = {
-    {u"n. domada", u"NumDoma", false},         {u"n. Protocollo", u"NumProtocollo", false},
-    {u"Prog. Piano", u"ProgrAttivita", false}, {u"Fase", u"Fase", false},
-    {u"Sportello", u"Sottofase", false},       {u"progr. domanda", u"Domanda", false},
-    {u"stampata", u"DomandaStampata", true},   {u"trasmessa ", u"DomandaTrasmessa", true},
-};
+QString siNo(const db::Value& v) {
+    return v.toBool() ? u"Sì"_s : u"No"_s;
+}
+
+QList<ui::GridColumn> colonne() {
+    return {
+        {u"NumDoma"_s, u"n. domada"_s, 0, {}},          {u"NumProtocollo"_s, u"n. Protocollo"_s, 0, {}},
+        {u"ProgrAttivita"_s, u"Prog. Piano"_s, 0, {}},  {u"Fase"_s, u"Fase"_s, 0, {}},
+        {u"Sottofase"_s, u"Sportello"_s, 0, {}},        {u"Domanda"_s, u"progr. domanda"_s, 0, {}},
+        {u"DomandaStampata"_s, u"stampata"_s, 0, siNo}, {u"DomandaTrasmessa"_s, u"trasmessa "_s, 0, siNo},
+    };
+}
+constexpr int ColonnaStampata = 6;
 
 QToolButton* pulsanteFigura(QWidget* parent, const QString& nome, const QString& immagine,
                             const QString& suggerimento) {
@@ -125,18 +129,12 @@ Seldoma::Seldoma(core::AppState& state, core::Services& services, CreaDomanda cr
     v->addWidget(l3);
     v->addWidget(m_cmbProv);
 
-    m_grd = new QTableWidget(0, int(std::size(Colonne)), this);
+    m_grd = new ui::DataGrid(this);
     m_grd->setObjectName(u"grdDomande"_s);
-    QStringList intestazioni;
-    for (const Colonna& c : Colonne)
-        intestazioni << QString::fromUtf16(c.intestazione);
-    m_grd->setHorizontalHeaderLabels(intestazioni);
-    m_grd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grd->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grd->verticalHeader()->hide();
-    m_grd->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_grd->horizontalHeader()->setStretchLastSection(true);
+    QTableView* vista = m_grd->view();
+    vista->verticalHeader()->hide();
+    vista->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    vista->horizontalHeader()->setStretchLastSection(true);
     m_grd->setMinimumHeight(220);
     v->addWidget(m_grd, 1);
 
@@ -148,6 +146,9 @@ Seldoma::Seldoma(core::AppState& state, core::Services& services, CreaDomanda cr
     auto* elimina = new QPushButton(u"Elimina Domanda"_s, this);
     elimina->setObjectName(u"cmdElimina"_s);
     elimina->setToolTip(u"Elimina Domanda"_s);
+    // Enter never creates or deletes an application by itself.
+    inserisci->setAutoDefault(false);
+    elimina->setAutoDefault(false);
     auto* conferma = pulsanteFigura(this, u"cmdConfer"_s, u"imgConferma"_s,
                                     u"Seleziona la Domanda evidenziata nella griglia"_s);
     auto* annulla = pulsanteFigura(this, u"cmdAnnul"_s, u"imgAnnulla"_s, u"Annulla"_s);
@@ -173,7 +174,7 @@ Seldoma::Seldoma(core::AppState& state, core::Services& services, CreaDomanda cr
     connect(elimina, &QPushButton::clicked, this, &Seldoma::cmdElimina_Click);
     connect(conferma, &QToolButton::clicked, this, &Seldoma::cmdConfer_Click);
     connect(annulla, &QToolButton::clicked, this, &Seldoma::cmdAnnul_Click);
-    connect(m_grd, &QTableWidget::cellDoubleClicked, this, [this] { cmdConfer_Click(); });
+    connect(vista, &QTableView::doubleClicked, this, [this] { cmdConfer_Click(); });
     connect(m_cmbOpe, &QComboBox::currentIndexChanged, this, [this] { sceltaOperatore(); });
     connect(m_cmbProv, &QComboBox::currentIndexChanged, this, [this] { sceltaProvincia(); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -192,7 +193,7 @@ bool Seldoma::riprova(const db::Status& st, const QString& titolo) {
 
 // The grid is filled again right after; a failed read is shown there by the retry box.
 void Seldoma::requeryDomande() {
-    db::Recordset& rs = m_s.de->rs(u"QryDomande");
+    db::Recordset& rs = m_s.de->rsQryDomande();
     if (rs.isOpen() && !rs.requery().ok())
         rs.close();
 }
@@ -201,7 +202,7 @@ void Seldoma::Form_Load() {
     m_registroInCaricamento = true;
     m_panelAttesa->hide();
 
-    db::Recordset& oper = m_s.de->rs(u"CorsiOper");
+    db::Recordset& oper = m_s.de->rsCorsiOper();
     for (;;) {
         db::Status st;
         if (!oper.isOpen())
@@ -246,7 +247,7 @@ void Seldoma::Form_Load() {
     if (!voci.isEmpty())
         m_cmbOpe->setCurrentIndex(indice);
 
-    db::Recordset& prov = m_s.de->rs(u"Province");
+    db::Recordset& prov = m_s.de->rsProvince();
     for (;;) {
         db::Status st;
         if (!prov.isOpen())
@@ -314,10 +315,8 @@ void Seldoma::sceltaProvincia() {
 }
 
 void Seldoma::AggiornaGrigliaDomande() {
-    db::Recordset& rs = m_s.de->rs(u"QryDomande");
+    db::Recordset& rs = m_s.de->rsQryDomande();
     rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
-    m_grd->clearContents();
-    m_grd->setRowCount(0);
     for (;;) {
         db::Status st;
         if (!rs.isOpen())
@@ -332,46 +331,30 @@ void Seldoma::AggiornaGrigliaDomande() {
         if (!riprova(st, ui::ProgramTitle))
             return;
     }
-
-    int riga = 0;
-    int corrente = -1;
-    for (db::Status mv = rs.moveFirst(); mv.ok() && !rs.eof(); mv = rs.moveNext(), ++riga) {
-        m_grd->insertRow(riga);
-        for (int c = 0; c < int(std::size(Colonne)); ++c) {
-            const db::Value v = rs.value(Colonne[c].campo);
-            QString testo;
-            if (Colonne[c].siNo)
-                testo = v.toBool() ? u"Sì"_s : u"No"_s;
-            else if (!v.isNull())
-                testo = v.toString();
-            m_grd->setItem(riga, c, new QTableWidgetItem(testo));
-        }
-        if (rs.value(u"NumDoma").toInt() == m_state.NumDomaCorrente && m_state.NumDomaCorrente != 0)
-            corrente = riga;
-    }
-    // The list opens on the current application when it belongs to the chosen operator. The
-    // recordset holds no pending edit here, so the moves cannot fail.
+    if (m_grd->model()->recordset() != &rs)
+        m_grd->bind(&rs, colonne());
+    else
+        m_grd->refresh();
+    // The list opens on the current application when it belongs to the chosen operator; otherwise
+    // nothing is chosen (the recordset stands past its last row). The recordset holds no pending
+    // edit here, so the moves cannot fail.
     (void)rs.moveFirst();
-    if (corrente >= 0) {
+    if (!rs.eof())
         (void)rs.find(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
-        m_grd->setCurrentCell(corrente, 0);
-        m_grd->selectRow(corrente);
-    } else {
-        m_grd->setCurrentCell(-1, -1);
-        m_grd->clearSelection();
-    }
+    m_grd->follow();
+}
+
+int Seldoma::righe() const {
+    return m_grd->model()->rowCount();
 }
 
 QString Seldoma::numeroRigaCorrente() const {
-    const int r = m_grd->currentRow();
-    if (r < 0 || !m_grd->item(r, 0))
-        return {};
-    return m_grd->item(r, 0)->text();
+    return m_grd->row() < 0 ? QString() : m_grd->columnText(0);
 }
 
 void Seldoma::cmdConfer_Click() {
-    db::Recordset& rs = m_s.de->rs(u"QryDomande");
-    if (m_grd->rowCount() == 0) {
+    db::Recordset& rs = m_s.de->rsQryDomande();
+    if (righe() == 0) {
         m_s.ui->msgBox(u"E' necessario inserire una domanda"_s, ui::Buttons::Ok, ui::Icon::Critical,
                        u"Selezione Domanda"_s);
         return;
@@ -391,7 +374,7 @@ void Seldoma::cmdConfer_Click() {
 
 void Seldoma::cmdAnnul_Click() {
     if (m_state.NumDomaCorrente != 0) {
-        m_s.de->rs(u"QryDomande").close();
+        m_s.de->rsQryDomande().close();
         m_uscita = true;
         QDialog::reject();
         return;
@@ -401,7 +384,7 @@ void Seldoma::cmdAnnul_Click() {
                        u"per terminare l'applicativo"_s,
                        ui::Buttons::YesNo, ui::Icon::Exclamation, u"Selezione Domanda"_s);
     if (r == ui::Answer::No) {
-        m_s.de->rs(u"QryDomande").close();
+        m_s.de->rsQryDomande().close();
         m_uscita = true;
         QDialog::reject();
     }
@@ -416,7 +399,9 @@ void Seldoma::reject() {
 }
 
 void Seldoma::cmdElimina_Click() {
-    if (m_grd->rowCount() == 0) {
+    // Whatever the outcome, the user goes on from the list, on the selected row.
+    const auto allaLista = qScopeGuard([this] { m_grd->setFocus(Qt::OtherFocusReason); });
+    if (righe() == 0) {
         m_s.ui->msgBox(u"Nessuna riga da eliminare."_s, ui::Buttons::Ok, ui::Icon::Information,
                        u"Elimina Domanda"_s);
         return;
@@ -430,8 +415,7 @@ void Seldoma::cmdElimina_Click() {
     if (m_s.ui->msgBox(u"Confermi la cancellazione della domanda n. "_s + numero + u" ?"_s,
                        ui::Buttons::OkCancel, ui::Icon::Information) != ui::Answer::Ok)
         return;
-    const int riga = m_grd->currentRow();
-    if (m_grd->item(riga, 6) && m_grd->item(riga, 6)->text() == u"Sì") {
+    if (m_grd->columnText(ColonnaStampata) == u"Sì") {
         m_s.ui->msgBox(u"Domanda già stampata in definitivo. Non è possibile cancellarla"_s, ui::Buttons::Ok,
                        ui::Icon::Critical, u"Elimina Domanda"_s);
         return;
@@ -470,8 +454,7 @@ void Seldoma::cmdElimina_Click() {
     AggiornaGrigliaDomande();
     if (eraCorrente) {
         // Another application of the same operator becomes current, and the context follows it.
-        m_state.NumDomaCorrente =
-            m_grd->rowCount() > 0 ? core::CLng(core::Val(m_grd->item(0, 0)->text())) : 0;
+        m_state.NumDomaCorrente = righe() > 0 ? core::CLng(core::Val(m_grd->model()->text(0, 0))) : 0;
         // SalvaVarINI shows its own failure.
         (void)data::SalvaVarINI(m_state, m_s);
         AggiornaGrigliaDomande();
@@ -483,6 +466,8 @@ void Seldoma::cmdElimina_Click() {
 void Seldoma::cmdInserisci_Click() {
     if (!m_crea)
         return;
+    // The user goes on from the list, on the new application (or the one selected before).
+    const auto allaLista = qScopeGuard([this] { m_grd->setFocus(Qt::OtherFocusReason); });
     if (m_crea(m_state, m_s, this)) {
         requeryDomande();
         AggiornaGrigliaDomande();

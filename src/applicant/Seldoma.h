@@ -7,7 +7,6 @@
 
 class QComboBox;
 class QFrame;
-class QTableWidget;
 
 namespace core {
 struct AppState;
@@ -15,6 +14,9 @@ struct Services;
 } // namespace core
 namespace db {
 class Connection;
+}
+namespace ui {
+class DataGrid;
 }
 
 namespace applicant {
@@ -62,6 +64,7 @@ private:
     void sceltaProvincia();
     void leggiProvincia();
     QString numeroRigaCorrente() const;
+    int righe() const;
     // The common box of unexpected failures; false when the user chose to end the program.
     void requeryDomande();
     bool riprova(const db::Status& st, const QString& titolo);
@@ -71,7 +74,7 @@ private:
     CreaDomanda m_crea;
     QComboBox* m_cmbOpe = nullptr;
     QComboBox* m_cmbProv = nullptr;
-    QTableWidget* m_grd = nullptr;
+    ui::DataGrid* m_grd = nullptr;
     QFrame* m_panelAttesa = nullptr;
 
     QString m_grupOpeScelto;

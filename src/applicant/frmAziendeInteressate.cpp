@@ -7,6 +7,7 @@
 #include "data/DE.h"
 #include "data/Lookups.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ErroreComune.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Ui.h"
@@ -230,7 +231,7 @@ void frmAziendeInteressate::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmAziendeInteressate::CaricaRiepilogo() {
-    db::Recordset& rs = m_services.de->rs(u"QryDomande");
+    db::Recordset& rs = m_services.de->rsQryDomande();
     // Each step is tried again after a debug message; any other failure ends the program.
     const auto passo = [&](const std::function<db::Status()>& f) {
         for (int tentativi = 0;; ++tentativi) {
@@ -268,14 +269,22 @@ bool frmAziendeInteressate::CaricaRiepilogo() {
 
     db::Connection& db = m_services.de->CorsiDB();
     const qint32 n = m_state.NumDomaCorrente;
-    m_txtTotCorsi->setText(QString::number(data::ContaCorsi(db, n)));
-    m_txtTotAllievi->setText(QString::number(data::TotaleAllievi(db, n)));
-    m_txtTotSpesaCorsi->setText(core::formatNumber(data::TotaleCostoCorsi(db, n), u"##,##0.00"));
+    // A total that cannot be read takes the error path above, never shows as 0.
+    data::Totale<qint64> corsi;
+    data::Totale<qint64> allievi;
+    data::Totale<double> costo;
+    if (!passo([&] { return (corsi = data::ContaCorsi(db, n)).stato; }) ||
+        !passo([&] { return (allievi = data::TotaleAllievi(db, n)).stato; }) ||
+        !passo([&] { return (costo = data::TotaleCostoCorsi(db, n)).stato; }))
+        return false;
+    m_txtTotCorsi->setText(QString::number(corsi.valore));
+    m_txtTotAllievi->setText(QString::number(allievi.valore));
+    m_txtTotSpesaCorsi->setText(core::formatNumber(costo.valore, u"##,##0.00"));
     return true;
 }
 
 bool frmAziendeInteressate::SalvaRiepilogo() {
-    db::Recordset& rs = m_services.de->rs(u"QryDomande");
+    db::Recordset& rs = m_services.de->rsQryDomande();
     for (;;) {
         db::Status st;
         if (!rs.isOpen()) {
@@ -296,7 +305,7 @@ bool frmAziendeInteressate::SalvaRiepilogo() {
             return true;
         }
         const ui::Answer a = m_services.ui->msgBox(
-            u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text +
+            ui::testoErrore(st) +
                 u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
                 u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
             ui::Buttons::RetryCancel, ui::Icon::Exclamation, u"Accesso concorrente"_s);

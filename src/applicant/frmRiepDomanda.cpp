@@ -7,6 +7,7 @@
 #include "data/DE.h"
 #include "data/Lookups.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ErroreComune.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
@@ -41,7 +42,8 @@ QLineEdit* casellaTotale(QWidget* parent, const QString& nome) {
 frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, QWidget* parent)
     : QDialog(parent)
     , m_state(state)
-    , m_services(services) {
+    , m_services(services)
+    , m_domandePulite(std::make_unique<data::ComandoPulito>(services.de->rsQryDomande())) {
     setObjectName(u"frmRiepDomanda"_s);
     setWindowTitle(u"Riepilogo dati della domanda (schede allegate)"_s);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -140,39 +142,46 @@ frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, 
     }
 }
 
-frmRiepDomanda::~frmRiepDomanda() {
-    if (!m_chiuso) {
-        db::Recordset& rs = m_services.de->rs(u"QryDomande");
-        rs.closeUnfiltered();
-    }
-}
+frmRiepDomanda::~frmRiepDomanda() = default;
 
 bool frmRiepDomanda::carica() {
-    db::Recordset& rs = m_services.de->rs(u"QryDomande");
-    for (;;) {
-        rs.close();
-        db::Status st = rs.open();
-        if (st.ok())
-            st = rs.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
-        if (st.ok())
-            break;
-        const ui::Answer a =
-            m_services.ui->msgBox(u"Errore "_s + QString::number(st.number) + u"\r\n"_s + st.text,
-                                  ui::Buttons::RetryCancel, ui::Icon::Critical);
-        if (a != ui::Answer::Retry)
-            return false;
-    }
-    CaricaTotali();
+    db::Recordset& rs = m_services.de->rsQryDomande();
+    // Each step is tried again on Retry; Cancel ends the program.
+    const auto passo = [&](auto&& f) { return ui::riprovaFinche(*m_services.ui, ui::ProgramTitle, f).ok(); };
+    if (!passo([&] {
+            rs.close();
+            db::Status st = rs.open();
+            if (st.ok())
+                st = rs.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
+            return st;
+        }))
+        return false;
+    if (!passo([&] { return CaricaTotali(); }))
+        return false;
     AbilitaAllegati(true);
     return true;
 }
 
-void frmRiepDomanda::CaricaTotali() {
+db::Status frmRiepDomanda::CaricaTotali() {
     db::Connection& db = m_services.de->CorsiDB();
     const qint32 n = m_state.NumDomaCorrente;
-    m_txtTotCorsi->setText(QString::number(data::ContaCorsi(db, n)));
-    m_txtTotAllievi->setText(QString::number(data::TotaleAllievi(db, n)));
-    m_txtTotSpesaCorsi->setText(core::formatNumber(data::TotaleCostoCorsi(db, n), u"##,##0.00"));
+    // A total that cannot be read shows nothing rather than a plausible 0.
+    m_txtTotCorsi->clear();
+    m_txtTotAllievi->clear();
+    m_txtTotSpesaCorsi->clear();
+    const data::Totale<qint64> corsi = data::ContaCorsi(db, n);
+    if (!corsi.ok())
+        return corsi.stato;
+    const data::Totale<qint64> allievi = data::TotaleAllievi(db, n);
+    if (!allievi.ok())
+        return allievi.stato;
+    const data::Totale<double> costo = data::TotaleCostoCorsi(db, n);
+    if (!costo.ok())
+        return costo.stato;
+    m_txtTotCorsi->setText(QString::number(corsi.valore));
+    m_txtTotAllievi->setText(QString::number(allievi.valore));
+    m_txtTotSpesaCorsi->setText(core::formatNumber(costo.valore, u"##,##0.00"));
+    return {};
 }
 
 void frmRiepDomanda::AbilitaAllegati(bool abilita) {
@@ -199,11 +208,7 @@ void frmRiepDomanda::showEvent(QShowEvent* event) {
 }
 
 void frmRiepDomanda::done(int result) {
-    if (!m_chiuso) {
-        m_chiuso = true;
-        db::Recordset& rs = m_services.de->rs(u"QryDomande");
-        rs.closeUnfiltered();
-    }
+    m_domandePulite->pulisci();
     QDialog::done(result);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/db/Status.h"
+
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -13,6 +16,9 @@ struct Services;
 } // namespace core
 namespace ui {
 class PictureButton;
+}
+namespace data {
+class ComandoPulito;
 }
 
 namespace applicant {
@@ -38,7 +44,7 @@ protected:
 
 private:
     void AbilitaAllegati(bool abilita);
-    void CaricaTotali();
+    db::Status CaricaTotali();
     bool carica();
 
     core::AppState& m_state;
@@ -48,7 +54,7 @@ private:
     QLineEdit* m_txtTotSpesaCorsi = nullptr;
     QCheckBox* m_chk[6] = {};
     ui::PictureButton* m_cmdConferma = nullptr;
-    bool m_chiuso = false;
+    std::unique_ptr<data::ComandoPulito> m_domandePulite; // rsQryDomande, left clean on closing
     bool m_terminaAllAttivazione = false;
 };
 

@@ -68,22 +68,38 @@ qint64 arrotonda(double v) {
 
 // Sums over the course editions of one application, row by row.
 template <typename F> auto sommaCorsi(db::Connection& db, qint32 numDoma, const QString& colonne, F perRiga) {
-    decltype(perRiga(QList<double>())) totale{};
+    Totale<decltype(perRiga(QList<double>()))> totale;
     QSqlQuery q(db.database());
     q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT "_s + colonne + u" FROM CorsiProp WHERE NumDoma=?"_s))
+    if (!q.prepare(u"SELECT "_s + colonne + u" FROM CorsiProp WHERE NumDoma=?"_s)) {
+        totale.stato = db::Connection::statusFromError(q.lastError());
         return totale;
+    }
     q.addBindValue(numDoma);
-    if (!q.exec())
+    if (!q.exec()) {
+        totale.stato = db::Connection::statusFromError(q.lastError());
         return totale;
+    }
     const int n = colonne.count(u',') + 1;
     while (q.next()) {
         QList<double> v;
         for (int i = 0; i < n; ++i)
             v.append(db::Value::fromVariant(q.value(i)).toDouble()); // Null counts as 0
-        totale += perRiga(v);
+        totale.valore += perRiga(v);
     }
+    if (q.lastError().isValid())
+        totale.stato = db::Connection::statusFromError(q.lastError());
     return totale;
+}
+
+// The first column of a one-row total as T.
+template <typename T> Totale<T> totaleDaRiga(const Riga& r, T (db::Value::*conversione)() const) {
+    Totale<T> t;
+    if (r.errore.isValid())
+        t.stato = db::Connection::statusFromError(r.errore);
+    else if (r.trovata)
+        t.valore = (r.valori.at(0).*conversione)();
+    return t;
 }
 
 } // namespace
@@ -140,45 +156,46 @@ std::optional<QString> RecuperaProgrAttivita(db::Connection& db, qint32 idMacroc
     return r.valori.at(0).toString() + u'-' + r.valori.at(1).toString();
 }
 
-double TotaleSpesaDomanda(db::Connection& db, qint32 numDoma) {
-    const Riga r = primaRiga(db, u"SELECT SUM(TotaleSpesa) FROM CorsiPropSpese WHERE NumDoma=?"_s, {numDoma});
-    return r.trovata ? r.valori.at(0).toDouble() : 0.0;
+Totale<double> TotaleSpesaDomanda(db::Connection& db, qint32 numDoma) {
+    return totaleDaRiga(
+        primaRiga(db, u"SELECT SUM(TotaleSpesa) FROM CorsiPropSpese WHERE NumDoma=?"_s, {numDoma}),
+        &db::Value::toDouble);
 }
 
-qint64 ContaCorsi(db::Connection& db, qint32 numDoma) {
-    const Riga r = primaRiga(db, u"SELECT COUNT(*) FROM CorsiProp WHERE NumDoma=?"_s, {numDoma});
-    return r.trovata ? r.valori.at(0).toInt() : 0;
+Totale<qint64> ContaCorsi(db::Connection& db, qint32 numDoma) {
+    return totaleDaRiga(primaRiga(db, u"SELECT COUNT(*) FROM CorsiProp WHERE NumDoma=?"_s, {numDoma}),
+                        &db::Value::toInt);
 }
 
-qint64 TotaleAllievi(db::Connection& db, qint32 numDoma) {
+Totale<qint64> TotaleAllievi(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"NumAll0"_s, [](const QList<double>& v) { return arrotonda(v[0]); });
 }
 
-double TotaleCostoCorsi(db::Connection& db, qint32 numDoma) {
+Totale<double> TotaleCostoCorsi(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"CostoTotale"_s, [](const QList<double>& v) { return v[0]; });
 }
 
-qint64 TotaleOreAllievi(db::Connection& db, qint32 numDoma) {
+Totale<qint64> TotaleOreAllievi(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"DurataAnnOre, NumAll"_s,
                       [](const QList<double>& v) { return arrotonda(v[0] * v[1]); });
 }
 
-double TotaleParametriA11(db::Connection& db, qint32 numDoma) {
+Totale<double> TotaleParametriA11(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"a11_ParamA1, a11_Ore, a11_ParamC1"_s,
                       [](const QList<double>& v) { return v[0] * v[1] * v[2]; });
 }
 
-double TotaleParametriA21(db::Connection& db, qint32 numDoma) {
+Totale<double> TotaleParametriA21(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"a21_ParamA1, a21_Ore, a21_ParamC1"_s,
                       [](const QList<double>& v) { return v[0] * v[1] * v[2]; });
 }
 
-double TotaleParametriB1(db::Connection& db, qint32 numDoma) {
+Totale<double> TotaleParametriB1(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(db, numDoma, u"b1_ParamB1, b1NumGiorni, b1NumAll"_s,
                       [](const QList<double>& v) { return v[0] * v[1] * v[2]; });
 }
 
-double TotaleParametri(db::Connection& db, qint32 numDoma) {
+Totale<double> TotaleParametri(db::Connection& db, qint32 numDoma) {
     return sommaCorsi(
         db, numDoma,
         u"a11_ParamA1, a11_Ore, a11_ParamC1, a21_ParamA1, a21_Ore, a21_ParamC1, "

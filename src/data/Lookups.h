@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Status.h"
+
 #include <QString>
 #include <optional>
 
@@ -27,17 +29,24 @@ std::optional<QString> RecuperaNumProtocollo(db::Connection& db, qint32 numDoma)
 // "ProgrAttivita-ProgrAccorp" ("3-1"; "3-" when ProgrAccorp is Null).
 std::optional<QString> RecuperaProgrAttivita(db::Connection& db, qint32 idMacrocorso);
 
+// A total, or the failure that kept it from being read (then the value means nothing).
+template <typename T> struct Totale {
+    T valore{};
+    db::Status stato;
+    bool ok() const { return stato.ok(); }
+};
+
 // Totals over one application (its expense lines or its course editions). Null counts as 0;
-// the sums are wide, so no total overflows; a failing database gives 0.
-double TotaleSpesaDomanda(db::Connection& db, qint32 numDoma);
-qint64 ContaCorsi(db::Connection& db, qint32 numDoma);
-qint64 TotaleAllievi(db::Connection& db, qint32 numDoma);      // NumAll0, each rounded
-double TotaleCostoCorsi(db::Connection& db, qint32 numDoma);   // CostoTotale
-qint64 TotaleOreAllievi(db::Connection& db, qint32 numDoma);   // DurataAnnOre x NumAll, each rounded
-double TotaleParametriA11(db::Connection& db, qint32 numDoma); // a11_ParamA1 x a11_Ore x a11_ParamC1
-double TotaleParametriA21(db::Connection& db, qint32 numDoma); // a21_ParamA1 x a21_Ore x a21_ParamC1
-double TotaleParametriB1(db::Connection& db, qint32 numDoma);  // b1_ParamB1 x b1NumGiorni x b1NumAll
-double TotaleParametri(db::Connection& db, qint32 numDoma);    // the three above together
+// the sums are wide, so no total overflows. A failing database is reported, never read as 0.
+Totale<double> TotaleSpesaDomanda(db::Connection& db, qint32 numDoma);
+Totale<qint64> ContaCorsi(db::Connection& db, qint32 numDoma);
+Totale<qint64> TotaleAllievi(db::Connection& db, qint32 numDoma);      // NumAll0, each rounded
+Totale<double> TotaleCostoCorsi(db::Connection& db, qint32 numDoma);   // CostoTotale
+Totale<qint64> TotaleOreAllievi(db::Connection& db, qint32 numDoma);   // DurataAnnOre x NumAll, each rounded
+Totale<double> TotaleParametriA11(db::Connection& db, qint32 numDoma); // a11_ParamA1 x a11_Ore x a11_ParamC1
+Totale<double> TotaleParametriA21(db::Connection& db, qint32 numDoma); // a21_ParamA1 x a21_Ore x a21_ParamC1
+Totale<double> TotaleParametriB1(db::Connection& db, qint32 numDoma);  // b1_ParamB1 x b1NumGiorni x b1NumAll
+Totale<double> TotaleParametri(db::Connection& db, qint32 numDoma);    // the three above together
 
 // The weight of a stay of the given days: 2.5 a day for the first 56 days, 2 for the next 56,
 // 1 for the next 56, 0.5 for each day after the 168th.

@@ -179,6 +179,7 @@ QString FrmnReg::messaggioCertificato() const {
 
 void FrmnReg::CmdnReg_Click() {
     m_stato.NumeroAcquisito = false;
+    m_erroreCompletamento.clear();
     // A failed connection that the user wants to retry starts again from the e-mail prompt.
     while (tentativo() == Esito::Riprova) {
     }
@@ -214,10 +215,10 @@ FrmnReg::Esito FrmnReg::tentativo() {
             ui::Buttons::OkCancel, ui::Icon::Critical, QStringLiteral("ERRORE"));
         if (a == ui::Answer::Ok)
             return Esito::Riprova;
-        // The window closes with nothing added; the program goes on.
-        if (m_inet.erroreCertificato())
-            m_servizi.ui->msgBox(messaggioCertificato(), ui::Buttons::Ok, ui::Icon::Critical,
-                                 QStringLiteral("ERRORE"));
+        // Whatever the failure, the user learns what may be wrong before the window closes with
+        // nothing added; the program goes on.
+        m_servizi.ui->msgBox(messaggioCertificato(), ui::Buttons::Ok, ui::Icon::Critical,
+                             QStringLiteral("ERRORE"));
         return Esito::Chiudi;
     }
 
@@ -232,7 +233,11 @@ FrmnReg::Esito FrmnReg::tentativo() {
         return Esito::Chiudi;
     }
 
-    const EsitoAggiunta esito = AggiungiDomanda(m_stato, m_servizi, *numero);
+    const EsitoAggiunta esito = AggiungiDomanda(m_stato, m_servizi, *numero, m_completa);
+    if (!esito.ok && esito.nelCompletamento) {
+        m_erroreCompletamento = esito.errore;
+        return Esito::Chiudi;
+    }
     if (!esito.ok) {
         m_servizi.ui->msgBox(
             QStringLiteral(

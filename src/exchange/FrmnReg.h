@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/Conversazione.h"
+#include "exchange/NuovaDomanda.h"
 
 #include <QDialog>
 #include <optional>
@@ -31,6 +32,11 @@ public:
     static constexpr int ContestoAiuto = 15000;
 
     Conversazione& conversazione() { return m_inet; }
+    // Completes the new row in the transaction that adds it (the register's copy of the
+    // applicant's data). When it fails the window closes without a message of its own and
+    // erroreCompletamento() says why; nothing is stored.
+    void setCompletamento(Completamento completa) { m_completa = std::move(completa); }
+    const QString& erroreCompletamento() const { return m_erroreCompletamento; }
     void CmdnReg_Click();
     void Command2_Click();
 
@@ -49,6 +55,8 @@ private:
     core::AppState& m_stato;
     core::Services& m_servizi;
     Conversazione m_inet;
+    Completamento m_completa;
+    QString m_erroreCompletamento;
     QPushButton* m_cmdnReg = nullptr;
     QPushButton* m_command2 = nullptr;
     QLabel* m_lblAttesa = nullptr;

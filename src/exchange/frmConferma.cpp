@@ -56,6 +56,8 @@ frmConferma::frmConferma(core::AppState& stato, core::Services& servizi, QString
     m_txtEMail->setObjectName(u"txtEMail"_s);
     auto* conferma = new QPushButton(u"CONFERMA"_s, this);
     conferma->setObjectName(u"cmdConferma"_s);
+    // Enter confirms, from any box of the window.
+    conferma->setDefault(true);
     auto* annulla = new QPushButton(u"ANNULLA"_s, this);
     annulla->setObjectName(u"cmdAnnulla"_s);
     conferma->setAutoDefault(false);

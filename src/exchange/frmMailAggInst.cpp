@@ -84,8 +84,11 @@ void frmMailAggInst::keyPressEvent(QKeyEvent* event) {
         m_servizi.ui->showHelp(ContestoAiuto);
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return; // only the picture commands confirm
+    // Enter confirms, as the Conferma command does (its picture button cannot be a default button).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        imgConferma_Click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -351,7 +351,10 @@ bool mdCreaFileTrasm::ScriviRec_A(qint32 NumDoma) {
             return Esito::errore(db::Status::error(db::ErrorCode::BadValue, 13,
                                                    u"Tipo non corrispondente (data non valida)"_s));
         // The total of the application being written, whatever application is current.
-        const QString totale = TestoImporto(data::TotaleCostoCorsi(m_db, NumDoma));
+        const data::Totale<double> costo = data::TotaleCostoCorsi(m_db, NumDoma);
+        if (!costo.ok())
+            return Esito::errore(costo.stato);
+        const QString totale = TestoImporto(costo.valore);
         aggiungi({u"A"_s, campoDomanda(NumDoma), CodiceFile, AnnoFile, campo(riga->at(0)), campo(riga->at(1)),
                   core::PulisciTesto(EmailMittente), campo(riga->at(2)), campo(riga->at(3)),
                   campo(riga->at(4)), *dataDetermina, campo(riga->at(6)), *dataProtocollo, totale, DataFile});

@@ -319,12 +319,18 @@ void MotoreStampa::StampaRiepilogo() {
         else
             denomPFP = TestoCampo(tipologia.righe.first()[u"DenomPFP"]);
         d.SostituisciSegnaposto(denomPFP, u"<B1oB3>"_s, Arial, 10, true, false, false);
-        d.SostituisciSegnaposto(core::formatNumber(data::TotaleCostoCorsi(m_db, n), u"##,##0.00"),
-                                u"<TotEuro>"_s, Arial, 10, true, false, false);
-        d.SostituisciSegnaposto(core::formatNumber(double(data::ContaCorsi(m_db, n)), u"###,##0"),
-                                u"<TotEdizioni>"_s, Arial, 10, true, false, false);
-        d.SostituisciSegnaposto(core::formatNumber(double(data::TotaleAllievi(m_db, n)), u"###,##0"),
-                                u"<TotDestinatari>"_s, Arial, 10, true, false, false);
+        // A total that cannot be read is reported and printed empty, never as 0.
+        const auto totale = [&](const auto& t, const char16_t* formato, const QString& segnaposto) {
+            QString testo;
+            if (t.ok())
+                testo = core::formatNumber(double(t.valore), QString::fromUtf16(formato));
+            else
+                erroreStampa(t.stato.number, t.stato.text);
+            d.SostituisciSegnaposto(testo, segnaposto, Arial, 10, true, false, false);
+        };
+        totale(data::TotaleCostoCorsi(m_db, n), u"##,##0.00", u"<TotEuro>"_s);
+        totale(data::ContaCorsi(m_db, n), u"###,##0", u"<TotEdizioni>"_s);
+        totale(data::TotaleAllievi(m_db, n), u"###,##0", u"<TotDestinatari>"_s);
     });
 }
 

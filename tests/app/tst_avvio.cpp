@@ -265,6 +265,33 @@ private slots:
         QCOMPARE(a.db.scalar(u"SELECT UCSda1a14 FROM dbVrelSostegniE1 WHERE Paese='FR'"_s).toDouble(), 80.0);
     }
 
+    // A read of the check that fails is not "nothing to correct": no question, nothing changed, the
+    // program stops with the error.
+    void tabellaE1_erroreLetturaNonCorregge_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::newRow("editions query") << u"ALTER TABLE CorsiProp RENAME COLUMN CodStato TO CodStatoX"_s;
+        QTest::newRow("E1 query") << u"ALTER TABLE dbVrelSostegniE1 RENAME COLUMN UCSda1a14 TO X"_s;
+    }
+    void tabellaE1_erroreLetturaNonCorregge() {
+        QFETCH(QString, guasto);
+        Ambiente a;
+        a.operatore(u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        a.domanda(101, u"A"_s, 7, u"FORMAZIONE SRL"_s);
+        riempiE1(a, 60.0);
+        QVERIFY(a.db.exec(guasto));
+        a.ui.expectBoxContaining(u"Errore "_s, TitoloIni, Answer::Ok);
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QVERIFY(!avvio.esegui());
+        QVERIFY(avvio.codiceUscita() != 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        const QString colonna = guasto.contains(u"dbVrelSostegniE1"_s) ? u"X"_s : u"UCSda1a14"_s;
+        QCOMPARE(
+            a.db.scalar(u"SELECT "_s + colonna + u" FROM dbVrelSostegniE1 WHERE Paese='UK'"_s).toDouble(),
+            60.0);
+        QCOMPARE(a.db.scalar(u"SELECT UCSda15a367 FROM dbVrelSostegniE1 WHERE Paese='LT'"_s).toDouble(),
+                 40.0);
+    }
+
     // Restoring the application of the last run.
     void contestoRipristinato_data() {
         QTest::addColumn<QString>("salvato");

@@ -4,6 +4,7 @@
 #include "app/MDI_Main.h"
 #include "app/Main.h"
 #include "app/SplashScreen.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/QtUi.h"
 
 #include <QApplication>
@@ -11,11 +12,12 @@
 #include <QDialog>
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -104,8 +106,9 @@ private slots:
             a.domanda(102, u"A"_s, 7, u"FORMAZIONE SRL"_s, 2);
         if (registro)
             a.ui.onModal(u"Seldoma"_s, [](QDialog* d) {
-                auto* grd = d->findChild<QTableWidget*>(u"grdDomande"_s);
-                grd->setCurrentCell(1, 0);
+                auto* grd = d->findChild<ui::DataGrid*>(u"grdDomande"_s);
+                grd->view()->selectionModel()->setCurrentIndex(grd->model()->index(1, 0),
+                                                               QItemSelectionModel::ClearAndSelect);
                 QTest::mouseClick(d->findChild<QToolButton*>(u"cmdConfer"_s), Qt::LeftButton);
                 return ScriptedUi::OwnResult;
             });

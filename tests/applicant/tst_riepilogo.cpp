@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using applicant::frmAziendeInteressate;
@@ -87,6 +88,42 @@ private slots:
         QVERIFY(!a.de.rs(u"QryDomande").isOpen());
         QVERIFY(a.de.rs(u"QryDomande").filter().isEmpty());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A total that cannot be read takes the window's error path and never shows as 0.
+    void totalsErrorNeverShowsZero_data() {
+        QTest::addColumn<bool>("riepilogo"); // the summary, else the companies window
+        QTest::newRow("summary") << true;
+        QTest::newRow("companies") << false;
+    }
+    void totalsErrorNeverShowsZero() {
+        QFETCH(bool, riepilogo);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(aggiungiEdizioni(a));
+        QVERIFY(a.db.exec(u"ALTER TABLE CorsiProp RENAME COLUMN CostoTotale TO CostoAltrove"_s));
+        std::unique_ptr<QDialog> f;
+        if (riepilogo) {
+            a.ui.expectBoxContaining(u"Si è verificato un errore imprevisto"_s, {}, ui::Answer::Retry);
+            a.ui.expectBoxContaining(u"Si è verificato un errore imprevisto"_s, {}, ui::Answer::Cancel);
+            f = std::make_unique<frmRiepDomanda>(a.stato, a.servizi);
+            a.ui.onModal(u"frmRiepDomanda"_s, [](QDialog*) {
+                QCoreApplication::processEvents(); // the window ends itself once shown
+                return ScriptedUi::OwnResult;
+            });
+            QCOMPARE(a.ui.showModal(f.get()), frmRiepDomanda::RisultatoTermina);
+        } else {
+            a.ui.expectBox(u"Si è verificato un errore di connessione con la base dati.\r\n"
+                           u"Al fine di tutelare l'integrità dei dati, si rende necessario riavviare "
+                           u"l'applicativo."_s,
+                           u"Errore di accesso ai dati"_s, ui::Answer::Ok);
+            auto* w = new frmAziendeInteressate(a.stato, a.servizi);
+            f.reset(w);
+            QVERIFY(!w->CaricaRiepilogo());
+        }
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(testo(*f, u"txtTotSpesaCorsi"), QString());
+        QCOMPARE(testo(*f, u"txtTotCorsi"), QString());
     }
 
     void summaryOfLockedApplicationWarns() {

@@ -2,10 +2,14 @@
 #include "TestRegistry.h"
 #include "applicant/Seldoma.h"
 #include "data/Connessione.h"
+#include "data/Schema.h"
+#include "platform/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -40,11 +44,68 @@ bool apri(Ambiente& a) {
     return data::Inizializza(a.state, a.services);
 }
 
-QStringList colonna0(QTableWidget* g) {
+ui::DataGrid* griglia(QWidget& w) {
+    return w.findChild<ui::DataGrid*>(u"grdDomande"_s);
+}
+
+QStringList colonna0(ui::DataGrid* g) {
     QStringList r;
-    for (int i = 0; i < g->rowCount(); ++i)
-        r << g->item(i, 0)->text();
+    for (int i = 0; i < g->model()->rowCount(); ++i)
+        r << g->model()->text(i, 0);
     return r;
+}
+
+// The user picks a row of the list.
+void scegli(ui::DataGrid* g, int riga) {
+    g->view()->selectionModel()->setCurrentIndex(
+        g->model()->index(riga, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// The number of the application on the current row; empty when none.
+QString corrente(ui::DataGrid* g) {
+    return g->row() < 0 ? QString() : g->columnText(0);
+}
+
+// The tables that keep rows under an application's number: every table of the schema with a
+// NumDoma column, besides Domande, the per-connection work tables and the administration's
+// expense templates (their NumDoma is always 0).
+QStringList tabelleDipendenti() {
+    QStringList r;
+    for (const data::schema::Table& t : data::schema::tables())
+        if (!t.workTable && t.columnIndex(u"NumDoma") >= 0 && t.name != u"Domande" &&
+            t.name != u"MacrocorsiPropSpese")
+            r << t.name;
+    return r;
+}
+
+// One row of application numDoma in every dependent table, the required columns filled with
+// values of their type that differ by k (so two applications never clash on a key).
+void riempiDipendenti(Ambiente& a, int numDoma, int k) {
+    for (const data::schema::Table& t : data::schema::tables()) {
+        if (!tabelleDipendenti().contains(t.name))
+            continue;
+        QList<std::pair<QString, db::Value>> riga;
+        for (const data::schema::Column& c : t.columns) {
+            using data::schema::ColType;
+            db::Value v;
+            if (c.name.compare(u"NumDoma", Qt::CaseInsensitive) == 0)
+                v = numDoma;
+            else if (!c.notNull && !t.isKeyColumn(c.name) && c.defaultSql.isEmpty())
+                continue;
+            else if (c.type == ColType::Boolean)
+                v = false;
+            else if (c.isNumeric())
+                v = k;
+            else if (c.isDate())
+                v = QDate(2020, 1, k);
+            else if (c.isText())
+                v = QString::number(k).right(c.width > 0 ? c.width : 8);
+            else
+                continue;
+            riga.append({c.name, v});
+        }
+        QVERIFY2(a.db.insert(t.name, riga), qPrintable(t.name + u": "_s + a.db.lastError()));
+    }
 }
 
 } // namespace
@@ -62,7 +123,7 @@ private slots:
         QCOMPARE(ope->itemText(0), u"A  7  FORMAZIONE SRL"_s);
         ope->setCurrentIndex(1);
         QCOMPARE(w.FiltroOperatoreScelto(), u"GrupOpe='B' AND Operatore=3"_s);
-        QCOMPARE(w.findChild<QTableWidget*>(u"grdDomande"_s)->rowCount(), 0);
+        QCOMPARE(griglia(w)->model()->rowCount(), 0);
         a.ui.expectBox(u"E' necessario inserire una domanda"_s, Titolo, Answer::Ok, ui::Buttons::Ok,
                        ui::Icon::Critical);
         a.ui.expectBox(u"Nessuna riga da eliminare."_s, u"Elimina Domanda"_s, Answer::Ok, ui::Buttons::Ok,
@@ -79,17 +140,17 @@ private slots:
         popola(a);
         QVERIFY(apri(a));
         applicant::Seldoma w(a.state, a.services);
-        auto* g = w.findChild<QTableWidget*>(u"grdDomande"_s);
+        auto* g = griglia(w);
         // Every province of the operator, by province name and progressive.
         QCOMPARE(colonna0(g), (QStringList{u"102"_s, u"103"_s, u"101"_s}));
-        QCOMPARE(g->item(0, 6)->text(), u"No"_s);
-        QCOMPARE(g->currentRow(), -1);
+        QCOMPARE(g->model()->text(0, 6), u"No"_s);
+        QCOMPARE(g->row(), -1);
         QCOMPARE(w.ProvScelta(), u"001"_s);
         QCOMPARE(w.DesProvScelta(), u"ALFA"_s);
         a.ui.expectBox(u"E' necessario selezionare una domanda"_s, Titolo, Answer::Ok);
         w.cmdConfer_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        g->setCurrentCell(2, 0);
+        scegli(g, 2);
         w.cmdConfer_Click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(a.state.NumDomaCorrente, 101);
@@ -109,8 +170,8 @@ private slots:
         a.state.DenominazioneOPCorrente = u"FORMAZIONE SRL"_s;
         a.state.ProvCorrente = u"002"_s;
         applicant::Seldoma w(a.state, a.services);
-        auto* g = w.findChild<QTableWidget*>(u"grdDomande"_s);
-        QCOMPARE(g->item(g->currentRow(), 0)->text(), u"103"_s);
+        auto* g = griglia(w);
+        QCOMPARE(corrente(g), u"103"_s);
         QCOMPARE(w.ProvScelta(), u"002"_s);
         // Leaving keeps the context as it was.
         w.cmdAnnul_Click();
@@ -148,7 +209,7 @@ private slots:
         QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaStampata=-1 WHERE NumDoma=102"_s));
         QVERIFY(apri(a));
         applicant::Seldoma w(a.state, a.services);
-        w.findChild<QTableWidget*>(u"grdDomande"_s)->setCurrentCell(0, 0);
+        scegli(griglia(w), 0);
         a.ui.expectBox(u"Confermi la cancellazione della domanda n. 102 ?"_s, {}, Answer::Ok,
                        ui::Buttons::OkCancel, ui::Icon::Information);
         a.ui.expectBox(u"Domanda già stampata in definitivo. Non è possibile cancellarla"_s,
@@ -163,29 +224,9 @@ private slots:
     void eliminaCorrente() {
         Ambiente a;
         popola(a);
-        QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 102},
-                                             {u"PFA"_s, 1},
-                                             {u"GrupOpe"_s, u"A"_s},
-                                             {u"Operatore"_s, 7},
-                                             {u"SedeInteressata"_s, 1},
-                                             {u"Corso"_s, u"0001"_s}}));
-        QVERIFY(a.db.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 103},
-                                             {u"PFA"_s, 1},
-                                             {u"GrupOpe"_s, u"A"_s},
-                                             {u"Operatore"_s, 7},
-                                             {u"SedeInteressata"_s, 1},
-                                             {u"Corso"_s, u"0001"_s}}));
-        QVERIFY(a.db.insert(u"CorsiOperAtt"_s, {{u"NumDoma"_s, 102},
-                                                {u"GrupOpe"_s, u"A"_s},
-                                                {u"Operatore"_s, 7},
-                                                {u"Capofila"_s, true},
-                                                {u"Componente"_s, 0}}));
-        QVERIFY(a.db.insert(u"SoggettiInteressati"_s, {{u"NumDoma"_s, 102},
-                                                       {u"GrupOpe"_s, u"A"_s},
-                                                       {u"Operatore"_s, 7},
-                                                       {u"SedeInteressata"_s, 1},
-                                                       {u"Corso"_s, u"0001"_s},
-                                                       {u"Denominazione"_s, u"X"_s}}));
+        QVERIFY(tabelleDipendenti().size() >= 16);
+        riempiDipendenti(a, 102, 1);
+        riempiDipendenti(a, 103, 2);
         QVERIFY(apri(a));
         a.state.NumDomaCorrente = 102;
         a.state.GrupOpeCorrente = u"A"_s;
@@ -194,8 +235,8 @@ private slots:
         a.state.ProvCorrente = u"001"_s;
         a.state.DomandaBloccata = true;
         applicant::Seldoma w(a.state, a.services);
-        auto* g = w.findChild<QTableWidget*>(u"grdDomande"_s);
-        QCOMPARE(g->item(g->currentRow(), 0)->text(), u"102"_s);
+        auto* g = griglia(w);
+        QCOMPARE(corrente(g), u"102"_s);
         a.ui.expectBox(u"Confermi la cancellazione della domanda n. 102 ?"_s, {}, Answer::Ok);
         a.ui.expectBox(
             u"Si sta cercando di cancellare la domanda attualmente selezionata.\nSe si procede verrà "
@@ -207,11 +248,14 @@ private slots:
         QCOMPARE(a.state.NumDomaCorrente, 103);
         QVERIFY(!a.state.DomandaBloccata);
         QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NumDoma"_s), u"103"_s);
-        for (const char16_t* t : {u"Domande", u"CorsiProp", u"CorsiOperAtt", u"SoggettiInteressati"})
-            QCOMPARE(a.db.scalar(u"SELECT count(*) FROM "_s + QString::fromUtf16(t) + u" WHERE NumDoma=102"_s)
-                         .toInt(),
-                     0);
-        QCOMPARE(a.db.scalar(u"SELECT count(*) FROM CorsiProp WHERE NumDoma=103"_s).toInt(), 1);
+        QCOMPARE(a.db.scalar(u"SELECT count(*) FROM Domande WHERE NumDoma=102"_s).toInt(), 0);
+        // Nothing of 102 stays anywhere; the other application keeps all of its rows.
+        for (const QString& t : tabelleDipendenti()) {
+            QVERIFY2(a.db.scalar(u"SELECT count(*) FROM "_s + t + u" WHERE NumDoma=102"_s).toInt() == 0,
+                     qPrintable(t));
+            QVERIFY2(a.db.scalar(u"SELECT count(*) FROM "_s + t + u" WHERE NumDoma=103"_s).toInt() == 1,
+                     qPrintable(t));
+        }
         QCOMPARE(w.findChild<QWidget*>(u"panel_Attesa"_s)->isVisible(), false);
     }
 
@@ -224,7 +268,7 @@ private slots:
         a.state.OperatoreCorrente = u"7"_s;
         a.state.DenominazioneOPCorrente = u"FORMAZIONE SRL"_s;
         applicant::Seldoma w(a.state, a.services);
-        w.findChild<QTableWidget*>(u"grdDomande"_s)->setCurrentCell(2, 0);
+        scegli(griglia(w), 2);
         a.ui.expectBox(u"Confermi la cancellazione della domanda n. 101 ?"_s, {}, Answer::Cancel);
         w.cmdElimina_Click();
         QCOMPARE(a.db.scalar(u"SELECT count(*) FROM Domande"_s).toInt(), 3);
@@ -235,12 +279,16 @@ private slots:
         QCOMPARE(a.db.scalar(u"SELECT count(*) FROM Domande"_s).toInt(), 2);
     }
 
+    // The new application is listed and chosen, and the focus is on the list: Enter does not
+    // create another one.
     void inserisciChiamaLaCreazione() {
         Ambiente a;
         popola(a);
         QVERIFY(apri(a));
         QString operatore;
+        int create = 0;
         applicant::Seldoma w(a.state, a.services, [&](core::AppState& st, core::Services& s, QWidget* parent) {
+            ++create;
             auto* r = qobject_cast<applicant::Seldoma*>(parent);
             operatore = r->FiltroOperatoreScelto();
             if (!s.de->CorsiDB()
@@ -251,13 +299,21 @@ private slots:
             st.NumDomaCorrente = 104;
             return true;
         });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         auto* ins = w.findChild<QPushButton*>(u"cmdInserisci"_s);
         QVERIFY(ins->isEnabled());
-        QTest::mouseClick(ins, Qt::LeftButton);
+        ins->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ins, Qt::Key_Space);
         QCOMPARE(operatore, u"GrupOpe='A' AND Operatore=7"_s);
-        auto* g = w.findChild<QTableWidget*>(u"grdDomande"_s);
-        QCOMPARE(g->rowCount(), 4);
-        QCOMPARE(g->item(g->currentRow(), 0)->text(), u"104"_s);
+        auto* g = griglia(w);
+        QCOMPARE(g->model()->rowCount(), 4);
+        QCOMPARE(corrente(g), u"104"_s);
+        QCOMPARE(create, 1);
+        QCOMPARE(QApplication::focusWidget(), g->view());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(create, 1);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 };
 QD_TEST(TestSeldoma)

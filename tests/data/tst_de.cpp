@@ -77,6 +77,22 @@ private slots:
         QCOMPARE(DE::commandSource(u"qrydomande"), u"QryDomande"_s);
     }
 
+    // The ids, the accessors and the names are one list: id i is the i-th name's recordset.
+    void namedAccessorsAreTheCommandsRecordsets() {
+        DE de;
+        QCOMPARE(data::NumeroComandi, int(DE::commandNames().size()));
+        for (int i = 0; i < data::NumeroComandi; ++i) {
+            const auto c = data::Comando(i);
+            QCOMPARE(DE::commandName(c), DE::commandNames().at(i));
+            QCOMPARE(&de.rs(c), &de.rs(DE::commandNames().at(i)));
+        }
+        QCOMPARE(&de.rsDomande(), &de.rs(u"Domande"));
+        QCOMPARE(&de.rsQryDomande(), &de.rs(u"qrydomande"));
+        QCOMPARE(&de.rsqUALIFICA(), &de.rs(u"Qualifica"));
+        QCOMPARE(&de.rsMacrocorsiPartnerEstero(), &de.rs(data::Comando::MacrocorsiPartnerEstero));
+        QVERIFY(&de.rsDomande() != &de.rsQryDomande());
+    }
+
     void schemaHoldsEveryCommandAndEachOpens() {
         testsupport::TestDb t;
         QVERIFY2(t.isValid(), qPrintable(t.error()));

@@ -139,20 +139,32 @@ private slots:
                                                {u"Corso"_s, u"0001"_s},
                                                {u"CodCentro"_s, 1},
                                                {u"CodSpesa"_s, 2}}));
-        QCOMPARE(data::ContaCorsi(cn, 5), 2);
-        QCOMPARE(data::TotaleAllievi(cn, 5), 60000);
-        QCOMPARE(data::TotaleCostoCorsi(cn, 5), 1000.25);
-        QCOMPARE(data::TotaleOreAllievi(cn, 5), 90000);
-        QCOMPARE(data::TotaleParametriA11(cn, 5), 24.0);
-        QCOMPARE(data::TotaleParametriA21(cn, 5), 0.0);
-        QCOMPARE(data::TotaleParametriB1(cn, 5), 30.0);
-        QCOMPARE(data::TotaleParametri(cn, 5), 54.0);
-        QCOMPARE(data::TotaleSpesaDomanda(cn, 5), 10.5);
+        QCOMPARE(data::ContaCorsi(cn, 5).valore, 2);
+        QCOMPARE(data::TotaleAllievi(cn, 5).valore, 60000);
+        QCOMPARE(data::TotaleCostoCorsi(cn, 5).valore, 1000.25);
+        QCOMPARE(data::TotaleOreAllievi(cn, 5).valore, 90000);
+        QCOMPARE(data::TotaleParametriA11(cn, 5).valore, 24.0);
+        QCOMPARE(data::TotaleParametriA21(cn, 5).valore, 0.0);
+        QCOMPARE(data::TotaleParametriB1(cn, 5).valore, 30.0);
+        QCOMPARE(data::TotaleParametri(cn, 5).valore, 54.0);
+        QCOMPARE(data::TotaleSpesaDomanda(cn, 5).valore, 10.5);
         // An application without course editions.
-        QCOMPARE(data::ContaCorsi(cn, 9), 0);
-        QCOMPARE(data::TotaleAllievi(cn, 9), 0);
-        QCOMPARE(data::TotaleCostoCorsi(cn, 9), 0.0);
-        QCOMPARE(data::TotaleSpesaDomanda(cn, 9), 0.0);
+        QCOMPARE(data::ContaCorsi(cn, 9).valore, 0);
+        QCOMPARE(data::TotaleAllievi(cn, 9).valore, 0);
+        QCOMPARE(data::TotaleCostoCorsi(cn, 9).valore, 0.0);
+        QCOMPARE(data::TotaleSpesaDomanda(cn, 9).valore, 0.0);
+        QVERIFY(data::ContaCorsi(cn, 9).ok());
+        QVERIFY(data::TotaleCostoCorsi(cn, 9).ok());
+
+        // A failing database is reported, never taken for an empty application.
+        QVERIFY(t.exec(u"ALTER TABLE CorsiProp RENAME TO CorsiPropAltrove"_s));
+        QVERIFY(t.exec(u"ALTER TABLE CorsiPropSpese RENAME TO CorsiPropSpeseAltrove"_s));
+        QVERIFY(!data::ContaCorsi(cn, 5).ok());
+        QVERIFY(!data::TotaleAllievi(cn, 5).ok());
+        QVERIFY(!data::TotaleCostoCorsi(cn, 5).ok());
+        QVERIFY(!data::TotaleParametri(cn, 5).ok());
+        QVERIFY(!data::TotaleSpesaDomanda(cn, 5).ok());
+        QVERIFY(!data::ContaCorsi(cn, 5).stato.text.isEmpty());
     }
 };
 QD_TEST(TestLookups)

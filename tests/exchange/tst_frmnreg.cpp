@@ -156,6 +156,22 @@ private slots:
         if (!messaggio.isEmpty()) // the typed text is still there to correct
             QCOMPARE(f.findChild<QLineEdit*>(QStringLiteral("txtEMail"))->text(), digitato);
     }
+    // Enter in the address box confirms like Conferma.
+    void enterConfirms() {
+        Ambiente a;
+        a.stato.EmailValida = false;
+        exchange::frmMailAggInst f(a.stato, a.servizi);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto* box = f.findChild<QLineEdit*>(QStringLiteral("txtEMail"));
+        box->setText(QStringLiteral("invio@ditta.it"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QVERIFY(a.stato.EmailValida);
+        QCOMPARE(a.utente.value(QStringLiteral("E-Mail"), QString()), QStringLiteral("invio@ditta.it"));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     void cancelKeepsTheSetting() {
         Ambiente a;
         exchange::frmMailAggInst f(a.stato, a.servizi);
@@ -282,6 +298,7 @@ private slots:
         QCOMPARE(a.server.requests().size(), 1);
     }
 
+    // A failure that is no certificate error still ends with the message, never in silence.
     void silentServerIsTimedOut() {
         Ambiente a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
@@ -290,6 +307,11 @@ private slots:
         a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12002 : "),
                                  QStringLiteral("Errore"), ui::Answer::Ok);
         a.ui.expectBox(a.domandaRiprova(), QStringLiteral("ERRORE"), ui::Answer::Cancel);
+        a.ui.expectBoxContaining(
+            QStringLiteral("L'errore che si è verificato potrebbe essere causato dalla mancanza "
+                           "di autorizzazione per accedere al server ") +
+                a.stato.NomeServer,
+            QStringLiteral("ERRORE"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.conversazione().setAttesaMassima(600);
         f.show();
@@ -391,15 +413,17 @@ private:
         data::DE de;
         bool prepara() {
             const auto domanda = [&](int n, const char* g, int op, const char* prov, int progressivo) {
-                return db.insert(u"Domande", {{u"NumDoma", n},
-                                              {u"GrupOpe", QString::fromLatin1(g)},
-                                              {u"Operatore", op},
-                                              {u"Prov", QString::fromLatin1(prov)},
-                                              {u"Domanda", progressivo}});
+                return db.insert(u"Domande",
+                                 {{u"NumDoma", n},
+                                  {u"GrupOpe", QString::fromLatin1(g)},
+                                  {u"Operatore", op},
+                                  {u"Prov", prov ? db::Value(QString::fromLatin1(prov)) : db::Value()},
+                                  {u"Domanda", progressivo}});
             };
             if (!db.isValid() || !domanda(500, "A", 12, "BO", 1) || !domanda(501, "A", 12, "BO", 4) ||
                 !domanda(502, "A", 12, "MO", 9) || !domanda(503, "B", 12, "BO", 20) ||
-                !domanda(504, "A", 13, "BO", 30))
+                !domanda(504, "A", 13, "BO", 30) || !domanda(505, "D", 5, nullptr, 3) ||
+                !domanda(506, "D", 5, "", 4))
                 return false;
             if (!de.apri(db.path(), db::Connection::Mode::Shared).ok())
                 return false;
@@ -439,6 +463,16 @@ private slots:
         QTest::newRow("new operator") << "C"
                                       << "1"
                                       << "BO" << 1;
+        // A register without provinces leaves the province empty: the numbers must still grow.
+        QTest::newRow("no province, Null and empty alike") << "D"
+                                                           << "5"
+                                                           << "" << 5;
+        QTest::newRow("no province, first one") << "E"
+                                                << "5"
+                                                << "" << 1;
+        QTest::newRow("a province is not the missing one") << "D"
+                                                           << "5"
+                                                           << "BO" << 1;
     }
     void progressiveByOperatorAndProvince() {
         QFETCH(QString, gruppo);
@@ -484,6 +518,49 @@ private slots:
         QVERIFY(a.colonna(7001, "DenominazioneOp").isNull());
     }
 
+    // The row and its completion are one transaction: until both are done no other connection sees
+    // the row, and a failing completion leaves no row behind.
+    void completionRunsInTheSameTransaction_data() {
+        QTest::addColumn<bool>("completaOk");
+        QTest::newRow("completion succeeds") << true;
+        QTest::newRow("completion fails") << false;
+    }
+    void completionRunsInTheSameTransaction() {
+        QFETCH(bool, completaOk);
+        ConArchivio a;
+        QVERIFY(a.prepara());
+        a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "7003");
+        a.email();
+        int vistaDaFuori = -1;
+        exchange::FrmnReg f(a.stato, a.servizi);
+        f.setCompletamento([&](qint32 numDoma) {
+            vistaDaFuori =
+                int(a.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande WHERE NumDoma = ?"), {numDoma})
+                        .toInt());
+            if (!completaOk)
+                return exchange::EsitoAggiunta{false, QStringLiteral("copia non riuscita"), true};
+            return a.de.CorsiDB()
+                           .execute(QStringLiteral("UPDATE Domande SET DenominazioneOp = 'X' WHERE "
+                                                   "NumDoma = ?"),
+                                    {numDoma})
+                           .ok()
+                       ? exchange::EsitoAggiunta{true, {}, false}
+                       : exchange::EsitoAggiunta{false, QStringLiteral("update"), true};
+        });
+        f.show();
+        f.CmdnReg_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures())); // the caller reports a failed completion
+        QCOMPARE(vistaDaFuori, 0);
+        QCOMPARE(a.stato.NumeroAcquisito, completaOk);
+        QCOMPARE(f.erroreCompletamento(), completaOk ? QString() : QStringLiteral("copia non riuscita"));
+        if (completaOk) {
+            QCOMPARE(a.colonna(7003, "DenominazioneOp").toString(), QStringLiteral("X"));
+        } else {
+            QVERIFY(a.colonna(7003, "NumDoma").isNull());
+            QCOMPARE(a.stato.NumDomaCorrente, 500);
+        }
+    }
+
     void numberAlreadyUsedAddsNothing() {
         ConArchivio a;
         QVERIFY(a.prepara());
@@ -501,7 +578,7 @@ private slots:
         QVERIFY(!a.stato.NumeroAcquisito);
         QCOMPARE(a.stato.NumDomaCorrente, 500);
         QCOMPARE(a.colonna(503, "GrupOpe").toString(), QStringLiteral("B")); // untouched
-        QCOMPARE(a.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 5);
+        QCOMPARE(a.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 7);
         // nothing stays pending in the shared recordset: the next addition works
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "7002");
         a.email();

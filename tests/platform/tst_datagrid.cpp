@@ -168,6 +168,58 @@ private slots:
         QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsEditable));
     }
 
+    // An editable model stores a changed cell at once in its row; a refused value changes nothing.
+    void editableModelStoresEachCell_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("name") << 1 << 1 << QVariant(u"AUSTRIA FELIX"_s) << true;
+        QTest::newRow("amount") << 2 << 2 << QVariant(12.5) << true;
+        QTest::newRow("amount emptied") << 0 << 2 << QVariant() << true;
+        QTest::newRow("name too long") << 1 << 1 << QVariant(QString(51, u'X')) << false;
+        QTest::newRow("amount not a number") << 2 << 2 << QVariant(u"dodici"_s) << false;
+        QTest::newRow("read-only column") << 1 << 0 << QVariant(u"Z"_s) << false;
+    }
+    void editableModelStoresEachCell() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QVariant, value);
+        QFETCH(bool, stored);
+        StatiDb d;
+        QVERIFY(d.ok);
+        ui::RecordsetModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ui::GridColumn nome{u"DenomStato"_s, u"Nome"_s, 0, {}};
+        nome.editable = true;
+        ui::GridColumn importo{u"Importo"_s, u"Importo"_s, 0, {}};
+        importo.editable = true;
+        m.setRecordset(&d.rs, {{u"CodStato"_s, u"Codice"_s, 0, {}}, nome, importo});
+        QVERIFY(!(m.flags(m.index(0, 1)) & Qt::ItemIsEditable)); // read-only until asked
+        m.setEditable(true);
+        QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(m.flags(m.index(0, 1)) & Qt::ItemIsEditable);
+
+        const QString codice = m.text(row, 0);
+        const QVariant prima = m.data(m.index(row, column), Qt::EditRole);
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        QSignalSpy failed(&m, &ui::RecordsetModel::editFailed);
+        QCOMPARE(m.setData(m.index(row, column), value), stored);
+        const QString campo = column == 1 ? u"DenomStato"_s : column == 2 ? u"Importo"_s : u"CodStato"_s;
+        const Value nelDb = d.conn.scalar(u"SELECT "_s + campo + u" FROM Stati WHERE CodStato=?"_s, {codice});
+        if (stored) {
+            QCOMPARE(changed.count(), 1);
+            QVERIFY(m.lastEditStatus().ok());
+            QCOMPARE(nelDb.toSql(), Value::fromVariant(value).toSql());
+            QCOMPARE(m.data(m.index(row, column), Qt::EditRole), nelDb.toSql());
+        } else {
+            QCOMPARE(failed.count(), column == 0 ? 0 : 1);
+            QCOMPARE(m.data(m.index(row, column), Qt::EditRole), prima);
+            QCOMPARE(nelDb.toSql(), prima);
+            QCOMPARE(d.rs.editMode(), db::Recordset::EditMode::None); // nothing left pending
+        }
+    }
+
     void gridAndRecordsetFollowEachOther() {
         StatiDb d;
         QVERIFY(d.ok);

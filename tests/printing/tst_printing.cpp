@@ -9,6 +9,8 @@
 #include "platform/doc/Documento.h"
 #include "printing/FinestreStampa.h"
 #include "printing/MotoreStampa.h"
+#include "printing/SchedeEdizione.h"
+#include "printing/StampaEdizione.h"
 
 #include <QDir>
 #include <QFile>
@@ -359,5 +361,306 @@ private slots:
     }
 };
 QD_TEST(TestFinestreStampa)
+
+namespace {
+
+// One edition row as the course loop reads it.
+printing::Riga edizione(const QList<std::pair<QString, db::Value>>& valori) {
+    printing::Riga r;
+    r.imposta(u"NumDoma"_s, 4711);
+    r.imposta(u"PFA"_s, 1);
+    r.imposta(u"SedeInteressata"_s, 1);
+    r.imposta(u"Corso"_s, u"0001"_s);
+    for (const auto& [colonna, valore] : valori)
+        r.imposta(colonna, valore);
+    return r;
+}
+
+// The text of the page the engine wrote last (its run's page files stay until the next run).
+QString ultimaPagina(const printing::MotoreStampa& m) {
+    if (m.pagineScritte().isEmpty())
+        return {};
+    return testsupport::pdfPageText(m.pagineScritte().last(), 1);
+}
+
+bool contieneInOrdine(const QString& testo, const QStringList& voci) {
+    qsizetype da = 0;
+    for (const QString& v : voci) {
+        da = testo.indexOf(v, da);
+        if (da < 0)
+            return false;
+        da += v.size();
+    }
+    return true;
+}
+
+} // namespace
+
+class TestSchedeEdizione : public QObject {
+    Q_OBJECT
+private slots:
+    void editionSheetByActionKey_data() {
+        QTest::addColumn<QString>("codAzione");
+        QTest::addColumn<QString>("riga");
+        QTest::addColumn<bool>("lingua");
+        QTest::newRow("01") << u"01"_s << u"AZIONE A1 (3.10IV.12.03.01) TIROCINIO"_s << true;
+        QTest::newRow("02") << u"02"_s << u"AZIONE A2 (3.10IV.12.03.02) CORSO FORMAZ. TRANSNAZ."_s << false;
+        QTest::newRow("03") << u"03"_s << u"AZIONE A3 (3.10IV.12.03.03) VISITA DI STUDIO"_s << false;
+        QTest::newRow("other") << u"09"_s << u"AZIONE (3.10IV.12.03.09)"_s << false;
+    }
+    void editionSheetByActionKey() {
+        QFETCH(QString, codAzione);
+        QFETCH(QString, riga);
+        QFETCH(bool, lingua);
+        Fixture f;
+        QVERIFY(f.prepara());
+        printing::MotoreStampa m(f.state, f.ui, f.de.CorsiDB());
+        printing::SchedeEdizione schede;
+        schede.SchedaCorso(m, edizione({{u"CodAsse"_s, u"3.10IV.12"_s},
+                                        {u"CodMisura"_s, u"03"_s},
+                                        {u"CodAzione"_s, codAzione},
+                                        {u"DenCorso"_s, u"Cucina mediterranea"_s},
+                                        {u"NumProtPiano"_s, u"PP-7"_s},
+                                        {u"ProgrCodMacrocorso"_s, u"3"_s},
+                                        {u"ProgrAccMacrocorso"_s, u"1"_s},
+                                        {u"DurataAnnOre"_s, 21},
+                                        {u"NumAllSostLing"_s, 4},
+                                        {u"GI"_s, -1}}));
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        const QString testo = ultimaPagina(m);
+        QVERIFY2(testo.contains(riga), qPrintable(testo));
+        for (const QString& v : {u"SCHEDA DELL'EDIZIONE"_s, u"Cucina mediterranea"_s, u"PP-7"_s, u"3-1"_s,
+                                 u"3.10IV.12 , 03 , "_s + codAzione, u"\u2612"_s, u"( 1)"_s})
+            QVERIFY2(testo.simplified().contains(v), qPrintable(v + u"\n"_s + testo));
+        // The engine's sheet never shows the day range, whatever the action.
+        QVERIFY(!testo.contains(u"Min."_s));
+        QCOMPARE(testo.contains(u"SUPPORTO LINGUISTICO: 4"_s), lingua);
+        QVERIFY(!testo.contains(u"<"_s));
+    }
+
+    void expenseSheetInPositionOrderWithTotals() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        struct Linea {
+            int codSpesa;
+            int posizione;
+            const char16_t* descrizione;
+            double ore;
+            double totale;
+        };
+        const Linea linee[] = {
+            {7, 3, u"Vitto", 35.5, 1234567.891}, {5, 1, u"Viaggio", 28, 0.25}, {6, 2, u"Alloggio", 2, 0.25}};
+        for (const Linea& l : linee) {
+            QVERIFY2(f.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
+                                                     {u"PFA", 1},
+                                                     {u"SedeInteressata", 1},
+                                                     {u"Corso", u"0001"_s},
+                                                     {u"CodCentro", 1},
+                                                     {u"CodSpesa", l.codSpesa},
+                                                     {u"DescrizioneSpesa", QString::fromUtf16(l.descrizione)},
+                                                     {u"EtiORE", u"ore"_s},
+                                                     {u"Ore", l.ore},
+                                                     {u"TotaleSpesa", l.totale},
+                                                     {u"Posizione", l.posizione}}),
+                     qPrintable(f.db.lastError()));
+        }
+        // A line of another edition stays off the page.
+        QVERIFY(f.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
+                                                {u"PFA", 1},
+                                                {u"SedeInteressata", 2},
+                                                {u"Corso", u"0002"_s},
+                                                {u"CodCentro", 1},
+                                                {u"CodSpesa", 5},
+                                                {u"DescrizioneSpesa", u"Estranea"_s},
+                                                {u"TotaleSpesa", 9.0},
+                                                {u"Posizione", 1}}));
+        printing::MotoreStampa m(f.state, f.ui, f.de.CorsiDB());
+        printing::SchedeEdizione schede;
+        const auto e =
+            edizione({{u"CodAsse"_s, u"3.10IV.12"_s}, {u"CodMisura"_s, u"03"_s}, {u"CodAzione"_s, u"04"_s}});
+        schede.SchedaSpese(m, e);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QString testo = ultimaPagina(m);
+        QVERIFY2(contieneInOrdine(testo, {u"Viaggio"_s, u"28"_s, u"0,25"_s, u"Alloggio"_s, u"Vitto"_s,
+                                          u"35,5"_s, u"1.234.567,89"_s}),
+                 qPrintable(testo));
+        QVERIFY2(testo.contains(u"Tipologia B1"_s), qPrintable(testo));
+        QVERIFY2(testo.contains(u"Azione 3.10IV.12.03.04"_s), qPrintable(testo));
+        QVERIFY2(testo.contains(u"(euro): 1.234.568,39"_s), qPrintable(testo));
+        QVERIFY(!testo.contains(u"Estranea"_s));
+
+        // One half in all prints with its integer digit.
+        QVERIFY(f.db.exec(u"DELETE FROM CorsiPropSpese WHERE CodSpesa=7"_s));
+        schede.SchedaSpese(m, e);
+        testo = ultimaPagina(m);
+        QVERIFY2(testo.contains(u"(euro): 0,50"_s), qPrintable(testo));
+        // No lines: the total is nought.
+        QVERIFY(f.db.exec(u"DELETE FROM CorsiPropSpese"_s));
+        schede.SchedaSpese(m, e);
+        testo = ultimaPagina(m);
+        QVERIFY2(testo.contains(u"(euro): 0,00"_s), qPrintable(testo));
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
+    void subjectSheetCountryAndRoleCells_data() {
+        QTest::addColumn<QVariant>("codice");
+        QTest::addColumn<QVariant>("descrizione");
+        QTest::addColumn<QString>("stato");
+        QTest::newRow("both") << QVariant(u"FR"_s) << QVariant(u"Francia"_s) << u"FR-Francia"_s;
+        QTest::newRow("no description") << QVariant(u"XX"_s) << QVariant() << u"XX-"_s;
+        QTest::newRow("neither") << QVariant() << QVariant() << u"-"_s;
+    }
+    void subjectSheetCountryAndRoleCells() {
+        QFETCH(QVariant, codice);
+        QFETCH(QVariant, descrizione);
+        QFETCH(QString, stato);
+        Fixture f;
+        QVERIFY(f.prepara());
+        // Thirteen pieces of 99 characters: one a cell, and the cells end at twelve.
+        QStringList pezzi;
+        for (int i = 1; i <= 13; ++i)
+            pezzi << u"Ruolo%1"_s.arg(i, 2, 10, QChar(u'0')) + QString(92, u'x');
+        printing::Riga s;
+        s.imposta(u"Denominazione"_s, u"Camera di Commercio"_s);
+        s.imposta(u"Cod_Stato"_s, db::Value::fromVariant(codice));
+        s.imposta(u"DesStato"_s, db::Value::fromVariant(descrizione));
+        s.imposta(u"Email"_s, u"info@camera.example"_s);
+        s.imposta(u"AttivitaSvolta"_s, pezzi.join(u' '));
+        printing::MotoreStampa m(f.state, f.ui, f.de.CorsiDB());
+        printing::SchedeEdizione schede;
+        schede.SchedaSoggetto(m, edizione({{u"IdMacrocorso"_s, 77}}), s);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        const QString testo = ultimaPagina(m);
+        QString rigaStato;
+        for (const QString& r : testo.split(u'\n')) {
+            if (r.simplified().startsWith(u"Stato "_s))
+                rigaStato = r.simplified();
+        }
+        QCOMPARE(rigaStato, u"Stato "_s + stato);
+        for (const QString& v : {u"Camera di Commercio"_s, u"info@camera.example"_s, u"PR-889"_s, u"0001"_s,
+                                 u"Ruolo01"_s, u"Ruolo12"_s})
+            QVERIFY2(testo.contains(v), qPrintable(v + u"\n"_s + testo));
+        QVERIFY(!testo.contains(u"Ruolo13"_s));
+        QVERIFY(!testo.contains(u"<"_s));
+    }
+
+    // Two sites with one edition each, two partners on the first, no other subject.
+    void fullPrintPutsEditionDocumentsInOrder() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        QVERIFY(f.db.exec(u"UPDATE CorsiPartnerEstero SET DenomStato='Spagna', Telefono='555' "
+                          "WHERE Denominazione='Alfa Partner'"_s));
+        f.ui.expectBox(u"E' stato creato il file "_s + f.pdf() + u"."_s, u"Compilazione File di stampa"_s,
+                       ui::Answer::Ok);
+        printing::SchedeEdizione schede;
+        printing::MotoreStampa m(f.state, f.ui, f.de.CorsiDB(), &schede);
+        QVERIFY(m.StampaApplicazione());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(testsupport::pdfPageCount(f.pdf()), 10);
+        const QStringList attesi[] = {
+            {u"REGIONE Lorvenia"_s},
+            {u"A1, A2 e A3"_s},
+            {u"SCHEDA DELLA SEDE"_s, u"Sede Centrale"_s},
+            {u"SCHEDA DELLA SEDE"_s, u"Sede Nord"_s},
+            {u"SCHEDA DELL'EDIZIONE"_s, u"0001"_s},
+            {u"PREVENTIVO DI SPESA"_s, u"0001"_s, u"(euro): 0,00"_s},
+            {u"SCHEDA DEL PARTNER ESTERO"_s, u"Alfa Partner"_s, u"Spagna"_s, u"555"_s, u"PR-889"_s},
+            {u"SCHEDA DEL PARTNER ESTERO"_s, u"Zeta Partner"_s},
+            {u"SCHEDA DELL'EDIZIONE"_s, u"0002"_s},
+            {u"PREVENTIVO DI SPESA"_s, u"0002"_s},
+        };
+        for (int p = 1; p <= 10; ++p) {
+            const QString testo = testsupport::pdfPageText(f.pdf(), p);
+            QStringList voci = attesi[p - 1];
+            voci << u"( %1)"_s.arg(p) << f.state.VersioneInstallazione;
+            for (const QString& v : voci)
+                QVERIFY2(testo.contains(v), qPrintable(u"page %1 lacks \"%2\":\n"_s.arg(p).arg(v) + testo));
+            QVERIFY(!testo.contains(u"<"_s));
+        }
+    }
+};
+QD_TEST(TestSchedeEdizione)
+
+class TestStampaEdizione : public QObject {
+    Q_OBJECT
+private slots:
+    // The sheet's own print: its pages numbered from 1 in every print, the day range shown,
+    // the file named after the edition.
+    void editionPdfPagesAndName() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        f.state.CorsoCorrente = u"0001"_s;
+        printing::StampaEdizione stampa(f.state, f.ui, f.de.CorsiDB());
+        const QString file = f.cartella + u"QD58VREL-A123-MI-Domanda4711Corso0001.pdf"_s;
+        QCOMPARE(stampa.nomePdf(), file);
+        const printing::TestataEdizione testata{u"1"_s, u"PP-7"_s, u"3-1"_s, u"0001"_s};
+        for (int volta = 0; volta < 2; ++volta) {
+            stampa.inizia();
+            QVERIFY(stampa.pagina(u"_QD52VREL_05.html"_s, [](doc::Documento& d) {
+                printing::riempiScheda(d,
+                                       edizione({{u"CodAsse"_s, u"3.10IV.12"_s},
+                                                 {u"CodMisura"_s, u"03"_s},
+                                                 {u"CodAzione"_s, u"01"_s}}),
+                                       true);
+            }));
+            for (const QString& nome : {u"Alfa Partner"_s, u"Zeta Partner"_s}) {
+                printing::Riga p;
+                p.imposta(u"Denominazione"_s, nome);
+                QVERIFY(stampa.pagina(u"_QD52VREL_Partner.html"_s,
+                                      [&](doc::Documento& d) { printing::riempiPartner(d, testata, p); }));
+            }
+            QCOMPARE(stampa.ContatorePagine(), 3);
+            f.ui.expectBox(u"E' stato creato il file "_s + file + u"."_s, u"Compilazione File di stampa"_s,
+                           ui::Answer::Ok);
+            QVERIFY(stampa.concludi());
+            QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+            QCOMPARE(testsupport::pdfPageCount(file), 3);
+            const QString primo = testsupport::pdfPageText(file, 1);
+            for (const QString& v : {u"BOZZA INTERVENTO"_s, u"(Min. 14-Max. 365 GIORNI)"_s, u"TIROCINIO"_s,
+                                     u"( 1)"_s, f.state.VersioneInstallazione})
+                QVERIFY2(primo.contains(v), qPrintable(v + u"\n"_s + primo));
+            const QString terzo = testsupport::pdfPageText(file, 3);
+            QVERIFY2(terzo.contains(u"Zeta Partner"_s) && terzo.contains(u"( 3)"_s) &&
+                         terzo.contains(u"PP-7"_s),
+                     qPrintable(terzo));
+        }
+        QCOMPARE(f.state.TipoStampa, u"BOZZA INTERVENTO"_s);
+    }
+
+    void editionPdfNameWithoutProvinceAbbreviation() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        f.state.ProvCorrente = u"099"_s;
+        f.state.GrupOpeCorrente = u"A"_s;
+        f.state.OperatoreCorrente = u"12"_s;
+        f.state.NumDomaCorrente = 345;
+        f.state.CorsoCorrente = u"0002"_s;
+        printing::StampaEdizione stampa(f.state, f.ui, f.de.CorsiDB());
+        QCOMPARE(stampa.nomePdf(), f.cartella + u"QD58VREL-A12--Domanda345Corso0002.pdf"_s);
+    }
+
+    // A file that cannot be written is reported, never announced as made.
+    void editionPdfFailureIsReported() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        f.state.CorsoCorrente = u"0001"_s;
+        printing::StampaEdizione stampa(f.state, f.ui, f.de.CorsiDB());
+        stampa.inizia();
+        QVERIFY(stampa.pagina(u"_QD52VREL_Partner.html"_s, [](doc::Documento&) {}));
+        f.state.PercorsoProgramma = f.cartella + u"manca/"_s;
+        f.ui.expectBoxContaining(u"Impossibile creare il file PDF"_s, u"Errore generico"_s, ui::Answer::Ok);
+        QVERIFY(!stampa.concludi());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QVERIFY(!QFileInfo::exists(f.cartella + u"manca"_s));
+    }
+
+    void subjectRoleCellsByTheSheetsRoutine() {
+        doc::Documento d;
+        d.caricaHtml(u"<p><a name=\"Ruolo_Svolto\">Ruolo</a></p><table><tr><td></td></tr></table>"_s);
+        QCOMPARE(printing::StampaEdizione::ScriviCella(d, QString(250, u'x'), u"Ruolo_Svolto"_s, 100, 12), 3);
+        QCOMPARE(printing::StampaEdizione::ScriviCella(d, u"a"_s, u"Manca"_s, 100, 12), -1);
+    }
+};
+QD_TEST(TestStampaEdizione)
 
 #include "tst_printing.moc"

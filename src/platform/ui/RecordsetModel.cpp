@@ -95,6 +95,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return text(index.row(), index.column());
+    case Qt::EditRole:
+        return value(index.row(), index.column()).toSql();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[index.column()].alignment);
     default:
@@ -113,7 +115,32 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (m_editable && index.column() < m_columns.size() && m_columns[index.column()].editable &&
+        m_fields[size_t(index.column())] >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // The edited row becomes current, as a click in a bound grid makes it; the value is stored
+    // at once, so nothing stays pending in a recordset other windows share.
+    db::Status st = m_rs->setAbsolutePosition(index.row() + 1);
+    if (st.ok())
+        st = m_rs->setValue(m_fields[size_t(index.column())], db::Value::fromVariant(value));
+    if (st.ok())
+        st = m_rs->update();
+    m_lastEdit = st;
+    if (!st.ok()) {
+        m_rs->cancelUpdate();
+        emit editFailed(st);
+        return false;
+    }
+    return true;
 }
 
 int RecordsetModel::currentRow() const {

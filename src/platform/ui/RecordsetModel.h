@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Status.h"
 #include "platform/db/Value.h"
 
 #include <QAbstractTableModel>
@@ -15,19 +16,23 @@ class Recordset;
 namespace ui {
 
 // One column of a grid bound to a recordset: the field it shows, its header, its width in
-// pixels (0: the view's own) and how a value becomes text (empty: the value's own text).
+// pixels (0: the view's own), how a value becomes text (empty: the value's own text), and
+// whether the user may change it in an editable model.
 struct GridColumn {
     QString field;
     QString caption;
     int width = 0;
     std::function<QString(const db::Value&)> format;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool editable = false;
 };
 
-// A read-only table model over the rows of a recordset, in the recordset's order under its
-// filter and sort. It listens to the recordset: opening, closing, requery, filter and sort
-// reset it, a stored row refreshes that row, and a move of the current row is told by
-// currentRowChanged. The recordset must outlive the binding (or be unbound first).
+// A table model over the rows of a recordset, in the recordset's order under its filter and
+// sort; read-only unless made editable, then the columns marked editable take new values, each
+// stored at once in its row (a refused value leaves the row as it was and is told by editFailed). It listens
+// to the recordset: opening, closing, requery, filter and sort reset it, a stored row refreshes that row, and
+// a move of the current row is told by currentRowChanged. The recordset must outlive the binding (or be
+// unbound first).
 class RecordsetModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -42,11 +47,17 @@ public:
     // Reads the rows and fields again.
     void refresh();
 
+    void setEditable(bool editable) { m_editable = editable; }
+    bool isEditable() const { return m_editable; }
+    // The failure of the last refused edit (ok when the last edit was stored).
+    const db::Status& lastEditStatus() const { return m_lastEdit; }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     db::Value value(int row, int column) const;
     QString text(int row, int column) const;
@@ -58,6 +69,7 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    void editFailed(const db::Status& status);
 
 private:
     void resolveFields();
@@ -67,6 +79,8 @@ private:
     int m_listener = 0;
     QList<GridColumn> m_columns;
     bool m_allFields = false;
+    bool m_editable = false;
+    db::Status m_lastEdit;
     std::vector<int> m_fields; // recordset field of each column, -1 when unknown
 };
 

@@ -1,0 +1,255 @@
+#include "courses/Corsi.h"
+
+#include "courses/CorsiSchede.h"
+#include "courses/LegamiCorsi.h"
+
+#include "core/AppState.h"
+#include "core/Services.h"
+#include "core/VbConv.h"
+
+#include "platform/ui/FormBuilder.h"
+#include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/PictureButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace courses {
+
+namespace {
+
+using ui::Binding;
+using ui::ColumnValues;
+using ui::Record;
+
+// A list whose entries carry their code as item data: the stored code selects the entry with
+// that code (the empty code the first, empty entry); the entry's code is written.
+Binding voceCodice(QComboBox* list, const QString& colonna) {
+    Binding b;
+    b.column = colonna;
+    b.control = list;
+    b.load = [list, colonna](const Record& r) {
+        const QString c = ui::shownText(r(colonna));
+        list->setCurrentIndex(c.isEmpty() ? 0 : list->findData(c));
+    };
+    b.save = [list, colonna](ColumnValues& out) {
+        out.append({colonna, db::Value(list->currentData().toString())});
+    };
+    b.changed = [list, colonna](const Record& r) {
+        return list->currentData().toString() != ui::shownText(r(colonna));
+    };
+    return b;
+}
+
+// A numeric box over a whole-number column: shown as stored, written as a 16-bit integer.
+Binding numeroBox(QLineEdit* box, const QString& colonna) {
+    return ui::textBox(box, colonna).saveWith([box, colonna](ColumnValues& out) {
+        out.append({colonna, db::Value(qint64(core::CInt(core::Val(box->text()))))});
+    });
+}
+
+// A priority box: ticked when the column is True; written True only for a ticked box (value 1).
+Binding priorita(QCheckBox* box, const QString& colonna) {
+    Binding b;
+    b.column = colonna;
+    b.control = box;
+    b.load = [box, colonna](const Record& r) {
+        box->setCheckState(BoolInNumero(r(colonna).toBool()) == 1 ? Qt::Checked : Qt::Unchecked);
+    };
+    b.save = [box, colonna](ColumnValues& out) {
+        const int valore = box->checkState() == Qt::Checked            ? 1
+                           : box->checkState() == Qt::PartiallyChecked ? 2
+                                                                       : 0;
+        out.append({colonna, db::Value(NumeroInBool(valore))});
+    };
+    b.changed = [box, colonna](const Record& r) {
+        return (box->checkState() == Qt::Checked) != r(colonna).toBool();
+    };
+    return b;
+}
+
+} // namespace
+
+Corsi::Corsi(core::AppState& state, core::Services& services, QWidget* parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_services(services) {
+    setObjectName(u"Corsi"_s);
+    setWindowTitle(u"Sezione 2 - Caratteristiche dell'edizione dell'intervento"_s);
+    costruisci();
+    costruisciLegami();
+}
+
+Corsi::~Corsi() = default;
+
+void Corsi::costruisci() {
+    const ui::FormBuilder f(*m_services.ui);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* testa = new QGroupBox(u"Domanda ed intervento selezionati"_s, this);
+    auto* gt = new QGridLayout(testa);
+    m_lblProposta = f.label(testa, {}, u"lblProposta"_s);
+    m_lblCompo = f.label(testa, {}, u"lblCompo"_s);
+    m_lblGrOpe = f.label(testa, {}, u"lblGrOpe"_s);
+    m_lblOpe = f.label(testa, {}, u"lblOpe"_s);
+    m_lblDenOpe = f.label(testa, {}, u"lblDenOpe"_s);
+    m_lblCorso = f.label(testa, u" ---- "_s, u"lblCorso"_s);
+    m_lblDenCorso = f.label(testa, {}, u"lblDenCorso"_s);
+    gt->addWidget(f.label(testa, u"Domanda"_s), 0, 0);
+    gt->addWidget(m_lblProposta, 0, 1);
+    gt->addWidget(f.label(testa, u"Comp."_s), 0, 2);
+    gt->addWidget(m_lblCompo, 0, 3);
+    gt->addWidget(m_lblGrOpe, 0, 4);
+    gt->addWidget(m_lblOpe, 0, 5);
+    gt->addWidget(m_lblDenOpe, 0, 6);
+    gt->addWidget(f.label(testa, u"Progr."_s), 1, 0);
+    gt->addWidget(m_lblCorso, 1, 1);
+    gt->addWidget(m_lblDenCorso, 1, 2, 1, 5);
+    layout->addWidget(testa);
+
+    m_lblProposta->setText(QString::number(m_state.NumDomaCorrente));
+    m_lblCompo->setText(m_state.SedeCorrente);
+    m_lblGrOpe->setText(m_state.GrupOpeCorrente);
+    m_lblOpe->setText(m_state.OperatoreCorrente);
+    m_lblDenOpe->setText(m_state.DenominazioneOPCorrente);
+
+    auto* barra = new QHBoxLayout;
+    const auto pulsante = [&](const QString& nome, const QString& suggerimento, const QString& immagine,
+                              const QString& grigia) {
+        ui::PictureButton* p = f.pictureButton(this, nome, QString(), immagine, grigia);
+        p->setToolTip(suggerimento);
+        barra->addWidget(p);
+        return p;
+    };
+    m_cmdFirst = pulsante(u"cmdFirst"_s, u"Primo Intervento"_s, u"imgPrimo"_s, u"imgPrimoD"_s);
+    m_cmdPrevious = pulsante(u"cmdPrevious"_s, u"Intervento Precedente"_s, u"imgDietro"_s, u"imgDietroD"_s);
+    m_cmdNext = pulsante(u"cmdNext"_s, u"Intervento Successivo"_s, u"imgAvanti"_s, u"imgAvantiD"_s);
+    m_cmdLast = pulsante(u"cmdLast"_s, u"Ultimo Intervento"_s, u"imgUltimo"_s, u"imgUltimoD"_s);
+    m_cmdVai = pulsante(u"cmdVai"_s, u"Vai all'intervento"_s, u"imgVai"_s, u"imgVaiD"_s);
+    m_cmdInserisci =
+        pulsante(u"cmdInserisci"_s, u"Inserisci Nuovo Intervento"_s, u"imgNuovo"_s, u"imgNuovoD"_s);
+    m_cmdSalva = pulsante(u"cmdSalva"_s, u"Salva Intervento"_s, u"imgSalva"_s, u"imgSalvaD"_s);
+    m_cmdElimina = pulsante(u"cmdElimina"_s, u"Cancella Intervento"_s, u"imgCance"_s, u"imgCanceD"_s);
+    m_cmdStampa =
+        pulsante(u"cmdStampa"_s, u"Stampa Bozza deli'intervento"_s, u"imgStampa"_s, u"imgStampaD"_s);
+    m_cmdDuplica = pulsante(u"cmdDuplica"_s, u"Duplica Corso"_s, u"imgDuplicaD"_s, u"imgDuplicaD"_s);
+    m_cmdEsci = pulsante(u"cmdEsci"_s, u"Esci dalla Scheda Intervento"_s, u"imgExit"_s, QString());
+    m_cmdAiuto = pulsante(u"cmdAiuto"_s, u"Aiuto"_s, u"imgHelp"_s, QString());
+    m_cmdTest = pulsante(u"cmdTest"_s, u"Test"_s, u"imgHelp"_s, QString());
+    m_cmdTest->setVisible(m_state.Debug);
+    barra->addStretch();
+    layout->addLayout(barra);
+
+    m_SSTab1 = new QTabWidget(this);
+    m_SSTab1->setObjectName(u"SSTab1"_s);
+    m_tab0 = new SchedaClassificazione(f, m_SSTab1);
+    m_tab1 = new SchedaPartecipanti(f, m_SSTab1);
+    m_tab2 = new SchedaDurata(f, m_SSTab1);
+    m_tab3 = new SchedaPreventivo(f, m_SSTab1);
+    m_tab4 = new SchedaPriorita(f, m_SSTab1);
+    m_tab5 = new SchedaSoggetti(f, m_SSTab1);
+    m_SSTab1->addTab(m_tab0, u"Sez. 2.1"_s);
+    m_SSTab1->addTab(m_tab1, u"Sez. 2.1"_s);
+    m_SSTab1->addTab(m_tab2, u"Sez. 2.1"_s);
+    m_SSTab1->addTab(m_tab3, u"Sez. 2.2"_s);
+    m_SSTab1->addTab(m_tab4, u"Sez. 2.3"_s);
+    m_SSTab1->addTab(m_tab5, u"Sez. 2.4"_s);
+    layout->addWidget(m_SSTab1);
+}
+
+void Corsi::costruisciLegami() {
+    SchedaClassificazione& t0 = *m_tab0;
+    SchedaPartecipanti& t1 = *m_tab1;
+    SchedaDurata& t2 = *m_tab2;
+
+    m_legami.add(ui::label(m_lblCorso, u"Corso"_s).outsideChangeTest());
+    // The macrocourse entry is the one with the edition's exact id; no id, the empty entry.
+    m_legami.add(
+        voceCodice(t0.cmbMacrocorso, u"idMacrocorso"_s)
+            .loadWith([list = t0.cmbMacrocorso](const Record& r) {
+                const qint64 id = r(u"idMacrocorso").toInt();
+                list->setCurrentIndex(id == 0 ? 0 : list->findData(QString::number(id)));
+            })
+            .saveWith([list = t0.cmbMacrocorso](ColumnValues& out) {
+                out.append({u"idMacrocorso"_s, db::Value(qint64(list->currentData().toString().toInt()))});
+            }));
+    m_legami.add(
+        ui::textBox(t0.txtDenCorso, u"DenCorso"_s).loadWith([this, box = t0.txtDenCorso](const Record& r) {
+            box->setText(ui::shownText(r(u"DenCorso")));
+            m_lblDenCorso->setText(box->text());
+        }));
+    m_legami.add(ui::textBox(t0.txtDenSottotitolo, u"DenSottotitolo"_s));
+    m_legami.add(ui::textBox(t0.txtProgrInter, u"ProgrCodMacrocorso"_s));
+    m_legami.add(ui::textBox(t0.txtAccorpInter, u"ProgrAccMacrocorso"_s));
+    m_legami.add(ui::textBox(t0.txtNumProt, u"NumProtPiano"_s));
+    m_legami.add(ui::textBox(t0.txtDataProt, u"DataProtPiano"_s));
+    m_legami.add(voceCodice(t0.cmbAsse, u"CodAsse"_s));
+    m_legami.add(voceCodice(t0.cmbMisura, u"CodMisura"_s));
+    m_legami.add(voceCodice(t0.cmbAzione, u"CodAzione"_s));
+    m_legami.add(voceCodice(t0.cmbSpeseViaggi, u"CodStato"_s));
+    m_legami.add(voceCodice(t0.cmbFasciaKm, u"FasciaKM"_s));
+    m_legami.add(numeroBox(t2.txtNumGGviaggio, u"NumGGviaggio"_s));
+    m_legami.add(voceCodice(t1.cmbDest, u"CodDest"_s));
+    // The certification follows the action: written, never loaded.
+    m_legami.add(voceCodice(t1.cmbCert, u"CodCert"_s).loadWith(nullptr).changedWhen(nullptr));
+    m_legami.add(ui::optionPair(t1.chkGISI, t1.chkGINO, u"GI"_s, true));
+    m_legami.add(ui::optionPair(t2.chkSLSI, t2.chkSLNO, u"SL"_s, false));
+    m_legami.add(ui::optionPair(t2.chkPreSI, t2.chkPreNo, u"pre"_s, true));
+    for (int i = 0; i < 4; ++i)
+        m_legami.add(numeroBox(t1.txtNumAll[i], u"NumAll"_s + QString::number(i)));
+    m_legami.add(numeroBox(t2.txtNumAllSostLing, u"NumAllSostLing"_s));
+    m_legami.add(numeroBox(t2.txtDurataOre[0], u"DurataAnnOre"_s));
+    m_legami.add(numeroBox(t2.txtDurataOre[1], u"DurataAnnOreFAD"_s));
+    m_legami.add(ui::textBox(t2.txtBando, u"Bando"_s));
+    m_legami.add(ui::textBox(t2.txtAutorita, u"Autorita"_s));
+    m_legami.add(ui::textBox(t2.txtMisura, u"Misura"_s));
+    m_legami.add(ui::maskedDate(t2.mskDataPresentazione, u"DataPresentazione"_s));
+    m_legami.add(ui::maskedDate(t2.mskDataScadenza, u"DataScadenza"_s));
+    // The total is recomputed from the expense lines, never loaded.
+    {
+        Binding tot;
+        tot.column = u"CostoTotale"_s;
+        tot.control = m_tab3->lblTotale;
+        tot.save = [l = m_tab3->lblTotale](ColumnValues& out) {
+            out.append({u"CostoTotale"_s, db::Value(numeroDaTesto(l->text()))});
+        };
+        m_legami.add(std::move(tot));
+    }
+    for (int i = 0; i < 3; ++i)
+        m_legami.add(priorita(m_tab4->chkPOC[i], u"chkPOC_"_s + QString::number(i)));
+    m_legami.add(ui::textBox(m_tab4->txtEstremiAccordo, u"EstremiAccordo"_s));
+}
+
+void Corsi::PulsantiPosizione(int posizione, int conteggio) {
+    const PulsantiNavigazione p = pulsantiPer(AggiornaPulsantiNavigazione(posizione, conteggio));
+    m_cmdFirst->setEnabled(p.primoPrecedente);
+    m_cmdPrevious->setEnabled(p.primoPrecedente);
+    m_cmdNext->setEnabled(p.successivoUltimo);
+    m_cmdLast->setEnabled(p.successivoUltimo);
+    m_cmdVai->setEnabled(p.vai);
+}
+
+void Corsi::mostraEdizione(const Edizione& ed) {
+    m_legami.load(recordEdizione(ed));
+}
+
+Edizione Corsi::edizioneScheda() const {
+    Edizione ed;
+    ed.numDoma = m_state.NumDomaCorrente;
+    ed.grupOpe = m_state.GrupOpeCorrente;
+    ed.operatore = qint32(core::Val(m_state.OperatoreCorrente));
+    ed.sede = qint32(core::Val(m_state.SedeCorrente));
+    applicaValori(m_legami.values(), ed);
+    return ed;
+}
+
+} // namespace courses

@@ -1,0 +1,323 @@
+#include "courses/Edizione.h"
+
+#include "courses/SpeseLavoro.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Criteria.h"
+#include "platform/db/Recordset.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace courses {
+
+namespace {
+
+// The columns in the order of the save.
+const QStringList kColonne = {
+    u"NumDoma"_s,
+    u"PFA"_s,
+    u"GrupOpe"_s,
+    u"Operatore"_s,
+    u"SedeInteressata"_s,
+    u"Corso"_s,
+    u"CompoResp"_s,
+    u"idMacrocorso"_s,
+    u"CodQualif"_s,
+    u"DenCorso"_s,
+    u"DenSottotitolo"_s,
+    u"ProgrCodMacrocorso"_s,
+    u"ProgrAccMacrocorso"_s,
+    u"NumProtPiano"_s,
+    u"DataProtPiano"_s,
+    u"CodAsse"_s,
+    u"CodMisura"_s,
+    u"CodAzione"_s,
+    u"CodStato"_s,
+    u"FasciaKM"_s,
+    u"NumGGviaggio"_s,
+    u"CodDest"_s,
+    u"CodCert"_s,
+    u"GI"_s,
+    u"SL"_s,
+    u"pre"_s,
+    u"NumAll0"_s,
+    u"NumAll1"_s,
+    u"NumAll2"_s,
+    u"NumAll3"_s,
+    u"NumAllSostLing"_s,
+    u"DurataAnnOre"_s,
+    u"DurataAnnOreFAD"_s,
+    u"Percorso"_s,
+    u"Bando"_s,
+    u"Autorita"_s,
+    u"Misura"_s,
+    u"DataPresentazione"_s,
+    u"DataScadenza"_s,
+    u"CostoTotale"_s,
+    u"chkPOC_0"_s,
+    u"chkPOC_1"_s,
+    u"chkPOC_2"_s,
+    u"EstremiAccordo"_s,
+};
+
+const QString kChiave = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
+
+// An empty text is stored as the empty text, not as Null, as the sheet's boxes give it.
+db::Value testo(const QString& s) {
+    return db::Value(s.isNull() ? u""_s : s);
+}
+
+// The recipient type and certification columns are numeric: no code is Null, not "".
+db::Value codiceNumerico(const QString& codice) {
+    return codice.isEmpty() ? db::Value::null() : db::Value(codice);
+}
+
+QList<db::Value> valori(const Edizione& e) {
+    QList<db::Value> v;
+    v << db::Value(qint64(e.numDoma)) << db::Value(1) << testo(e.grupOpe) << db::Value(qint64(e.operatore))
+      << db::Value(qint64(e.sede)) << testo(e.corso) << db::Value::null() << db::Value(qint64(e.idMacrocorso))
+      << testo(QString()) << testo(e.denCorso) << testo(e.denSottotitolo) << testo(e.progrCodMacrocorso)
+      << testo(e.progrAccMacrocorso) << testo(e.numProtPiano) << testo(e.dataProtPiano) << testo(e.codAsse)
+      << testo(e.codMisura) << testo(e.codAzione) << testo(e.codStato) << testo(e.fasciaKM)
+      << db::Value(e.numGGviaggio) << codiceNumerico(e.codDest) << codiceNumerico(e.codCert)
+      << db::Value(e.gi) << db::Value(e.sl) << db::Value(e.pre);
+    for (int n : e.numAll)
+        v << db::Value(n);
+    v << db::Value(e.numAllSostLing) << db::Value(e.durataAnnOre) << db::Value(e.durataAnnOreFAD)
+      << db::Value(u"S"_s) << testo(e.bando) << testo(e.autorita) << testo(e.misura)
+      << testo(e.dataPresentazione) << testo(e.dataScadenza) << db::Value(e.costoTotale);
+    for (bool b : e.chkPOC)
+        v << db::Value(b);
+    v << testo(e.estremiAccordo);
+    return v;
+}
+
+QList<db::Value> chiave(qint32 numDoma, qint32 sede, const QString& corso) {
+    return {db::Value(qint64(numDoma)), db::Value(qint64(sede)), db::Value(corso)};
+}
+
+QString sqlInserimento() {
+    QString marks;
+    for (qsizetype i = 0; i < kColonne.size(); ++i)
+        marks += i ? u", ?"_s : u"?"_s;
+    return u"INSERT INTO CorsiProp ("_s + kColonne.join(u", "_s) + u") VALUES ("_s + marks + u')';
+}
+
+db::Status inserisci(db::Connection& db, const Edizione& ed) {
+    return db.execute(sqlInserimento(), valori(ed));
+}
+
+} // namespace
+
+int BoolInNumero(bool valore) {
+    return valore ? 1 : 0;
+}
+
+bool NumeroInBool(int valoreCasella) {
+    return valoreCasella == 1;
+}
+
+QString codiceVoce(const QString& voce, int n) {
+    return voce.left(n).trimmed();
+}
+
+QString primaParola(const QString& voce) {
+    const QString t = voce.trimmed();
+    return t.section(u' ', 0, 0).trimmed();
+}
+
+QString FiltroCorso(qint32 numDoma, qint32 sede, const QString& corso) {
+    return u"NumDoma=%1 AND SedeInteressata=%2 AND Corso = %3"_s.arg(numDoma).arg(sede).arg(
+        db::quoteText(corso));
+}
+
+db::Status LeggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                         Edizione& ed) {
+    db::Recordset rs(&db);
+    if (db::Status st = rs.open(u"SELECT * FROM QryCorsi"_s + kChiave, chiave(numDoma, sede, corso));
+        !st.ok())
+        return st;
+    if (rs.eof())
+        return db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::NoCurrentRow,
+                                 u"L'edizione %1 non esiste."_s.arg(corso));
+    auto t = [&](QStringView c) { return rs.value(c).toString(); };
+    auto i = [&](QStringView c) { return int(rs.value(c).toInt()); };
+    auto b = [&](QStringView c) { return rs.value(c).toBool(); };
+    Edizione e;
+    e.numDoma = i(u"NumDoma");
+    e.grupOpe = t(u"GrupOpe");
+    e.operatore = i(u"Operatore");
+    e.sede = i(u"SedeInteressata");
+    e.corso = t(u"Corso");
+    e.idMacrocorso = i(u"idMacrocorso");
+    e.denCorso = t(u"DenCorso");
+    e.denSottotitolo = t(u"DenSottotitolo");
+    e.progrCodMacrocorso = t(u"ProgrCodMacrocorso");
+    e.progrAccMacrocorso = t(u"ProgrAccMacrocorso");
+    e.numProtPiano = t(u"NumProtPiano");
+    e.dataProtPiano = t(u"DataProtPiano");
+    e.codAsse = t(u"CodAsse");
+    e.codMisura = t(u"CodMisura");
+    e.codAzione = t(u"CodAzione");
+    e.codStato = t(u"CodStato");
+    e.fasciaKM = t(u"FasciaKM");
+    e.numGGviaggio = i(u"NumGGviaggio");
+    e.codDest = t(u"CodDest");
+    e.codCert = t(u"CodCert");
+    e.gi = b(u"GI");
+    e.sl = b(u"SL");
+    e.pre = b(u"Pre");
+    for (int k = 0; k < int(e.numAll.size()); ++k)
+        e.numAll[k] = i(u"NumAll"_s + QString::number(k));
+    e.numAllSostLing = i(u"NumAllSostLing");
+    e.durataAnnOre = i(u"DurataAnnOre");
+    e.durataAnnOreFAD = i(u"DurataAnnOreFAD");
+    e.bando = t(u"Bando");
+    e.autorita = t(u"Autorita");
+    e.misura = t(u"Misura");
+    e.dataPresentazione = t(u"DataPresentazione");
+    e.dataScadenza = t(u"DataScadenza");
+    e.costoTotale = rs.value(u"CostoTotale").toDouble();
+    for (int k = 0; k < int(e.chkPOC.size()); ++k)
+        e.chkPOC[k] = b(u"chkPOC_"_s + QString::number(k));
+    e.estremiAccordo = t(u"EstremiAccordo");
+    e.desAsse = t(u"DesAsse");
+    e.desMisura = t(u"DesMisura");
+    e.desAzione = t(u"DesAzione");
+    e.desDest = t(u"DesDest");
+    ed = std::move(e);
+    return db::Status::success();
+}
+
+db::Status AggiornaEdizione(db::Connection& db, const Edizione& ed, bool conSpese) {
+    db::Transaction tr(db);
+    if (!tr.status().ok())
+        return tr.status();
+    if (conSpese) {
+        if (db::Status st = SalvaSpese(db, EdizioneSpese{ed.numDoma, ed.sede, ed.corso}); !st.ok())
+            return st;
+    }
+    QString set;
+    for (const QString& c : kColonne)
+        set += (set.isEmpty() ? QString() : u", "_s) + c + u" = ?"_s;
+    QList<db::Value> p = valori(ed);
+    p << chiave(ed.numDoma, ed.sede, ed.corso);
+    qint64 righe = 0;
+    if (db::Status st = db.execute(u"UPDATE CorsiProp SET "_s + set + kChiave, p, &righe); !st.ok())
+        return st;
+    if (righe == 0)
+        return db::Status::error(
+            db::ErrorCode::RowDeletedElsewhere, db::errnum::RowDeletedElsewhere,
+            u"Il record che si sta cercando di aggiornare è stato cancellato da un altro "
+            u"operatore."_s);
+    return tr.commit();
+}
+
+db::Status InserisciEdizione(db::Connection& db, Edizione& ed) {
+    // Another workstation may take the same code between our read and our insert: the unique
+    // key refuses the second row, and the code is taken again.
+    db::Status ultimo;
+    for (int tentativo = 0; tentativo < 5; ++tentativo) {
+        db::Transaction tr(db);
+        if (!tr.status().ok())
+            return tr.status();
+        QString corso;
+        if (db::Status st = ProgrCorso(db, ed.numDoma, corso); !st.ok())
+            return st;
+        Edizione nuova = ed;
+        nuova.corso = corso;
+        ultimo = inserisci(db, nuova);
+        if (ultimo.ok())
+            ultimo = tr.commit();
+        if (ultimo.ok()) {
+            ed.corso = corso;
+            return ultimo;
+        }
+        if (ultimo.code != db::ErrorCode::DuplicateKey)
+            return ultimo;
+    }
+    return ultimo;
+}
+
+db::Status ReinserisciEdizione(db::Connection& db, const Edizione& ed) {
+    db::Transaction tr(db);
+    if (!tr.status().ok())
+        return tr.status();
+    if (db::Status st = inserisci(db, ed); !st.ok())
+        return st;
+    return tr.commit();
+}
+
+QString messaggioCodiciEsauriti() {
+    return u"Non è possibile inserire altri corsi: la domanda ha già raggiunto il codice corso 9999."_s;
+}
+
+db::Status ProgrCorso(db::Connection& db, qint32 numDoma, QString& corso) {
+    db::Status st;
+    // Codes are four digits, so the numeric maximum is the last one in code order too.
+    const db::Value max = db.scalar(u"SELECT MAX(CAST(Corso AS INTEGER)) FROM CorsiProp WHERE NumDoma = ?"_s,
+                                    {db::Value(qint64(numDoma))}, &st);
+    if (!st.ok())
+        return st;
+    const qint64 prossimo = max.toInt() + 1;
+    if (prossimo > MaxCodiceCorso)
+        return db::Status::error(db::ErrorCode::BadValue, db::errnum::BadValue, messaggioCodiciEsauriti());
+    corso = u"%1"_s.arg(prossimo, 4, 10, QLatin1Char('0'));
+    return db::Status::success();
+}
+
+db::Status CountCorsi(db::Connection& db, qint32 numDoma, qint32 sede, bool& piuDiUno) {
+    db::Recordset rs(&db, u"CorsiProp"_s);
+    db::Status st;
+    const qint64 n = rs.count(db::Filter::eq(u"NumDoma"_s, qint64(numDoma))
+                                  .and_(db::Filter::eq(u"SedeInteressata"_s, qint64(sede))),
+                              &st);
+    if (!st.ok())
+        return st;
+    piuDiUno = n > 1;
+    return db::Status::success();
+}
+
+StatoNavigazione AggiornaPulsantiNavigazione(int posizione, int conteggio) {
+    if (conteggio <= 1)
+        return StatoNavigazione::Singolo;
+    if (posizione <= 1)
+        return StatoNavigazione::Primo;
+    if (posizione >= conteggio)
+        return StatoNavigazione::Ultimo;
+    return StatoNavigazione::Intermedio;
+}
+
+PulsantiNavigazione pulsantiPer(StatoNavigazione stato) {
+    switch (stato) {
+    case StatoNavigazione::Primo:
+        return {false, true, true};
+    case StatoNavigazione::Intermedio:
+        return {true, true, true};
+    case StatoNavigazione::Ultimo:
+        return {true, false, true};
+    case StatoNavigazione::Singolo:
+        break;
+    }
+    return {false, false, false};
+}
+
+db::Status EleCorsi(db::Connection& db, qint32 numDoma, qint32 sede, std::vector<VoceCorso>& voci) {
+    db::Recordset rs(&db, u"CorsiProp"_s);
+    rs.setSourceFilter(db::Filter::eq(u"NumDoma"_s, qint64(numDoma))
+                           .and_(db::Filter::eq(u"SedeInteressata"_s, qint64(sede))));
+    if (db::Status st = rs.setSort(u"Corso"_s); !st.ok())
+        return st;
+    if (db::Status st = rs.open(); !st.ok())
+        return st;
+    std::vector<VoceCorso> out;
+    for (; !rs.eof();) {
+        out.push_back({rs.value(u"Corso").toString(), rs.value(u"DenCorso").toString()});
+        if (db::Status st = rs.moveNext(); !st.ok())
+            return st;
+    }
+    voci = std::move(out);
+    return db::Status::success();
+}
+
+} // namespace courses

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/db/Status.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace courses {
+
+// One course edition (a row of CorsiProp) as the sheet loads and writes it. A Null column reads
+// as the empty text, 0 or false.
+struct Edizione {
+    // Key and owner.
+    qint32 numDoma = 0;
+    QString grupOpe;
+    qint32 operatore = 0;
+    qint32 sede = 0; // SedeInteressata
+    QString corso;   // four digits; empty for an edition not stored yet
+
+    qint32 idMacrocorso = 0;
+    QString denCorso;
+    QString denSottotitolo;
+    QString progrCodMacrocorso;
+    QString progrAccMacrocorso;
+    QString numProtPiano;
+    QString dataProtPiano;
+    QString codAsse;
+    QString codMisura;
+    QString codAzione;
+    QString codStato;
+    QString fasciaKM;
+    int numGGviaggio = 0;
+    QString codDest;
+    QString codCert;
+    bool gi = false;
+    bool sl = false;
+    bool pre = false;
+    std::array<int, 4> numAll{}; // NumAll0..NumAll3
+    int numAllSostLing = 0;
+    int durataAnnOre = 0;
+    int durataAnnOreFAD = 0;
+    QString bando;
+    QString autorita;
+    QString misura;
+    QString dataPresentazione;
+    QString dataScadenza;
+    double costoTotale = 0;
+    std::array<bool, 3> chkPOC{}; // chkPOC_0..chkPOC_2
+    QString estremiAccordo;
+
+    // Descriptions of the codes, read only (they compose the list entries on load).
+    QString desAsse;
+    QString desMisura;
+    QString desAzione;
+    QString desDest;
+
+    friend bool operator==(const Edizione&, const Edizione&) = default;
+};
+
+// Check box value <-> yes/no column: a ticked box holds 1, a clear one 0, a grey one 2.
+int BoolInNumero(bool valore);
+bool NumeroInBool(int valoreCasella);
+
+// The yes/no pairs as the save reads them: only one box of each pair is looked at.
+inline bool GIDaCaselle(bool chkGINO) {
+    return !chkGINO;
+}
+inline bool SLDaCaselle(bool chkSLSI) {
+    return chkSLSI;
+}
+inline bool PreDaCaselle(bool chkPreNo) {
+    return !chkPreNo;
+}
+
+// The code in front of a list entry ("03  MISURA"): its first n characters, trimmed.
+QString codiceVoce(const QString& voce, int n);
+// The first word of an entry ("IT  ITALIA" -> "IT"); empty for an empty text.
+QString primaParola(const QString& voce);
+
+// The filter text that names an edition: "NumDoma=7 AND SedeInteressata=2 AND Corso = '0003'".
+QString FiltroCorso(qint32 numDoma, qint32 sede, const QString& corso);
+
+// Reads the edition (with its code descriptions). No such row: NoCurrentRow.
+[[nodiscard]] db::Status LeggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                                       Edizione& ed);
+
+// Writes a stored edition by its key, with its constants (PFA 1, CompoResp Null, CodQualif "",
+// Percorso "S"). With conSpese the edition's work expense lines replace its stored lines in the
+// same transaction. A row deleted elsewhere gives RowDeletedElsewhere and nothing is written.
+[[nodiscard]] db::Status AggiornaEdizione(db::Connection& db, const Edizione& ed, bool conSpese);
+
+// Stores a new edition: its code is taken by ProgrCorso inside the transaction that adds the row,
+// under the unique key (NumDoma, Corso); a code taken meanwhile by another workstation is taken
+// again. ed.corso is set only when the row is stored. A code above 9999 is refused.
+[[nodiscard]] db::Status InserisciEdizione(db::Connection& db, Edizione& ed);
+
+// Stores again, under its own key, an edition that another workstation deleted. An edition
+// still stored is never overwritten: that gives DuplicateKey.
+[[nodiscard]] db::Status ReinserisciEdizione(db::Connection& db, const Edizione& ed);
+
+// The highest code allowed.
+inline constexpr int MaxCodiceCorso = 9999;
+// Shown when an application has used every code.
+QString messaggioCodiciEsauriti();
+
+// The code for a new edition of the application (all sites): the highest stored code plus one,
+// four digits; "0001" without editions. Above 9999: BadValue with messaggioCodiciEsauriti().
+[[nodiscard]] db::Status ProgrCorso(db::Connection& db, qint32 numDoma, QString& corso);
+
+// True when the application's site has more than one edition.
+[[nodiscard]] db::Status CountCorsi(db::Connection& db, qint32 numDoma, qint32 sede, bool& piuDiUno);
+
+// Navigation buttons: First and Previous, Next and Last, Go to.
+enum class StatoNavigazione { Primo, Intermedio, Ultimo, Singolo };
+struct PulsantiNavigazione {
+    bool primoPrecedente = false;
+    bool successivoUltimo = false;
+    bool vai = false;
+    friend bool operator==(const PulsantiNavigazione&, const PulsantiNavigazione&) = default;
+};
+// The state for the 1-based position among count editions; one edition or none is Singolo.
+StatoNavigazione AggiornaPulsantiNavigazione(int posizione, int conteggio);
+PulsantiNavigazione pulsantiPer(StatoNavigazione stato);
+
+// The site's editions in code order, as the edition picker lists them.
+struct VoceCorso {
+    QString corso;
+    QString denCorso;
+    QString testo() const { return corso + u' ' + denCorso; } // "0001 NOME"; no name: "0001 "
+};
+[[nodiscard]] db::Status EleCorsi(db::Connection& db, qint32 numDoma, qint32 sede,
+                                  std::vector<VoceCorso>& voci);
+
+} // namespace courses

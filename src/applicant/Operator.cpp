@@ -104,7 +104,7 @@ Operator::Operator(core::AppState& state, core::Services& services, QWidget* par
 
 Operator::~Operator() {
     if (!m_chiuso) {
-        db::Recordset& rs = m_services.de->rs(u"QryDomande");
+        db::Recordset& rs = m_services.de->rsQryDomande();
         rs.closeUnfiltered();
     }
 }
@@ -411,7 +411,7 @@ void Operator::setFinestreSedi(FinestreSedi finestre) {
 }
 
 bool Operator::carica() {
-    db::Recordset& rs = m_services.de->rs(u"QryDomande");
+    db::Recordset& rs = m_services.de->rsQryDomande();
     db::Status st;
     if (!rs.isOpen())
         st = rs.open();
@@ -484,12 +484,12 @@ db::Status Operator::CaricaListe() {
 }
 
 ui::Record Operator::rigaCaricata() const {
-    const db::Recordset& rs = m_services.de->rs(u"QryDomande");
+    const db::Recordset& rs = m_services.de->rsQryDomande();
     return [&rs](QStringView colonna) { return rs.value(colonna); };
 }
 
 void Operator::CaricaDatiOperatore() {
-    const db::Recordset& rs = m_services.de->rs(u"QryDomande");
+    const db::Recordset& rs = m_services.de->rsQryDomande();
     m_rigaLetta.clear();
     if (const data::schema::Table* t = data::schema::findTable(u"Domande"))
         for (const QString& c : t->columnNames())
@@ -555,7 +555,7 @@ void Operator::termina() {
 void Operator::done(int result) {
     if (!m_chiuso) {
         m_chiuso = true;
-        db::Recordset& rs = m_services.de->rs(u"QryDomande");
+        db::Recordset& rs = m_services.de->rsQryDomande();
         rs.closeUnfiltered();
     }
     QDialog::done(result);
@@ -705,7 +705,7 @@ void Operator::CancellaComponentiRT() {
                                                            {m_state.NumDomaCorrente});
     if (!st.ok())
         m_services.ui->msgBox(testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
-    db::Recordset& ats = m_services.de->rs(u"QryATSAtt");
+    db::Recordset& ats = m_services.de->rsQryATSAtt();
     if (ats.isOpen()) {
         if (const db::Status rq = ats.requery(); !rq.ok())
             m_services.ui->msgBox(testoErrore(rq), ui::Buttons::Ok, ui::Icon::Critical);
@@ -739,7 +739,7 @@ db::Status Operator::CopiaOperatoreInAnagrafe() {
 }
 
 bool Operator::InserisciCapofila() {
-    db::Recordset& att = m_services.de->rs(u"CorsiOperAtt");
+    db::Recordset& att = m_services.de->rsCorsiOperAtt();
     att.close();
     db::Status aperto = att.open();
     if (aperto.ok())
@@ -781,7 +781,7 @@ bool Operator::InserisciCapofila() {
         m_services.ui->msgBox(u"E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."_s,
                               ui::Buttons::Ok, ui::Icon::Critical);
     }
-    db::Recordset& ats = m_services.de->rs(u"QryATSAtt");
+    db::Recordset& ats = m_services.de->rsQryATSAtt();
     const db::Status letto = ats.isOpen() ? ats.requery() : ats.open();
     ats.close();
     if (!letto.ok())
@@ -799,8 +799,8 @@ void Operator::CmdATS_Click() {
     }
     if (ContaCapofila() == 0 && !InserisciCapofila())
         return;
-    for (QStringView nome : {u"CorsiOperAtt", u"QryATSAtt"}) {
-        db::Recordset& r = m_services.de->rs(nome);
+    for (db::Recordset* rp : {&m_services.de->rsCorsiOperAtt(), &m_services.de->rsQryATSAtt()}) {
+        db::Recordset& r = *rp;
         r.close();
         if (const db::Status aperto = r.open(); !aperto.ok()) {
             m_services.ui->msgBox(testoErrore(aperto), ui::Buttons::Ok, ui::Icon::Critical);
@@ -813,7 +813,7 @@ void Operator::CmdATS_Click() {
 void Operator::cmdSedeLeg_Click() {
     if (!m_finestre.Componen)
         return;
-    db::Recordset& rs = m_services.de->rs(u"QryDomande");
+    db::Recordset& rs = m_services.de->rsQryDomande();
     const bool aperto = rs.isOpen();
     const QString filtro = rs.filter();
     const db::Recordset::Bookmark segno = rs.bookmark();
@@ -898,7 +898,7 @@ void Operator::cmdEsci_Click() {
 }
 
 Operator::EsitoSalvataggio Operator::SalvaOperatore() {
-    db::Recordset& rs = m_services.de->rs(u"QryDomande");
+    db::Recordset& rs = m_services.de->rsQryDomande();
     bool reinserisci = false;
     int tentativiDebug = 0;
     const DatiOperatore dati{m_state.GrupOpeCorrente, m_state.OperatoreCorrente, m_legami.values()};

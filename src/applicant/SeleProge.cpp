@@ -85,7 +85,7 @@ SeleProge::SeleProge(core::AppState& stato, core::Services& servizi, QWidget* pa
 
 void SeleProge::IniComboPiani() {
     m_cmbPiano->clear();
-    db::Recordset& rs = m_servizi.de->rs(u"MacrocorsiProp");
+    db::Recordset& rs = m_servizi.de->rsMacrocorsiProp();
     if (rs.isOpen())
         rs.close();
     db::Status st = rs.open();

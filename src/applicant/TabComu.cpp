@@ -18,7 +18,7 @@ TabComu::TabComu(core::AppState& state, core::Services& services, QWidget* paren
     costruisci(u"GrdComu"_s, u"Nome Comune"_s, u"txtRicComu"_s);
     m_grid->setCaption(u"COMUNI ITALIANI"_s);
 
-    m_rs = &m_services.de->rs(u"QryComuniProv");
+    m_rs = &m_services.de->rsQryComuniProv();
     const bool caricato = carica([this] {
         m_rs->close();
         db::Status st = m_rs->setSort(u"Denominazione"_s);

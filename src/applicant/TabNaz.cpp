@@ -21,7 +21,7 @@ TabNaz::TabNaz(core::AppState& state, core::Services& services, QWidget* parent)
     m_grid->setCaption(u"STATI ESTERI"_s);
     ui::Immagini::applyBackground(this);
 
-    m_rs = &m_services.de->rs(u"StatiEsteri");
+    m_rs = &m_services.de->rsStatiEsteri();
     if (!m_rs->isOpen() && !carica([this] { return m_rs->open(); }))
         return;
     m_grid->bind(m_rs,

@@ -51,7 +51,7 @@ QString FiltroOperatore(const QString& grupOpe, qint64 operatore) {
 }
 
 db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
-    db::Recordset& rs = s.de->rs(u"Domande");
+    db::Recordset& rs = s.de->rsDomande();
     Contesto c;
     db::Status st = riapri(rs, state.NumDomaCorrente);
     if (st.ok() && !rs.eof()) {
@@ -87,7 +87,7 @@ namespace {
 
 // The application numbered NumDomaCorrente when the file holds it; else the only one, or none.
 db::Status scegliDomanda(core::AppState& state, core::Services& s) {
-    db::Recordset& rs = s.de->rs(u"Domande");
+    db::Recordset& rs = s.de->rsDomande();
     if (db::Status st = riapri(rs, state.NumDomaCorrente); !st.ok())
         return st;
     if (rs.eof()) {

@@ -63,7 +63,7 @@ db::Status DE::apri(const QString& path, db::Connection::Mode mode, const QStrin
     return {};
 }
 
-db::Recordset& DE::rs(QStringView commandName) {
+db::Recordset& DE::rsPerNome(QStringView commandName) {
     auto it = m_index.constFind(commandName.toString().toLower());
     if (it == m_index.constEnd()) {
         qWarning("DE: unknown command %s", qPrintable(commandName.toString()));

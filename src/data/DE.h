@@ -136,9 +136,9 @@ public:
     QD_COMANDI_DE(QD_COMANDO_RS)
 #undef QD_COMANDO_RS
 
-    // By the command's name (case-insensitive); an unknown name gives a recordset that never opens.
-    // Kept for the callers not yet moved to the accessors above; to be removed once none is left.
-    db::Recordset& rs(QStringView commandName);
+    // By the command's name (case-insensitive), for code that holds the name as data (tests);
+    // an unknown name gives a recordset that never opens. Windows use the accessors above.
+    db::Recordset& rsPerNome(QStringView commandName);
     bool hasCommand(QStringView commandName) const;
     // The work recordset of ad-hoc queries.
     db::Recordset& rsAppoggio() {

@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(a.state.FiltroOperatore, u"GrupOpe='B' AND Operatore=42"_s);
         QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NumDoma"_s), u"7"_s);
         // The shared recordset is left closed and unfiltered.
-        QVERIFY(!a.de->rs(u"Domande").isOpen());
-        QCOMPARE(a.de->rs(u"Domande").filter(), QString());
+        QVERIFY(!a.de->rsDomande().isOpen());
+        QCOMPARE(a.de->rsDomande().filter(), QString());
     }
 
     // After a restore the current application is the truth of the restored file: kept when there,
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(a.state.GrupOpeCorrente, u"Z"_s);
         QCOMPARE(a.state.OperatoreCorrente, u"9"_s);
         QVERIFY(a.leggiIni(u"BaseDati"_s, u"NumDoma"_s) != u"7"_s);
-        QVERIFY(!a.de->rs(u"Domande").isOpen());
+        QVERIFY(!a.de->rsDomande().isOpen());
 
         // At start the failure is reported once and the start goes on.
         a.ui.expectBoxContaining(u"Errore in 'SalvaVarINI' - "_s, {}, ui::Answer::Ok);

@@ -186,8 +186,8 @@ private slots:
         QCOMPARE(cmb->itemText(0), u"P-999 - 3 - Piano 1000001 - 3.10 - 1000001"_s);
         QCOMPARE(cmb->itemText(1), u"P-900 - 3 - Piano 2000123 - 3.10 - 2000123"_s);
         QCOMPARE(cmb->currentIndex(), -1);
-        QVERIFY(!a.de.rs(u"MacrocorsiProp").isOpen());
-        QVERIFY(a.de.rs(u"MacrocorsiProp").filter().isEmpty());
+        QVERIFY(!a.de.rsMacrocorsiProp().isOpen());
+        QVERIFY(a.de.rsMacrocorsiProp().filter().isEmpty());
     }
     void theEntrysDataIsTheProject() {
         Ambiente a;

@@ -464,7 +464,7 @@ private slots:
         QVERIFY(!a.ui.modalsShown().contains(u"TabNaz"_s));
         QVERIFY(!s.isVisible());
         QCOMPARE(s.result(), Operator::RisultatoTermina);
-        QVERIFY(!a.de.rs(u"QryDomande").isOpen());
+        QVERIFY(!a.de.rsQryDomande().isOpen());
         QVERIFY(casella(s, u"txtcomleg")->text() == u"MILANO"_s);
     }
 
@@ -512,7 +512,7 @@ private slots:
     void writeFunctionIsAllOrNothing() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
-        db::Recordset& rs = a.de.rs(u"QryDomande");
+        db::Recordset& rs = a.de.rsQryDomande();
         QVERIFY(rs.open().ok());
         QVERIFY(rs.setFilter(u"NumDoma=7"_s).ok());
         rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
@@ -744,19 +744,19 @@ private slots:
             QVERIFY2(campo<QToolButton>(s, nome)->isEnabled(), qPrintable(QString::fromUtf16(nome)));
 
         // The legal-seat window may move the shared recordset: the sheet finds its row again.
-        QVERIFY(a.de.rs(u"QryDomande").isOpen());
+        QVERIFY(a.de.rsQryDomande().isOpen());
         applicant::FinestreSedi f = finte.finestre(a.stato);
         f.Componen = [&](QWidget*) {
             ++finte.componen;
-            db::Recordset& rs = a.de.rs(u"QryDomande");
+            db::Recordset& rs = a.de.rsQryDomande();
             rs.close();
             QVERIFY(rs.setFilter(u"NumDoma=999"_s).ok());
         };
         s.setFinestreSedi(f);
         QTest::mouseClick(campo<QToolButton>(s, u"cmdSedeLeg"), Qt::LeftButton);
         QCOMPARE(finte.componen, 1);
-        QCOMPARE(a.de.rs(u"QryDomande").filter(), u"NumDoma=7"_s);
-        QCOMPARE(a.de.rs(u"QryDomande").value(u"NumDoma").toInt(), 7);
+        QCOMPARE(a.de.rsQryDomande().filter(), u"NumDoma=7"_s);
+        QCOMPARE(a.de.rsQryDomande().value(u"NumDoma").toInt(), 7);
     }
 
     void missingRowClosesTheSheet() {
@@ -768,7 +768,7 @@ private slots:
         a.ui.onModal(u"Operator"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
         a.ui.showModal(&s);
         QVERIFY(!s.isVisible());
-        QVERIFY(!a.de.rs(u"QryDomande").isOpen());
+        QVERIFY(!a.de.rsQryDomande().isOpen());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -843,8 +843,8 @@ private slots:
         a.ui.expectBoxContaining(u"Errore "_s, u"Accesso concorrente"_s, ui::Answer::Cancel);
         s.cmdEsci_Click();
         QVERIFY(s.isVisible());
-        QVERIFY(a.de.rs(u"QryDomande").isOpen());
-        QCOMPARE(a.de.rs(u"QryDomande").value(u"LegNome").toString(), u"ROSSI MARIO"_s);
+        QVERIFY(a.de.rsQryDomande().isOpen());
+        QCOMPARE(a.de.rsQryDomande().value(u"LegNome").toString(), u"ROSSI MARIO"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -935,8 +935,8 @@ private slots:
         }
         s.cmdEsci_Click();
         QVERIFY(!s.isVisible());
-        QVERIFY(!a.de.rs(u"QryDomande").isOpen());
-        QVERIFY(a.de.rs(u"QryDomande").filter().isEmpty());
+        QVERIFY(!a.de.rsQryDomande().isOpen());
+        QVERIFY(a.de.rsQryDomande().filter().isEmpty());
         QVERIFY(a.valore(u"SELECT LegNome FROM Domande"_s).isNull());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }

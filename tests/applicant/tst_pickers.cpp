@@ -152,7 +152,7 @@ private slots:
     void municipalitiesSortedOnEveryOpening() {
         AmbienteDomanda a;
         QVERIFY(a.ok);
-        db::Recordset& rs = a.de.rs(u"QryComuniProv");
+        db::Recordset& rs = a.de.rsQryComuniProv();
         {
             TabComu picker(a.stato, a.servizi);
             picker.casellaRicerca()->setText(u"ROMA"_s);

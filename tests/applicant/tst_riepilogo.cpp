@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(testo(f, u"lblProposta"), u"7"_s);
         QCOMPARE(testo(f, u"lblProv"), u"MI"_s);
         QVERIFY(f.findChild<QCheckBox*>(u"chk1"_s)->isEnabled());
-        QVERIFY(a.de.rs(u"QryDomande").isOpen());
+        QVERIFY(a.de.rsQryDomande().isOpen());
 
         a.ui.onModal(u"frmRiepDomanda"_s, [](QDialog* d) {
             d->findChild<QWidget*>(u"cmdConferma"_s)->setFocus();
@@ -85,8 +85,8 @@ private slots:
             return ScriptedUi::OwnResult;
         });
         QCOMPARE(a.ui.showModal(&f), int(QDialog::Accepted));
-        QVERIFY(!a.de.rs(u"QryDomande").isOpen());
-        QVERIFY(a.de.rs(u"QryDomande").filter().isEmpty());
+        QVERIFY(!a.de.rsQryDomande().isOpen());
+        QVERIFY(a.de.rsQryDomande().filter().isEmpty());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -234,7 +234,7 @@ private slots:
         f.Toolbar_ButtonClick(u"Salva"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(f.result(), int(QDialog::Rejected));
-        QVERIFY(!a.de.rs(u"QryDomande").isOpen());
+        QVERIFY(!a.de.rsQryDomande().isOpen());
     }
 };
 QD_TEST(TestRiepilogo)

@@ -84,11 +84,11 @@ private slots:
         for (int i = 0; i < data::NumeroComandi; ++i) {
             const auto c = data::Comando(i);
             QCOMPARE(DE::commandName(c), DE::commandNames().at(i));
-            QCOMPARE(&de.rs(c), &de.rs(DE::commandNames().at(i)));
+            QCOMPARE(&de.rs(c), &de.rsPerNome(DE::commandNames().at(i)));
         }
-        QCOMPARE(&de.rsDomande(), &de.rs(u"Domande"));
-        QCOMPARE(&de.rsQryDomande(), &de.rs(u"qrydomande"));
-        QCOMPARE(&de.rsqUALIFICA(), &de.rs(u"Qualifica"));
+        QCOMPARE(&de.rsDomande(), &de.rsDomande());
+        QCOMPARE(&de.rsQryDomande(), &de.rsPerNome(u"qrydomande"));
+        QCOMPARE(&de.rsqUALIFICA(), &de.rsPerNome(u"Qualifica"));
         QCOMPARE(&de.rsMacrocorsiPartnerEstero(), &de.rs(data::Comando::MacrocorsiPartnerEstero));
         QVERIFY(&de.rsDomande() != &de.rsQryDomande());
     }
@@ -106,7 +106,7 @@ private slots:
                 continue;
             }
             QVERIFY2(data::schema::findTable(source) || data::schema::findView(source), qPrintable(name));
-            db::Recordset& rs = de.rs(name);
+            db::Recordset& rs = de.rsPerNome(name);
             const db::Status os = rs.open();
             QVERIFY2(os.ok(), qPrintable(name + u": "_s + os.text));
             QVERIFY2(rs.fieldCount() > 0, qPrintable(name));
@@ -126,14 +126,14 @@ private slots:
                          {{u"Prov"_s, u"015"_s}, {u"SIGPROV"_s, u"MI"_s}, {u"DESPROV"_s, u"Milano"_s}}));
         DE de;
         QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
-        QCOMPARE(&de.rs(u"Province"), &de.rs(u"province"));
-        QVERIFY(de.rs(u"Province").setFilter(u"SIGPROV='mi'"_s).ok());
-        QVERIFY(de.rs(u"Province").open().ok());
+        QCOMPARE(&de.rsProvince(), &de.rsPerNome(u"province"));
+        QVERIFY(de.rsProvince().setFilter(u"SIGPROV='mi'"_s).ok());
+        QVERIFY(de.rsProvince().open().ok());
         // Another window finds the same filter, and the same row.
-        db::Recordset& other = de.rs(u"PROVINCE");
+        db::Recordset& other = de.rsPerNome(u"PROVINCE");
         QCOMPARE(other.recordCount(), 1);
         QCOMPARE(other.value(u"DesProv").toString(), u"Milano"_s);
-        QVERIFY(!de.rs(u"NonEsiste").open().ok());
+        QVERIFY(!de.rsPerNome(u"NonEsiste").open().ok());
         // Reopening the connection keeps every command bound to it.
         de.CorsiDB().close();
         QVERIFY(!other.isOpen());
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(t.insert(u"Domande"_s, {{u"NumDoma"_s, 7}, {u"GrupOpe"_s, u"A"_s}, {u"Operatore"_s, 12}}));
         DE de;
         QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
-        db::Recordset& rs = de.rs(u"QryDomande");
+        db::Recordset& rs = de.rsQryDomande();
         QVERIFY(rs.open().ok());
         rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
         QVERIFY(rs.setFilter(u"NumDoma = 7"_s).ok());
@@ -189,7 +189,7 @@ private slots:
             {{u"ID_ATECO"_s, 55}, {u"COD_GRUPPO"_s, u"85.3"_s}, {u"DESCR_GRUPPO"_s, u"Formazione"_s}}));
         DE de;
         QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
-        db::Recordset& rs = de.rs(u"QryAttEcoPFA");
+        db::Recordset& rs = de.rsQryAttEcoPFA();
         QVERIFY(rs.open().ok());
         QVERIFY(rs.addNew().ok());
         QVERIFY(rs.setValue(u"NumDoma", 7).ok());
@@ -220,7 +220,7 @@ private slots:
         DE de;
         QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
         for (const QString& command : {u"CorsiOperAtt"_s, u"QryATSAtt"_s}) {
-            db::Recordset& rs = de.rs(command);
+            db::Recordset& rs = de.rsPerNome(command);
             QVERIFY(rs.setFilter(u"NumDoma=1"_s).ok());
             QVERIFY(rs.setSort(u"Capofila desc, GrupOpe, Operatore, Componente"_s).ok());
             QVERIFY(rs.open().ok());
@@ -230,7 +230,7 @@ private slots:
             QCOMPARE(order.join(u','), u"C,A,B"_s);
         }
         // The table has no key: the values read locate the row.
-        db::Recordset& rs = de.rs(u"CorsiOperAtt");
+        db::Recordset& rs = de.rsCorsiOperAtt();
         rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
         QVERIFY(rs.moveLast().ok());
         QVERIFY(rs.setValue(u"Componente", Value()).ok()); // Null: the site was removed
@@ -253,7 +253,7 @@ private slots:
         DE b;
         QVERIFY(a.apri(t.path(), db::Connection::Mode::Shared).ok());
         QVERIFY(b.apri(t.path(), db::Connection::Mode::Shared).ok());
-        db::Recordset& rs = a.rs(u"CorsiPropSpeseApp");
+        db::Recordset& rs = a.rsCorsiPropSpeseApp();
         QVERIFY(rs.open().ok());
         QVERIFY(rs.addNew().ok());
         for (const auto& [name, v] : {std::pair{u"NumDoma"_s, Value(1)},
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(a.stato.NomeServer, u"https://server.example:8443"_s);
         QVERIFY(a.de.CorsiDB().isOpen());
         QCOMPARE(a.de.CorsiDB().mode(), db::Connection::Mode::Exclusive);
-        QVERIFY(a.de.rs(u"Domande").open().ok());
+        QVERIFY(a.de.rsDomande().open().ok());
     }
 
     void inizializzaStops_data() {

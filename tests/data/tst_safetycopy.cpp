@@ -105,7 +105,7 @@ private slots:
         QVERIFY(!QFile::exists(p.bak())); // consumed by the restore
         QVERIFY(p.de.CorsiDB().isOpen());
         QCOMPARE(p.conta(), 1);
-        QVERIFY(p.de.rs(u"Province").open().ok());
+        QVERIFY(p.de.rsProvince().open().ok());
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
         QVERIFY(QFile::permissions(p.testDb.path()) & QFileDevice::WriteGroup);
     }

@@ -433,7 +433,7 @@ private:
             stato.FaseScelta = QStringLiteral("0");
             stato.SottoFaseScelta = QStringLiteral("0");
             stato.NumDomaCorrente = 500;
-            return de.rs(u"Domande").open().ok() && avvia();
+            return de.rsDomande().open().ok() && avvia();
         }
         db::Value colonna(int numDoma, const char* col) {
             return db.scalar(
@@ -492,7 +492,7 @@ private slots:
         QVERIFY2(a.prepara(), qPrintable(a.db.lastError() + a.server.errorString()));
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "  7001 \r\n");
         a.email();
-        QVERIFY(a.de.rs(u"Domande").setFilter(QStringLiteral("NumDoma=500")).ok());
+        QVERIFY(a.de.rsDomande().setFilter(QStringLiteral("NumDoma=500")).ok());
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();
@@ -500,7 +500,7 @@ private slots:
         QVERIFY(a.stato.NumeroAcquisito);
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(a.stato.NumDomaCorrente, 7001);
-        QVERIFY(a.de.rs(u"Domande").filter().isEmpty());
+        QVERIFY(a.de.rsDomande().filter().isEmpty());
         QCOMPARE(a.colonna(7001, "IdProgetto").toInt(), 2000123);
         QCOMPARE(a.colonna(7001, "DenomPFP").toString(), QStringLiteral("A1, A2 e A3"));
         QCOMPARE(a.colonna(7001, "GrupOpe").toString(), QStringLiteral("A"));

@@ -336,7 +336,7 @@ private slots:
              {u"oper.car"_s, u"compo.car"_s, u"sediocc.car"_s, u"sediutil.car"_s, u"Province.txt"_s})
             QVERIFY2(archivio.contains(f), qPrintable(archivio.join(u' ')));
         // The named command sees the installed provider.
-        db::Recordset& oper = de.rs(u"CorsiOper");
+        db::Recordset& oper = de.rsCorsiOper();
         QVERIFY(oper.open().ok());
         QCOMPARE(oper.recordCount(), 1);
         oper.close();

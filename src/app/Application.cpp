@@ -17,6 +17,8 @@
 #include "data/Contesto.h"
 #include "data/DE.h"
 #include "data/MessaggiErrore.h"
+#include "exchange/Invia.h"
+#include "exchange/frmEmail.h"
 #include "import/Avvio.h"
 #include "import/mdAggiornaDB.h"
 #include "platform/ui/HelpViewer.h"
@@ -95,6 +97,22 @@ FinestreMain finestreProgramma() {
                                                                             : EsitoFinestra::Prosegui;
     };
     f.SediOperative = modale<applicant::SediOperative>();
+    f.Invia = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        exchange::ServiziInvio invio;
+        invio.ControllaDomanda = exchange::ControlliPrimaDellInvio;
+        // The hidden final print runs the print chain with ModoStampa "Stampa Definitivo".
+        invio.StampaDefinitiva = [](core::AppState& st, core::Services& sv, QWidget* p) {
+            printing::ApriStampaBozza(st, sv, p);
+        };
+        exchange::Invia w(state, s, std::move(invio), parent);
+        s.ui->showModal(&w);
+        return EsitoFinestra::Prosegui;
+    };
+    f.frmEmail = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        exchange::frmEmail w(state, s, parent);
+        s.ui->showModal(&w);
+        return EsitoFinestra::Prosegui;
+    };
     f.frmOpzioni = [](core::AppState& state, core::Services& s, QWidget* parent) {
         frmOpzioni w(state, s, parent);
         // A changed installation setting needs a restart: the window has closed the database.

@@ -67,6 +67,12 @@ void Conversazione::EseguiRichiestaServizio(const QByteArray& corpo, bool intest
 }
 
 void Conversazione::EseguiRichiesta(const QString& indirizzo, const QByteArray& corpo, bool intestazioni) {
+    const QByteArray tipo = intestazioni ? QByteArrayLiteral("application/x-www-form-urlencoded")
+                                         : QByteArrayLiteral("text/plain");
+    EseguiRichiesta(QUrl(indirizzo), corpo, tipo);
+}
+
+void Conversazione::EseguiRichiesta(const QUrl& indirizzo, const QByteArray& corpo, const QByteArray& tipo) {
     TestoRisposta.clear();
     CorpoRisposta.clear();
     // The administration's authority ships beside the program and is trusted besides the system's;
@@ -75,9 +81,7 @@ void Conversazione::EseguiRichiesta(const QString& indirizzo, const QByteArray& 
     const QString ca = files::findCaseInsensitive(m_stato.PercorsoProgramma, NomeFileCertificato);
     if (!ca.isEmpty())
         m_inet.addCaCertificateFile(ca);
-    const QByteArray tipo = intestazioni ? QByteArrayLiteral("application/x-www-form-urlencoded")
-                                         : QByteArrayLiteral("text/plain");
-    concludi(m_inet.post(QUrl(indirizzo), corpo, tipo));
+    concludi(m_inet.post(indirizzo, corpo, tipo));
 }
 
 QString Conversazione::testoErrore(const net::Outcome& esito) const {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 namespace core {
@@ -59,6 +60,8 @@ public:
     void EseguiRichiestaServizio(const QByteArray& corpo, bool intestazioni);
     // The same to an address of the sender's own.
     void EseguiRichiesta(const QString& indirizzo, const QByteArray& corpo, bool intestazioni);
+    // The same to an address already made (e.g. with credentials), with the body's content type.
+    void EseguiRichiesta(const QUrl& indirizzo, const QByteArray& corpo, const QByteArray& tipo);
     // Stops the running request; the outcome is a cancelled request, with no message.
     void annulla() { m_inet.cancel(); }
     bool inCorso() const { return m_inet.stillExecuting(); }

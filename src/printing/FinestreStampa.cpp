@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -170,6 +171,15 @@ StBozza::StBozza(core::AppState& state, core::Services& s, DocumentiEdizione* ed
     connect(CmdImpStamp, &QPushButton::clicked, this, &StBozza::CmdImpStamp_Click);
     connect(cmdAiuto, &QPushButton::clicked, this,
             [this] { core::MostraAiuto(*m_s.ui, m_state, m_contestoAiuto); });
+}
+
+// F1 opens the same page as the "?" button, whichever control has the focus.
+void StBozza::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        core::MostraAiuto(*m_s.ui, m_state, m_contestoAiuto);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void StBozza::CmdImpStamp_Click() {

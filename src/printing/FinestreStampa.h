@@ -52,6 +52,9 @@ public:
     StBozza(core::AppState& state, core::Services& s, DocumentiEdizione* edizioni, QWidget* parent = nullptr);
     void cmdSt_Click();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void CmdImpStamp_Click();
 

@@ -143,15 +143,18 @@ int wide(db::Connection& conn) {
     std::printf("  memory: %.2f KB per row (%d rows)\n", double(heap) / 1024.0 / rs.recordCount(),
                 rs.recordCount());
 
+    // Each figure is read before SQLite's reference runs.
     t.start();
     st = rs.setSort(u"DataInizio, Denominazione"_s);
-    line("Sort on a date and a text", t.elapsed(), "ORDER BY DataInizio, Den.",
+    const qint64 sortMs = t.elapsed();
+    line("Sort on a date and a text", sortMs, "ORDER BY DataInizio, Den.",
          sqliteMs(conn, u"SELECT * FROM Wide ORDER BY DataInizio, Denominazione"_s));
     if (!rs.setSort(QString()).ok())
         return 1;
     t.start();
     st = rs.setFilter(db::Filter::ge(u"DataInizio"_s, QDate(2023, 6, 1)));
-    line("Filter on a date", t.elapsed(), "WHERE DataInizio >= ?",
+    const qint64 filterMs = t.elapsed();
+    line("Filter on a date", filterMs, "WHERE DataInizio >= ?",
          sqliteMs(conn, u"SELECT * FROM Wide WHERE DataInizio >= ?"_s, {u"2023-06-01"_s}));
     std::printf("  filter keeps %d rows\n", rs.recordCount());
     rs.closeUnfiltered();

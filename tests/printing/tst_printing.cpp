@@ -343,8 +343,14 @@ private slots:
         QVERIFY(f.prepara());
         f.state.ModoStampa = u"Stampa Bozza"_s;
         f.state.StampaPDF = false;
+        f.state.PercorsoAiuto = f.cartella + u"aiuto.html"_s;
+        QFile aiuto(f.state.PercorsoAiuto);
+        QVERIFY(aiuto.open(QIODevice::WriteOnly));
+        aiuto.close();
         f.ui.onModal(u"StBozza"_s, [](QDialog* d) {
             auto* intervallo = d->findChild<QLineEdit*>(u"txtIntervallo"_s);
+            // F1 from the pause field opens the draft print's help page.
+            QTest::keyClick(intervallo, Qt::Key_F1);
             intervallo->setText(u"0"_s);
             QTest::mouseClick(d->findChild<QPushButton*>(u"cmdSt"_s), Qt::LeftButton);
             return QDialog::Rejected;
@@ -355,6 +361,7 @@ private slots:
         printing::ApriStampaBozza(f.state, f.services, nullptr);
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QVERIFY(f.state.StampaPDF); // the PDF box starts checked
+        QCOMPARE(f.ui.helpContexts(), QList<int>{8000});
         QCOMPARE(f.state.PausaStampa, 0);
         QCOMPARE(f.state.TipoStampa, QString());
         QCOMPARE(testsupport::pdfPageCount(f.pdf()), 4);

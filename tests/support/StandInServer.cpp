@@ -148,6 +148,22 @@ void StandInServer::pointIni(const QString& iniPath) const {
                     base + key.toLower() + QStringLiteral(".asp"));
 }
 
+void StandInServer::pointUpload(const QString& iniPath, const QString& user, const QString& password) const {
+    setIniValue(iniPath, QStringLiteral("CONNESSIONE"), QStringLiteral("HOSTINVIO"),
+                QStringLiteral("127.0.0.1:%1").arg(m_port));
+    setIniValue(iniPath, QStringLiteral("CONNESSIONE"), QStringLiteral("UTENTEINVIO"), user);
+    // Scrambled as the program keeps its passwords: each Windows-1252 code xor 0x80.
+    QString scrambled;
+    for (QChar c : password)
+        scrambled += QChar(c.unicode() ^ 0x80);
+    setIniValue(iniPath, QStringLiteral("CONNESSIONE"), QStringLiteral("PWDINVIO"), scrambled);
+}
+
+QByteArray StandInServer::received(const QString& fileName) const {
+    QFile f(m_data.path() + QStringLiteral("/ricevuti/") + fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void StandInServer::setReply(const QString& path, const QByteArray& body, int status) const {
     const QString file = m_data.path() + path;
     QDir().mkpath(QFileInfo(file).absolutePath());

@@ -34,6 +34,15 @@ public:
     // Points the [CONNESSIONE] service keys of a settings file at this server (paths /servizi/<name>.asp).
     void pointIni(const QString& iniPath) const;
 
+    // Points the upload keys at this server: HOSTINVIO, UTENTEINVIO and PWDINVIO (scrambled).
+    void pointUpload(const QString& iniPath, const QString& user = demoUploadUser(),
+                     const QString& password = demoUploadPassword()) const;
+    // The upload credentials the stand-in takes unless told otherwise (the shipped demo ones).
+    static QString demoUploadUser() { return QStringLiteral("prova"); }
+    static QString demoUploadPassword() { return QStringLiteral("Dem0%41Invio!"); }
+    // What the upload service kept of a transmission file (its lines, each followed by LF).
+    QByteArray received(const QString& fileName) const;
+
     // The reply the server gives for a path (e.g. "/servizi/nreg.asp"), overriding the built-in service.
     void setReply(const QString& path, const QByteArray& body, int status = 200) const;
     // Makes the server take requests on that path and never answer.

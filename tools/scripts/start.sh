@@ -9,6 +9,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     echo "Nessun display grafico disponibile (DISPLAY non impostato): il programma apre finestre."
     echo "Su una macchina senza schermo:"
     echo "  QT_QPA_PLATFORM=vnc bash tools/scripts/start.sh   # poi un client VNC su localhost:5900"
+    echo "  xvfb-run -a -s '-screen 0 1280x1024x24' bash tools/scripts/start.sh   # display virtuale"
     exit 1
 fi
 bash tools/scripts/setup.sh
@@ -87,6 +88,7 @@ else
     fi
     if [ "$port" != "$wanted" ]; then
         LC_ALL=C sed -i -E "s#(https://127\.0\.0\.1:)[0-9]+/#\1$port/#g" "$ini"
+        LC_ALL=C sed -i -E "s#^(HOSTINVIO=127\.0\.0\.1:)[0-9]+#\1$port#" "$ini"
         echo "Indirizzi del server di prova in $ini: porta $port."
     fi
 fi

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -165,6 +166,13 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
         }
     }
     const QString decoded = QUrl::fromPercentEncoding(path);
+    const bool isUpload = decoded.compare(m_options.uploadPath, Qt::CaseInsensitive) == 0;
+    if (isUpload &&
+        headers.value("authorization") != "Basic " + m_options.uploadCredentials.toUtf8().toBase64()) {
+        send(socket, 401, "ERRORE: credenziali di accesso non valide",
+             "WWW-Authenticate: Basic realm=\"invio\"\r\n");
+        return;
+    }
     const QString root = QDir(m_options.dataDir).absolutePath();
     const QString file = QDir::cleanPath(root + QLatin1Char('/') + decoded);
     if (!file.startsWith(root + QLatin1Char('/'))) {
@@ -198,6 +206,18 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
         if (statusFile.open(QIODevice::ReadOnly))
             status = statusFile.readAll().trimmed().toInt();
         send(socket, status ? status : 200, reply.readAll());
+        return;
+    }
+    if (isUpload) {
+        send(socket, 200, upload(body));
+        return;
+    }
+    if (decoded.compare(m_options.versionPath, Qt::CaseInsensitive) == 0) {
+        send(socket, 200, version(body));
+        return;
+    }
+    if (decoded.compare(m_options.supportPath, Qt::CaseInsensitive) == 0) {
+        send(socket, 200, support(body));
         return;
     }
     if (decoded.compare(m_options.nregPath, Qt::CaseInsensitive) == 0) {
@@ -241,10 +261,73 @@ QByteArray StandInServer::newNumber(const QByteArray& body, int& status) {
     return QByteArray::number(last);
 }
 
+namespace {
+
+// The fields of a form body; values decoded from their Windows-1252 bytes (Latin-1 stands in for it
+// here: the stand-in only logs them).
+QHash<QString, QString> formFields(const QByteArray& body) {
+    QHash<QString, QString> out;
+    for (const QByteArray& pair : body.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        QByteArray name = eq < 0 ? pair : pair.left(eq);
+        QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
+        name.replace('+', ' ');
+        value.replace('+', ' ');
+        out.insert(QString::fromLatin1(QByteArray::fromPercentEncoding(name)),
+                   QString::fromLatin1(QByteArray::fromPercentEncoding(value)));
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray StandInServer::version(const QByteArray& body) {
+    const QHash<QString, QString> f = formFields(body);
+    if (f.value(QStringLiteral("applicativo")) != QStringLiteral("QD58VREL") ||
+        f.value(QStringLiteral("anno")) != QStringLiteral("2019"))
+        return "ERRORE: applicativo o anno non riconosciuti";
+    return m_options.versionReply;
+}
+
+QByteArray StandInServer::upload(const QByteArray& body) {
+    const qsizetype lf = body.indexOf('\n');
+    const QString name = QString::fromLatin1(body.left(std::max<qsizetype>(lf, 0)));
+    static const QRegularExpression pattern(QStringLiteral("^(DEBUG_)?QD58VREL_[0-9]+\\.[A-Za-z][0-9]+$"));
+    if (lf < 0 || !pattern.match(name).hasMatch())
+        return "ERRORE: nome del file di trasmissione non valido";
+    if (!body.endsWith('\n') || body.contains('\r'))
+        return "ERRORE: contenuto del file di trasmissione non valido";
+    QDir(m_options.dataDir).mkpath(QStringLiteral("ricevuti"));
+    QFile out(m_options.dataDir + QStringLiteral("/ricevuti/") + name);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return "<html><body><h1>Errore interno: archivio non scrivibile</h1></body></html>";
+    out.write(body.mid(lf + 1));
+    return "Trasmissione completata con successo";
+}
+
+QByteArray StandInServer::support(const QByteArray& body) {
+    const QHash<QString, QString> f = formFields(body);
+    if (f.value(QStringLiteral("ap")) != QStringLiteral("QD58VREL") ||
+        f.value(QStringLiteral("fr")).isEmpty() || f.value(QStringLiteral("tel")).isEmpty() ||
+        f.value(QStringLiteral("rif")).isEmpty() || f.value(QStringLiteral("prb")).isEmpty())
+        return "ERRORE: richiesta di assistenza incompleta";
+    QFile log(m_options.dataDir + QStringLiteral("/assistenza.log"));
+    if (log.open(QIODevice::Append)) {
+        for (const char* name :
+             {"fr", "su", "g", "c", "d", "cp", "so", "ie", "mem", "tel", "rif", "prb", "ap"})
+            log.write(QByteArray(name) + '=' + f.value(QString::fromLatin1(name)).toUtf8() + '\n');
+        log.write("--\n");
+    }
+    return QStringLiteral("Richiesta di assistenza ricevuta: sarete contattati al più presto.").toLatin1();
+}
+
 void StandInServer::log(const QByteArray& method, const QByteArray& path, const QByteArray& body) {
     QFile f(m_options.dataDir + QStringLiteral("/richieste.log"));
+    // One line per request: a raw body's line ends are written as \r and \n.
+    QByteArray flat = body;
+    flat.replace('\r', "\\r").replace('\n', "\\n");
     if (f.open(QIODevice::Append))
-        f.write(method + ' ' + path + ' ' + body + '\n');
+        f.write(method + ' ' + path + ' ' + flat + '\n');
 }
 
 void StandInServer::send(QSslSocket* socket, int status, const QByteArray& body,

@@ -17,6 +17,13 @@ class QSslSocket;
 //    data/nreg.contatore, unless a reply file for its path exists.
 //  - Every request is appended to data/richieste.log (method, path, body).
 //  - With credentials set, requests without matching Basic authorisation get 401.
+//  - The version service answers the version reply (minimum#latest#status#message#) to a request of
+//    the program QD58VREL for the year 2019.
+//  - The upload service takes only the upload credentials (Basic), a body made of a transmission file's
+//    name, LF, and its lines each followed by LF; it keeps the body as data/ricevuti/<name> and answers
+//    "Trasmissione completata con successo".
+//  - The support service takes the request's fields (percent-encoded Windows-1252), appends them to
+//    data/assistenza.log and answers with a short text.
 class StandInServer final : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +34,12 @@ public:
         QString dataDir;
         QString credentials; // "user:password", empty = none required
         QString nregPath = QStringLiteral("/servizi/nreg.asp");
+        QString versionPath = QStringLiteral("/servizi/versione.asp");
+        QString supportPath = QStringLiteral("/servizi/assistenza.asp");
+        QString uploadPath = QStringLiteral("/cgi-bin/qj/upload/allegati_qj_upload");
+        // The demo credentials of the shipped settings file.
+        QString uploadCredentials = QStringLiteral("prova:Dem0%41Invio!");
+        QByteArray versionReply = "1.0.0#1.0.8#X##";
     };
 
     explicit StandInServer(Options options, QObject* parent = nullptr);
@@ -43,6 +56,9 @@ private:
     void handle(QSslSocket* socket, const QByteArray& method, const QByteArray& path,
                 const QHash<QByteArray, QByteArray>& headers, const QByteArray& body);
     QByteArray newNumber(const QByteArray& body, int& status);
+    QByteArray version(const QByteArray& body);
+    QByteArray upload(const QByteArray& body);
+    QByteArray support(const QByteArray& body);
     void log(const QByteArray& method, const QByteArray& path, const QByteArray& body);
     static void send(QSslSocket* socket, int status, const QByteArray& body,
                      const QByteArray& extraHeaders = {});

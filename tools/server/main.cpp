@@ -24,7 +24,15 @@ int main(int argc, char** argv) {
     const QCommandLineOption nreg(QStringLiteral("nreg-path"),
                                   QStringLiteral("Path of the new-number service."), QStringLiteral("path"),
                                   QStringLiteral("/servizi/nreg.asp"));
-    parser.addOptions({port, cert, key, data, cred, nreg});
+    const QCommandLineOption invio(QStringLiteral("credenziali-invio"),
+                                   QStringLiteral("Credentials user:password of the upload service "
+                                                  "(default: the shipped settings file's demo ones)."),
+                                   QStringLiteral("user:password"));
+    const QCommandLineOption versione(
+        QStringLiteral("versione"),
+        QStringLiteral("Reply of the version service (minimum#latest#status#message#)."),
+        QStringLiteral("reply"));
+    parser.addOptions({port, cert, key, data, cred, nreg, invio, versione});
     parser.process(app);
 
     StandInServer::Options options;
@@ -34,6 +42,10 @@ int main(int argc, char** argv) {
     options.dataDir = parser.value(data);
     options.credentials = parser.value(cred);
     options.nregPath = parser.value(nreg);
+    if (parser.isSet(invio))
+        options.uploadCredentials = parser.value(invio);
+    if (parser.isSet(versione))
+        options.versionReply = parser.value(versione).toUtf8();
     QTextStream out(stdout);
     if (options.certFile.isEmpty() || options.keyFile.isEmpty() || options.dataDir.isEmpty()) {
         out << "--cert, --key and --data are required\n";

@@ -116,14 +116,34 @@ std::shared_ptr<QSqlQuery> runPrepared(Connection& conn, const QString& sql, con
 
 // A text's sort key in Italian alphabetical order: accented letters sort with their base
 // letter (Forlì before Forlimpopoli), case ignored; the text itself breaks ties.
-QString chiaveOrdine(const QString& t) {
+// Appended to `keys`, so that a sort builds every key in one buffer.
+void chiaveOrdine(const QString& t, std::vector<char16_t>& keys) {
+    // Most texts are plain ASCII: no accents to drop, folding is lowering, one pass suffices.
+    const qsizetype n = t.size();
+    const char16_t* src = reinterpret_cast<const char16_t*>(t.constData());
+    qsizetype i = 0;
+    while (i < n && src[i] < 0x80)
+        ++i;
+    if (i == n) {
+        const size_t at = keys.size();
+        keys.resize(at + size_t(2 * n + 1));
+        char16_t* out = keys.data() + at;
+        for (qsizetype j = 0; j < n; ++j) {
+            const char16_t c = src[j];
+            out[j] = out[n + 1 + j] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        }
+        out[n] = 0;
+        return;
+    }
     const QString scomposto = t.normalized(QString::NormalizationForm_D);
     QString base;
     base.reserve(scomposto.size());
     for (const QChar c : scomposto)
         if (c.category() != QChar::Mark_NonSpacing)
             base.append(c);
-    return base.toCaseFolded() + QChar(0) + t.toCaseFolded();
+    const QString key = base.toCaseFolded() + QChar(0) + t.toCaseFolded();
+    const char16_t* k = reinterpret_cast<const char16_t*>(key.constData());
+    keys.insert(keys.end(), k, k + key.size());
 }
 
 } // namespace
@@ -510,29 +530,36 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
 
     m_view.clear();
     m_view.reserve(m_rows.size());
+    // One reader for every row: no callable is built per row.
+    const Row* row = nullptr;
+    const detail::FieldReader read = [&row](int f) { return row->values[size_t(f)]; };
+    const bool filtered = !m_compiled.isEmpty();
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        const Row& r = m_rows[i];
-        if (r.deleted)
+        row = &m_rows[i];
+        if (row->deleted)
             continue;
-        if (!m_compiled.isEmpty() && !m_compiled.matches([&](int f) { return r.values[size_t(f)]; }))
+        if (filtered && !m_compiled.matches(read))
             continue;
         m_view.push_back(int(i));
     }
 
     if (!m_sortKeys.empty() && m_view.size() > 1) {
+        // Every key is worked out once per row; the comparisons then only read them.
         struct Key {
             int cls = 0; // 0 Null, 1 number or date, 2 text
             double num = 0;
-            QString text;
+            size_t text = 0; // offset of the text's key in `texts`
+            qsizetype length = 0;
         };
         const size_t k = m_sortKeys.size();
         const size_t n = m_view.size();
         std::vector<Key> keyTable(n * k);
+        std::vector<char16_t> texts;
         for (size_t p = 0; p < n; ++p) {
             const Row& r = m_rows[size_t(m_view[p])];
             for (size_t j = 0; j < k; ++j) {
                 const int f = m_sortKeys[j].field;
-                const Value v = r.values[size_t(f)];
+                const Value& v = r.values[size_t(f)];
                 Key& key = keyTable[p * k + j];
                 if (v.isNull())
                     continue;
@@ -548,26 +575,32 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
                     key.num = v.toDouble();
                 } else {
                     key.cls = 2;
-                    key.text = chiaveOrdine(v.toString());
+                    key.text = texts.size();
+                    chiaveOrdine(v.toString(), texts);
+                    key.length = qsizetype(texts.size() - key.text);
                 }
             }
         }
+        std::vector<bool> descending(k);
+        for (size_t j = 0; j < k; ++j)
+            descending[j] = m_sortKeys[j].descending;
         std::vector<int> perm(n);
         for (size_t p = 0; p < n; ++p)
             perm[p] = int(p);
         std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-            for (size_t j = 0; j < k; ++j) {
-                const Key& x = keyTable[size_t(a) * k + j];
-                const Key& y = keyTable[size_t(b) * k + j];
+            const Key* x = &keyTable[size_t(a) * k];
+            const Key* y = &keyTable[size_t(b) * k];
+            for (size_t j = 0; j < k; ++j, ++x, ++y) {
                 int c = 0;
-                if (x.cls != y.cls)
-                    c = x.cls < y.cls ? -1 : 1;
-                else if (x.cls == 1)
-                    c = x.num < y.num ? -1 : x.num > y.num ? 1 : 0;
-                else if (x.cls == 2)
-                    c = x.text.compare(y.text);
+                if (x->cls != y->cls)
+                    c = x->cls < y->cls ? -1 : 1;
+                else if (x->cls == 1)
+                    c = x->num < y->num ? -1 : x->num > y->num ? 1 : 0;
+                else if (x->cls == 2)
+                    c = QStringView(texts.data() + x->text, x->length)
+                            .compare(QStringView(texts.data() + y->text, y->length));
                 if (c != 0)
-                    return m_sortKeys[j].descending ? c > 0 : c < 0;
+                    return descending[j] ? c > 0 : c < 0;
             }
             return false;
         });

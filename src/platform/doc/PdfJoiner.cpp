@@ -76,7 +76,9 @@ QString unisciPdf(const QStringList& pagine, const QString& destinazione, const 
         info.replaceKey("/ModDate", QPDFObjectHandle::newString(data));
         uscita.getTrailer().replaceKey("/Info", info);
 
-        QPDFWriter w(uscita, QFile::encodeName(temp.fileName()).constData());
+        // The writer keeps the name's pointer until it writes: the bytes must outlive it.
+        const QByteArray nomeFile = QFile::encodeName(temp.fileName());
+        QPDFWriter w(uscita, nomeFile.constData());
         w.setStaticID(false);
         const std::string proprietario = passwordProprietario();
         w.setR6EncryptionParameters("", proprietario.c_str(), true, true, false, false, false, false,

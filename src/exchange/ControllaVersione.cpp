@@ -1,0 +1,109 @@
+#include "exchange/ControllaVersione.h"
+
+#include "core/AppState.h"
+#include "core/Services.h"
+#include "exchange/Conversazione.h"
+
+namespace exchange {
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+const QString TitoloVersione = QStringLiteral("Controllo Versione");
+} // namespace
+
+QString EstraiCampo(const QString& testo, QChar separatore, int n) {
+    if (n < 1)
+        return {};
+    qsizetype inizio = 0;
+    for (int campo = 1; inizio < testo.size(); ++campo) {
+        const qsizetype fine = testo.indexOf(separatore, inizio);
+        if (campo == n)
+            return testo.mid(inizio, fine < 0 ? -1 : fine - inizio);
+        if (fine < 0)
+            break;
+        inizio = fine + 1;
+    }
+    return {};
+}
+
+int ConfrontaVersioni(const QString& a, const QString& b) {
+    const QStringList pa = a.split(u'.');
+    const QStringList pb = b.split(u'.');
+    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        const qlonglong x = pa.value(i).trimmed().toLongLong();
+        const qlonglong y = pb.value(i).trimmed().toLongLong();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+EsitoVersione ValutaVersione(const QString& risposta, const QString& v) {
+    const QChar sep = u'#';
+    const QString minima = EstraiCampo(risposta, sep, 1).trimmed();
+    const QString recente = EstraiCampo(risposta, sep, 2).trimmed();
+    const QString stato = EstraiCampo(risposta, sep, 3);
+    EsitoVersione e;
+    if (stato == u"S") {
+        e.messaggi.append({QStringLiteral("La presente versione dell'applicativo ( ") + v +
+                               QStringLiteral(" ) non è più gestita dalla Regione.") + CrLf +
+                               QStringLiteral("Impossibile effettuare la trasmissione, per ulteriori "
+                                              "informazioni contattare il servizio di assistenza VRK."),
+                           ui::Icon::Exclamation, TitoloVersione});
+        e.consentito = false;
+        return e;
+    }
+    if (stato == u"A") {
+        e.messaggi.append(
+            {EstraiCampo(risposta, sep, 4), ui::Icon::Critical, QStringLiteral("Trasmissione")});
+        e.consentito = false;
+        return e;
+    }
+    if (stato == u"M")
+        e.messaggi.append(
+            {EstraiCampo(risposta, sep, 4), ui::Icon::Information, QStringLiteral("Trasmissione")});
+    if (!minima.isEmpty() && ConfrontaVersioni(v, minima) < 0) {
+        e.messaggi.append({QStringLiteral("La presente versione dell'applicativo ( ") + v +
+                               QStringLiteral(" ) non è autorizzata a trasmettere.") + CrLf +
+                               QStringLiteral("Scaricare da Internet la nuova versione: ") + recente,
+                           ui::Icon::Critical, TitoloVersione});
+        e.consentito = false;
+    } else if (!recente.isEmpty() && ConfrontaVersioni(v, recente) < 0) {
+        e.messaggi.append({QStringLiteral("La presente versione dell'applicativo ( ") + v +
+                               QStringLiteral(" ) non è la più recente.") + CrLf +
+                               QStringLiteral("Si consiglia di scaricare da Internet la nuova versione: ") +
+                               recente + CrLf + QStringLiteral("La trasmissione avverrà comunque."),
+                           ui::Icon::Exclamation, TitoloVersione});
+    }
+    return e;
+}
+
+bool ControllaVersione(Conversazione& inet, core::AppState& stato, core::Services& servizi,
+                       const QString& versioneProgramma) {
+    ComponiIndirizzoServizio(stato, *servizi.FileINI, QStringLiteral("VERSIONE"), false);
+    const QByteArray corpo = net::encodeForm({{QStringLiteral("applicativo"), QStringLiteral("QD58VREL")},
+                                              {QStringLiteral("anno"), QStringLiteral("2019")}});
+    inet.EseguiRichiestaServizio(corpo, true);
+    const QString& r = inet.TestoRisposta;
+    const bool accettata =
+        inet.completa() && !r.toUpper().contains(QStringLiteral("ERRORE")) && !RispostaHtml(r);
+    if (accettata) {
+        const EsitoVersione e = ValutaVersione(r, versioneProgramma);
+        for (const EsitoVersione::Messaggio& m : e.messaggi)
+            servizi.ui->msgBox(m.testo, ui::Buttons::Ok, m.icona, m.titolo);
+        return e.consentito;
+    }
+    if (inet.erroreCertificato()) {
+        // the certificate text has been shown: nothing more to say
+    } else if (!inet.completa()) {
+        inet.SegnalaErroreConnessione(Forma::Servizio);
+    } else if (RispostaHtml(r)) {
+        inet.SegnalaErroreServer(Forma::Servizio);
+        inet.MostraPaginaErrore();
+    } else {
+        inet.SegnalaRispostaServer(Forma::Servizio);
+    }
+    return false;
+}
+
+} // namespace exchange

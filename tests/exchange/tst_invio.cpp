@@ -1,0 +1,670 @@
+#include "DomandaDiProva.h"
+#include "ScriptedUi.h"
+#include "StandInServer.h"
+#include "TestDb.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
+#include "core/AppState.h"
+#include "core/IniFile.h"
+#include "core/Services.h"
+#include "core/UserSettings.h"
+#include "data/DE.h"
+#include "exchange/ControllaVersione.h"
+#include "exchange/Invia.h"
+#include "exchange/InvioDomanda.h"
+#include "exchange/Trasmis.h"
+#include "exchange/frmInet.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using testsupport::ScriptedUi;
+
+namespace {
+
+const QString CrLf = u"\r\n"_s;
+const QString NomeFile = u"QD58VREL_12.A345"_s;
+
+// Application 12 of applicant A 345 in a program folder, the stand-in server and the send's services.
+struct Banco {
+    testsupport::TestDb db;
+    ScriptedUi ui;
+    core::IniFile ini;
+    core::UserSettings utente;
+    data::DE de;
+    core::AppState stato;
+    core::Services servizi;
+    testsupport::StandInServer server;
+    exchange::ServiziInvio invio;
+    QByteArray fileScritto; // the transmission file as the writer left it
+
+    Banco()
+        : ini(db.folder())
+        , utente(db.folder() + u"/utente.ini"_s) {
+        ini.setNomeFile(db.folder() + u"/QD58VREL.INI"_s);
+        servizi.ui = &ui;
+        servizi.FileINI = &ini;
+        servizi.userSettings = &utente;
+        servizi.de = &de;
+        stato.PercorsoProgramma = db.folder() + u'/';
+        stato.NumDomaCorrente = 12;
+        stato.GrupOpeCorrente = u"A"_s;
+        stato.OperatoreCorrente = u"345"_s;
+        stato.DenominazioneOPCorrente = u"Ditta Prova S.r.l."_s;
+        utente.setValue(u"E-Mail"_s, u"m.rossi@ditta.it"_s);
+        invio.versione = u"1.0.8"_s;
+        invio.CreaFile = [this](core::AppState& s, core::Services& sv, const QString& email) {
+            const QString nome = exchange::CreaFileTrasmissione(s, sv, email);
+            fileScritto = testsupport::readBytes(percorso(nome));
+            if (dopoCreaFile)
+                dopoCreaFile();
+            return nome;
+        };
+    }
+    std::function<void()> dopoCreaFile;
+
+    bool prepara(bool conCa = true) {
+        if (!testsupport::riempi(db) || !de.apri(db.path(), db::Connection::Mode::Shared).ok() ||
+            !server.start())
+            return false;
+        server.pointIni(ini.NomeFile());
+        server.pointUpload(ini.NomeFile());
+        stato.NomeServer = server.baseUrl();
+        return !conCa || testsupport::StandInServer::installCa(db.folder());
+    }
+    QString percorso(const QString& nome) const { return QDir(db.folder()).filePath(nome); }
+    bool trasmessa() const {
+        return db.scalar(u"SELECT DomandaTrasmessa FROM Domande WHERE NumDoma=12"_s).toInt() != 0;
+    }
+    QString destinazione() const { return u"https://127.0.0.1:%1"_s.arg(server.port()); }
+    QString versione() const { return u"127.0.0.1:%1/servizi/versione.asp"_s.arg(server.port()); }
+    // What the upload must carry: the file's lines with LF line ends, after the name.
+    QByteArray corpoAtteso() const {
+        QByteArray b = fileScritto;
+        b.replace("\r\n", "\n");
+        return NomeFile.toLatin1() + '\n' + b;
+    }
+    QString rispostaServer(const QString& risposta) const {
+        return u"Operazione non riuscita (server di destinazione: "_s + destinazione() +
+               u"). Il server ha restituito il seguente messaggio di errore: "_s + CrLf + CrLf + risposta +
+               CrLf + CrLf +
+               u"Controllare i dati immessi e ritentare l'operazione, oppure contattare il servizio di "
+               u"assistenza VRK riportando questo messaggio."_s;
+    }
+};
+
+} // namespace
+
+class TestVersione : public QObject {
+    Q_OBJECT
+private slots:
+    void estraiCampo_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("campo");
+        QTest::newRow("first") << u"1.0.5#1.0.8#X#msg#"_s << 1 << u"1.0.5"_s;
+        QTest::newRow("fourth") << u"1.0.5#1.0.8#X#msg#"_s << 4 << u"msg"_s;
+        QTest::newRow("beyond the last") << u"1.0.5#1.0.8#X#msg#"_s << 5 << QString();
+        QTest::newRow("unterminated keeps its last character") << u"1#2"_s << 2 << u"2"_s;
+        QTest::newRow("unterminated first") << u"1#2"_s << 1 << u"1"_s;
+        QTest::newRow("beyond unterminated") << u"1#2"_s << 3 << QString();
+        QTest::newRow("empty field") << u"a##c#"_s << 2 << QString();
+        QTest::newRow("after empty field") << u"a##c#"_s << 3 << u"c"_s;
+        QTest::newRow("empty text") << QString() << 1 << QString();
+        QTest::newRow("no field zero") << u"a#b#"_s << 0 << QString();
+    }
+    void estraiCampo() {
+        QFETCH(QString, testo);
+        QFETCH(int, n);
+        QFETCH(QString, campo);
+        QCOMPARE(exchange::EstraiCampo(testo, u'#', n), campo);
+    }
+
+    void confronto_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("segno");
+        QTest::newRow("1.0.10 newer than 1.0.8") << u"1.0.10"_s << u"1.0.8"_s << 1;
+        QTest::newRow("1.0.8 older than 1.0.10") << u"1.0.8"_s << u"1.0.10"_s << -1;
+        QTest::newRow("same") << u"1.0.8"_s << u"1.0.8"_s << 0;
+        QTest::newRow("missing part is 0") << u"1.0"_s << u"1.0.0"_s << 0;
+        QTest::newRow("minor beats revision") << u"1.1"_s << u"1.0.99"_s << 1;
+        QTest::newRow("2 older than 10") << u"2.0.0"_s << u"10.0.0"_s << -1;
+    }
+    void confronto() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, segno);
+        const int r = exchange::ConfrontaVersioni(a, b);
+        QCOMPARE((r > 0) - (r < 0), segno);
+    }
+
+    // The program is 1.0.8. messaggi: "title|icon" of each box, in order.
+    void valuta_data() {
+        QTest::addColumn<QString>("risposta");
+        QTest::addColumn<bool>("consentito");
+        QTest::addColumn<QStringList>("messaggi");
+        QTest::addColumn<QString>("nominato"); // a text the last box must hold
+        const QString cv = u"Controllo Versione"_s;
+        QTest::newRow("up to date") << u"1.0.5#1.0.8#X##"_s << true << QStringList{} << QString();
+        QTest::newRow("newer exists") << u"1.0.5#1.0.9#X##"_s << true << QStringList{cv + u"|!"_s}
+                                      << u"non è la più recente.\r\nSi consiglia di scaricare da Internet la "
+                                         u"nuova versione: 1.0.9\r\nLa trasmissione avverrà comunque."_s;
+        QTest::newRow("minimum 1.0.10 refuses 1.0.8")
+            << u"1.0.10#1.0.12#X##"_s << false << QStringList{cv + u"|x"_s}
+            << u"( 1.0.8 ) non è autorizzata a trasmettere.\r\nScaricare da Internet la nuova versione: 1.0.12"_s;
+        QTest::newRow("minimum 1.1.0")
+            << u"1.1.0#1.1.0#X##"_s << false << QStringList{cv + u"|x"_s} << u"1.1.0"_s;
+        QTest::newRow("latest 1.0.10 advises")
+            << u"1.0.5#1.0.10#X##"_s << true << QStringList{cv + u"|!"_s} << u"1.0.10"_s;
+        QTest::newRow("empty versions refuse nothing") << u"##X##"_s << true << QStringList{} << QString();
+        QTest::newRow("stop") << u"1.0.0#1.0.8#A#Trasmissioni sospese#"_s << false
+                              << QStringList{u"Trasmissione|x"_s} << u"Trasmissioni sospese"_s;
+        QTest::newRow("stop skips the comparison")
+            << u"9.0.0#9.0.0#A#Fermo#"_s << false << QStringList{u"Trasmissione|x"_s} << u"Fermo"_s;
+        QTest::newRow("message") << u"1.0.5#1.0.8#M#Avviso ai proponenti#"_s << true
+                                 << QStringList{u"Trasmissione|i"_s} << u"Avviso ai proponenti"_s;
+        QTest::newRow("message then refusal") << u"1.0.9#1.0.9#M#Avviso#"_s << false
+                                              << QStringList{u"Trasmissione|i"_s, cv + u"|x"_s} << u"1.0.9"_s;
+        QTest::newRow("unterminated message kept whole")
+            << u"1.0.5#1.0.8#M#Avviso"_s << true << QStringList{u"Trasmissione|i"_s} << u"Avviso"_s;
+        QTest::newRow("no longer supported") << u"1.0.0#1.0.8#S##"_s << false << QStringList{cv + u"|!"_s}
+                                             << u"( 1.0.8 ) non è più gestita dalla Regione."_s;
+        QTest::newRow("small s is no status") << u"1.0.0#1.0.8#s##"_s << true << QStringList{} << QString();
+        QTest::newRow("S and a blank is no status")
+            << u"1.0.0#1.0.8#S ##"_s << true << QStringList{} << QString();
+    }
+    void valuta() {
+        QFETCH(QString, risposta);
+        QFETCH(bool, consentito);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QString, nominato);
+        const exchange::EsitoVersione e = exchange::ValutaVersione(risposta, u"1.0.8"_s);
+        QCOMPARE(e.consentito, consentito);
+        QStringList visti;
+        for (const auto& m : e.messaggi)
+            visti << m.titolo + u'|' +
+                         (m.icona == ui::Icon::Critical      ? u"x"_s
+                          : m.icona == ui::Icon::Exclamation ? u"!"_s
+                          : m.icona == ui::Icon::Information ? u"i"_s
+                                                             : u"?"_s);
+        QCOMPARE(visti, messaggi);
+        if (!nominato.isEmpty()) {
+            QVERIFY2(e.messaggi.last().testo.contains(nominato), qPrintable(e.messaggi.last().testo));
+            if (risposta.contains(u"#M#"_s) || risposta.contains(u"#A#"_s))
+                QCOMPARE(e.messaggi.first().testo, exchange::EstraiCampo(risposta, u'#', 4));
+        }
+    }
+};
+QD_TEST(TestVersione)
+
+class TestCorpoInvio : public QObject {
+    Q_OBJECT
+private slots:
+    void corpo_data() {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::newRow("three CR LF lines") << QByteArray("#Z#\r\n#A#caff\xe8#\r\n#E#\r\n")
+                                           << QByteArray("QD58VREL_12.A345\n#Z#\n#A#caff\xe8#\n#E#\n");
+        QTest::newRow("LF alone") << QByteArray("a\nb\n") << QByteArray("QD58VREL_12.A345\na\nb\n");
+        QTest::newRow("last line without end")
+            << QByteArray("a\r\nb") << QByteArray("QD58VREL_12.A345\na\nb\n");
+        QTest::newRow("blank line kept")
+            << QByteArray("a\r\n\r\nb\r\n") << QByteArray("QD58VREL_12.A345\na\n\nb\n");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("QD58VREL_12.A345\n");
+        QTest::newRow("percent stays")
+            << QByteArray("50%20#\r\n") << QByteArray("QD58VREL_12.A345\n50%20#\n");
+    }
+    void corpo() {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QByteArray, corpo);
+        QCOMPARE(exchange::CorpoInvio(NomeFile, contenuto), corpo);
+    }
+
+    void indirizzo_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("host and port") << u"127.0.0.1:8443"_s << true;
+        QTest::newRow("name") << u"invio.regione.example"_s << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("with a path") << u"host/altro"_s << false;
+        QTest::newRow("with credentials") << u"a:b@host"_s << false;
+    }
+    // The credentials come from the settings file, the password unscrambled and set as it is.
+    void indirizzo() {
+        QFETCH(QString, host);
+        QFETCH(bool, valido);
+        QTemporaryDir dir;
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(dir.filePath(u"QD58VREL.INI"_s));
+        testsupport::setIniValue(ini.NomeFile(), u"CONNESSIONE"_s, u"HOSTINVIO"_s, host);
+        testsupport::setIniValue(ini.NomeFile(), u"CONNESSIONE"_s, u"UTENTEINVIO"_s, u"prova"_s);
+        QString cifrata;
+        for (QChar c : u"p%41ss w@rd:"_s)
+            cifrata += QChar(c.unicode() ^ 0x80);
+        testsupport::setIniValue(ini.NomeFile(), u"CONNESSIONE"_s, u"PWDINVIO"_s, cifrata);
+        const exchange::IndirizzoInvio i = exchange::LeggiIndirizzoInvio(ini);
+        QCOMPARE(i.valido(), valido);
+        QCOMPARE(i.NomeServizio, u"https://"_s + host);
+        if (!valido)
+            return;
+        QCOMPARE(i.url.userName(), u"prova"_s);
+        QCOMPARE(i.url.password(), u"p%41ss w@rd:"_s);
+        QCOMPARE(i.url.path(), exchange::PercorsoInvio);
+        QVERIFY(!i.url.toString(QUrl::RemoveUserInfo).contains(u"p%"_s));
+    }
+};
+QD_TEST(TestCorpoInvio)
+
+class TestFrmInet : public QObject {
+    Q_OBJECT
+private slots:
+    void successMarksDeletesAndLocks() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s, ui::Answer::Ok,
+                       ui::Buttons::Ok, ui::Icon::Information);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.trasmessa());
+        QVERIFY(b.stato.DomandaBloccata);
+        QVERIFY(!QFile::exists(b.percorso(NomeFile)));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        // the body byte for byte, the demo password with its "%41" accepted as it is
+        QVERIFY(b.fileScritto.contains("m.rossi@ditta.it"));
+        QCOMPARE(b.server.received(NomeFile), b.corpoAtteso().mid(NomeFile.size() + 1));
+        const QStringList r = b.server.requests();
+        QCOMPARE(r.first(), u"POST /servizi/versione.asp applicativo=QD58VREL&anno=2019"_s);
+        QByteArray atteso = b.corpoAtteso();
+        atteso.replace('\n', "\\n");
+        QCOMPARE(r.last(), u"POST "_s + exchange::PercorsoInvio + u' ' + QString::fromLatin1(atteso));
+    }
+
+    // The settings file that ships carries the demo credentials the stand-in takes by default.
+    void shippedSettingsFileUploads() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        const QString dist =
+            QDir(qEnvironmentVariable("QD_SOURCE_DIR", QStringLiteral(QD_SOURCE_DIR_FALLBACK)))
+                .filePath(u"dist/QD58VREL.INI"_s);
+        QFile::remove(b.ini.NomeFile());
+        QVERIFY(QFile::copy(dist, b.ini.NomeFile()));
+        b.server.pointIni(b.ini.NomeFile());
+        testsupport::setIniValue(b.ini.NomeFile(), u"CONNESSIONE"_s, u"HOSTINVIO"_s,
+                                 u"127.0.0.1:%1"_s.arg(b.server.port()));
+        b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s,
+                       ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.trasmessa());
+        QVERIFY(!testsupport::readBytes(dist).contains("Dem0%41Invio!")); // kept scrambled
+    }
+
+    void refusalsKeepFileAndFlag_data() {
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<int>("stato");
+        QTest::newRow("ERRORE") << QByteArray("ERRORE: file non conforme") << 200;
+        QTest::newRow("success text in small letters")
+            << QByteArray("trasmissione completata con successo") << 200;
+    }
+    void refusalsKeepFileAndFlag() {
+        QFETCH(QByteArray, risposta);
+        QFETCH(int, stato);
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.server.setReply(exchange::PercorsoInvio, risposta, stato);
+        b.ui.expectBox(b.rispostaServer(QString::fromLatin1(risposta)), u"Errore restituito dal Server"_s,
+                       ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(!b.trasmessa());
+        QVERIFY(!b.stato.DomandaBloccata);
+        QVERIFY(QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(f.isVisible());
+        QVERIFY(f.findChild<QPushButton*>(u"Cmd_Send"_s)->isEnabled());
+    }
+
+    void wrongPasswordIsRefused() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        // "%41" decoded would be "A": the stand-in must not take it for the demo password
+        b.server.pointUpload(b.ini.NomeFile(), testsupport::StandInServer::demoUploadUser(),
+                             u"Dem0AInvio!"_s);
+        b.ui.expectBox(b.rispostaServer(u"ERRORE: credenziali di accesso non valide"_s),
+                       u"Errore restituito dal Server"_s, ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(!b.trasmessa());
+        QVERIFY(QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(b.server.received(NomeFile).isEmpty());
+    }
+
+    // The server goes away after the version check: the handler's message, then the connection one.
+    void lostServerKeepsTheFile() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.dopoCreaFile = [&b] { b.server.stop(); };
+        b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, "_s,
+                                 u"Errore di trasmissione"_s, ui::Answer::Ok);
+        b.ui.expectBoxContaining(u"Errore di connessione al server (server di destinazione: "_s +
+                                     b.destinazione() + u"). Riprovare"_s,
+                                 u"Errore di connessione"_s, ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(!b.trasmessa());
+        QVERIFY(f.isVisible());
+        for (const QString& t : b.ui.shownTexts()) // the credentials are never shown
+            QVERIFY(!t.contains(u"Dem0"_s) && !t.contains(u"prova@"_s));
+    }
+
+    void htmlReplyWritesErrServer() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        const QByteArray pagina("<html><body>Internal Server Error</body></html>");
+        b.server.setReply(exchange::PercorsoInvio, pagina, 500);
+        b.ui.expectBox(
+            u"Si è verificato un errore sul server "_s + b.stato.NomeServer +
+                u", cliccando su OK il sistema cercherà di visualizzare ulteriori informazioni "
+                u"sull'errore. Contattare il servizio assistenza VRK riportando questo messaggio e le "
+                u"informazioni visualizzate"_s,
+            u"ERRORE"_s, ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(testsupport::readBytes(b.percorso(u"ErrServer.html"_s)), pagina);
+        QCOMPARE(b.ui.documentsOpened(), QStringList{b.percorso(u"ErrServer.html"_s)});
+        QVERIFY(QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(!b.trasmessa());
+    }
+
+    // The authority goes missing between the version check and the upload.
+    void untrustedUploadDeletesTheFileAndCloses() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.dopoCreaFile = [&b] { QFile::remove(b.percorso(u"CA_ROOT.DER"_s)); };
+        b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, 12045 : "_s,
+                                 u"Errore di trasmissione"_s, ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.ui.shownTexts().last().contains(u"(servizio: "_s + b.destinazione() + u')'));
+        QVERIFY(!b.fileScritto.isEmpty());
+        QVERIFY(!QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(!b.trasmessa());
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
+    void untrustedVersionCheckStopsBeforeTheFile() {
+        Banco b;
+        QVERIFY2(b.prepara(false), qPrintable(b.server.errorString()));
+        b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, 12045 : "_s,
+                                 u"Errore di trasmissione"_s, ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.fileScritto.isEmpty());
+        QVERIFY(f.isVisible());
+    }
+
+    void versionVerdicts_data() {
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<QString>("titolo"); // of the one box before the outcome
+        QTest::addColumn<bool>("inviata");
+        QTest::newRow("S") << QByteArray("1.0.0#1.0.8#S##") << u"Controllo Versione"_s << false;
+        QTest::newRow("A") << QByteArray("1.0.0#1.0.8#A#Servizio sospeso#") << u"Trasmissione"_s << false;
+        QTest::newRow("M") << QByteArray("1.0.0#1.0.8#M#Avviso#") << u"Trasmissione"_s << true;
+        QTest::newRow("minimum 1.0.10")
+            << QByteArray("1.0.10#1.0.10#X##") << u"Controllo Versione"_s << false;
+    }
+    void versionVerdicts() {
+        QFETCH(QByteArray, risposta);
+        QFETCH(QString, titolo);
+        QFETCH(bool, inviata);
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.server.setReply(u"/servizi/versione.asp"_s, risposta);
+        b.ui.expectBoxContaining(QString(), titolo, ui::Answer::Ok);
+        if (inviata)
+            b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s,
+                           ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(b.trasmessa(), inviata);
+        QCOMPARE(b.fileScritto.isEmpty(), !inviata);
+    }
+
+    void versionRefusalFromServer() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.server.setReply(u"/servizi/versione.asp"_s, "Errore: anno non gestito");
+        b.ui.expectBox(
+            u"Operazione non riuscita (servizio: "_s + b.versione() +
+                u"). Il server ha restituito il seguente messaggio di errore: "_s + CrLf + CrLf +
+                u"Errore: anno non gestito"_s + CrLf + CrLf +
+                u"Controllare i dati immessi e ritentare l'operazione, oppure contattare il servizio "
+                u"di assistenza VRK riportando questo messaggio."_s,
+            u"Errore restituito dal Server"_s, ui::Answer::Ok);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.fileScritto.isEmpty());
+    }
+
+    void esciCancelsTheRunningUpload() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.server.setSilent(exchange::PercorsoInvio);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.conversazione().setAttesaMassima(20000); // a guard only: Esci stops it first
+        f.show();
+        bool fileScritto = false;
+        b.dopoCreaFile = [&] { fileScritto = true; };
+        bool inviaDisabilitato = false;
+        connect(&f.conversazione(), &exchange::Conversazione::statoCambiato, &f, [&](int s) {
+            if (s != int(net::State::RequestSent) || !fileScritto)
+                return;
+            QTimer::singleShot(200, &f, [&] {
+                inviaDisabilitato = !f.findChild<QPushButton*>(u"Cmd_Send"_s)->isEnabled();
+                f.findChild<QAbstractButton*>(u"Cmd_Esci"_s)->click();
+            });
+        });
+        b.ui.expectBox(
+            u"Errore di connessione al server (server di destinazione: "_s + b.destinazione() +
+                u"). Riprovare in un secondo momento, oppure contattare il servizio di assistenza VRK "
+                u"riportando questo messaggio."_s,
+            u"Errore di connessione"_s, ui::Answer::Ok);
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(inviaDisabilitato);
+        QVERIFY(!f.isVisible());
+        QVERIFY(QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(!b.trasmessa());
+    }
+
+    void refusedAddressSendsNothing() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.utente.setValue(u"E-Mail"_s, QString());
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        f.findChild<QLineEdit*>(u"txFrom"_s)->setText(u"m.rossi.ditta.it"_s);
+        b.ui.expectBox(u"L'indirizzo e-mail deve contenere il carattere '@'."_s, u"Indirizzo e-mail"_s,
+                       ui::Answer::Ok);
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.server.requests().isEmpty());
+        QCOMPARE(b.utente.value(u"E-Mail"_s), QString());
+    }
+};
+QD_TEST(TestFrmInet)
+
+class TestTrasmis : public QObject {
+    Q_OBJECT
+private slots:
+    void copyGoesToTrasmissioni() {
+        Banco b;
+        QVERIFY(testsupport::riempi(b.db));
+        QVERIFY(b.de.apri(b.db.path(), db::Connection::Mode::Shared).ok());
+        const QString cartella = b.percorso(u"Trasmissioni"_s);
+        const QString copia = QDir(cartella).filePath(NomeFile);
+        b.ui.onModal(u"frmMailAggInst"_s, [](QDialog* d) {
+            d->findChild<QAbstractButton*>(u"imgConferma"_s)->click();
+            return ScriptedUi::OwnResult;
+        });
+        b.ui.expectSaveFile(exchange::Trasmis::TitoloDialogoCopia(), copia);
+        b.ui.expectBox(u"Copia dei dati effettuata."_s + CrLf + u"Copiato 1 files."_s, u"Copia file"_s,
+                       ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        exchange::Trasmis t(b.stato, b.servizi, b.invio);
+        t.show();
+        QVERIFY(!QDir(cartella).exists());
+        t.cmdSalva_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(testsupport::readBytes(copia), b.fileScritto);
+        QVERIFY(QFile::exists(b.percorso(NomeFile))); // the original stays
+        QVERIFY(t.isVisible());
+        auto* stampa = t.findChild<QAbstractButton*>(u"cmdStampa"_s);
+        QVERIFY(stampa->isEnabled() && !stampa->isVisible());
+        QVERIFY(!b.trasmessa());
+    }
+
+    void cancelInTheDialogIsQuiet() {
+        Banco b;
+        QVERIFY(testsupport::riempi(b.db));
+        QVERIFY(b.de.apri(b.db.path(), db::Connection::Mode::Shared).ok());
+        b.ui.onModal(u"frmMailAggInst"_s, [](QDialog* d) {
+            d->findChild<QAbstractButton*>(u"imgConferma"_s)->click();
+            return ScriptedUi::OwnResult;
+        });
+        b.ui.expectSaveFile(exchange::Trasmis::TitoloDialogoCopia(), QString());
+        exchange::Trasmis t(b.stato, b.servizi, b.invio);
+        t.show();
+        t.cmdSalva_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(t.isVisible());
+        QVERIFY(QDir(b.percorso(u"Trasmissioni"_s)).exists());
+    }
+
+    void noAddressNoCopy() {
+        Banco b;
+        b.ui.onModal(u"frmMailAggInst"_s, [](QDialog* d) {
+            d->findChild<QAbstractButton*>(u"imgAnnulla"_s)->click();
+            return ScriptedUi::OwnResult;
+        });
+        b.ui.expectBox(u"E' necessario specificare un indirizzo di posta"_s + CrLf +
+                           u"elettronica per poter procedere al salvataggio dei dati."_s,
+                       u"Salvataggio dati"_s, ui::Answer::Ok);
+        exchange::Trasmis t(b.stato, b.servizi, b.invio);
+        t.show();
+        t.cmdSalva_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.fileScritto.isEmpty());
+    }
+
+    void checksBeforeSendStopTheCopy() {
+        Banco b;
+        bool controllata = false;
+        b.invio.ControllaDomanda = [&](core::AppState&, core::Services&) {
+            controllata = true;
+            return false;
+        };
+        b.ui.onModal(u"frmMailAggInst"_s, [](QDialog* d) {
+            d->findChild<QAbstractButton*>(u"imgConferma"_s)->click();
+            return ScriptedUi::OwnResult;
+        });
+        exchange::Trasmis t(b.stato, b.servizi, b.invio);
+        t.show();
+        t.cmdSalva_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(controllata);
+        QVERIFY(b.fileScritto.isEmpty());
+    }
+
+    // Invia leads to Trasmis, whose send command asks first and then opens the upload window.
+    void sendRoadOpensTheWindows() {
+        Banco b;
+        b.ui.onModal(u"Trasmis"_s, [](QDialog* d) {
+            d->findChild<QAbstractButton*>(u"cmdSend"_s)->click();
+            return QDialog::Rejected;
+        });
+        b.ui.expectBox(u"Attivazione collegamento con Internet"_s + CrLf +
+                           u"Procedere solo dopo aver aperto la connessione "_s + CrLf +
+                           u"con il vostro Provider"_s,
+                       u"Trasmissione dati"_s, ui::Answer::Ok, ui::Buttons::OkCancel, ui::Icon::Information);
+        b.ui.onModal(u"frmInet"_s, [](QDialog*) { return QDialog::Rejected; });
+        exchange::Invia w(b.stato, b.servizi, b.invio);
+        w.show();
+        QCOMPARE(w.findChild<QLabel*>(u"lblProposta"_s)->text(), u"12"_s);
+        w.cmdConf_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(!w.isVisible());
+    }
+
+    // The whole road from Invia, against the stand-in server: the application goes out and is locked.
+    void wholeRoadTransmits() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.ui.onModal(u"Trasmis"_s, [](QDialog* d) {
+            d->findChild<QAbstractButton*>(u"cmdSend"_s)->click();
+            return QDialog::Rejected;
+        });
+        b.ui.expectBoxContaining(u"Attivazione collegamento con Internet"_s, u"Trasmissione dati"_s,
+                                 ui::Answer::Ok);
+        b.ui.onModal(u"frmInet"_s, [](QDialog* d) {
+            d->findChild<QPushButton*>(u"Cmd_Send"_s)->click();
+            return ScriptedUi::OwnResult;
+        });
+        b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s,
+                       ui::Answer::Ok);
+        exchange::Invia w(b.stato, b.servizi, exchange::ServiziInvio{});
+        w.show();
+        w.cmdConf_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.trasmessa());
+        QVERIFY(b.stato.DomandaBloccata);
+        QVERIFY(!QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(!b.server.received(NomeFile).isEmpty());
+    }
+
+    // The checks before send as a function: the fixture passes; an application without editions
+    // is refused with the checks' own message.
+    void checksBeforeSend() {
+        Banco b;
+        QVERIFY(testsupport::riempi(b.db));
+        QVERIFY(b.de.apri(b.db.path(), db::Connection::Mode::Shared).ok());
+        QVERIFY(b.db.exec(u"UPDATE Domande SET DenominazioneOp='Ditta Prova S.r.l.' WHERE NumDoma=12"_s));
+        QVERIFY2(exchange::ControlliPrimaDellInvio(b.stato, b.servizi),
+                 qPrintable(b.ui.shownTexts().join(u'|')));
+        QVERIFY(b.db.exec(u"DELETE FROM CorsiProp WHERE NumDoma=12"_s));
+        b.ui.expectBoxContaining(u"nessuna scheda Corso"_s, u"Stampa non disponibile"_s, ui::Answer::Ok);
+        QVERIFY(!exchange::ControlliPrimaDellInvio(b.stato, b.servizi));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
+};
+QD_TEST(TestTrasmis)
+
+#include "tst_invio.moc"

@@ -21,7 +21,8 @@ frmFlagAgg::frmFlagAgg(core::AppState& stato, core::Services& servizi, std::func
     , m_nascondiAttesa(std::move(nascondiAttesa))
     , m_selezioneAziende(std::move(selezioneAziende)) {
     setObjectName(u"frmFlagAgg"_s);
-    setWindowTitle(QString());
+    // The window has no title; one blank keeps the window system from showing the program's name.
+    setWindowTitle(u" "_s);
     setProperty("helpContext", 18000);
     ui::Immagini::applyBackground(this);
 

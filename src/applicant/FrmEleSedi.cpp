@@ -36,13 +36,7 @@ FrmEleSedi::FrmEleSedi(core::AppState& state, core::Services& services, int comp
     m_lstSedi->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_lstSedi->setMinimumWidth(560);
     layout->addWidget(m_lstSedi);
-    auto* pulsanti = new QHBoxLayout;
-    auto* cmdSele2 = f.pictureButton(this, u"cmdSele2"_s, u"Conferma"_s, u"imgConferma"_s);
-    auto* cmdEsci2 = f.pictureButton(this, u"cmdEsci2"_s, u"Annulla"_s, u"imgAnnulla"_s);
-    pulsanti->addStretch();
-    pulsanti->addWidget(cmdSele2);
-    pulsanti->addWidget(cmdEsci2);
-    layout->addLayout(pulsanti);
+    const auto [cmdSele2, cmdEsci2] = f.confermaAnnulla(this, layout, u"cmdSele2"_s, u"cmdEsci2"_s);
     connect(cmdSele2, &QToolButton::clicked, this, [this] { cmdSele2_Click(); });
     connect(cmdEsci2, &QToolButton::clicked, this, [this] { cmdEsci2_Click(); });
     connect(m_lstSedi, &QListWidget::itemDoubleClicked, this, [this] { cmdSele2_Click(); });

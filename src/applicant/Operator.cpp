@@ -13,6 +13,7 @@
 #include "data/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ErroreComune.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
@@ -919,11 +920,7 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
             continue;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && latoDomande && !reinserisci) {
-            const ui::Answer a = m_services.ui->msgBox(
-                u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
-                u"Reinserire il record?"_s,
-                ui::Buttons::YesNo, ui::Icon::Exclamation, TitoloConcorrente);
-            if (a == ui::Answer::Yes) {
+            if (ui::chiediReinserimento(*m_services.ui, TitoloConcorrente)) {
                 reinserisci = true;
                 continue;
             }

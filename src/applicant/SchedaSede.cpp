@@ -562,11 +562,7 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             return E::Prosegui;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && !reinserisci) {
-            const ui::Answer a = m_services.ui->msgBox(
-                u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
-                u"Reinserire il record?"_s,
-                ui::Buttons::YesNo, ui::Icon::Exclamation, TitoloConcorrente);
-            if (a == ui::Answer::Yes) {
+            if (ui::chiediReinserimento(*m_services.ui, TitoloConcorrente)) {
                 reinserisci = true;
                 continue;
             }

@@ -41,13 +41,7 @@ SelComp::SelComp(core::AppState& state, core::Services& services, ApriCorsi apri
     layout->addWidget(m_lblDescri);
     m_cmbCompo = f.list(this, u"cmbCompo"_s, 70);
     layout->addWidget(m_cmbCompo);
-    auto* pulsanti = new QHBoxLayout;
-    auto* cmdConfer = f.pictureButton(this, u"cmdConfer"_s, u"Conferma"_s, u"imgConferma"_s);
-    auto* cmdAnnul = f.pictureButton(this, u"cmdAnnul"_s, u"Annulla"_s, u"imgAnnulla"_s);
-    pulsanti->addStretch();
-    pulsanti->addWidget(cmdConfer);
-    pulsanti->addWidget(cmdAnnul);
-    layout->addLayout(pulsanti);
+    const auto [cmdConfer, cmdAnnul] = f.confermaAnnulla(this, layout, u"cmdConfer"_s, u"cmdAnnul"_s);
     connect(cmdConfer, &QToolButton::clicked, this, [this] { cmdConfer_Click(); });
     connect(cmdAnnul, &QToolButton::clicked, this, [this] { cmdAnnul_Click(); });
     ui::Immagini::applyBackground(this);

@@ -59,13 +59,9 @@ void TabellaRicerca::costruisci(const QString& nomeGriglia, const QString& etich
     riga->addWidget(m_cmdCerca2);
     layout->addLayout(riga);
 
-    auto* pulsanti = new QHBoxLayout;
-    m_cmdSele2 = f.pictureButton(this, u"cmdSele2"_s, u"Conferma"_s, u"imgConferma"_s);
-    m_cmdEsci2 = f.pictureButton(this, u"cmdEsci2"_s, u"Annulla"_s, u"imgAnnulla"_s);
-    pulsanti->addStretch();
-    pulsanti->addWidget(m_cmdSele2);
-    pulsanti->addWidget(m_cmdEsci2);
-    layout->addLayout(pulsanti);
+    const auto pulsanti = f.confermaAnnulla(this, layout, u"cmdSele2"_s, u"cmdEsci2"_s);
+    m_cmdSele2 = pulsanti.conferma;
+    m_cmdEsci2 = pulsanti.annulla;
 
     connect(m_txtRic, &QLineEdit::returnPressed, this, [this] { cerca(); });
     connect(m_cmdCerca2, &QToolButton::clicked, this, [this] { cerca(); });

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 #include <vector>
 
@@ -535,39 +536,35 @@ bool mdCreaFileTrasm::ScriviRec_E(qint32 NumDoma) {
 }
 
 bool mdCreaFileTrasm::ScriviRec_F(qint32 NumDoma) {
-    return esegui(u"ScriviRec_F"_s, true, [&]() -> Esito {
-        const QString applicazione = campoDomanda(NumDoma);
-        const db::Status st = leggi(
-            m_db,
-            u"SELECT GrupOpe, Operatore, SedeInteressata, Corso, Denominazione, CodStato, Citta, Indirizzo, "
-            u"Telefono, Fax, Email, PersonaRif FROM CorsiPartnerEstero WHERE NumDoma=? "
-            u"ORDER BY SedeInteressata, Corso, Denominazione"_s,
-            {NumDoma}, [&](const QSqlQuery& q) {
-                QStringList campi{u"F"_s, applicazione, CodiceFile, AnnoFile};
-                for (int i = 0; i < 12; ++i)
-                    campi << campo(valore(q, i));
-                campi << u"I"_s << DataFile;
-                aggiungi(campi);
-            });
-        return st.ok() ? Esito::ok() : Esito::errore(st);
-    });
+    return scriviSoggetti(
+        u"ScriviRec_F"_s, true, NumDoma, u"F"_s, u"I"_s,
+        u"SELECT GrupOpe, Operatore, SedeInteressata, Corso, Denominazione, CodStato, Citta, "
+        u"Indirizzo, Telefono, Fax, Email, PersonaRif FROM CorsiPartnerEstero WHERE NumDoma=? "
+        u"ORDER BY SedeInteressata, Corso, Denominazione"_s);
 }
 
 bool mdCreaFileTrasm::ScriviRec_G(qint32 NumDoma) {
-    return esegui(u"ScriviRec_G"_s, false, [&]() -> Esito {
+    return scriviSoggetti(
+        u"ScriviRec_G"_s, false, NumDoma, u"G"_s, u"A"_s,
+        u"SELECT GrupOpe, Operatore, SedeInteressata, Corso, Denominazione, Cod_Stato, Citta, "
+        u"Indirizzo, AttivitaSvolta, Email FROM QrySoggettiInteressati WHERE NumDoma=? "
+        u"ORDER BY SedeInteressata, Corso, Denominazione"_s);
+}
+
+// F and G: one record per partner or subject, every column of the query in its order, then the
+// subject's kind and the file's date.
+bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile, qint32 NumDoma,
+                                     const QString& record, const QString& tipo, const QString& sql) {
+    return esegui(procedura, riprovabile, [&]() -> Esito {
         const QString applicazione = campoDomanda(NumDoma);
-        const db::Status st = leggi(
-            m_db,
-            u"SELECT GrupOpe, Operatore, SedeInteressata, Corso, Denominazione, Cod_Stato, Citta, Indirizzo, "
-            u"AttivitaSvolta, Email FROM QrySoggettiInteressati WHERE NumDoma=? "
-            u"ORDER BY SedeInteressata, Corso, Denominazione"_s,
-            {NumDoma}, [&](const QSqlQuery& q) {
-                QStringList campi{u"G"_s, applicazione, CodiceFile, AnnoFile};
-                for (int i = 0; i < 10; ++i)
-                    campi << campo(valore(q, i));
-                campi << u"A"_s << DataFile;
-                aggiungi(campi);
-            });
+        const db::Status st = leggi(m_db, sql, {NumDoma}, [&](const QSqlQuery& q) {
+            QStringList campi{record, applicazione, CodiceFile, AnnoFile};
+            const int n = q.record().count();
+            for (int i = 0; i < n; ++i)
+                campi << campo(valore(q, i));
+            campi << tipo << DataFile;
+            aggiungi(campi);
+        });
         return st.ok() ? Esito::ok() : Esito::errore(st);
     });
 }

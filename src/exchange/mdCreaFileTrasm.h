@@ -90,6 +90,8 @@ public:
     bool ScriviRec_E(qint32 NumDoma);
     bool ScriviRec_F(qint32 NumDoma);
     bool ScriviRec_G(qint32 NumDoma);
+    bool scriviSoggetti(const QString& procedura, bool riprovabile, qint32 NumDoma, const QString& record,
+                        const QString& tipo, const QString& sql);
 
 private:
     // How a step ended: done; failed after its own message; failed on an error still to report.

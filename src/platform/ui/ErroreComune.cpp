@@ -16,4 +16,11 @@ bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title) {
     return a == Answer::Retry;
 }
 
+bool chiediReinserimento(Ui& ui, const QString& title) {
+    return ui.msgBox(
+               u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
+               u"Reinserire il record?"_s,
+               Buttons::YesNo, Icon::Exclamation, title) == Answer::Yes;
+}
+
 } // namespace ui

@@ -16,6 +16,10 @@ inline QString testoErrore(const db::Status& st) {
 // abandons the step (or ends in order, where the window can do nothing else).
 [[nodiscard]] bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title = {});
 
+// "Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore. Reinserire il
+// record?" (Sì/No, exclamation): true when the user wants the row written again.
+[[nodiscard]] bool chiediReinserimento(Ui& ui, const QString& title);
+
 // Runs `step` until it succeeds or the user gives up in the common box. Returns the last status.
 template <typename Step> db::Status riprovaFinche(Ui& ui, const Title& title, Step&& step) {
     for (;;) {

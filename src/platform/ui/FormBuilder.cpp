@@ -5,6 +5,7 @@
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -71,6 +72,20 @@ FormBuilder::OptionPair FormBuilder::optionPair(QWidget* parent, const QString& 
         if (on)
             yes->setChecked(false);
     });
+    return p;
+}
+
+FormBuilder::ConfermaAnnulla FormBuilder::confermaAnnulla(QWidget* parent, QBoxLayout* into,
+                                                          const QString& confermaName,
+                                                          const QString& annullaName) const {
+    auto* riga = new QHBoxLayout;
+    ConfermaAnnulla p{
+        pictureButton(parent, confermaName, QStringLiteral("Conferma"), QStringLiteral("imgConferma")),
+        pictureButton(parent, annullaName, QStringLiteral("Annulla"), QStringLiteral("imgAnnulla"))};
+    riga->addStretch();
+    riga->addWidget(p.conferma);
+    riga->addWidget(p.annulla);
+    into->addLayout(riga);
     return p;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QCheckBox;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,13 @@ public:
     // that had it runs before the command.
     PictureButton* pictureButton(QWidget* parent, const QString& name, const QString& caption,
                                  const QString& picture, const QString& disabledPicture = {}) const;
+    // The "Conferma" / "Annulla" pair of a picker, right-aligned in a row added to `into`.
+    struct ConfermaAnnulla {
+        PictureButton* conferma;
+        PictureButton* annulla;
+    };
+    ConfermaAnnulla confermaAnnulla(QWidget* parent, QBoxLayout* into, const QString& confermaName,
+                                    const QString& annullaName) const;
     MaskedDateEdit* maskedDate(QWidget* parent, const QString& name) const;
     DataGrid* grid(QWidget* parent, const QString& name) const;
 

@@ -7,12 +7,14 @@
 #include "applicant/CreaDomanda.h"
 #include "applicant/Operator.h"
 #include "applicant/SchedaSede.h"
+#include "applicant/SelComp.h"
 #include "applicant/frmAziendeInteressate.h"
 #include "applicant/frmRiepDomanda.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "courses/Corsi.h"
 #include "data/Connessione.h"
 #include "data/Contesto.h"
 #include "data/DE.h"
@@ -97,6 +99,12 @@ FinestreMain finestreProgramma() {
                                                                             : EsitoFinestra::Prosegui;
     };
     f.SediOperative = modale<applicant::SediOperative>();
+    f.SelComp = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        applicant::SelComp w(
+            state, s, [&state, &s](QWidget* p) { courses::ApriCorsi(state, s, p); }, parent);
+        s.ui->showModal(&w);
+        return EsitoFinestra::Prosegui;
+    };
     f.Invia = [](core::AppState& state, core::Services& s, QWidget* parent) {
         exchange::ServiziInvio invio;
         invio.ControllaDomanda = exchange::ControlliPrimaDellInvio;

@@ -2,6 +2,8 @@
 
 #include "courses/CorsiSchede.h"
 #include "courses/LegamiCorsi.h"
+#include "courses/PannelloSpese.h"
+#include "data/DE.h"
 
 #include "core/AppState.h"
 #include "core/Services.h"
@@ -50,10 +52,26 @@ Binding voceCodice(QComboBox* list, const QString& colonna) {
     return b;
 }
 
+// A coded list whose entries show "<code>  <description>": the entry with the row's code and
+// description (codes repeat across axes in the measure and action lists), else the first
+// with the code.
+Binding voceDescritta(QComboBox* list, const QString& colonna, const QString& descrizione) {
+    return voceCodice(list, colonna).loadWith([list, colonna, descrizione](const Record& r) {
+        const QString c = ui::shownText(r(colonna));
+        if (c.isEmpty()) {
+            list->setCurrentIndex(0);
+            return;
+        }
+        const int i = list->findText(testoVoce(c, ui::shownText(r(descrizione))), Qt::MatchExactly);
+        list->setCurrentIndex(i >= 0 ? i : list->findData(c));
+    });
+}
+
 // A numeric box over a whole-number column: shown as stored, written as a 16-bit integer.
 Binding numeroBox(QLineEdit* box, const QString& colonna) {
     return ui::textBox(box, colonna).saveWith([box, colonna](ColumnValues& out) {
-        out.append({colonna, db::Value(qint64(core::CInt(core::Val(box->text()))))});
+        out.append(
+            {colonna, db::Value(qint64(core::CInt(core::numeroDaTesto(box->text().trimmed()).value_or(0))))});
     });
 }
 
@@ -87,6 +105,8 @@ Corsi::Corsi(core::AppState& state, core::Services& services, QWidget* parent)
     setWindowTitle(u"Sezione 2 - Caratteristiche dell'edizione dell'intervento"_s);
     costruisci();
     costruisciLegami();
+    collegaEventi();
+    Form_Load();
 }
 
 Corsi::~Corsi() = default;
@@ -164,6 +184,11 @@ void Corsi::costruisci() {
     m_SSTab1->addTab(m_tab4, u"Sez. 2.3"_s);
     m_SSTab1->addTab(m_tab5, u"Sez. 2.4"_s);
     layout->addWidget(m_SSTab1);
+
+    // The older per-item presentation of the estimate: kept, hidden, emptied at every move.
+    m_pannello = new PannelloSpese(*m_services.ui, m_services.de->CorsiDB(), m_tab3);
+    m_pannello->setObjectName(u"PannelloSpese"_s);
+    m_pannello->hide();
 }
 
 void Corsi::costruisciLegami() {
@@ -192,13 +217,13 @@ void Corsi::costruisciLegami() {
     m_legami.add(ui::textBox(t0.txtAccorpInter, u"ProgrAccMacrocorso"_s));
     m_legami.add(ui::textBox(t0.txtNumProt, u"NumProtPiano"_s));
     m_legami.add(ui::textBox(t0.txtDataProt, u"DataProtPiano"_s));
-    m_legami.add(voceCodice(t0.cmbAsse, u"CodAsse"_s));
-    m_legami.add(voceCodice(t0.cmbMisura, u"CodMisura"_s));
-    m_legami.add(voceCodice(t0.cmbAzione, u"CodAzione"_s));
+    m_legami.add(voceDescritta(t0.cmbAsse, u"CodAsse"_s, u"DesAsse"_s));
+    m_legami.add(voceDescritta(t0.cmbMisura, u"CodMisura"_s, u"DesMisura"_s));
+    m_legami.add(voceDescritta(t0.cmbAzione, u"CodAzione"_s, u"DesAzione"_s));
     m_legami.add(voceCodice(t0.cmbSpeseViaggi, u"CodStato"_s));
     m_legami.add(voceCodice(t0.cmbFasciaKm, u"FasciaKM"_s));
     m_legami.add(numeroBox(t2.txtNumGGviaggio, u"NumGGviaggio"_s));
-    m_legami.add(voceCodice(t1.cmbDest, u"CodDest"_s));
+    m_legami.add(voceDescritta(t1.cmbDest, u"CodDest"_s, u"DesDest"_s));
     // The certification follows the action: written, never loaded.
     m_legami.add(voceCodice(t1.cmbCert, u"CodCert"_s).loadWith(nullptr).changedWhen(nullptr));
     m_legami.add(ui::optionPair(t1.chkGISI, t1.chkGINO, u"GI"_s, true));
@@ -227,15 +252,6 @@ void Corsi::costruisciLegami() {
     for (int i = 0; i < 3; ++i)
         m_legami.add(priorita(m_tab4->chkPOC[i], u"chkPOC_"_s + QString::number(i)));
     m_legami.add(ui::textBox(m_tab4->txtEstremiAccordo, u"EstremiAccordo"_s));
-}
-
-void Corsi::PulsantiPosizione(int posizione, int conteggio) {
-    const PulsantiNavigazione p = pulsantiPer(AggiornaPulsantiNavigazione(posizione, conteggio));
-    m_cmdFirst->setEnabled(p.primoPrecedente);
-    m_cmdPrevious->setEnabled(p.primoPrecedente);
-    m_cmdNext->setEnabled(p.successivoUltimo);
-    m_cmdLast->setEnabled(p.successivoUltimo);
-    m_cmdVai->setEnabled(p.vai);
 }
 
 void Corsi::mostraEdizione(const Edizione& ed) {

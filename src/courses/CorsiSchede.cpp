@@ -164,19 +164,22 @@ SchedaDurata::SchedaDurata(const ui::FormBuilder& f, QWidget* parent)
     const auto sl = f.optionPair(perc, u"chkSLSI"_s, u"chkSLNO"_s);
     chkSLSI = sl.yes;
     chkSLNO = sl.no;
-    gp->addWidget(chkSLSI, 3, 0);
-    gp->addWidget(chkSLNO, 3, 1);
+    lblTipoPercorso = f.label(perc, u"Attività formativa"_s, u"lblTipoPercorso"_s);
+    auto* rsl = new QHBoxLayout;
+    rsl->addWidget(chkSLSI);
+    rsl->addWidget(chkSLNO);
+    rsl->addStretch();
+    gp->addWidget(lblTipoPercorso, 3, 0);
+    gp->addLayout(rsl, 3, 1, 1, 2);
     lblSostLing = f.label(perc, {}, u"lblSostLing"_s);
     gp->addWidget(lblSostLing, 4, 0);
     gp->addWidget(txtNumAllSostLing, 4, 1);
     lblATTIVITA = f.label(perc, {}, u"lblATTIVITA"_s);
     lblPercorso = f.label(perc, {}, u"lblPercorso"_s);
-    lblTipoPercorso = f.label(perc, {}, u"lblTipoPercorso"_s);
     lblMinMaxGG = f.label(perc, {}, u"lblMinMaxGG"_s);
     gp->addWidget(lblATTIVITA, 5, 0);
-    gp->addWidget(lblPercorso, 5, 1);
-    gp->addWidget(lblTipoPercorso, 6, 0);
-    gp->addWidget(lblMinMaxGG, 6, 1);
+    gp->addWidget(lblPercorso, 5, 1, 1, 2);
+    gp->addWidget(lblMinMaxGG, 6, 1, 1, 2);
     l->addWidget(perc);
 
     auto* domanda =
@@ -208,8 +211,10 @@ SchedaDurata::SchedaDurata(const ui::FormBuilder& f, QWidget* parent)
     gf->addWidget(txtAutorita, 1, 1);
     gf->addWidget(f.label(prec, u"Misura collegata"_s), 2, 0);
     gf->addWidget(txtMisura, 2, 1);
-    gf->addWidget(mskDataPresentazione, 3, 0);
-    gf->addWidget(mskDataScadenza, 3, 1);
+    gf->addWidget(f.label(prec, u"Data di presentazione dellì'istanza"_s), 3, 0);
+    gf->addWidget(mskDataPresentazione, 3, 1);
+    gf->addWidget(f.label(prec, u"Data di scadenza di presentazione (Call)"_s), 4, 0);
+    gf->addWidget(mskDataScadenza, 4, 1);
     l->addWidget(prec);
     l->addStretch();
 }

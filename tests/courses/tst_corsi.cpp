@@ -439,6 +439,99 @@ private slots:
         QCOMPARE(w.findChild<QLabel*>(u"lblDenCorso"_s)->text(), u"NOME"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
+    // Entering a count that holds 0 empties it, leaving it empty puts the 0 back; travel days
+    // left empty stay empty.
+    void focusEvents() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        QLineEdit* scorta = w.scheda1()->txtNumAll[2];
+        QCOMPARE(scorta->text(), u"0"_s);
+        QFocusEvent dentro(QEvent::FocusIn);
+        QFocusEvent fuori(QEvent::FocusOut);
+        QCoreApplication::sendEvent(scorta, &dentro);
+        QCOMPARE(scorta->text(), QString());
+        QCoreApplication::sendEvent(scorta, &fuori);
+        QCOMPARE(scorta->text(), u"0"_s);
+        QLineEdit* viaggio = w.scheda2()->txtNumGGviaggio;
+        viaggio->setText(u"0"_s);
+        QCoreApplication::sendEvent(viaggio, &dentro);
+        QCOMPARE(viaggio->text(), QString());
+        QCoreApplication::sendEvent(viaggio, &fuori);
+        QCOMPARE(viaggio->text(), QString());
+        QLineEdit* sostegno = w.scheda2()->txtNumAllSostLing;
+        sostegno->clear();
+        QCoreApplication::sendEvent(sostegno, &fuori);
+        QCOMPARE(sostegno->text(), u"0"_s);
+    }
+
+    // The macrocourse's template opens the language-support count and the special-needs pair.
+    void macrocourseOptions() {
+        AmbienteCorsi a;
+        for (auto [spesa, dest] : {std::pair{29, 1}, {31, 2}})
+            QVERIFY(
+                a.db.insert(u"MacrocorsiPropSpese",
+                            {{u"IdAttivita", 5}, {u"CodCentro", 42}, {u"CodSpesa", spesa}, {u"Dest", dest}}));
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        QVERIFY(w.scheda1()->chkGISI->isEnabled());
+        QVERIFY(w.scheda2()->txtNumAllSostLing->isEnabled());
+        QVERIFY(a.db.exec(u"DELETE FROM MacrocorsiPropSpese"_s));
+        w.scheda0()->cmbMacrocorso->setCurrentIndex(1);
+        QVERIFY(!w.scheda1()->chkGINO->isEnabled());
+        QVERIFY(!w.scheda2()->txtNumAllSostLing->isEnabled());
+        // Outside a new edition the choice copies nothing.
+        QCOMPARE(w.scheda0()->txtDenCorso->text(), u"PRIMA"_s);
+        w.scheda0()->cmbMacrocorso->setCurrentIndex(0);
+        QCOMPARE(a.stato.IdMacrocorsoCorrente, 0);
+    }
+
+    // The test button (debug runs only) fills the sheet without storing anything; help opens at
+    // the sheet's context.
+    void testFillAndHelp() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        a.stato.Debug = true;
+        a.stato.SedeCorrente = u"3"_s;
+        Corsi w(a.stato, a.servizi);
+        QTest::mouseClick(w.findChild<ui::PictureButton*>(u"cmdTest"_s), Qt::LeftButton);
+        QCOMPARE(w.scheda0()->txtDenCorso->text(), u"prova M2"_s);
+        QCOMPARE(w.ChiaveAzione(), u"3.10IV.12.03.01"_s);
+        QCOMPARE(w.scheda1()->txtNumAll[3]->text(), u"15"_s);
+        // The total follows the stay and the travel days whatever was typed into it.
+        QCOMPARE(w.scheda2()->txtDurataOre[1]->text(), u"102"_s);
+        QVERIFY(w.scheda1()->chkGISI->isChecked());
+        QVERIFY(w.scheda2()->chkPreNo->isChecked());
+        QCOMPARE(w.scheda1()->cmbCert->currentText(), u"12  ATTESTATO DI PARTECIPAZIONE"_s);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 3);
+        QTest::mouseClick(w.findChild<ui::PictureButton*>(u"cmdAiuto"_s), Qt::LeftButton);
+        QCOMPARE(a.ui.helpContexts(), QList<int>{6000});
+    }
+
+    // Each workstation has its own work lines: a sheet emptied on one leaves the other's alone.
+    void workLinesPerWorkstation() {
+        AmbienteCorsi a;
+        QVERIFY(a.db.insert(u"CorsiPropSpese", {{u"NumDoma", 7},
+                                                {u"SedeInteressata", 1},
+                                                {u"Corso", u"0001"},
+                                                {u"CodCentro", 42},
+                                                {u"CodSpesa", 14},
+                                                {u"TotaleSpesa", 500.0}}));
+        QVERIFY(a.ok);
+        Corsi prima(a.stato, a.servizi);
+        QCOMPARE(prima.scheda3()->lblTotale->text(), u"500,00"_s);
+
+        data::DE altra;
+        QVERIFY(altra.apri(a.db.path(), db::Connection::Mode::Shared).ok());
+        core::AppState stato2 = a.stato;
+        stato2.SedeCorrente = u"3"_s;
+        core::Services servizi2 = a.servizi;
+        servizi2.de = &altra;
+        Corsi seconda(stato2, servizi2);
+        QVERIFY(seconda.SchedaVuota());
+        QCOMPARE(a.de.CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPropSpeseApp"_s).toInt(), 1);
+        QCOMPARE(altra.CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPropSpeseApp"_s).toInt(), 0);
+    }
 };
 
 QD_TEST(TestCorsi)

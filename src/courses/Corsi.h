@@ -83,6 +83,23 @@ public:
     // Runs the first activation (the window's activation does it too).
     void Form_Activate();
 
+    // Loads the site's stored edition with that code; false when it could not be shown (the
+    // sheet has said why).
+    bool AggControl(const QString& corso);
+    // The navigation buttons for the shown edition's place among the site's editions.
+    void AggiornaPulsantiNavigazione();
+    void DisattivaPulsanti();
+    void PulisciScheda();
+    void AbilitaCampi(bool abilita);
+    void PulsantiAbilitati();
+    void PulsantiDisabilitati();
+    // The toolbar while a new edition is entered: save, help and exit.
+    void PulsantiInserimento();
+    // Brings the tab page forward (-1: none), then focuses the named control when enabled.
+    void mostraCampo(int pagina, const QString& campo);
+    // Leaves the sheet in order.
+    void chiudi();
+
     SchedaClassificazione* scheda0() const { return m_tab0; }
     SchedaPartecipanti* scheda1() const { return m_tab1; }
     SchedaDurata* scheda2() const { return m_tab2; }
@@ -105,20 +122,14 @@ private:
     // Opening and the sheet's states.
     void Form_Load();
     bool riempiListe();
-    void PulisciScheda();
-    void AbilitaCampi(bool abilita);
     void SolaLettura();
     // What a locked application adds to the read-only state: every input read-only.
     void bloccaScheda();
-    void PulsantiAbilitati();
-    void PulsantiDisabilitati();
-    void aggiornaNavigazione();
     void schedaVuotaDopoCancellazione();
-    void chiudi();
 
     // Loading and reading back.
     [[nodiscard]] db::Status rileggiCodici();
-    bool AggControl();
+    bool caricaPosizione();
     void anomalia(const db::Status& st);
     bool posizionaSu(const QString& corso);
 

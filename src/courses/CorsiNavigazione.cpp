@@ -82,7 +82,16 @@ bool Corsi::posizionaSu(const QString& corso) {
     return true;
 }
 
-bool Corsi::AggControl() {
+bool Corsi::AggControl(const QString& corso) {
+    if (!posizionaSu(corso)) {
+        if (!ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [this] { return rileggiCodici(); }).ok() ||
+            !posizionaSu(corso))
+            return false;
+    }
+    return caricaPosizione();
+}
+
+bool Corsi::caricaPosizione() {
     if (m_pos < 0 || m_pos >= m_codici.size())
         return false;
     m_services.ui->setWaitCursor(true);
@@ -190,8 +199,8 @@ Corsi::Esito Corsi::AggQuery() {
                     schedaVuotaDopoCancellazione();
                 } else {
                     m_pos = 0;
-                    if (AggControl())
-                        aggiornaNavigazione();
+                    if (caricaPosizione())
+                        AggiornaPulsantiNavigazione();
                 }
                 return Esito::NonScritta;
             }
@@ -277,9 +286,9 @@ void Corsi::Naviga(const QString& direzione) {
     }
     m_pos = i;
     m_pannello->PulisciPannelloSpese();
-    if (!AggControl())
+    if (!caricaPosizione())
         return;
-    aggiornaNavigazione();
+    AggiornaPulsantiNavigazione();
     m_services.ui->processEvents();
     update();
 }

@@ -99,17 +99,17 @@ void Corsi::Form_Load() {
         PulisciScheda();
         m_SchedaVuota = true;
         PulsantiDisabilitati();
-        PulsantiPosizione(0, 0);
+        DisattivaPulsanti();
         AbilitaCampi(false);
     } else {
         m_SchedaVuota = false;
         m_EdizioneRegistrata = true;
         AbilitaCampi(true);
         m_pos = 0;
-        if (!AggControl())
+        if (!caricaPosizione())
             return;
         PulsantiAbilitati();
-        aggiornaNavigazione();
+        AggiornaPulsantiNavigazione();
     }
     if (m_state.DomandaBloccata) {
         m_services.ui->msgBox(u"Comunicazione già TRASMESSA\r\nNon sarà possibile modificarne i dati"_s,
@@ -290,7 +290,7 @@ void Corsi::PulsantiAbilitati() {
 }
 
 void Corsi::PulsantiPosizione(int posizione, int conteggio) {
-    const PulsantiNavigazione p = pulsantiPer(AggiornaPulsantiNavigazione(posizione, conteggio));
+    const PulsantiNavigazione p = pulsantiPer(courses::AggiornaPulsantiNavigazione(posizione, conteggio));
     m_cmdFirst->setEnabled(p.primoPrecedente);
     m_cmdPrevious->setEnabled(p.primoPrecedente);
     m_cmdNext->setEnabled(p.successivoUltimo);
@@ -298,8 +298,31 @@ void Corsi::PulsantiPosizione(int posizione, int conteggio) {
     m_cmdVai->setEnabled(p.vai);
 }
 
-void Corsi::aggiornaNavigazione() {
+void Corsi::AggiornaPulsantiNavigazione() {
     PulsantiPosizione(m_pos + 1, int(m_codici.size()));
+}
+
+void Corsi::DisattivaPulsanti() {
+    PulsantiPosizione(0, 0);
+}
+
+void Corsi::PulsantiInserimento() {
+    m_cmdSalva->setEnabled(true);
+    m_cmdAiuto->setEnabled(true);
+    m_cmdEsci->setEnabled(true);
+    m_cmdDuplica->setEnabled(false);
+    m_cmdInserisci->setEnabled(false);
+    m_cmdElimina->setEnabled(false);
+    m_cmdStampa->setEnabled(false);
+}
+
+void Corsi::mostraCampo(int pagina, const QString& campo) {
+    if (pagina >= 0)
+        m_SSTab1->setCurrentIndex(pagina);
+    if (campo.isEmpty())
+        return;
+    if (auto* w = findChild<QWidget*>(campo); w && w->isEnabled())
+        w->setFocus();
 }
 
 void Corsi::schedaVuotaDopoCancellazione() {
@@ -308,7 +331,7 @@ void Corsi::schedaVuotaDopoCancellazione() {
     PulisciScheda();
     m_SchedaVuota = true;
     PulsantiDisabilitati();
-    PulsantiPosizione(0, 0);
+    DisattivaPulsanti();
     AbilitaCampi(false);
     if (m_state.DomandaBloccata) {
         SolaLettura();

@@ -7,7 +7,10 @@
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +80,12 @@ db::Status CaricaGrigliaSpese(db::Recordset& rs, const EdizioneSpese& ed, ui::Da
         grid.bind(&rs, colonneGrigliaSpese());
     else
         grid.refresh();
+    // The widths suit a smaller font than today's: no column hides its caption or its figures.
+    QTableView* v = grid.view();
+    const QAbstractItemView* vista = v; // where the content width is public
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        v->setColumnWidth(c, std::max({v->columnWidth(c), vista->sizeHintForColumn(c),
+                                       v->horizontalHeader()->sectionSizeHint(c)}));
     double totale = 0;
     if (db::Status st = TotaleSpeseCorso(*rs.connection(), ed, totale); !st.ok())
         return st;

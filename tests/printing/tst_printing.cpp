@@ -772,6 +772,39 @@ private slots:
         QVERIFY(!spese.contains(u"Memorizzata"_s) && !spese.contains(u"Altrove"_s));
     }
 
+    // The sheet's own page shows the action's allowed days beside its code and name.
+    void sheetPageByActionKey_data() {
+        QTest::addColumn<QString>("codAzione");
+        QTest::addColumn<QString>("riga");
+        QTest::addColumn<QString>("giorni");
+        QTest::newRow("01") << u"01"_s << u"AZIONE A1 (3.10IV.12.03.01) TIROCINIO"_s
+                            << u"(Min. 14-Max. 365 GIORNI)"_s;
+        QTest::newRow("02") << u"02"_s << u"AZIONE A2 (3.10IV.12.03.02) CORSO FORMAZ. TRANSNAZ."_s
+                            << u"(Min. 28-Max. 112 GIORNI)"_s;
+        QTest::newRow("03") << u"03"_s << u"AZIONE A3 (3.10IV.12.03.03) VISITA DI STUDIO"_s
+                            << u"(Min. 2-Max. 14 GIORNI)"_s;
+        QTest::newRow("other") << u"09"_s << u"AZIONE (3.10IV.12.03.09)"_s << QString();
+    }
+    void sheetPageByActionKey() {
+        QFETCH(QString, codAzione);
+        QFETCH(QString, riga);
+        QFETCH(QString, giorni);
+        Fixture f;
+        QVERIFY(preparaScheda(f));
+        QVERIFY(f.db.exec(u"UPDATE CorsiProp SET CodAzione=? WHERE Corso='0001'"_s, {codAzione}));
+        printing::StampaCorso stampa(f.state, f.ui, f.de.CorsiDB());
+        stampa.pagine().inizia();
+        QVERIFY(stampa.LeggiEdizione());
+        QVERIFY(stampa.StampaScheda());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        const QString testo = testsupport::pdfPageText(stampa.pagine().pagineScritte().last(), 1);
+        QVERIFY2(testo.contains(riga), qPrintable(testo));
+        QCOMPARE(testo.contains(u"Min."_s), !giorni.isEmpty());
+        if (!giorni.isEmpty())
+            QVERIFY2(testo.contains(giorni), qPrintable(testo));
+        QVERIFY(!testo.contains(u"<"_s));
+    }
+
     void stepsBeforeThePages_data() {
         QTest::addColumn<bool>("conferma");
         QTest::addColumn<bool>("verificaOk");

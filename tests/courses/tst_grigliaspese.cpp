@@ -2,6 +2,7 @@
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "courses/GrigliaSpese.h"
+#include "data/DE.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataGrid.h"
@@ -107,6 +108,24 @@ private slots:
         // The recordset stays on the edition's lines for the sheet's print.
         QCOMPARE(b.rs->recordCount(), 3);
         QVERIFY(b.rs->isOpen());
+    }
+
+    // On the sheet's connection the grid and the recomputation see only that connection's work
+    // lines; another workstation's lines of the same edition stay apart.
+    void workLinesOfTheSheetsConnectionOnly() {
+        Banco b;
+        QVERIFY(b.prepara({{u"0001", 27, 1, 10, 500.0}}));
+        data::DE de;
+        QVERIFY(de.apri(b.t.path(), db::Connection::Mode::Shared));
+        QVERIFY(de.CorsiDB().execute(
+            u"INSERT INTO CorsiPropSpeseApp (NumDoma, PFA, SedeInteressata, Corso, "
+            u"CodCentro, CodSpesa, UCS, posizione) VALUES (7, 1, 1, '0001', 42, 27, 2.0, 1)"_s));
+        QVERIFY(courses::RicalcolaSpeseSeVariate(b.ui, de.rsCorsiPropSpeseApp(), scheda(u"14"_s, u"1"_s),
+                                                 b.grid, b.totale));
+        QCOMPARE(b.righe(), (QStringList{u"27|2|6,00"_s}));
+        QCOMPARE(b.totale.text(), u"6,00"_s);
+        QCOMPARE(b.t.scalar(u"SELECT TotaleSpesa FROM CorsiPropSpeseApp"_s).toDouble(), 500.0);
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
 
     void totalCaption_data() {

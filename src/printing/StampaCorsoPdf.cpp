@@ -9,6 +9,10 @@
 #include "platform/ui/Ui.h"
 #include "printing/SchedeEdizione.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+#include <QWidget>
+
 using namespace Qt::StringLiterals;
 
 namespace printing {
@@ -120,6 +124,14 @@ EsitoStampaCorso StampaCorso::cmdStampa_Click(const AzioniStampaCorso& azioni) {
         return EsitoStampaCorso::NonSalvata;
 
     ui::WaitCursor attesa(m_ui);
+    const QPointer<QWidget> finestra = azioni.finestra;
+    const bool abilitata = finestra && !finestra->testAttribute(Qt::WA_ForceDisabled);
+    if (finestra)
+        finestra->setEnabled(false);
+    const auto riabilita = qScopeGuard([&] {
+        if (finestra && abilitata)
+            finestra->setEnabled(true);
+    });
     m_pagine.inizia();
     const bool pagineFatte =
         LeggiEdizione() && StampaScheda() && StampaSpese() && StampaPartner() && StampaSoggetti();

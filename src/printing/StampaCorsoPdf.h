@@ -11,9 +11,10 @@
 //     printing::AzioniStampaCorso azioni;
 //     azioni.verifica = [this] { return VerifCorso(); };
 //     azioni.salva = [this] { return <AggQuery succeeded>; };
+//     azioni.finestra = this;
 //     printing::StampaCorso(m_state, *m_services.ui, m_services.de->CorsiDB()).cmdStampa_Click(azioni);
-// While it runs the sheet takes no command: the sheet disables itself around the call and
-// refuses to close meanwhile (the pages let window events through).
+// While the pages are made the sheet takes no command: the print disables `finestra` (the pages
+// let window events through), and the sheet refuses to close while it is disabled.
 
 #include "printing/DatiStampa.h"
 #include "printing/SchedeEdizione.h"
@@ -21,6 +22,8 @@
 
 #include <QString>
 #include <functional>
+
+class QWidget;
 
 namespace core {
 struct AppState;
@@ -39,6 +42,9 @@ namespace printing {
 struct AzioniStampaCorso {
     std::function<bool()> verifica; // the edition's checks
     std::function<bool()> salva;    // the edition written with its expense lines
+    // Disabled from the save's end to the final message, so that no command (a move to another
+    // edition above all) runs while the pages are made.
+    QWidget* finestra = nullptr;
 };
 
 enum class EsitoStampaCorso {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -719,6 +720,29 @@ bool preparaScheda(Fixture& f) {
                                               {u"posizione", 3}});
 }
 
+// Records each change of a window's enabled state with the pages made by then.
+class OsservaAbilitazione final : public QObject {
+public:
+    OsservaAbilitazione(QWidget& w, printing::StampaCorso& s)
+        : m_w(w)
+        , m_s(s) {
+        w.installEventFilter(this);
+    }
+    QStringList cambi;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::EnabledChange)
+            cambi << (m_w.isEnabled() ? u"on "_s : u"off "_s) +
+                         QString::number(m_s.pagine().ContatorePagine());
+        return false;
+    }
+
+private:
+    QWidget& m_w;
+    printing::StampaCorso& m_s;
+};
+
 const QString DomandaConferma = u"Confermando l'operazione verrà prodotto il file .PDF del corso attualmente "
                                 u"selezionato.\r\nProseguire con la stampa?"_s;
 
@@ -733,23 +757,28 @@ private slots:
         QVERIFY(preparaScheda(f));
         const QString file = f.cartella + u"QD58VREL-A123-MI-Domanda4711Corso0001.pdf"_s;
         QStringList passi;
+        QWidget scheda;
         printing::AzioniStampaCorso azioni;
-        azioni.verifica = [&passi] {
-            passi << u"verifica"_s;
+        azioni.verifica = [&] {
+            passi << u"verifica"_s + (scheda.isEnabled() ? u""_s : u" a finestra bloccata"_s);
             return true;
         };
-        azioni.salva = [&passi] {
-            passi << u"salva"_s;
+        azioni.salva = [&] {
+            passi << u"salva"_s + (scheda.isEnabled() ? u""_s : u" a finestra bloccata"_s);
             return true;
         };
+        azioni.finestra = &scheda;
         f.ui.expectBox(DomandaConferma, u"Stampa del corso 0001 in PDF"_s, ui::Answer::Yes,
                        ui::Buttons::YesNo, ui::Icon::None);
         f.ui.expectBox(u"E' stato creato il file "_s + file + u"."_s, u"Compilazione File di stampa"_s,
                        ui::Answer::Ok);
         printing::StampaCorso stampa(f.state, f.ui, f.de.CorsiDB());
+        OsservaAbilitazione osserva(scheda, stampa);
         QCOMPARE(stampa.cmdStampa_Click(azioni), printing::EsitoStampaCorso::Creata);
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QCOMPARE(passi, (QStringList{u"verifica"_s, u"salva"_s}));
+        // No command between the first page and the end: a move to another edition would mix them.
+        QCOMPARE(osserva.cambi, (QStringList{u"off 0"_s, u"on 4"_s}));
         QCOMPARE(f.ui.waitCursorDepth(), 0);
         QCOMPARE(testsupport::pdfPageCount(file), 4);
         const QStringList attesi[] = {

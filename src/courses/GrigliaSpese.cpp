@@ -68,6 +68,12 @@ db::Status CaricaGrigliaSpese(db::Recordset& rs, const EdizioneSpese& ed, ui::Da
     const db::Filter filtro = db::Filter::eq(u"NumDoma"_s, qint64(ed.numDoma))
                                   .and_(db::Filter::eq(u"SedeInteressata"_s, qint64(ed.sede)))
                                   .and_(db::Filter::eq(u"Corso"_s, ed.corso));
+    // The total first: the edition's saved cost is taken from it, so it follows the lines even
+    // when the grid cannot show them.
+    double totale = 0;
+    if (db::Status st = TotaleSpeseCorso(*rs.connection(), ed, totale); !st.ok())
+        return st;
+    lblTotale.setText(testoTotaleSpese(totale));
     // Reopened, so that lines written by statements on the connection are read.
     rs.close();
     if (db::Status st = rs.setFilter(filtro); !st.ok())
@@ -86,10 +92,6 @@ db::Status CaricaGrigliaSpese(db::Recordset& rs, const EdizioneSpese& ed, ui::Da
     for (int c = 0; c < grid.model()->columnCount(); ++c)
         v->setColumnWidth(c, std::max({v->columnWidth(c), vista->sizeHintForColumn(c),
                                        v->horizontalHeader()->sectionSizeHint(c)}));
-    double totale = 0;
-    if (db::Status st = TotaleSpeseCorso(*rs.connection(), ed, totale); !st.ok())
-        return st;
-    lblTotale.setText(testoTotaleSpese(totale));
     return {};
 }
 
@@ -117,7 +119,8 @@ bool RicalcolaSpeseSeVariate(ui::Ui& ui, db::Recordset& rs, const SchedaRicalcol
     if (db::Status st = CaricaGrigliaSpese(rs, scheda.ed, grid, lblTotale); !st.ok()) {
         ui.msgBox(u"Il preventivo di spesa è stato ricalcolato, ma non è possibile mostrarlo:\r\n"_s +
                       ui::testoErrore(st) +
-                      u"\r\n\r\nChiudere la scheda e riaprirla per vedere le righe di spesa."_s,
+                      u"\r\n\r\nUscire di nuovo dal campo per riprovare; se l'errore si ripete, chiudere la "
+                      u"scheda e riaprirla."_s,
                   ui::Buttons::Ok, ui::Icon::Exclamation, TitoloPreventivo);
         return false;
     }

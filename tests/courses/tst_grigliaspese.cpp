@@ -174,6 +174,20 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
 
+    // Lines recomputed but not listable: said in a box; the total, which the save stores, follows
+    // the lines all the same.
+    void gridThatCannotBeReadIsReported() {
+        Banco b;
+        QVERIFY(b.prepara({{u"0001", 27, 1, 10, 7.0}}));
+        db::Recordset guasto(&b.cn, u"TabellaCheNonEsiste"_s);
+        b.ui.expectBoxContaining(
+            u"Il preventivo di spesa è stato ricalcolato, ma non è possibile mostrarlo"_s,
+            u"Preventivo di spesa"_s, ui::Answer::Ok);
+        QVERIFY(!courses::RicalcolaSpeseSeVariate(b.ui, guasto, scheda(u"14"_s, u"1"_s), b.grid, b.totale));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(b.totale.text(), u"30,00"_s);
+    }
+
     void nothingWithoutEditionOrWithAnEmptyCount_data() {
         QTest::addColumn<QString>("corso");
         QTest::addColumn<QString>("tutor");

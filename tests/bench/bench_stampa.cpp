@@ -178,6 +178,11 @@ int main(int argc, char** argv) {
         pagine = m.contatore();
     }
     const double completa = mediana(tempi);
+    // QD_BENCH_PDF=<file> keeps a copy of the joined PDF for a look.
+    if (const QString copia = qEnvironmentVariable("QD_BENCH_PDF"); !copia.isEmpty()) {
+        QFile::remove(copia);
+        QFile::copy(pdf, copia);
+    }
     std::printf("Stampa completa di una domanda con %d edizioni (2 partner, 12 righe di spesa ciascuna)\n",
                 Edizioni);
     std::printf("  %d pagine in un PDF: %8.0f ms (mediana di %d), %6.1f ms a pagina; %lld byte\n", pagine,

@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,10 +97,11 @@ Testo::Testo(ui::Ui& ui, PopupTesto& popup, QWidget* parent)
     m_txtTesto = new TestoLungo(ui, this);
     m_txtTesto->setObjectName(u"txtTesto"_s);
     QFont fisso(u"Courier New"_s);
-    fisso.setStyleHint(QFont::Monospace);
-    fisso.setFixedPitch(true);
+    fisso.setStyleHint(QFont::TypeWriter);
+    if (!QFontInfo(fisso).fixedPitch())
+        fisso = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_txtTesto->setFont(fisso);
-    m_txtTesto->setMinimumWidth(QFontMetrics(fisso).horizontalAdvance(QString(CaratteriRiga + 4, u'M')));
+    m_txtTesto->setMinimumWidth(QFontMetrics(fisso).horizontalAdvance(QString(CaratteriRiga + 2, u'M')));
     m_txtTesto->setMinimumHeight(QFontMetrics(fisso).lineSpacing() * 16);
     layout->addWidget(m_txtTesto, 1);
 

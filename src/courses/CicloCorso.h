@@ -4,19 +4,27 @@
 // that drive the sheet through VistaCorso, so that they run without the window.
 //
 // How the sheet uses them:
-//   - The sheet implements VistaCorso and owns one CicloCorso(db, ui, state, *this).
-//   - Toolbar: cmdSalva -> cmdSalva_Click(); cmdInserisci -> cmdInserisci_Click();
-//     cmdElimina -> cmdElimina_Click(); cmdEsci -> cmdEsci_Click(). The close box of the window
-//     can call cmdEsci_Click() too and ignore the close when it returns false.
-//   - Navigation and print check and write the shown edition with Verifica() and AggQuery()
-//     (AggQuery returns whether the write happened; stop unless it is Scritta).
-//   - The partner and subject grids' "Aggiungi riga" during a new edition call InserisciCorso()
-//     and go on only when it returns true.
-//   - The sheet keeps its mode in stato() (StatoScheda) and reads numeric boxes with
-//     NumeroCampo(), so that an empty box is 0 everywhere.
-//   - Choosing a macrocourse for a new edition: CaricaMacrocorso (DefaultMacrocorso.h) reads
+//   - The sheet implements VistaCorso and owns one CicloCorso(db, ui, state, *this); its mode
+//     flags live in the StatoScheda that stato() returns (the opening and the navigation set
+//     them there too).
+//   - edizioneScheda() reads every numeric box with NumeroCampo(), so that an empty box is 0 and
+//     "1.234" is 1234 in the checks, the change test and the write.
+//   - Toolbar: cmdSalva -> cmdSalva_Click(); cmdInserisci -> cmdInserisci_Click(); cmdElimina ->
+//     cmdElimina_Click(); cmdEsci -> cmdEsci_Click() (true when the sheet was left; the window's
+//     close box can call it too and ignore the close on false). PulsantiInserimento() applies
+//     the table pulsantiInserimento().
+//   - Choosing the expense tab for an edition without its row yet: SalvaCorso().
+//   - Navigation and print check and write the shown edition first: Verifica(), then
+//     AggQuery(); go on only when it returns Scritta.
+//   - The partner and subject grids' "Aggiungi riga" during a new edition: InserisciCorso(),
+//     then their own message; go on only when it returned true.
+//   - Field events: txtDurataOre(i) shows FormattaDurata() of its text; the totals come from
+//     calcolaTotali() and durataTotale() (nothing to set when they give no value).
+//   - Choosing a macrocourse for a new edition: CaricaMacrocorso() (DefaultMacrocorso.h) reads
 //     every default first; on an error show MessaggioMacrocorso() and copy nothing; otherwise
-//     select the entries by code and lock ControlliBloccatiMacrocorso().
+//     select the entries by code, set the pair by previstiAccompagnatori and lock
+//     ControlliBloccatiMacrocorso().
+//   - The text window: ApriTesto() (Testo.h).
 
 #include "courses/Edizione.h"
 #include "courses/VerificaCorso.h"

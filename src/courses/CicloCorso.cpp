@@ -353,6 +353,9 @@ void CicloCorso::cmdElimina_Click() {
     }
     svuotaScheda();
     m_state.CorsoCorrente.clear();
+    // Editions left that could not be shown: the sheet has said why; no offer of a new one.
+    if (dopo && !dopo->empty())
+        return;
     if (m_ui.msgBox(u" Nessun intervento \r\n Vuoi inserirne uno ? "_s, ui::Buttons::YesNo,
                     ui::Icon::Information, kInterventi) == ui::Answer::Yes)
         cmdInserisci_Click();

@@ -614,6 +614,33 @@ private slots:
         QCOMPARE(m_vista->log, QStringList{u"mostra 2 txtNumGGviaggio"_s});
     }
 
+    // A stored edition: the warnings and the expense check bring their pages forward.
+    void storedEditionChecks() {
+        memorizza(valida(u"0001"_s));
+        m_vista->mostra(u"0001"_s);
+        m_vista->m_extra.partner = 0;
+        m_ui->expectBox(u"Deve essere inserito almeno un Partner Intermediario nella sezione 2.4.1."_s, {},
+                        ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::None);
+        QVERIFY(!m_ciclo->Verifica());
+        QCOMPARE(m_vista->log, QStringList{u"mostra 4 "_s});
+
+        m_vista->log.clear();
+        m_vista->m_extra.partner = 2;
+        m_vista->m_extra.soggetti = 0;
+        m_vista->m_extra.totaleSpese = 0;
+        m_ui->expectBoxContaining(u"più di un Partner Intermediario"_s, u"Avviso non bloccante."_s,
+                                  ui::Answer::Ok);
+        m_ui->expectBox(u"Occorre indicare il preventivo di spesa del corso."_s, u"Verifica dati"_s,
+                        ui::Answer::Ok);
+        m_ui->expectBoxContaining(u"alcun soggetto"_s, u"Avviso non bloccante."_s, ui::Answer::Ok);
+        QVERIFY(!m_ciclo->Verifica());
+        QCOMPARE(m_vista->log, QStringList{u"mostra 3 "_s});
+
+        // A new edition is not asked for partners, subjects or expenses.
+        m_vista->m_stato.EdizioneRegistrata = false;
+        QVERIFY(m_ciclo->Verifica());
+    }
+
     // An empty count is 0 in the checks, the change test and the write.
     void emptyCountIsZero() {
         QCOMPARE(courses::NumeroCampo(QString()), 0);

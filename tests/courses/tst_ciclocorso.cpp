@@ -305,6 +305,22 @@ private slots:
         QCOMPARE(m_vista->chiusure, 1);
     }
 
+    // A failure anywhere in the insertion stores nothing: no row, no lines, no partners; the
+    // sheet stays in new-edition mode with what was typed.
+    void insertionIsAllOrNothing() {
+        macrocorso();
+        QVERIFY(m_t->exec(u"CREATE TRIGGER guasto BEFORE INSERT ON SoggettiInteressati "
+                          u"BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s));
+        m_vista->scheda = valida(QString());
+        m_vista->m_stato = {true, true, false};
+        m_ui->expectBoxContaining(u"disco pieno"_s, u"InserisciCorso"_s, ui::Answer::Cancel);
+        QVERIFY(!m_ciclo->SalvaCorso());
+        QVERIFY(m_vista->m_stato.NuovaEdizione);
+        QCOMPARE(m_vista->scheda.denCorso, u"CORSO "_s);
+        for (const QString& t : {u"CorsiProp"_s, u"CorsiPropSpese"_s, u"CorsiPartnerEstero"_s})
+            QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM "_s + t).toInt(), 0);
+    }
+
     // A template without a line, or a code without a description: a message, nothing copied.
     void macrocourseGapsAreErrors_data() {
         QTest::addColumn<QString>("guasto");

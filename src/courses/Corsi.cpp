@@ -4,6 +4,7 @@
 #include "courses/LegamiCorsi.h"
 #include "courses/PannelloSpese.h"
 #include "data/DE.h"
+#include "platform/db/Connection.h"
 
 #include "core/AppState.h"
 #include "core/Services.h"
@@ -67,11 +68,11 @@ Binding voceDescritta(QComboBox* list, const QString& colonna, const QString& de
     });
 }
 
-// A numeric box over a whole-number column: shown as stored, written as a 16-bit integer.
+// A numeric box over a whole-number column: shown as stored, written as the number it reads
+// ("1.234" is 1234, an empty box 0).
 Binding numeroBox(QLineEdit* box, const QString& colonna) {
     return ui::textBox(box, colonna).saveWith([box, colonna](ColumnValues& out) {
-        out.append(
-            {colonna, db::Value(qint64(core::CInt(core::numeroDaTesto(box->text().trimmed()).value_or(0))))});
+        out.append({colonna, db::Value(qint64(NumeroCampo(box->text())))});
     });
 }
 
@@ -106,6 +107,7 @@ Corsi::Corsi(core::AppState& state, core::Services& services, QWidget* parent)
     costruisci();
     costruisciLegami();
     collegaEventi();
+    m_ciclo = std::make_unique<CicloCorso>(m_services.de->CorsiDB(), *m_services.ui, m_state, *this);
     Form_Load();
 }
 
@@ -260,12 +262,39 @@ void Corsi::mostraEdizione(const Edizione& ed) {
 
 Edizione Corsi::edizioneScheda() const {
     Edizione ed;
+    applicaValori(m_legami.values(), ed);
     ed.numDoma = m_state.NumDomaCorrente;
     ed.grupOpe = m_state.GrupOpeCorrente;
     ed.operatore = qint32(core::Val(m_state.OperatoreCorrente));
     ed.sede = qint32(core::Val(m_state.SedeCorrente));
-    applicaValori(m_legami.values(), ed);
+    ed.corso = m_stato.NuovaEdizione ? QString() : m_state.CorsoCorrente;
     return ed;
+}
+
+DatiVerificaCorso Corsi::datiVerifica() const {
+    const SchedaPartecipanti& t1 = *m_tab1;
+    const SchedaDurata& t2 = *m_tab2;
+    DatiVerificaCorso d;
+    d.chkGISI = t1.chkGISI->isChecked();
+    d.chkGINO = t1.chkGINO->isChecked();
+    d.chkGISIAbilitato = t1.chkGISI->isEnabled();
+    d.chkPreSI = t2.chkPreSI->isChecked();
+    d.chkPreNo = t2.chkPreNo->isChecked();
+    d.txtNumGGviaggioAbilitato = t2.txtNumGGviaggio->isEnabled();
+    for (int i = 0; i < 3; ++i)
+        d.txtNumAllAbilitato[i] = t1.txtNumAll[i]->isEnabled();
+    // The grids show these rows; counted where they are stored.
+    const QList<db::Value> chiave{db::Value(qint64(m_state.NumDomaCorrente)),
+                                  db::Value(qint64(m_state.SedeCorrente.toInt())),
+                                  db::Value(m_state.CorsoCorrente)};
+    const QString dove = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
+    d.partner = int(
+        m_services.de->CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPartnerEstero"_s + dove, chiave).toInt());
+    d.soggetti = int(m_services.de->CorsiDB()
+                         .scalar(u"SELECT COUNT(*) FROM SoggettiInteressati"_s + dove, chiave)
+                         .toInt());
+    d.totaleSpese = numeroDaTesto(m_tab3->lblTotale->text());
+    return d;
 }
 
 } // namespace courses

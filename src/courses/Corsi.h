@@ -1,11 +1,14 @@
 #pragma once
 
+#include "courses/CalcoloSpese.h"
+#include "courses/CicloCorso.h"
 #include "courses/Edizione.h"
 #include "courses/ListeCorsi.h"
 #include "platform/ui/Binding.h"
 
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -38,7 +41,7 @@ class PannelloSpese;
 // application at one site, one at a time. The window keeps the site's edition codes in code
 // order and the position of the shown one; each edition is read, shown and written through the
 // binding table of its columns.
-class Corsi final : public QDialog {
+class Corsi final : public QDialog, public VistaCorso {
     Q_OBJECT
 public:
     Corsi(core::AppState& state, core::Services& services, QWidget* parent = nullptr);
@@ -52,8 +55,11 @@ public:
     const ui::BindingTable& legami() const { return m_legami; }
     // Shows the edition on the controls.
     void mostraEdizione(const Edizione& ed);
-    // The edition as the controls hold it; the owner and site come from the current context.
-    Edizione edizioneScheda() const;
+    // The edition as the controls hold it; the owner, site and code come from the current
+    // context (no code while none is stored).
+    Edizione edizioneScheda() const override;
+    DatiVerificaCorso datiVerifica() const override;
+    StatoScheda& stato() override { return m_stato; }
     // The shown edition as last read from the database (empty on an empty sheet).
     const Edizione& rigaCorrente() const { return m_riga; }
 
@@ -61,9 +67,9 @@ public:
     void PulsantiPosizione(int posizione, int conteggio);
 
     // State of the sheet.
-    bool SchedaVuota() const { return m_SchedaVuota; }
-    bool NuovaEdizione() const { return m_NuovaEdizione; }
-    bool EdizioneRegistrata() const { return m_EdizioneRegistrata; }
+    bool SchedaVuota() const { return m_stato.SchedaVuota; }
+    bool NuovaEdizione() const { return m_stato.NuovaEdizione; }
+    bool EdizioneRegistrata() const { return m_stato.EdizioneRegistrata; }
     const QString& ChiaveAzione() const { return m_ChiaveAzione; }
     int ContestoAiuto() const { return m_ContestoAiuto; }
     // The site's edition codes, in order, and the shown one's index (-1: none).
@@ -73,32 +79,35 @@ public:
     // The result of a write of the shown edition.
     enum class Esito { Scritta, NonScritta, SchedaChiusa };
 
-    // Writes the shown edition (a new edition gets its code); never checks.
+    // Writes the shown stored edition; never checks.
     Esito AggQuery();
     // Checks and writes the shown edition, then moves: "Primo", "Precedente", "Successivo",
     // "Ultimo", or "Vai" to `CorsoScelto`.
     void Naviga(const QString& direzione);
     void setCorsoScelto(const QString& corso) { m_CorsoScelto = corso; }
 
+    // Esc and the close box leave through the exit command, which may keep the sheet open.
+    void reject() override;
+
     // Runs the first activation (the window's activation does it too).
     void Form_Activate();
 
     // Loads the site's stored edition with that code; false when it could not be shown (the
     // sheet has said why).
-    bool AggControl(const QString& corso);
+    bool AggControl(const QString& corso) override;
     // The navigation buttons for the shown edition's place among the site's editions.
-    void AggiornaPulsantiNavigazione();
-    void DisattivaPulsanti();
-    void PulisciScheda();
-    void AbilitaCampi(bool abilita);
-    void PulsantiAbilitati();
-    void PulsantiDisabilitati();
+    void AggiornaPulsantiNavigazione() override;
+    void DisattivaPulsanti() override;
+    void PulisciScheda() override;
+    void AbilitaCampi(bool abilita) override;
+    void PulsantiAbilitati() override;
+    void PulsantiDisabilitati() override;
     // The toolbar while a new edition is entered: save, help and exit.
-    void PulsantiInserimento();
+    void PulsantiInserimento() override;
     // Brings the tab page forward (-1: none), then focuses the named control when enabled.
-    void mostraCampo(int pagina, const QString& campo);
+    void mostraCampo(int pagina, const QString& campo) override;
     // Leaves the sheet in order.
-    void chiudi();
+    void chiudi() override;
 
     SchedaClassificazione* scheda0() const { return m_tab0; }
     SchedaPartecipanti* scheda1() const { return m_tab1; }
@@ -156,14 +165,17 @@ private:
     void cmdSalva_Click();
     void cmdInserisci_Click();
     void cmdEsci_Click();
+    void cmdElimina_Click();
+    void cmdStampa_Click();
 
-    // Points where the edition's life cycle, its grids and its print plug in.
+    // The edition's checks, expense grid, recomputation, partner grids and macrocourse copy.
     bool verificaCorso();
-    void caricaGrigliaSpese();
+    [[nodiscard]] db::Status caricaGrigliaSpese();
+    void mostraGrigliaSpese(const QString& titolo);
     void ricalcolaSpeseSeVariate();
     void legaGrigliePartner();
     void caricaMacrocorso();
-    void inserisciCorso();
+    IngressiSpesa ingressiScheda() const;
 
     core::AppState& m_state;
     core::Services& m_services;
@@ -171,9 +183,9 @@ private:
 
     // State of the sheet.
     bool m_PrimaAttivazione = true;
-    bool m_SchedaVuota = false;
-    bool m_NuovaEdizione = false;
-    bool m_EdizioneRegistrata = false;
+    StatoScheda m_stato;
+    std::unique_ptr<CicloCorso> m_ciclo;
+    bool m_chiudendo = false;
     QString m_ChiaveAzione;
     int m_ContestoAiuto = 6000;
     QString m_CorsoScelto;

@@ -78,6 +78,8 @@ void Corsi::collegaEventi() {
     connect(m_cmdSalva, &QToolButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(m_cmdInserisci, &QToolButton::clicked, this, [this] { cmdInserisci_Click(); });
     connect(m_cmdEsci, &QToolButton::clicked, this, [this] { cmdEsci_Click(); });
+    connect(m_cmdElimina, &QToolButton::clicked, this, [this] { cmdElimina_Click(); });
+    connect(m_cmdStampa, &QToolButton::clicked, this, [this] { cmdStampa_Click(); });
     connect(m_cmdAiuto, &QToolButton::clicked, this, [this] { m_services.ui->showHelp(m_ContestoAiuto); });
     connect(m_cmdTest, &QToolButton::clicked, this, [this] { cmdTest_Click(); });
 }
@@ -99,7 +101,8 @@ bool Corsi::eventFilter(QObject* watched, QEvent* e) {
     }
     if ((conteggio || box == t2.txtNumAllSostLing) && box->text().isEmpty())
         box->setText(u"0"_s);
-    if (!m_state.DomandaBloccata)
+    // The totals of participants are derived: leaving them recomputes nothing.
+    if (box != t1.txtNumAll[3] && box != t1.txtNumAll[4])
         ricalcolaSpeseSeVariate();
     return QDialog::eventFilter(watched, e);
 }
@@ -157,17 +160,14 @@ void Corsi::cmbAzione_Click() {
         if (db::Status st = SpeseDiAltraAzione(db(), ed, az, altra); !st.ok())
             return;
     }
-    if (!RicostruisciSpeseAzione(m_state.DomandaBloccata, altra, m_NuovaEdizione, m_state.CorsoCorrente,
+    if (!RicostruisciSpeseAzione(m_state.DomandaBloccata, altra, m_stato.NuovaEdizione, m_state.CorsoCorrente,
                                  m_ChiaveAzione))
         return;
     if (m_state.Debug)
         m_services.ui->msgBox(
             u"da verificare molto bene (deve essere richiamato solo su INSERIMENTO o MODIFICA)"_s,
             ui::Buttons::Ok, ui::Icon::Information, u"Messaggio visibile solo in debug"_s);
-    const IngressiSpesa in{
-        t2.txtDurataOre[0]->text(),    t2.txtNumGGviaggio->text(),       t2.txtNumAllSostLing->text(),
-        m_tab1->txtNumAll[0]->text(),  m_tab1->txtNumAll[1]->text(),     m_tab1->txtNumAll[2]->text(),
-        t0.cmbFasciaKm->currentText(), t0.cmbSpeseViaggi->currentText(), m_ChiaveAzione};
+    const IngressiSpesa in = ingressiScheda();
     if (db::Status st = CaricaSpeseModello(db(), ed, az); !st.ok()) {
         m_services.ui->msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Exclamation,
                               u"CaricaSpeseModello"_s);
@@ -175,7 +175,7 @@ void Corsi::cmbAzione_Click() {
     }
     if (db::Status st = CalcolaSpese(db(), ed, in); !st.ok())
         m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, u"CalcolaSpese"_s);
-    caricaGrigliaSpese();
+    mostraGrigliaSpese(u"CaricaGrigliaSpese"_s);
 }
 
 void Corsi::cmbMacrocorso_Click() {
@@ -184,7 +184,7 @@ void Corsi::cmbMacrocorso_Click() {
         m_state.IdMacrocorsoCorrente = 0;
         return;
     }
-    if (m_NuovaEdizione) {
+    if (m_stato.NuovaEdizione) {
         // The entry's id is its item data, never cut out of its text.
         m_state.IdMacrocorsoCorrente = qint32(l->currentData().toString().toInt());
         caricaMacrocorso();

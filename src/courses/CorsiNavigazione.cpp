@@ -23,39 +23,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
 
-namespace {
-
-const QString kTitoloScrittura = u"AggQuery - Accesso concorrente"_s;
-const QString kTitoloConcorrente = u"Accesso concorrente"_s;
-
-// The box of a write that failed: Riprova repeats it, Annulla closes the sheet.
-bool riprovaScrittura(ui::Ui& ui, const db::Status& st) {
-    return ui.msgBox(
-               ui::testoErrore(st) +
-                   u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                   u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-               ui::Buttons::RetryCancel, ui::Icon::Exclamation, kTitoloScrittura) == ui::Answer::Retry;
-}
-
-// Everything of one edition in one transaction: its row, stored and work expense lines,
-// foreign partners and other subjects.
-db::Status eliminaEdizione(db::Connection& cn, qint32 numDoma, qint32 sede, const QString& corso) {
-    db::Transaction tr(cn);
-    if (!tr.status().ok())
-        return tr.status();
-    const QList<db::Value> k{db::Value(qint64(numDoma)), db::Value(qint64(sede)), db::Value(corso)};
-    for (const char16_t* t : {u"CorsiPropSpese", u"CorsiPropSpeseApp", u"CorsiPartnerEstero",
-                              u"SoggettiInteressati", u"CorsiProp"})
-        if (db::Status st = cn.execute(u"DELETE FROM "_s + QString::fromUtf16(t) +
-                                           u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s,
-                                       k);
-            !st.ok())
-            return st;
-    return tr.commit();
-}
-
-} // namespace
-
 db::Status Corsi::rileggiCodici() {
     db::Recordset rs(&db());
     if (db::Status st = rs.open(
@@ -83,11 +50,10 @@ bool Corsi::posizionaSu(const QString& corso) {
 }
 
 bool Corsi::AggControl(const QString& corso) {
-    if (!posizionaSu(corso)) {
-        if (!ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [this] { return rileggiCodici(); }).ok() ||
-            !posizionaSu(corso))
-            return false;
-    }
+    // The set may have changed (an insertion, a deletion): read it again first.
+    if (!ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [this] { return rileggiCodici(); }).ok() ||
+        !posizionaSu(corso))
+        return false;
     return caricaPosizione();
 }
 
@@ -124,10 +90,12 @@ bool Corsi::caricaPosizione() {
     m_riga = ed;
 
     const EdizioneSpese spese{m_state.NumDomaCorrente, sede, m_state.CorsoCorrente};
-    const db::Status sp =
-        ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [&] { return CaricaSpeseLavoro(db(), spese); });
+    const db::Status sp = ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [&] {
+        if (db::Status st = CaricaSpeseLavoro(db(), spese); !st.ok())
+            return st;
+        return caricaGrigliaSpese();
+    });
     (void)sp; // given up: the grid shows what the work table holds
-    caricaGrigliaSpese();
     legaGrigliePartner();
 
     SchedaClassificazione& t0 = *m_tab0;
@@ -152,8 +120,10 @@ void Corsi::anomalia(const db::Status& st) {
         u"Eliminare il corso?"_s,
         ui::Buttons::YesNo, ui::Icon::Critical, u"Anomalia del corso"_s);
     if (r == ui::Answer::Yes) {
-        const db::Status del = eliminaEdizione(db(), m_state.NumDomaCorrente,
-                                               qint32(m_state.SedeCorrente.toInt()), m_state.CorsoCorrente);
+        bool trovata = false;
+        const db::Status del =
+            EliminaEdizione(db(), m_state.NumDomaCorrente, qint32(m_state.SedeCorrente.toInt()),
+                            m_state.CorsoCorrente, trovata);
         if (!del.ok())
             m_services.ui->msgBox(ui::testoErrore(del), ui::Buttons::Ok, ui::Icon::Exclamation,
                                   u"AggControl"_s);
@@ -162,77 +132,17 @@ void Corsi::anomalia(const db::Status& st) {
 }
 
 Corsi::Esito Corsi::AggQuery() {
-    m_services.ui->setWaitCursor(true);
-    struct Cursore {
-        ui::Ui& ui;
-        ~Cursore() { ui.setWaitCursor(false); }
-    } cursore{*m_services.ui};
-
-    Edizione ed = edizioneScheda();
-    ed.corso = m_NuovaEdizione ? QString() : m_state.CorsoCorrente;
-    for (;;) {
-        db::Status st;
-        if (m_NuovaEdizione) {
-            // The code is taken inside the insert's transaction, under the unique key.
-            st = InserisciEdizione(db(), ed);
-            if (st.code == db::ErrorCode::BadValue) {
-                m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, kTitoloScrittura);
-                return Esito::NonScritta;
-            }
-            if (st.ok())
-                m_lblCorso->setText(ed.corso);
-        } else {
-            st = AggiornaEdizione(db(), ed, m_EdizioneRegistrata);
-        }
-        if (st.ok())
-            break;
-        if (st.code == db::ErrorCode::RowDeletedElsewhere) {
-            if (!ui::chiediReinserimento(*m_services.ui, kTitoloConcorrente)) {
-                // Show what the site holds now: the first edition, or the empty sheet.
-                if (!ui::riprovaFinche(*m_services.ui, kTitoloScrittura, [this] {
-                         return rileggiCodici();
-                     }).ok()) {
-                    chiudi();
-                    return Esito::SchedaChiusa;
-                }
-                if (m_codici.isEmpty()) {
-                    schedaVuotaDopoCancellazione();
-                } else {
-                    m_pos = 0;
-                    if (caricaPosizione())
-                        AggiornaPulsantiNavigazione();
-                }
-                return Esito::NonScritta;
-            }
-            db::Status re;
-            {
-                db::Transaction tr(db());
-                re = tr.status();
-                if (re.ok())
-                    re = ReinserisciEdizione(db(), ed);
-                if (re.ok() && m_EdizioneRegistrata)
-                    re = SalvaSpese(db(), EdizioneSpese{ed.numDoma, ed.sede, ed.corso});
-                if (re.ok())
-                    re = tr.commit();
-            }
-            if (re.ok()) {
-                m_services.ui->msgBox(u"Corso reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
-                                      kTitoloConcorrente);
-                break;
-            }
-            st = re;
-        }
-        if (!riprovaScrittura(*m_services.ui, st)) {
-            chiudi();
-            return Esito::SchedaChiusa;
-        }
+    switch (m_ciclo->AggQuery()) {
+    case CicloCorso::Scrittura::Scritta:
+        break;
+    case CicloCorso::Scrittura::NonScritta:
+        return Esito::NonScritta;
+    case CicloCorso::Scrittura::SchedaChiusa:
+        return Esito::SchedaChiusa;
     }
-    m_NuovaEdizione = false;
-    m_state.CorsoCorrente = ed.corso;
-    m_state.FiltroCorso = FiltroCorso(ed.numDoma, ed.sede, ed.corso);
-
     // The write is done: a failure from here on repeats only the reading back, never the write.
-    const db::Status letto = ui::riprovaFinche(*m_services.ui, kTitoloScrittura, [&] {
+    const Edizione ed = edizioneScheda();
+    const db::Status letto = ui::riprovaFinche(*m_services.ui, u"AggQuery - Accesso concorrente"_s, [&] {
         if (db::Status st = rileggiCodici(); !st.ok())
             return st;
         Edizione riletta;

@@ -25,18 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
 
-namespace {
-
-// Commands whose procedures are not part of the sheet yet: they look and act disabled.
-struct ComandiPronti {
-    bool inserisci = false;
-    bool elimina = false;
-    bool stampa = false;
-};
-constexpr ComandiPronti kPronti;
-
-} // namespace
-
 db::Connection& Corsi::db() const {
     return m_services.de->CorsiDB();
 }
@@ -83,7 +71,7 @@ void Corsi::Form_Load() {
     m_cmdTest->setVisible(m_state.Debug);
     m_ContestoAiuto = 6000;
     m_PrimaAttivazione = true;
-    m_NuovaEdizione = false;
+    m_stato.NuovaEdizione = false;
     if (!riempiListe()) {
         m_daChiudere = true;
         return;
@@ -95,15 +83,15 @@ void Corsi::Form_Load() {
         return;
     }
     if (m_codici.isEmpty()) {
-        m_EdizioneRegistrata = false;
+        m_stato.EdizioneRegistrata = false;
         PulisciScheda();
-        m_SchedaVuota = true;
+        m_stato.SchedaVuota = true;
         PulsantiDisabilitati();
         DisattivaPulsanti();
         AbilitaCampi(false);
     } else {
-        m_SchedaVuota = false;
-        m_EdizioneRegistrata = true;
+        m_stato.SchedaVuota = false;
+        m_stato.EdizioneRegistrata = true;
         AbilitaCampi(true);
         m_pos = 0;
         if (!caricaPosizione())
@@ -139,7 +127,7 @@ void Corsi::Form_Activate() {
     if (m_inAttivazione || m_daChiudere)
         return;
     m_inAttivazione = true;
-    if (m_SchedaVuota && m_PrimaAttivazione && !m_state.DomandaBloccata) {
+    if (m_stato.SchedaVuota && m_PrimaAttivazione && !m_state.DomandaBloccata) {
         m_PrimaAttivazione = false;
         if (m_services.ui->msgBox(u" Nessun intervento \r\n Vuoi inserirne uno ? "_s, ui::Buttons::YesNo,
                                   ui::Icon::Information, u"Interventi proposti"_s) == ui::Answer::Yes)
@@ -147,18 +135,6 @@ void Corsi::Form_Activate() {
     }
     m_PrimaAttivazione = false;
     m_inAttivazione = false;
-}
-
-void Corsi::closeEvent(QCloseEvent* e) {
-    m_state.ChiamanteSelezione = u"Main"_s;
-    QDialog::closeEvent(e);
-}
-
-void Corsi::chiudi() {
-    m_daChiudere = true;
-    m_state.ChiamanteSelezione = u"Main"_s;
-    if (isVisible())
-        done(QDialog::Rejected);
 }
 
 void Corsi::PulisciScheda() {
@@ -204,7 +180,7 @@ void Corsi::PulisciScheda() {
     if (db::Status st = db().execute(u"DELETE FROM CorsiPropSpeseApp"_s); !st.ok())
         m_services.ui->msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Exclamation,
                               u"PulisciScheda"_s);
-    caricaGrigliaSpese();
+    mostraGrigliaSpese(u"PulisciScheda"_s);
     legaGrigliePartner();
 }
 
@@ -265,12 +241,12 @@ void Corsi::SolaLettura() {
     m_cmdSalva->setEnabled(false);
     m_cmdAiuto->setEnabled(true);
     m_cmdEsci->setEnabled(true);
-    m_cmdStampa->setEnabled(kPronti.stampa && !m_SchedaVuota);
+    m_cmdStampa->setEnabled(!m_stato.SchedaVuota);
     m_tab3->CmdModSpesa->setEnabled(false);
 }
 
 void Corsi::PulsantiDisabilitati() {
-    m_cmdInserisci->setEnabled(kPronti.inserisci);
+    m_cmdInserisci->setEnabled(true);
     m_cmdAiuto->setEnabled(true);
     m_cmdEsci->setEnabled(true);
     m_cmdDuplica->setEnabled(false);
@@ -280,13 +256,13 @@ void Corsi::PulsantiDisabilitati() {
 }
 
 void Corsi::PulsantiAbilitati() {
-    m_cmdInserisci->setEnabled(kPronti.inserisci);
+    m_cmdInserisci->setEnabled(true);
     m_cmdAiuto->setEnabled(true);
     m_cmdEsci->setEnabled(true);
     m_cmdDuplica->setEnabled(false);
-    m_cmdElimina->setEnabled(kPronti.elimina);
+    m_cmdElimina->setEnabled(true);
     m_cmdSalva->setEnabled(true);
-    m_cmdStampa->setEnabled(kPronti.stampa);
+    m_cmdStampa->setEnabled(true);
 }
 
 void Corsi::PulsantiPosizione(int posizione, int conteggio) {
@@ -327,9 +303,9 @@ void Corsi::mostraCampo(int pagina, const QString& campo) {
 
 void Corsi::schedaVuotaDopoCancellazione() {
     m_pos = -1;
-    m_EdizioneRegistrata = false;
+    m_stato.EdizioneRegistrata = false;
     PulisciScheda();
-    m_SchedaVuota = true;
+    m_stato.SchedaVuota = true;
     PulsantiDisabilitati();
     DisattivaPulsanti();
     AbilitaCampi(false);
@@ -337,13 +313,6 @@ void Corsi::schedaVuotaDopoCancellazione() {
         SolaLettura();
         bloccaScheda();
     }
-}
-
-void Corsi::SSTab1_Click(int indice) {
-    // A locked application is never written: the tab change only shows the tab.
-    if (indice == 3 && !m_EdizioneRegistrata && !m_state.DomandaBloccata)
-        cmdSalva_Click();
-    m_ContestoAiuto = 6000;
 }
 
 void Corsi::cmdTest_Click() {
@@ -370,55 +339,6 @@ void Corsi::cmdTest_Click() {
     t1.chkGISI->setChecked(true);
     t2.chkPreNo->setChecked(true);
     t2.chkPreSI->setChecked(false);
-}
-
-void Corsi::cmdEsci_Click() {
-    chiudi();
-}
-
-// The points below are where the edition's checks, insertion, grids and macrocourse defaults
-// plug in; until then each does the least that keeps the sheet sound.
-
-bool Corsi::verificaCorso() {
-    return true;
-}
-
-void Corsi::caricaGrigliaSpese() {
-    double totale = 0;
-    if (!m_state.CorsoCorrente.isEmpty()) {
-        const EdizioneSpese ed{m_state.NumDomaCorrente, qint32(m_state.SedeCorrente.toInt()),
-                               m_state.CorsoCorrente};
-        if (db::Status st = TotaleSpeseCorso(db(), ed, totale); !st.ok())
-            m_services.ui->msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Exclamation,
-                                  u"CaricaGrigliaSpese"_s);
-    }
-    m_tab3->lblTotale->setText(testoTotaleSpese(totale));
-}
-
-void Corsi::ricalcolaSpeseSeVariate() {}
-
-void Corsi::legaGrigliePartner() {}
-
-void Corsi::caricaMacrocorso() {}
-
-void Corsi::inserisciCorso() {}
-
-void Corsi::cmdInserisci_Click() {
-    if (!kPronti.inserisci)
-        return;
-    inserisciCorso();
-}
-
-void Corsi::cmdSalva_Click() {
-    if (m_state.DomandaBloccata)
-        return;
-    if (m_NuovaEdizione) {
-        inserisciCorso();
-        return;
-    }
-    if (!verificaCorso() || m_SchedaVuota)
-        return;
-    (void)AggQuery();
 }
 
 void ApriCorsi(core::AppState& state, core::Services& services, QWidget* parent) {

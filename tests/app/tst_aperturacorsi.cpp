@@ -44,6 +44,8 @@ private slots:
         a.state.GrupOpeCorrente = u"A"_s;
         a.state.OperatoreCorrente = u"123"_s;
         a.state.ChiamanteSelezione = u"AccessoAiCorsi"_s;
+        // Locked, so that leaving checks nothing.
+        a.state.DomandaBloccata = true;
 
         const app::FinestreMain f = app::finestreProgramma();
         QVERIFY(f.SelComp);
@@ -54,6 +56,7 @@ private slots:
             QTest::mouseClick(d->findChild<ui::PictureButton*>(u"cmdConfer"_s), Qt::LeftButton);
             return testsupport::ScriptedUi::OwnResult;
         });
+        a.ui.expectBoxContaining(u"Comunicazione già TRASMESSA"_s, u"Sezione 3 - Corsi"_s, ui::Answer::Ok);
         a.ui.onModal(u"Corsi"_s, [&mostrato](QDialog* d) {
             mostrato = d->findChild<QLabel*>(u"lblCorso"_s)->text() + u' ' +
                        d->findChild<QLabel*>(u"lblDenCorso"_s)->text();

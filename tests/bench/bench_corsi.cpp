@@ -80,6 +80,10 @@ bool riempi(testsupport::TestDb& t, int edizioni) {
                            {u"chkPOC_0", true},
                            {u"chkPOC_1", false},
                            {u"chkPOC_2", false}});
+        ins(u"CorsiPartnerEstero",
+            {{u"NumDoma", 7}, {u"SedeInteressata", 1}, {u"Corso", corso}, {u"Denominazione", u"PARTNER"}});
+        ins(u"SoggettiInteressati",
+            {{u"NumDoma", 7}, {u"SedeInteressata", 1}, {u"Corso", corso}, {u"Denominazione", u"SOGGETTO"}});
         for (int s = 1; ok && s <= 12; ++s)
             ins(u"CorsiPropSpese", {{u"NumDoma", 7},
                                     {u"SedeInteressata", 1},

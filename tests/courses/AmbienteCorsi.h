@@ -93,9 +93,9 @@ struct AmbienteCorsi {
                                             {u"SL", true},
                                             {u"pre", true},
                                             {u"NumAll0", 10},
-                                            {u"NumAll1", 2},
+                                            {u"NumAll1", 1},
                                             {u"NumAll2", 0},
-                                            {u"NumAll3", 12},
+                                            {u"NumAll3", 11},
                                             {u"NumAllSostLing", 0},
                                             {u"DurataAnnOre", 30},
                                             {u"DurataAnnOreFAD", 32},
@@ -110,6 +110,22 @@ struct AmbienteCorsi {
                                             {u"chkPOC_1", false},
                                             {u"chkPOC_2", true},
                                             {u"EstremiAccordo", u"ACCORDO"}});
+        // What the checks of a stored edition want: a partner, a subject, an expense estimate.
+        ok = ok && db.insert(u"CorsiPartnerEstero", {{u"NumDoma", 7},
+                                                     {u"SedeInteressata", sede},
+                                                     {u"Corso", corso},
+                                                     {u"Denominazione", u"PARTNER FISSO"}});
+        ok = ok && db.insert(u"SoggettiInteressati", {{u"NumDoma", 7},
+                                                      {u"SedeInteressata", sede},
+                                                      {u"Corso", corso},
+                                                      {u"Denominazione", u"SOGGETTO FISSO"}});
+        ok = ok && db.insert(u"CorsiPropSpese", {{u"NumDoma", 7},
+                                                 {u"SedeInteressata", sede},
+                                                 {u"Corso", corso},
+                                                 {u"CodCentro", 42},
+                                                 {u"CodSpesa", 99},
+                                                 {u"TotaleSpesa", 100.0},
+                                                 {u"posizione", 99}});
     }
 
     db::Value valore(const QString& sql, const QList<db::Value>& params = {}) const {

@@ -264,7 +264,7 @@ private slots:
     void writeThenLoadRoundTrip() {
         AmbienteCorsi a;
         QVERIFY(a.ok);
-        for (auto [spesa, tot] : {std::pair{14, 1000.25}, {28, 234.25}})
+        for (auto [spesa, tot] : {std::pair{14, 1000.25}, {28, 134.25}})
             QVERIFY(a.db.insert(u"CorsiPropSpese", {{u"NumDoma", 7},
                                                     {u"PFA", 1},
                                                     {u"SedeInteressata", 1},
@@ -286,7 +286,7 @@ private slots:
 
         w.scheda0()->txtDenSottotitolo->setText(u"NUOVO"_s);
         w.scheda1()->txtNumAll[0]->setText(u"11"_s);
-        QCOMPARE(w.scheda1()->txtNumAll[3]->text(), u"13"_s);
+        QCOMPARE(w.scheda1()->txtNumAll[3]->text(), u"12"_s);
         w.scheda4()->chkPOC[1]->setCheckState(Qt::PartiallyChecked);
         w.scheda4()->txtEstremiAccordo->setText(u"ALTRO"_s);
         QCOMPARE(w.AggQuery(), Corsi::Esito::Scritta);
@@ -296,10 +296,10 @@ private slots:
                      u"Percorso || '|' || CostoTotale || '|' || NumAll3 || '|' || chkPOC_1 FROM CorsiProp "
                      u"WHERE Corso = '0001'"_s)
                 .toString(),
-            u"1|null||S|1234.5|13|0"_s);
+            u"1|null||S|1234.5|12|0"_s);
 
         attesa.denSottotitolo = u"NUOVO"_s;
-        attesa.numAll = {11, 2, 0, 13};
+        attesa.numAll = {11, 1, 0, 12};
         attesa.estremiAccordo = u"ALTRO"_s;
         QCOMPARE(senzaDescrizioni(w.rigaCorrente()), attesa);
         Corsi riaperta(a.stato, a.servizi);
@@ -351,20 +351,14 @@ private slots:
         AmbienteCorsi a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"UPDATE CorsiProp SET idMacrocorso = 99 WHERE Corso = '0001'"_s));
-        QVERIFY(a.db.insert(
-            u"CorsiPartnerEstero",
-            {{u"NumDoma", 7}, {u"SedeInteressata", 1}, {u"Corso", u"0001"}, {u"Denominazione", u"PARTNER"}}));
-        QVERIFY(a.db.insert(u"SoggettiInteressati", {{u"NumDoma", 7},
-                                                     {u"SedeInteressata", 1},
-                                                     {u"Corso", u"0001"},
-                                                     {u"Denominazione", u"SOGGETTO"}}));
         a.ui.expectBoxContaining(u"Eliminare il corso?"_s, u"Anomalia del corso"_s,
                                  elimina ? ui::Answer::Yes : ui::Answer::No);
         Corsi w(a.stato, a.servizi);
         QVERIFY(w.daChiudere());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         const int resta = elimina ? 0 : 1;
-        for (const QString& t : {u"CorsiProp"_s, u"CorsiPartnerEstero"_s, u"SoggettiInteressati"_s})
+        for (const QString& t :
+             {u"CorsiProp"_s, u"CorsiPartnerEstero"_s, u"SoggettiInteressati"_s, u"CorsiPropSpese"_s})
             QCOMPARE(a.valore(u"SELECT COUNT(*) FROM "_s + t + u" WHERE Corso = '0001'"_s).toInt(), resta);
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 2 + resta);
         courses::ApriCorsi(a.stato, a.servizi, nullptr); // not shown: the box comes again
@@ -516,7 +510,7 @@ private slots:
                                                 {u"Corso", u"0001"},
                                                 {u"CodCentro", 42},
                                                 {u"CodSpesa", 14},
-                                                {u"TotaleSpesa", 500.0}}));
+                                                {u"TotaleSpesa", 400.0}}));
         QVERIFY(a.ok);
         Corsi prima(a.stato, a.servizi);
         QCOMPARE(prima.scheda3()->lblTotale->text(), u"500,00"_s);
@@ -529,7 +523,7 @@ private slots:
         servizi2.de = &altra;
         Corsi seconda(stato2, servizi2);
         QVERIFY(seconda.SchedaVuota());
-        QCOMPARE(a.de.CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPropSpeseApp"_s).toInt(), 1);
+        QCOMPARE(a.de.CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPropSpeseApp"_s).toInt(), 2);
         QCOMPARE(altra.CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPropSpeseApp"_s).toInt(), 0);
     }
 };

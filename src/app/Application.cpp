@@ -7,7 +7,9 @@
 #include "applicant/CreaDomanda.h"
 #include "applicant/Operator.h"
 #include "applicant/SchedaSede.h"
+#include "applicant/SelComp.h"
 #include "applicant/frmAziendeInteressate.h"
+#include "applicant/frmComposizioneATS.h"
 #include "applicant/frmRiepDomanda.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
@@ -90,6 +92,14 @@ FinestreMain finestreProgramma() {
         applicant::FinestreSedi sedi;
         sedi.Componen = [&state, &s](QWidget* p) {
             applicant::Componen c(state, s, p);
+            s.ui->showModal(&c);
+        };
+        sedi.SelComp = [&state, &s](QWidget* p) {
+            applicant::SelComp c(state, s, {}, p);
+            s.ui->showModal(&c);
+        };
+        sedi.frmComposizioneATS = [&state, &s](QWidget* p) {
+            applicant::frmComposizioneATS c(state, s, p);
             s.ui->showModal(&c);
         };
         w.setFinestreSedi(std::move(sedi));

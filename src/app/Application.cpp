@@ -10,6 +10,7 @@
 #include "applicant/SelComp.h"
 #include "applicant/frmAziendeInteressate.h"
 #include "applicant/frmComposizioneATS.h"
+#include "applicant/frmElencoSchedePrecedenti.h"
 #include "applicant/frmRiepDomanda.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
@@ -107,6 +108,10 @@ FinestreMain finestreProgramma() {
                                                                             : EsitoFinestra::Prosegui;
     };
     f.SediOperative = modale<applicant::SediOperative>();
+    f.frmElencoSchedePrecedenti = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        applicant::ApriSezioneSoggetti(state, s, parent);
+        return EsitoFinestra::Prosegui;
+    };
     f.Invia = [](core::AppState& state, core::Services& s, QWidget* parent) {
         exchange::ServiziInvio invio;
         invio.ControllaDomanda = exchange::ControlliPrimaDellInvio;

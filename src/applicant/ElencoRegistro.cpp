@@ -1,6 +1,8 @@
 #include "applicant/ElencoRegistro.h"
 
+#include "applicant/Griglie.h"
 #include "core/AppState.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "data/DE.h"
 #include "platform/db/Recordset.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,23 +31,6 @@ namespace applicant {
 namespace {
 
 const QStringList Gruppi = {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"F"_s, u"Tutti"_s};
-// Twips of the original layout to pixels.
-constexpr int pixel(int twip) {
-    return twip / 15;
-}
-
-ui::GridColumn colonna(const QString& campo, const QString& titolo, int larghezza,
-                       std::function<QString(const db::Value&)> formato = {},
-                       Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter) {
-    ui::GridColumn c;
-    c.field = campo;
-    c.caption = titolo;
-    c.width = larghezza;
-    c.format = std::move(formato);
-    c.alignment = allineamento;
-    return c;
-}
-
 } // namespace
 
 ElencoRegistro::ElencoRegistro(core::AppState& state, core::Services& services, db::Recordset& registro,
@@ -106,13 +92,16 @@ ElencoRegistro::ElencoRegistro(core::AppState& state, core::Services& services, 
     layout->addLayout(ricerche);
 
     m_grdOper = f.grid(this, u"grdOper"_s);
-    m_grdOper->setMinimumSize(640, 320);
+    m_grdOper->setMinimumSize(800, 320);
     layout->addWidget(m_grdOper, 1);
     connect(m_grdOper->view(), &QTableView::doubleClicked, this, [this] { cmdConferma_Click(); });
 
     const auto [conferma, annulla] = f.confermaAnnulla(this, layout, u"cmdConferma"_s, u"cmdAnnulla"_s);
     connect(conferma, &QToolButton::clicked, this, [this] { cmdConferma_Click(); });
     connect(annulla, &QToolButton::clicked, this, [this] { cmdAnnulla_Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this,
+            [this] { core::MostraAiuto(*m_services.ui, m_state, contestoAiuto()); });
 }
 
 QRadioButton* ElencoRegistro::opzione(const QString& gruppo) const {
@@ -135,6 +124,7 @@ bool ElencoRegistro::carica(const QList<Colonna>& colonne) {
     for (const Colonna& c : colonne)
         cols << colonna(c.campo, c.titolo, pixel(c.larghezza));
     m_grdOper->bind(&m_registro, cols);
+    adattaIntestazioni(m_grdOper);
     m_services.ui->setWaitCursor(false);
     m_chiudiSubito = !st.ok();
     return st.ok();
@@ -227,7 +217,7 @@ frmElencoOperatori::frmElencoOperatori(core::AppState& state, core::Services& se
     ui::Immagini::applyBackground(this);
     carica({{u"GrupOpe"_s, u"Gr"_s, 400},
             {u"Operatore"_s, u"Op"_s, 800},
-            {u"Denominazione"_s, u"Denominazione"_s, 4500},
+            {u"Denominazione"_s, u"Denominazione"_s, 3600},
             {u"TipoOper"_s, u"Tipo"_s, 600},
             {u"CodFisc"_s, u"Codice Fiscale"_s, 2400},
             {u"ProgrSedeLeg"_s, u"SL"_s, 500}});
@@ -309,7 +299,7 @@ frmElencoAziende::frmElencoAziende(core::AppState& state, core::Services& servic
     m_aiuto = m_state.ChiamanteSelezione == u"frmComposizioneATS" ? 2500 : 16000;
     carica({{u"GrupOpe"_s, u"Gr"_s, 400},
             {u"Operatore"_s, u"Op"_s, 800},
-            {u"Denominazione"_s, u"Denominazione"_s, 4000},
+            {u"Denominazione"_s, u"Denominazione"_s, 3200},
             {u"TipoOper"_s, u"Tipo"_s, 600},
             {u"CodFisc"_s, u"Codice Fiscale"_s, 2400},
             {u"PartitaIVA"_s, u"Partita IVA"_s, 1800}});

@@ -33,6 +33,7 @@ public:
     QLineEdit* txtRicCod() const { return m_txtRicCod; }
     QLineEdit* txtRicPartitaIVA() const { return m_txtRicPartitaIVA; }
     QRadioButton* opzione(const QString& gruppo) const; // "A".."F", "Tutti"
+    virtual int contestoAiuto() const = 0;
 
     // Moves to the next row after the current one that matches; reports when there is none and
     // stays on the current row.
@@ -87,6 +88,7 @@ public:
     QString GrupOpeToAdd;
     qint32 OperatoreToAdd = 0;
 
+    int contestoAiuto() const override { return 2000; }
     void cmdConferma_Click() override;
     void cmdAnnulla_Click() override;
     // False (with its message) when the application already lists the chosen party.
@@ -111,7 +113,7 @@ public:
     QString OperatoreAziendaScelta;
     QStringList DatiAziendaScelta; // Denominazione, TipoOper, CodFisc, PartitaIVA, ProgrSedeLeg
 
-    int contestoAiuto() const { return m_aiuto; }
+    int contestoAiuto() const override { return m_aiuto; }
     void cmdConferma_Click() override;
     void cmdAnnulla_Click() override;
 

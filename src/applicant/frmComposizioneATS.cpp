@@ -1,6 +1,7 @@
 #include "applicant/frmComposizioneATS.h"
 
 #include "applicant/ElencoRegistro.h"
+#include "applicant/Griglie.h"
 #include "applicant/SelComp.h"
 #include "core/AppState.h"
 #include "core/Controlli.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,26 +30,6 @@ namespace applicant {
 namespace {
 
 constexpr int ContestoAiuto = 2500;
-
-constexpr int pixel(int twip) {
-    return twip / 15;
-}
-
-QString testoCapofila(const db::Value& v) {
-    return v.isNull() ? QString() : v.toBool() ? u"SI"_s : u"NO"_s;
-}
-
-ui::GridColumn colonna(const QString& campo, const QString& titolo, int larghezza,
-                       std::function<QString(const db::Value&)> formato = {},
-                       Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter) {
-    ui::GridColumn c;
-    c.field = campo;
-    c.caption = titolo;
-    c.width = larghezza;
-    c.format = std::move(formato);
-    c.alignment = allineamento;
-    return c;
-}
 
 } // namespace
 
@@ -117,6 +99,8 @@ frmComposizioneATS::frmComposizioneATS(core::AppState& state, core::Services& se
     connect(m_cmdRimuoviSede, &QPushButton::clicked, this, [this] { cmdRimuoviSede_Click(); });
     connect(aiuto, &QToolButton::clicked, this, [this] { cmdAiuto_Click(); });
     connect(esci, &QToolButton::clicked, this, [this] { cmdEsci_Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { cmdAiuto_Click(); });
 
     // Load.
     findChild<QLabel*>(u"lblGrOpePres"_s)->setText(m_state.GrupOpeCorrente);
@@ -153,8 +137,9 @@ void frmComposizioneATS::CaricaGrigliaATS() {
                             colonna(u"GrupOpe"_s, u"Gruppo operatore"_s, pixel(705)),
                             colonna(u"Operatore"_s, u"Codice operatore"_s, pixel(645)),
                             colonna(u"Denominazione"_s, u"Denominazione operatore"_s, pixel(4170)),
-                            colonna(u"Capofila"_s, u"Capofila"_s, pixel(765), testoCapofila, Qt::AlignCenter),
+                            colonna(u"Capofila"_s, u"Capofila"_s, pixel(765), testoSiNo, Qt::AlignCenter),
                             colonna(u"Componente"_s, u"Comp.Interessata"_s, pixel(1500))});
+    adattaIntestazioni(m_grdATSAtt);
 }
 
 void frmComposizioneATS::ricarica() {

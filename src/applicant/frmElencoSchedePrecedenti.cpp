@@ -1,8 +1,10 @@
 #include "applicant/frmElencoSchedePrecedenti.h"
 
+#include "applicant/Griglie.h"
 #include "applicant/SoggettiPromotori.h"
 #include "applicant/frmSoggettiPromotori.h"
 #include "core/AppState.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "data/DE.h"
 #include "platform/db/Recordset.h"
@@ -16,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -25,16 +28,6 @@ namespace applicant {
 namespace {
 
 const QString Titolo = u"Sezione 1.1 - Soggetti Promotori"_s;
-
-ui::GridColumn colonna(const QString& campo, const QString& titolo, int larghezza,
-                       std::function<QString(const db::Value&)> formato = {}) {
-    ui::GridColumn c;
-    c.field = campo;
-    c.caption = titolo;
-    c.width = larghezza;
-    c.format = std::move(formato);
-    return c;
-}
 
 } // namespace
 
@@ -51,7 +44,7 @@ frmElencoSchedePrecedenti::frmElencoSchedePrecedenti(core::AppState& state, core
     auto* layout = new QHBoxLayout(this);
     m_lstDomande = new QListWidget(this);
     m_lstDomande->setObjectName(u"lstDomande"_s);
-    m_lstDomande->setMaximumWidth(180);
+    m_lstDomande->setFixedWidth(170);
     layout->addWidget(m_lstDomande);
     auto* destra = new QVBoxLayout;
     m_grdSoggetti = f.grid(this, u"grdSoggetti"_s);
@@ -73,6 +66,8 @@ frmElencoSchedePrecedenti::frmElencoSchedePrecedenti(core::AppState& state, core
     connect(m_lstDomande, &QListWidget::currentRowChanged, this, [this] { MostraSoggettiDomanda(); });
     connect(seleziona, &QPushButton::clicked, this, [this] { cmdSeleziona_Click(); });
     connect(annulla, &QPushButton::clicked, this, [this] { cmdAnnulla_Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { core::MostraAiuto(*m_services.ui, m_state, 2000); });
     carica();
 }
 
@@ -117,14 +112,12 @@ void frmElencoSchedePrecedenti::MostraSoggettiDomanda() {
         st = rs.open();
     if (!st.ok())
         m_services.ui->msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical, Titolo);
-    const auto booleano = [](const db::Value& v) {
-        return v.isNull() ? QString() : v.toBool() ? u"SI"_s : u"NO"_s;
-    };
     m_grdSoggetti->bind(
         &rs, {colonna(u"SchedePromotoriSostenitori_GrupOpe"_s, u"Gruppo"_s, 50),
               colonna(u"SchedePromotoriSostenitori_Operatore"_s, u"Codice"_s, 60),
               colonna(u"PromotoriSostenitori_Oper_Denominazione"_s, u"Denominazione soggetto"_s, 340),
-              colonna(u"Promotore"_s, u"Promotore"_s, 70, booleano)});
+              colonna(u"Promotore"_s, u"Promotore"_s, 70, testoSiNo)});
+    adattaIntestazioni(m_grdSoggetti);
 }
 
 void frmElencoSchedePrecedenti::cmdSeleziona_Click() {

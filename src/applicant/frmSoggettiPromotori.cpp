@@ -1,6 +1,7 @@
 #include "applicant/frmSoggettiPromotori.h"
 
 #include "applicant/ElencoRegistro.h"
+#include "applicant/Griglie.h"
 #include "core/AppState.h"
 #include "core/Controlli.h"
 #include "core/Services.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -34,30 +36,11 @@ namespace {
 const QString Titolo = u"Sezione 1.1 - Soggetti Promotori"_s;
 constexpr int ContestoAiuto = 2000;
 
-constexpr int pixel(int twip) {
-    return twip / 15;
-}
-
-ui::GridColumn colonna(const QString& campo, const QString& titolo, int larghezza,
-                       std::function<QString(const db::Value&)> formato = {}) {
-    ui::GridColumn c;
-    c.field = campo;
-    c.caption = titolo;
-    c.width = larghezza;
-    c.format = std::move(formato);
-    c.alignment = Qt::AlignCenter;
-    return c;
-}
-
 ui::Binding legame(const QString& colonna, QWidget* controllo) {
     ui::Binding b;
     b.column = colonna;
     b.control = controllo;
     return b;
-}
-
-QString testoBooleano(const db::Value& v) {
-    return v.isNull() ? QString() : v.toBool() ? u"SI"_s : u"NO"_s;
 }
 
 // The shown values of a block as the binding table reads a row.
@@ -225,12 +208,15 @@ void frmSoggettiPromotori::costruisci() {
     piede->addWidget(aiuto);
     layout->addLayout(piede);
     ui::Immagini::applyBackground(this);
+    resize(980, 760);
 
     connect(m_cmdAggiungi, &QPushButton::clicked, this, [this] { cmdAggiungi_Click(); });
     connect(m_cmdRimuovi, &QPushButton::clicked, this, [this] { cmdRimuovi_Click(); });
     connect(m_GrdSoggetti->view(), &QTableView::doubleClicked, this, [this] { GrdSoggetti_DblClick(); });
     connect(ok, &QToolButton::clicked, this, [this] { cmdOK_Click(); });
     connect(aiuto, &QToolButton::clicked, this, [this] { cmdAiuto_Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { cmdAiuto_Click(); });
 
     // The two blocks, in the order of their save.
     for (auto [box, campo] :
@@ -308,10 +294,12 @@ void frmSoggettiPromotori::AggiornaGrigliaSoggetti() {
     db::Recordset& rs = m_services.de->rsQrySchedePromotoriSostenitori();
     m_GrdSoggetti->bind(nullptr);
     m_GrdSoggetti->bind(
-        &rs, {colonna(u"SchedePromotoriSostenitori_GrupOpe"_s, u"Gruppo"_s, pixel(705)),
-              colonna(u"SchedePromotoriSostenitori_Operatore"_s, u"Codice"_s, pixel(705)),
-              colonna(u"PromotoriSostenitori_Oper_Denominazione"_s, u"Denominazione soggetto"_s, pixel(7470)),
-              colonna(u"Promotore"_s, u"Promotore"_s, pixel(840), testoBooleano)});
+        &rs,
+        {colonna(u"SchedePromotoriSostenitori_GrupOpe"_s, u"Gruppo"_s, pixel(705), {}, Qt::AlignCenter),
+         colonna(u"SchedePromotoriSostenitori_Operatore"_s, u"Codice"_s, pixel(705), {}, Qt::AlignCenter),
+         colonna(u"PromotoriSostenitori_Oper_Denominazione"_s, u"Denominazione soggetto"_s, pixel(7470)),
+         colonna(u"Promotore"_s, u"Promotore"_s, pixel(840), testoSiNo, Qt::AlignCenter)});
+    adattaIntestazioni(m_GrdSoggetti);
 }
 
 void frmSoggettiPromotori::CaricaDomandaPrecedente() {

@@ -63,6 +63,7 @@ frmComposizioneATS::frmComposizioneATS(core::AppState& state, core::Services& se
     auto* comandi = new QHBoxLayout;
     const auto comando = [&](const QString& nome, const QString& testo, const QString& suggerimento = {}) {
         auto* b = new QPushButton(testo, enti);
+        b->setAutoDefault(false); // Enter never runs a command
         b->setObjectName(nome);
         b->setToolTip(suggerimento);
         comandi->addWidget(b);

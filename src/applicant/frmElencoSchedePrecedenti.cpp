@@ -56,6 +56,8 @@ frmElencoSchedePrecedenti::frmElencoSchedePrecedenti(core::AppState& state, core
     seleziona->setObjectName(u"cmdSeleziona"_s);
     auto* annulla = new QPushButton(u"Annulla"_s, this);
     annulla->setObjectName(u"cmdAnnulla"_s);
+    seleziona->setAutoDefault(false);
+    annulla->setAutoDefault(false);
     comandi->addWidget(seleziona);
     comandi->addWidget(annulla);
     destra->addLayout(comandi);

@@ -107,6 +107,9 @@ void frmSoggettiPromotori::costruisci() {
     m_cmdAggiungi->setObjectName(u"cmdAggiungi"_s);
     m_cmdRimuovi = new QPushButton(u"Rimuovi soggetto"_s, this);
     m_cmdRimuovi->setObjectName(u"cmdRimuovi"_s);
+    // Enter in a box never adds or removes a party.
+    m_cmdAggiungi->setAutoDefault(false);
+    m_cmdRimuovi->setAutoDefault(false);
     comandi->addWidget(m_cmdAggiungi);
     comandi->addWidget(m_cmdRimuovi);
     comandi->addStretch();

@@ -116,6 +116,26 @@ private slots:
                  2);
     }
 
+    void lockedApplicationGetsNoLeadRow() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET ATIATS='S'"_s));
+        a.stato.DomandaBloccata = true;
+        a.ui.expectBoxContaining(u"Domanda già stampata in definitivo"_s,
+                                 u"Sezione 1.2 - Soggetto Attuatore"_s, ui::Answer::Ok);
+        applicant::Operator s(a.stato, a.servizi);
+        int selComp = 0, composizione = 0;
+        applicant::FinestreSedi f;
+        f.SelComp = [&](QWidget*) { ++selComp; };
+        f.frmComposizioneATS = [&](QWidget*) { ++composizione; };
+        s.setFinestreSedi(f);
+        s.CmdATS_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(selComp, 0);
+        QCOMPARE(composizione, 1);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiOperAtt"_s).toInt(), 0);
+    }
+
     void addSeatRemoveSeatAndDelete() {
         AmbienteDomanda a;
         QVERIFY(a.ok && registro(a));

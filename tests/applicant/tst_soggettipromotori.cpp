@@ -384,6 +384,8 @@ private slots:
         QTest::keyClicks(gg, u"5"_s);
         campo<QLineEdit>(w, u"txtMMPrece"_s)->setFocus(Qt::TabFocusReason);
         QCOMPARE(gg->text(), u"05"_s);
+        // Enter in a box runs no command (no picker opens).
+        QTest::keyClick(campo<QLineEdit>(w, u"txtDomPrece"_s), Qt::Key_Return);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

@@ -143,12 +143,24 @@ void frmComposizioneATS::CaricaGrigliaATS() {
     adattaIntestazioni(m_grdATSAtt);
 }
 
-void frmComposizioneATS::ricarica() {
+void frmComposizioneATS::ricarica(const std::optional<RigaATS>& daScegliere) {
     db::Recordset& rs = m_services.de->rsQryATSAtt();
     const db::Status st = rs.isOpen() ? rs.requery() : rs.open();
     if (!st.ok())
         m_services.ui->msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
     CaricaGrigliaATS();
+    if (!daScegliere)
+        return;
+    // The row just written stays the chosen one.
+    ui::RecordsetModel* m = m_grdATSAtt->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->text(r, 1) == daScegliere->grupOpe && m->value(r, 2).toInt() == daScegliere->operatore &&
+            m->value(r, 5) == daScegliere->componente) {
+            m->setCurrentRow(r);
+            m_grdATSAtt->follow();
+            return;
+        }
+    }
 }
 
 bool frmComposizioneATS::esito(const db::Status& st) {
@@ -219,9 +231,10 @@ void frmComposizioneATS::cmdAggiungiEnte_Click() {
                               ui::Buttons::Ok, ui::Icon::Critical);
         return;
     }
-    esito(AggiungiComponenteATS(m_services.de->CorsiDB(), m_state.NumDomaCorrente, grupOpe,
-                                qint32(operatore.toLongLong()), ValoreSede(*sede)));
-    ricarica();
+    const RigaATS nuova{grupOpe, qint32(operatore.toLongLong()), false, ValoreSede(*sede)};
+    const bool scritta = esito(AggiungiComponenteATS(m_services.de->CorsiDB(), m_state.NumDomaCorrente,
+                                                     nuova.grupOpe, nuova.operatore, nuova.componente));
+    ricarica(scritta ? std::optional<RigaATS>(nuova) : std::nullopt);
 }
 
 void frmComposizioneATS::cmdCancellaEnte_Click() {
@@ -246,8 +259,11 @@ void frmComposizioneATS::cmdSedeAccreditata_Click() {
     const std::optional<QString> sede = scegliSede(r->grupOpe, QString::number(r->operatore));
     if (!sede)
         return;
-    esito(ImpostaSedeAccreditata(m_services.de->CorsiDB(), m_state.NumDomaCorrente, *r, ValoreSede(*sede)));
-    ricarica();
+    RigaATS dopo = *r;
+    if (esito(
+            ImpostaSedeAccreditata(m_services.de->CorsiDB(), m_state.NumDomaCorrente, *r, ValoreSede(*sede))))
+        dopo.componente = ValoreSede(*sede);
+    ricarica(dopo);
 }
 
 void frmComposizioneATS::cmdRimuoviSede_Click() {
@@ -267,8 +283,10 @@ void frmComposizioneATS::cmdRimuoviSede_Click() {
     m_state.GrupOpeSelezione = r->grupOpe;
     m_state.OperatoreSelezione = QString::number(r->operatore);
     m_state.ComponenteSelezione.clear();
-    esito(ImpostaSedeAccreditata(m_services.de->CorsiDB(), m_state.NumDomaCorrente, *r, db::Value()));
-    ricarica();
+    RigaATS dopo = *r;
+    if (esito(ImpostaSedeAccreditata(m_services.de->CorsiDB(), m_state.NumDomaCorrente, *r, db::Value())))
+        dopo.componente = db::Value();
+    ricarica(dopo);
 }
 
 void frmComposizioneATS::cmdAiuto_Click() {

@@ -47,7 +47,8 @@ private:
     std::optional<QString> scegliSede(const QString& grupOpe, const QString& operatore);
     // Reports a failed write; true when it went through.
     bool esito(const db::Status& st);
-    void ricarica();
+    // Reads the grid again; the given row, when found, becomes the current one.
+    void ricarica(const std::optional<RigaATS>& daScegliere = std::nullopt);
 
     core::AppState& m_state;
     core::Services& m_services;

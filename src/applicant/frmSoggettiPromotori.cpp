@@ -484,8 +484,8 @@ bool frmSoggettiPromotori::SalvaDatiSezione() {
 }
 
 void frmSoggettiPromotori::cmdOK_Click() {
-    // A locked application is never written.
-    if (!m_state.DomandaBloccata) {
+    // A locked (or finally printed) application is never written.
+    if (!m_state.DomandaBloccata && !m_state.StampaDefinitivaEseguita) {
         db::Status st;
         const qint64 soggetti = ContaSoggetti(m_services.de->CorsiDB(), m_state.NumDomaCorrente, &st);
         if (!esito(st))

@@ -149,6 +149,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(sedi(a, u"B"_s, 9), u"2"_s);
         QCOMPARE(w.griglia()->model()->rowCount(), 2);
+        QCOMPARE(w.griglia()->row(), 1); // the new member is the chosen row
         QCOMPARE(a.valore(u"SELECT Capofila FROM CorsiOperAtt WHERE GrupOpe='B'"_s).toInt(), 0);
 
         // Another seat.
@@ -246,6 +247,7 @@ private slots:
         a.ui.onModal(u"SelComp"_s, sceltaSede(u"3"_s));
         w.cmdSedeAccreditata_Click();
         QCOMPARE(sedi(a, u"B"_s, 9), u"1,3"_s);
+        QCOMPARE(w.griglia()->row(), 2); // still the changed row
         scegliRiga(w, 2); // now B-9 with seat 3
         a.ui.expectBox(u"Confermando l'operazione la sede specificata verrà rimossa. Procedere?"_s,
                        u"Cancellazione sede accreditata."_s, ui::Answer::Yes);

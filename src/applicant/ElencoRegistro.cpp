@@ -138,7 +138,8 @@ void ElencoRegistro::showEvent(QShowEvent* event) {
 
 void ElencoRegistro::done(int result) {
     m_grdOper->bind(nullptr);
-    m_registro.close();
+    // The registry is shared: no group filter stays behind for its next reader.
+    m_registro.closeUnfiltered();
     QDialog::done(result);
 }
 

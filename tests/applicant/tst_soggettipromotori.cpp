@@ -142,6 +142,55 @@ private slots:
         QCOMPARE(e.campo, campo);
     }
 
+    void promoterChecks_data() {
+        QTest::addColumn<int>("componente"); // -1: none chosen
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("riferimento");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("regolaEmail");
+        QTest::newRow("complete") << 2 << u"a@b.it"_s << u"ROSSI"_s << QString() << false;
+        QTest::newRow("no component") << -1 << u"a@b.it"_s << u"ROSSI"_s << u"cmbCorrispondenza"_s << false;
+        QTest::newRow("no address") << 2 << QString() << u"ROSSI"_s << u"txEmail"_s << false;
+        QTest::newRow("bad address") << 2 << u"a@b"_s << u"ROSSI"_s << u"txEmail"_s << true;
+        QTest::newRow("no person") << 2 << u"a@b.it"_s << QString() << u"txRiferimento"_s << false;
+    }
+    void promoterChecks() {
+        QFETCH(int, componente);
+        QFETCH(QString, email);
+        QFETCH(QString, riferimento);
+        QFETCH(QString, campo);
+        QFETCH(bool, regolaEmail);
+        applicant::DatiPromotore d;
+        if (componente >= 0)
+            d.corrispondenza = componente;
+        d.email = email;
+        d.riferimento = riferimento;
+        const applicant::EsitoVerifica e = applicant::VerificaDatiPromotore(d);
+        QCOMPARE(e.campo, campo);
+        QCOMPARE(e.regolaEmail, regolaEmail);
+        QCOMPARE(e.messaggio.isEmpty(), campo.isEmpty());
+    }
+
+    void panelOfAPartyOutsideTheRegistry() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.db.insert(u"SchedePromotoriSostenitori"_s, {{u"NumDoma"_s, 7},
+                                                              {u"GrupOpe"_s, u"Z"_s},
+                                                              {u"Operatore"_s, 9},
+                                                              {u"Promotore"_s, true},
+                                                              {u"Email"_s, u"z@z.it"_s},
+                                                              {u"Riferimento"_s, u"BIANCHI"_s}}));
+        db::Status st;
+        const applicant::PannelloPromotore p =
+            applicant::CaricaPannelloPromotore(a.de.CorsiDB(), 7, Soggetto{u"Z"_s, 9}, &st);
+        QVERIFY(st.ok());
+        QVERIFY(p.componenti.isEmpty());
+        QVERIFY(!p.dati.corrispondenza);
+        QCOMPARE(p.dati.email, u"z@z.it"_s);
+        QCOMPARE(p.dati.riferimento, u"BIANCHI"_s);
+        QVERIFY(p.codFisc.isEmpty());
+    }
+
     void smallHelpers() {
         QCOMPARE(applicant::FormattaDueCifre(u"5"_s), u"05"_s);
         QCOMPARE(applicant::FormattaDueCifre(u"12"_s), u"12"_s);

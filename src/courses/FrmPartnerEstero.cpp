@@ -141,7 +141,10 @@ void FrmPartnerEstero::costruisciLegami() {
         b.control = list;
         b.load = [list](const ui::Record& r) {
             const QString c = ui::shownText(r(u"CodStato"));
-            list->setCurrentIndex(c.isEmpty() ? 0 : std::max(0, list->findData(c)));
+            // A template partner's country that the list lacks is shown as stored, so that it is kept.
+            if (!c.isEmpty() && list->findData(c) < 0)
+                list->addItem(c + u"  "_s + ui::shownText(r(u"DenomStato")), c);
+            list->setCurrentIndex(c.isEmpty() ? 0 : list->findData(c));
         };
         b.save = [list](ui::ColumnValues& out) {
             const QString voce = list->currentText();

@@ -161,10 +161,13 @@ private slots:
         AmbientePartner a;
         QVERIFY(a.ok && a.partner(u"MODELLO"_s));
         QCOMPARE(a.valore(u"SELECT Fax FROM CorsiPartnerEstero"_s), u"<Null>"_s);
+        QVERIFY(a.db.exec(u"UPDATE CorsiPartnerEstero SET CodStato='GB', DenomStato='REGNO UNITO'"_s));
         a.stato.DenominazionePartnerEstero = u"MODELLO"_s;
         {
             FrmPartnerEstero d(a.stato, a.servizi);
             d.show();
+            // A country the list lacks is shown as stored.
+            QCOMPARE(campo<QComboBox>(&d, u"cmbSpeseViaggi"_s)->currentText(), u"GB  REGNO UNITO"_s);
             QCOMPARE(campo<QLineEdit>(&d, u"txtPersRif"_s)->text(), u"JEAN"_s);
             QCOMPARE(campo<QLineEdit>(&d, u"txtNumFax"_s)->text(), QString());
             d.cmdEsci_Click();
@@ -178,7 +181,37 @@ private slots:
         d.cmdEsci_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(!d.isVisible());
-        QCOMPARE(a.valore(u"SELECT Fax FROM CorsiPartnerEstero"_s), u"555"_s);
+        QCOMPARE(a.valore(u"SELECT Fax || CodStato || DenomStato FROM CorsiPartnerEstero"_s),
+                 u"555GBREGNO UNITO"_s);
+    }
+
+    // "Annulla" abandons a failed step and the program goes on: the country list stays empty and
+    // the dialog opens; a failed deletion leaves the grid as stored.
+    void abandonedStepsGoOn() {
+        AmbientePartner a;
+        QVERIFY(a.ok && a.partner(u"ALFA"_s) && a.partner(u"BRAVO"_s));
+        QVERIFY(a.db.exec(u"ALTER TABLE dbVrelSostegniE1 RENAME TO Altrove"_s));
+        a.ui.expectBoxContaining(u"Errore"_s, u"IniCert"_s, ui::Answer::Retry);
+        a.ui.expectBoxContaining(u"Errore"_s, u"IniCert"_s, ui::Answer::Cancel);
+        {
+            FrmPartnerEstero d(a.stato, a.servizi);
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+            QCOMPARE(campo<QComboBox>(&d, u"cmbSpeseViaggi"_s)->count(), 1);
+            d.show();
+            d.cmdEsci_Click();
+            QVERIFY(!d.isVisible());
+        }
+        TabGriglia t;
+        GrigliaPartner g(GrigliaPartner::Tipo::PartnerEstero, a.stato, a.servizi,
+                         {t.griglia, t.ins, t.mod, t.canc}, {});
+        QVERIFY(a.db.exec(u"CREATE TRIGGER blocca BEFORE DELETE ON CorsiPartnerEstero BEGIN "
+                          u"SELECT RAISE(ABORT, 'cancellazione rifiutata'); END"_s));
+        a.ui.expectBox(u"Confermi cancellazione di\r\nALFA..."_s, u"Partner"_s, ui::Answer::Yes);
+        a.ui.expectBoxContaining(u"cancellazione rifiutata"_s, u"cmdCancPartner_Click"_s, ui::Answer::Retry);
+        a.ui.expectBoxContaining(u"cancellazione rifiutata"_s, u"cmdCancPartner_Click"_s, ui::Answer::Cancel);
+        g.CmdCanc_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(g.righe(), 2);
     }
 
     // A new partner is compared with nothing: untouched it closes without a question, in an edition

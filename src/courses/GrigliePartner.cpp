@@ -58,6 +58,7 @@ GrigliaPartner::GrigliaPartner(Tipo tipo, core::AppState& state, core::Services&
     , m_state(state)
     , m_services(services)
     , m_c(controlli)
+    , m_griglia(controlli.griglia)
     , m_assicura(std::move(assicuraEdizioneRegistrata))
     , m_rs(std::make_unique<db::Recordset>(services.de ? &services.de->CorsiDB() : nullptr)) {
     if (m_c.inserisci)
@@ -67,8 +68,8 @@ GrigliaPartner::GrigliaPartner(Tipo tipo, core::AppState& state, core::Services&
     if (m_c.elimina)
         connect(m_c.elimina, &QToolButton::clicked, this, [this] { CmdCanc_Click(); });
     if (m_tipo == Tipo::PartnerEstero) {
-        connect(m_c.griglia->view(), &QTableView::doubleClicked, this, [this] { Grd_DblClick(); });
-        connect(m_c.griglia, &ui::DataGrid::rowChosen, this,
+        connect(m_griglia->view(), &QTableView::doubleClicked, this, [this] { Grd_DblClick(); });
+        connect(m_griglia, &ui::DataGrid::rowChosen, this,
                 [this] { core::MsgDebug(*m_services.ui, m_state, u"Columns(1).Text ???"_s); });
     }
     if (m_services.de)
@@ -77,8 +78,8 @@ GrigliaPartner::GrigliaPartner(Tipo tipo, core::AppState& state, core::Services&
 
 GrigliaPartner::~GrigliaPartner() {
     // The grid may outlive this object: it lets go of the recordset first.
-    if (m_c.griglia && m_c.griglia->model()->recordset() == m_rs.get())
-        m_c.griglia->bind(nullptr);
+    if (m_griglia && m_griglia->model()->recordset() == m_rs.get())
+        m_griglia->bind(nullptr);
 }
 
 void GrigliaPartner::aggiorna() {
@@ -99,17 +100,19 @@ void GrigliaPartner::aggiorna() {
     });
     if (!st.ok())
         m_rs->close();
-    if (m_c.griglia->model()->recordset() != m_rs.get()) {
+    if (!m_griglia)
+        return;
+    if (m_griglia->model()->recordset() != m_rs.get()) {
         if (m_tipo == Tipo::PartnerEstero) {
             QList<int> nascoste;
-            m_c.griglia->bind(m_rs.get(), colonnePartner(nascoste));
+            m_griglia->bind(m_rs.get(), colonnePartner(nascoste));
             for (int c : nascoste)
-                m_c.griglia->view()->setColumnHidden(c, true);
+                m_griglia->view()->setColumnHidden(c, true);
         } else {
-            m_c.griglia->bind(m_rs.get(), colonneSoggetti());
+            m_griglia->bind(m_rs.get(), colonneSoggetti());
         }
     } else {
-        m_c.griglia->refresh();
+        m_griglia->refresh();
     }
 }
 
@@ -117,7 +120,12 @@ void GrigliaPartner::setModificabile(bool modificabile) {
     m_modificabile = modificabile;
     for (ui::PictureButton* b : {m_c.inserisci, m_c.modifica, m_c.elimina})
         if (b)
-            b->setEnabled(modificabile);
+            b->setEnabled(apribile());
+}
+
+bool GrigliaPartner::apribile() const {
+    // A locked application is never changed from here, whatever the sheet enabled.
+    return m_modificabile && !m_state.DomandaBloccata;
 }
 
 int GrigliaPartner::righe() const {
@@ -140,7 +148,8 @@ void GrigliaPartner::scegli(const QString& denominazione) {
         if (m_rs->eof())
             (void)m_rs->moveFirst();
     }
-    m_c.griglia->follow();
+    if (m_griglia)
+        m_griglia->follow();
 }
 
 QString GrigliaPartner::titoloElimina() const {
@@ -148,7 +157,7 @@ QString GrigliaPartner::titoloElimina() const {
 }
 
 QString GrigliaPartner::apriDialogo() {
-    QWidget* padre = m_c.griglia ? m_c.griglia->window() : nullptr;
+    QWidget* padre = m_griglia ? m_griglia->window() : nullptr;
     if (m_tipo == Tipo::PartnerEstero) {
         FrmPartnerEstero d(m_state, m_services, padre);
         m_services.ui->showModal(&d);
@@ -160,7 +169,7 @@ QString GrigliaPartner::apriDialogo() {
 }
 
 void GrigliaPartner::CmdIns_Click() {
-    if (!m_modificabile)
+    if (!apribile())
         return;
     if (!chiaveCorrente(m_state).registrata()) {
         // A new edition is stored first, as the sheet's save stores it.
@@ -177,7 +186,7 @@ void GrigliaPartner::CmdIns_Click() {
 }
 
 void GrigliaPartner::CmdMod_Click() {
-    if (!m_modificabile || righe() == 0)
+    if (!apribile() || righe() == 0)
         return;
     const QString corrente = denominazioneCorrente();
     if (corrente.isEmpty()) {
@@ -195,7 +204,7 @@ void GrigliaPartner::CmdMod_Click() {
 }
 
 void GrigliaPartner::CmdCanc_Click() {
-    if (!m_modificabile)
+    if (!apribile())
         return;
     const int n = righe();
     if (m_tipo == Tipo::PartnerEstero && n == 1) {
@@ -244,7 +253,7 @@ void GrigliaPartner::CmdCanc_Click() {
 }
 
 void GrigliaPartner::Grd_DblClick() {
-    if (m_modificabile && righe() > 0)
+    if (apribile() && righe() > 0)
         CmdMod_Click();
 }
 

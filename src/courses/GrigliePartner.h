@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ namespace courses {
 //   load after an insertion, the opening) and after the sheet is cleared for a new edition.
 // - setModificabile(false) on a locked application or a sheet without edition (with the sheet's
 //   other inputs): the buttons are disabled and the commands and the double click open nothing.
+//   A locked application (DomandaBloccata) opens nothing in any case.
 // - "Aggiungi riga" on a new edition first calls assicuraEdizioneRegistrata: it must store the
 //   edition as the sheet's save does (its messages, expense lines, template partners and subjects),
 //   set CorsoCorrente to the new code and return true; false (a check failed and said so) stops
@@ -57,6 +59,8 @@ public:
     void aggiorna();
     void setModificabile(bool modificabile);
     bool modificabile() const { return m_modificabile; }
+    // The commands run: editable and the application not locked (DomandaBloccata).
+    bool apribile() const;
 
     // The rows shown.
     int righe() const;
@@ -80,6 +84,7 @@ private:
     core::AppState& m_state;
     core::Services& m_services;
     Controlli m_c;
+    QPointer<ui::DataGrid> m_griglia; // the sheet may destroy it first
     std::function<bool()> m_assicura;
     std::unique_ptr<db::Recordset> m_rs;
     bool m_modificabile = true;

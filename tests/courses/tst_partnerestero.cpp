@@ -332,6 +332,11 @@ private slots:
         a.stato.CorsoCorrente.clear();
         g.aggiorna();
         QCOMPARE(g.righe(), 0);
+        // Owned by the sheet, which destroys the grid before it.
+        auto* altra = new TabGriglia;
+        new GrigliaPartner(GrigliaPartner::Tipo::Soggetti, a.stato, a.servizi,
+                           {altra->griglia, altra->ins, altra->mod, altra->canc}, {}, &altra->pagina);
+        delete altra;
     }
 
     // The last partner stays; with two, Yes deletes the chosen one (its name cut to 30 characters in
@@ -422,14 +427,19 @@ private slots:
         QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
 
-        g.setModificabile(false);
-        QVERIFY(!t.ins->isEnabled() && !t.mod->isEnabled() && !t.canc->isEnabled());
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
-        g.CmdIns_Click();
-        g.CmdCanc_Click();
+        // Locked: by the sheet's enabling, or by the application's own state.
+        for (int modo = 0; modo < 2; ++modo) {
+            a.stato.DomandaBloccata = modo == 1;
+            g.setModificabile(modo == 1);
+            QVERIFY(!t.ins->isEnabled() && !t.mod->isEnabled() && !t.canc->isEnabled());
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+            g.CmdIns_Click();
+            g.CmdMod_Click();
+            g.CmdCanc_Click();
+        }
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        QVERIFY(a.ui.modalsShown().size() == 2);
+        QCOMPARE(a.ui.modalsShown().size(), 2);
     }
 
     // "Aggiungi riga" on a new edition stores the edition first: a refusal opens nothing; once it is

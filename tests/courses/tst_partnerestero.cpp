@@ -1,5 +1,7 @@
 #include "AmbientePartner.h"
 #include "TestRegistry.h"
+#include "courses/DefaultMacrocorso.h"
+#include "courses/Edizione.h"
 #include "courses/FrmPartnerEstero.h"
 #include "courses/GrigliePartner.h"
 #include "courses/PartnerEdizione.h"
@@ -487,6 +489,74 @@ private slots:
         g.CmdIns_Click();
         QCOMPARE(chiamate, 2);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // With the save's insertion of a new edition behind "Aggiungi riga": the edition is stored with
+    // its computed expense lines and its template partner before the dialog adds another.
+    void addOnNewEditionWithTemplate() {
+        AmbientePartner a;
+        QVERIFY(a.ok);
+        const auto ins = [&a](QStringView t, testsupport::TestDb::Row r) { QVERIFY(a.db.insert(t, r)); };
+        ins(u"MacrocorsiProp", {{u"IdAttivita", 12345}, {u"TipoAttivita", u"M"}});
+        ins(u"dbVrelViaggiE3", {{u"FasciaKM", u"da 500 a 1999 km"}, {u"Importo", 250.0}});
+        for (auto [cod, sett, ucs] : {std::tuple{14, 2.0, 250.0}, std::tuple{28, 30.0, 0.0}})
+            ins(u"MacrocorsiPropSpese", {{u"IdAttivita", 12345},
+                                         {u"CodCentro", 42},
+                                         {u"CodSpesa", cod},
+                                         {u"Sett", sett},
+                                         {u"UCS", ucs}});
+        for (auto [cod, ucs, pos] : {std::tuple{27, 20.0, 1}, std::tuple{14, 0.0, 2}})
+            ins(u"CorsiPropSpeseModelli", {{u"CodAsse", u"3.10IV.12"},
+                                           {u"CodMisura", u"03"},
+                                           {u"CodAzione", u"02"},
+                                           {u"CodCentro", 42},
+                                           {u"CodSpesa", cod},
+                                           {u"UCS", ucs},
+                                           {u"posizione", pos}});
+        ins(u"MacrocorsiPartnerEstero", {{u"IdAttivita", 12345},
+                                         {u"Denominazione", u"ECOLE DE LYON"},
+                                         {u"CodStato", u"FR"},
+                                         {u"TipoPartner", u"I"}});
+        a.stato.CorsoCorrente.clear();
+        TabGriglia t;
+        GrigliaPartner g(GrigliaPartner::Tipo::PartnerEstero, a.stato, a.servizi,
+                         {t.griglia, t.ins, t.mod, t.canc}, [&a] {
+                             courses::Edizione ed;
+                             ed.numDoma = 7;
+                             ed.grupOpe = u"A"_s;
+                             ed.operatore = 123;
+                             ed.sede = 2;
+                             ed.idMacrocorso = 12345;
+                             ed.denCorso = u"CUOCHI A LIONE"_s;
+                             ed.codAsse = u"3.10IV.12"_s;
+                             ed.codMisura = u"03"_s;
+                             ed.codAzione = u"02"_s;
+                             ed.codStato = u"FR"_s;
+                             ed.fasciaKM = u"da 500 a 1999 km"_s;
+                             ed.numGGviaggio = 2;
+                             ed.numAll = {10, 1, 0, 11};
+                             ed.durataAnnOre = 28;
+                             if (!courses::InserisciEdizioneDaModello(a.de.CorsiDB(), ed).ok())
+                                 return false;
+                             a.stato.CorsoCorrente = ed.corso;
+                             return true;
+                         });
+        QCOMPARE(g.righe(), 0);
+        qint64 righeAllApertura = -1;
+        a.ui.onModal(u"FrmPartnerEstero"_s, [&a, &righeAllApertura](QDialog* d) {
+            righeAllApertura = a.conta(u"CorsiPropSpese"_s, u"Corso='0002'"_s);
+            compila(d, u"NUOVO"_s);
+            static_cast<FrmPartnerEstero*>(d)->cmdSalva_Click();
+            return ScriptedUi::OwnResult;
+        });
+        g.CmdIns_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.CorsoCorrente, u"0002"_s);
+        // The edition was stored, with its lines, before the dialog opened.
+        QCOMPARE(righeAllApertura, 2);
+        QCOMPARE(g.righe(), 2);
+        QCOMPARE(t.griglia->model()->text(0, 6), u"ECOLE DE LYON"_s);
+        QCOMPARE(g.denominazioneCorrente(), u"NUOVO"_s);
     }
 
     // The write modes: Aggiorna refuses a row changed or deleted elsewhere, Sovrascrivi leaves one row

@@ -24,22 +24,25 @@ namespace courses {
 // course-edition sheet: the grid, in name order, and its three commands "Aggiungi riga",
 // "Modifica riga", "Elimina riga" (and, for the partners, the double click on a row).
 //
-// How the sheet uses it:
+// How the sheet uses it (two of them, built after the tabs, owned by the sheet):
 //   m_grigliaPartner = new GrigliaPartner(GrigliaPartner::Tipo::PartnerEstero, m_state, m_services,
 //       {t4->GrdPartnerEstero, t4->CmdInsPartner, t4->CmdModPartner, t4->CmdCancPartner},
-//       [this] { return <the save's insertion of the new edition>; }, this);
-//   and the same with Tipo::Soggetti and tab 5's GrdSoggetti and buttons.
+//       [this] { return m_ciclo->SalvaCorso(); }, this);
+//   and the same with Tipo::Soggetti and tab 5's GrdSoggetti, CmdInsSoggetto, CmdModSoggetto,
+//   CmdCancSoggetto. The controller connects the buttons and the double click itself.
 // - The edition is the shared context's (NumDomaCorrente, GrupOpeCorrente, OperatoreCorrente,
 //   SedeCorrente, CorsoCorrente); an empty CorsoCorrente is a new edition, shown without rows.
-//   Call aggiorna() whenever the sheet shows another edition: after each load (navigation, the
-//   load after an insertion, the opening) and after the sheet is cleared for a new edition.
-// - setModificabile(false) on a locked application or a sheet without edition (with the sheet's
-//   other inputs): the buttons are disabled and the commands and the double click open nothing.
-//   A locked application (DomandaBloccata) opens nothing in any case.
-// - "Aggiungi riga" on a new edition first calls assicuraEdizioneRegistrata: it must store the
-//   edition as the sheet's save does (its messages, expense lines, template partners and subjects),
-//   set CorsoCorrente to the new code and return true; false (a check failed and said so) stops
-//   the command. The dialog then opens on the stored edition.
+//   Call aggiorna() whenever the sheet shows another edition: at the end of each load
+//   (AggControl: opening, navigation, the load after an insertion or a deletion) and in
+//   PulisciScheda once CorsoCorrente is empty.
+// - AbilitaCampi(b) calls setModificabile(b): false disables the three buttons, and the commands
+//   and the double click open nothing. A locked application (DomandaBloccata) opens nothing in
+//   any case; the grids stay enabled for scrolling.
+// - "Aggiungi riga" while CorsoCorrente is empty first calls assicuraEdizioneRegistrata, only
+//   then: it stores the new edition as the sheet's save does (its three-line message, expense
+//   lines, template partners and subjects), leaves CorsoCorrente on the new code and returns
+//   true; false (a check failed and said so) stops the command. The dialog then opens.
+// - righe() gives the rows shown, for the edition checks.
 class GrigliaPartner final : public QObject {
     Q_OBJECT
 public:

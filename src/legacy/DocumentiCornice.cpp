@@ -148,9 +148,13 @@ QString CorniceLegacy::salva(doc::Documento& d, const QString& nome, int numero)
     // A name already taken (same second, same number) gets a suffix: no document replaces another.
     const QString base = m_state.PercorsoProgramma + QTime::currentTime().toString(u"HH-mm-ss"_s) + nome +
                          QString::number(numero);
+    constexpr int MassimoSuffisso = 999;
     QString file = base + u".odt"_s;
-    for (int i = 2; QFileInfo::exists(file); ++i)
+    for (int i = 2; QFileInfo::exists(file); ++i) {
+        if (i > MassimoSuffisso)
+            return u"Impossibile trovare un nome libero per il documento "_s + base + u".odt."_s;
         file = base + u'-' + QString::number(i) + u".odt"_s;
+    }
     const QString errore = d.salvaOdf(file);
     if (errore.isEmpty())
         m_salvati << file;

@@ -291,6 +291,13 @@ private slots:
                                           u"C-1Gamma\u2610\u26127"_s}),
                  qPrintable(testo));
         QVERIFY(!testo.contains(u"Z-9"_s));
+
+        // Saved as a document, it keeps its own name.
+        f.state.StampaPDF = false;
+        f.state.StampaSuFile = true;
+        legacy::StampaSchedaATS(c);
+        QCOMPARE(c.fileSalvati().size(), 1);
+        QVERIFY2(c.fileSalvati().first().endsWith(u"_HW31TQ_1.odt"_s), qPrintable(c.fileSalvati().first()));
     }
 
     void checklistMarksItsThreeBoxes() {
@@ -406,6 +413,28 @@ private slots:
         }
         const QString prima = righeTesto(testsupport::pdfPageText(file, 1));
         QVERIFY2(prima.contains(u"Argomento 1 8 --- 2,5 Argomento 2"_s), qPrintable(prima));
+    }
+
+    // The counter is a 16-bit number: a document that would pass it says so and keeps it.
+    void pageCounterDoesNotPassItsLimit() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        for (int i = 1; i <= 90; ++i) {
+            QVERIFY(f.db.insert(u"CorsiIter", {{u"NumDoma", 4711},
+                                               {u"PFA", 1},
+                                               {u"SedeInteressata", 1},
+                                               {u"Corso", u"0001"_s},
+                                               {u"Progre", i},
+                                               {u"Argomento", u"Argomento %1"_s.arg(i)}}));
+        }
+        f.ui.expectBox(u"6\r\nIl numero di pagina supera il limite di 32767."_s,
+                       u"Errore in fase di stampa"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        legacy::CorniceLegacy c(f.state, f.ui, f.de.CorsiDB());
+        c.ContatorePagine = 32766;
+        legacy::StampaContenutiCorso(c, f.edizione());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(c.ContatorePagine, 32766);
+        QCOMPARE(c.pagineScritte().size(), 1);
     }
 
     void contentsSheetsTypeTheirRows() {

@@ -163,7 +163,6 @@ private slots:
             QVERIFY(!testo.contains(u"<"_s));
         }
         QCOMPARE(f.fileCartella(u"Pagina*"_s), QStringList());
-        QCOMPARE(QDir::temp().entryList({u"qd58vrel-legacy-*"_s}, QDir::Dirs), QStringList());
     }
 
     void printWindowRunsTheDriverForItsPrintType() {
@@ -214,12 +213,21 @@ private slots:
         QCOMPARE(QFileInfo(f.pdf()).size(), 19);
         QVERIFY(c.pagineScritte().isEmpty());
 
+        // The page files go with their folder once joined.
+        QString cartellaPagine;
+        c.setAvanzamento([&c, &cartellaPagine](int n) {
+            if (n == 4)
+                cartellaPagine = c.cartellaPagine();
+        });
         f.ui.expectBox(domanda, u"Compilazione File di stampa"_s, ui::Answer::Yes);
         f.ui.expectBoxContaining(u"E' stato creato il file"_s, u"Compilazione File di stampa"_s,
                                  ui::Answer::Ok);
         QVERIFY(legacy::StampaProvaPdf(c));
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QCOMPARE(testsupport::pdfPageCount(f.pdf()), 4);
+        QVERIFY(!cartellaPagine.isEmpty());
+        QVERIFY(!QFileInfo::exists(cartellaPagine));
+        QVERIFY(c.pagineScritte().isEmpty());
     }
 
     // "Annulla" of the print window: the driver ends without PDF and without message.

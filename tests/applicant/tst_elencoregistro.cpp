@@ -219,6 +219,21 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    void companyVatNumberSearch() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok && riempi(a, u"Operatori"_s));
+        QVERIFY(a.db.exec(u"UPDATE Operatori SET PartitaIVA='01234567890' WHERE Operatore=3"_s));
+        frmElencoAziende p(a.stato, a.servizi);
+        QLineEdit* iva = p.txtRicPartitaIVA();
+        a.ui.expectBox(u"Carattere non numerico"_s, u"Campo Numerico"_s, ui::Answer::Ok);
+        QTest::keyClicks(iva, u"0123456789a0"_s);
+        QCOMPARE(iva->text(), u"01234567890"_s);
+        QTest::keyClick(iva, Qt::Key_Return);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(p.griglia()->columnText(1), u"3"_s);
+        QCOMPARE(p.result(), int(QDialog::Rejected)); // Enter searches, it does not close
+    }
+
     void companyConfirmHandsBackTheRow() {
         AmbienteDomanda a;
         QVERIFY(a.ok && riempi(a, u"Operatori"_s));

@@ -344,6 +344,8 @@ void frmPianoArea::apri() {
 void frmPianoArea::CaricaSchedaPFA(const SchedaPFA& scheda) {
     // Every field is read before an option's click can change anything.
     m_legami.load(riga(scheda));
+    if (scheda.COD_AREA == int(AreaPFA::Settoriale))
+        CaricaElencoAteco();
     CaricaGrigliaSedi();
 }
 

@@ -91,6 +91,7 @@ frmPianoArea::frmPianoArea(core::AppState& state, core::Services& services, QWid
     setWindowTitle(m_titolo);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     costruisci();
+    resize(900, 780);
     costruisciLegami();
     apri();
 }

@@ -1,6 +1,7 @@
 #include "legacy/PianoAreaRicerca.h"
 
 #include "core/AppState.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataGrid.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,6 +66,8 @@ RicercaPianoArea::RicercaPianoArea(core::AppState& state, core::Services& servic
     connect(cmdCerca2, &QToolButton::clicked, this, [this] { CercaVoce(); });
     connect(cmdSele2, &QToolButton::clicked, this, [this] { cmdSele2_Click(); });
     connect(cmdEsci2, &QToolButton::clicked, this, [this] { cmdEsci2_Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { core::MostraAiuto(*m_services.ui, m_state, 4000); });
 }
 
 RicercaPianoArea::~RicercaPianoArea() {

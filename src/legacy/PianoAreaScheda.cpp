@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -294,6 +295,8 @@ void frmPianoArea::costruisci() {
     connect(m_cmdElimina, &QToolButton::clicked, this, [this] { cmdElimina_Click(); });
     connect(m_cmdEsci, &QToolButton::clicked, this, [this] { cmdEsci_Click(); });
     connect(m_cmdAiuto, &QToolButton::clicked, this, [this] { cmdAiuto_Click(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { cmdAiuto_Click(); });
 }
 
 void frmPianoArea::costruisciLegami() {

@@ -380,6 +380,22 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // A picker that cannot read its list offers Retry; giving up ends the program through the
+    // sheet, which closes with the ending result and writes nothing.
+    void pickerLoadFailureEndsProgram() {
+        AmbientePianoArea a;
+        QVERIFY(a.ok);
+        frmPianoArea w(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"ALTER TABLE DB_T_ATECO_2002 RENAME TO Altrove"_s));
+        const QString errore = u"Si è verificato un errore imprevisto"_s;
+        a.ui.expectBoxContaining(errore, {}, ui::Answer::Retry);
+        a.ui.expectBoxContaining(errore, {}, ui::Answer::Cancel);
+        w.cmdAggSett_Click();
+        QCOMPARE(w.result(), int(frmPianoArea::RisultatoTermina));
+        QCOMPARE(a.righe(u"SchedePFA_ATECO"_s), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     void removals() {
         AmbientePianoArea a;
         QVERIFY(a.ok);

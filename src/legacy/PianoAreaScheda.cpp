@@ -719,7 +719,8 @@ bool frmPianoArea::verifica(bool mostra) {
         return true;
     if (mostra) {
         m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::Critical, TitoloVerifica);
-        if (QWidget* w = findChild<QWidget*>(e.campo); w && w->isEnabled() && !w->isHidden())
+        QWidget* w = e.campo.isEmpty() ? nullptr : findChild<QWidget*>(e.campo);
+        if (w && w->isEnabled() && !w->isHidden())
             w->setFocus();
     }
     return false;

@@ -66,11 +66,13 @@ struct AppState {
     QString CodStatoScelto;
     QString DesStatoScelto;
     QString ComuneScelto;
-    QStringList DatiComuneScelto;      // name, province abbreviation, postal code
-    QString AtecoScelto;               // ID_ATECO chosen for the area plan
-    QStringList SedeAccreditataScelta; // GrupOpe, Operatore, Componente of the seat chosen for the area plan
-    QString EsitoDialogo;              // "annulla", "aggiornamento", "aziende"
+    QStringList DatiComuneScelto; // name, province abbreviation, postal code
+    QString EsitoDialogo;         // "annulla", "aggiornamento", "aziende"
     bool EmailValida = false;
+
+    // --- Area plan pickers
+    QString AtecoScelto;               // ID_ATECO of the chosen activity group
+    QStringList SedeAccreditataScelta; // GrupOpe, Operatore, Componente of the chosen seat
 
     // --- Print state
     QString ModoStampa;

@@ -117,6 +117,8 @@ private slots:
         QCOMPARE(voci(&w, u"lstTerritoriale"_s), QStringList{u"066091 - SANT'ANNA - AQ"_s});
         QCOMPARE(figlio<ui::DataGrid>(&w, u"grdSedi"_s)->model()->rowCount(), 1);
         QVERIFY(w.SchedaPFAInvariata());
+        figlio<QLineEdit>(&w, u"txtDenPFA"_s)->setText(u"PIANO DEL NORD "_s);
+        QVERIFY(!w.SchedaPFAInvariata());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

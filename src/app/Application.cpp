@@ -9,6 +9,8 @@
 #include "applicant/SchedaSede.h"
 #include "applicant/SelComp.h"
 #include "applicant/frmAziendeInteressate.h"
+#include "applicant/frmComposizioneATS.h"
+#include "applicant/frmElencoSchedePrecedenti.h"
 #include "applicant/frmRiepDomanda.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
@@ -94,6 +96,14 @@ FinestreMain finestreProgramma() {
             applicant::Componen c(state, s, p);
             s.ui->showModal(&c);
         };
+        sedi.SelComp = [&state, &s](QWidget* p) {
+            applicant::SelComp c(state, s, {}, p);
+            s.ui->showModal(&c);
+        };
+        sedi.frmComposizioneATS = [&state, &s](QWidget* p) {
+            applicant::frmComposizioneATS c(state, s, p);
+            s.ui->showModal(&c);
+        };
         w.setFinestreSedi(std::move(sedi));
         return s.ui->showModal(&w) == applicant::Operator::RisultatoTermina ? EsitoFinestra::TerminaProgramma
                                                                             : EsitoFinestra::Prosegui;
@@ -103,6 +113,10 @@ FinestreMain finestreProgramma() {
         applicant::SelComp w(
             state, s, [&state, &s](QWidget* p) { courses::ApriCorsi(state, s, p); }, parent);
         s.ui->showModal(&w);
+        return EsitoFinestra::Prosegui;
+    };
+    f.frmElencoSchedePrecedenti = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        applicant::ApriSezioneSoggetti(state, s, parent);
         return EsitoFinestra::Prosegui;
     };
     f.Invia = [](core::AppState& state, core::Services& s, QWidget* parent) {

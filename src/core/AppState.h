@@ -57,6 +57,9 @@ struct AppState {
     QString CorsoCorrente;
     qint32 IdMacrocorsoCorrente = 0;
     QString FiltroCorso;
+    // The row an edition's dialog opens: a partner or subject name, empty for a new row.
+    QString DenominazionePartnerEstero;
+    QString DenominazioneSoggetto;
 
     // --- Pickers
     QString ChiamanteSelezione;
@@ -69,6 +72,10 @@ struct AppState {
     QStringList DatiComuneScelto; // name, province abbreviation, postal code
     QString EsitoDialogo;         // "annulla", "aggiornamento", "aziende"
     bool EmailValida = false;
+
+    // --- Area plan pickers
+    QString AtecoScelto;               // ID_ATECO of the chosen activity group
+    QStringList SedeAccreditataScelta; // GrupOpe, Operatore, Componente of the chosen seat
 
     // --- Print state
     QString ModoStampa;

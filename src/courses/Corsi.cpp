@@ -1,6 +1,7 @@
 #include "courses/Corsi.h"
 
 #include "courses/CorsiSchede.h"
+#include "courses/GrigliePartner.h"
 #include "courses/LegamiCorsi.h"
 #include "courses/PannelloSpese.h"
 #include "data/DE.h"
@@ -108,6 +109,16 @@ Corsi::Corsi(core::AppState& state, core::Services& services, QWidget* parent)
     costruisciLegami();
     collegaEventi();
     m_ciclo = std::make_unique<CicloCorso>(m_services.de->CorsiDB(), *m_services.ui, m_state, *this);
+    // "Aggiungi riga" on a new edition stores it first, as the save does.
+    const auto registra = [this] { return m_ciclo->SalvaCorso(); };
+    m_grigliaPartner = new GrigliaPartner(
+        GrigliaPartner::Tipo::PartnerEstero, m_state, m_services,
+        {m_tab4->GrdPartnerEstero, m_tab4->CmdInsPartner, m_tab4->CmdModPartner, m_tab4->CmdCancPartner},
+        registra, this);
+    m_grigliaSoggetti = new GrigliaPartner(
+        GrigliaPartner::Tipo::Soggetti, m_state, m_services,
+        {m_tab5->GrdSoggetti, m_tab5->CmdInsSoggetto, m_tab5->CmdModSoggetto, m_tab5->CmdCancSoggetto},
+        registra, this);
     Form_Load();
 }
 

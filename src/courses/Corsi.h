@@ -36,6 +36,7 @@ class SchedaPreventivo;
 class SchedaPriorita;
 class SchedaSoggetti;
 class PannelloSpese;
+class GrigliaPartner;
 
 // "Sezione 2 - Caratteristiche dell'edizione dell'intervento": the editions of the current
 // application at one site, one at a time. The window keeps the site's edition codes in code
@@ -226,6 +227,8 @@ private:
     SchedaPriorita* m_tab4 = nullptr;
     SchedaSoggetti* m_tab5 = nullptr;
     PannelloSpese* m_pannello = nullptr;
+    GrigliaPartner* m_grigliaPartner = nullptr;
+    GrigliaPartner* m_grigliaSoggetti = nullptr;
 };
 
 // Opens the sheet modally for the current application and site (SedeCorrente).

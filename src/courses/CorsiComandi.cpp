@@ -4,6 +4,7 @@
 #include "courses/CorsiSchede.h"
 #include "courses/DefaultMacrocorso.h"
 #include "courses/GrigliaSpese.h"
+#include "courses/GrigliePartner.h"
 #include "courses/SpeseLavoro.h"
 
 #include "core/AppState.h"
@@ -125,7 +126,10 @@ void Corsi::ricalcolaSpeseSeVariate() {
                                   *m_tab3->grdSpese, *m_tab3->lblTotale);
 }
 
-void Corsi::legaGrigliePartner() {}
+void Corsi::legaGrigliePartner() {
+    m_grigliaPartner->aggiorna();
+    m_grigliaSoggetti->aggiorna();
+}
 
 void Corsi::caricaMacrocorso() {
     DefaultMacrocorso d;

@@ -1,6 +1,7 @@
 // The sheet's opening, its enabled and read-only states, the toolbar, the tabs and the test fill.
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
+#include "courses/GrigliePartner.h"
 #include "courses/SpeseLavoro.h"
 
 #include "core/AppState.h"
@@ -211,6 +212,8 @@ void Corsi::AbilitaCampi(bool abilita) {
                                                       m_tab5->CmdModSoggetto,
                                                       m_tab5->CmdCancSoggetto})
         w->setEnabled(abilita);
+    m_grigliaPartner->setModificabile(abilita);
+    m_grigliaSoggetti->setModificabile(abilita);
     // The expense frame without its grid, which stays readable.
     for (QWidget* w : m_tab3->FraSpese->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w != m_tab3->grdSpese)
@@ -232,6 +235,8 @@ void Corsi::bloccaScheda() {
         w->setEnabled(false);
     for (QCheckBox* c : m_tab4->chkPOC)
         c->setEnabled(false);
+    m_grigliaPartner->setModificabile(false);
+    m_grigliaSoggetti->setModificabile(false);
 }
 
 void Corsi::SolaLettura() {

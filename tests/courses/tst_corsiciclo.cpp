@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/PictureButton.h"
 
 #include <QCheckBox>
@@ -214,6 +215,39 @@ private slots:
         QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
                  u"SOTTO"_s);
         QVERIFY(w.isEnabled());
+    }
+    // The partner and subject grids show the shown edition's rows; an empty sheet shows none and
+    // offers no command; "Aggiungi riga" opens the partner dialog on the shown edition.
+    void gridsFollowTheEdition() {
+        AmbienteCorsi a;
+        a.ok = a.ok && a.db.insert(u"CorsiPartnerEstero", {{u"NumDoma", 7},
+                                                           {u"SedeInteressata", 1},
+                                                           {u"Corso", u"0003"},
+                                                           {u"Denominazione", u"ALTRO PARTNER"}});
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        const auto righe = [](ui::DataGrid* g) { return g->model()->rowCount(); };
+        QCOMPARE(righe(w.scheda4()->GrdPartnerEstero), 1);
+        QCOMPARE(righe(w.scheda5()->GrdSoggetti), 1);
+        w.Naviga(u"Successivo"_s);
+        QCOMPARE(righe(w.scheda4()->GrdPartnerEstero), 2);
+
+        QString aperto;
+        a.ui.onModal(u"FrmPartnerEstero"_s, [&](QDialog* d) {
+            aperto = a.stato.CorsoCorrente;
+            (void)d;
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(pulsante(w, u"CmdInsPartner"_s)->isEnabled());
+        QTest::mouseClick(pulsante(w, u"CmdInsPartner"_s), Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(aperto, u"0003"_s);
+
+        a.stato.SedeCorrente = u"3"_s;
+        Corsi vuota(a.stato, a.servizi);
+        QCOMPARE(righe(vuota.scheda4()->GrdPartnerEstero), 0);
+        QVERIFY(!pulsante(vuota, u"CmdInsPartner"_s)->isEnabled());
+        QVERIFY(!pulsante(vuota, u"CmdModSoggetto"_s)->isEnabled());
     }
 };
 

@@ -249,6 +249,24 @@ private slots:
         QVERIFY(!pulsante(vuota, u"CmdInsPartner"_s)->isEnabled());
         QVERIFY(!pulsante(vuota, u"CmdModSoggetto"_s)->isEnabled());
     }
+    // A sheet that fails a check neither moves nor prints, and nothing is written.
+    void failingCheckBlocksMoveAndPrint() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        w.scheda1()->txtNumAll[1]->setText(u"2"_s);
+        a.ui.expectBox(u"Inserire 1 e uno solo TUTOR"_s, u"Verifica dati"_s, ui::Answer::Ok);
+        QTest::mouseClick(pulsante(w, u"cmdNext"_s), Qt::LeftButton);
+        QCOMPARE(a.stato.CorsoCorrente, u"0001"_s);
+        QCOMPARE(w.findChild<QTabWidget*>(u"SSTab1"_s)->currentIndex(), 1);
+        a.ui.expectBoxContaining(u"Proseguire con la stampa?"_s, u"Stampa del corso 0001 in PDF"_s,
+                                 ui::Answer::Yes);
+        a.ui.expectBox(u"Inserire 1 e uno solo TUTOR"_s, u"Verifica dati"_s, ui::Answer::Ok);
+        QTest::mouseClick(pulsante(w, u"cmdStampa"_s), Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT NumAll1 FROM CorsiProp WHERE Corso = '0001'"_s).toInt(), 1);
+        QVERIFY(w.isEnabled());
+    }
 };
 
 QD_TEST(TestCorsiCiclo)

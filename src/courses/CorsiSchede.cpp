@@ -249,10 +249,19 @@ SchedaPriorita::SchedaPriorita(const ui::FormBuilder& f, QWidget* parent)
     auto* car = cornice(this, u" CARATTERISTICHE SPECIFICHE DELL'INTERVENTO "_s);
     auto* lc = new QVBoxLayout(car);
     lc->addWidget(f.label(car, u"- PRIORITA' GENERALI"_s));
+    // The first three priorities are stored with the edition; the others are only shown.
+    const QString priorita[] = {
+        u"Utilizzo degli strumenti europei di trasparenza e di riconoscimento delle competenze"_s,
+        u"Reciprocità nella mobilità dei partecipanti tra i due Paesi"_s,
+        u"Presenza nel partenariato di un'organizzazione regionale della rete EURES"_s,
+        QString(),
+        QString(),
+        QString()};
     for (int i = 0; i < int(chkPOC.size()); ++i) {
-        chkPOC[i] = f.checkBox(car, ui::FormBuilder::indexed(u"chkPOC"_s, i), QString());
+        chkPOC[i] = f.checkBox(car, ui::FormBuilder::indexed(u"chkPOC"_s, i), priorita[i]);
         lc->addWidget(chkPOC[i]);
     }
+    lc->addWidget(f.label(car, u"Estremi degli accordi quadro o dei progetti di scambio"_s));
     txtEstremiAccordo = f.box(car, u"txtEstremiAccordo"_s, Box{.filter = F::Cancelletto});
     lc->addWidget(txtEstremiAccordo);
     l->addWidget(car);

@@ -148,6 +148,10 @@ void Corsi::cmbAzione_Click() {
         t2.lblATTIVITA->setText(d->attivita);
         t2.lblMinMaxGG->setText(d->minMaxGG);
     }
+    // The language-support count belongs to the placement action only.
+    const bool tirocinio = AzioneTirocinio(m_ChiaveAzione);
+    t2.txtNumAllSostLing->setVisible(tirocinio);
+    t2.lblSostLing->setVisible(tirocinio);
     // While an edition is being put on the sheet its own stored lines follow.
     if (m_state.DomandaBloccata || m_caricamento)
         return;

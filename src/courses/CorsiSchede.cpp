@@ -171,12 +171,15 @@ SchedaDurata::SchedaDurata(const ui::FormBuilder& f, QWidget* parent)
     rsl->addStretch();
     gp->addWidget(lblTipoPercorso, 3, 0);
     gp->addLayout(rsl, 3, 1, 1, 2);
-    lblSostLing = f.label(perc, {}, u"lblSostLing"_s);
+    lblSostLing = f.label(perc, u"Numero destinatari che eventualmente necessitano di sostegno linguistico"_s,
+                          u"lblSostLing"_s);
+    lblSostLing->setWordWrap(true);
     gp->addWidget(lblSostLing, 4, 0);
     gp->addWidget(txtNumAllSostLing, 4, 1);
-    lblATTIVITA = f.label(perc, {}, u"lblATTIVITA"_s);
-    lblPercorso = f.label(perc, {}, u"lblPercorso"_s);
-    lblMinMaxGG = f.label(perc, {}, u"lblMinMaxGG"_s);
+    // Design captions, until an action sets its own.
+    lblATTIVITA = f.label(perc, u"ATTIVITA' XX:  AsseMisuraAzione"_s, u"lblATTIVITA"_s);
+    lblPercorso = f.label(perc, u"Tirocinio/Stage"_s, u"lblPercorso"_s);
+    lblMinMaxGG = f.label(perc, u"(MIN. xx - MAX. XXX GIORNI)"_s, u"lblMinMaxGG"_s);
     gp->addWidget(lblATTIVITA, 5, 0);
     gp->addWidget(lblPercorso, 5, 1, 1, 2);
     gp->addWidget(lblMinMaxGG, 6, 1, 1, 2);

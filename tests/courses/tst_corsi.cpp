@@ -249,6 +249,12 @@ private slots:
         QCOMPARE(t1->cmbDest->count(), 3);
         QCOMPARE(t1->cmbDest->currentIndex(), 0);
         QCOMPARE(t1->cmbDest->itemText(2), u"8  ADULTI"_s);
+        QVERIFY(w.scheda2()->txtNumAllSostLing->isHidden());
+        QCOMPARE(w.scheda2()->lblPercorso->text(), u"CORSO FORMAZ. TRANSNAZ."_s);
+        // The language-support count belongs to the placement action alone.
+        t0->cmbAzione->setCurrentIndex(t0->cmbAzione->findData(u"01"_s));
+        QVERIFY(!w.scheda2()->txtNumAllSostLing->isHidden());
+        QVERIFY(!w.scheda2()->lblSostLing->isHidden());
         t0->cmbAzione->setCurrentIndex(t0->cmbAzione->findData(u"03"_s));
         QCOMPARE(t1->cmbCert->currentText(), u"12  ATTESTATO DI PARTECIPAZIONE"_s);
         t0->cmbAsse->setCurrentIndex(0);

@@ -12,6 +12,7 @@
 #include "core/VbConv.h"
 
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/Immagini.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PictureButton.h"
 
@@ -106,6 +107,7 @@ Corsi::Corsi(core::AppState& state, core::Services& services, QWidget* parent)
     setObjectName(u"Corsi"_s);
     setWindowTitle(u"Sezione 2 - Caratteristiche dell'edizione dell'intervento"_s);
     costruisci();
+    ui::Immagini::applyBackground(this);
     costruisciLegami();
     collegaEventi();
     m_ciclo = std::make_unique<CicloCorso>(m_services.de->CorsiDB(), *m_services.ui, m_state, *this);

@@ -5,7 +5,6 @@
 #include "core/AppState.h"
 #include "core/Services.h"
 #include "data/DE.h"
-#include "platform/ui/ErroreComune.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
@@ -146,13 +145,7 @@ void FrmPartnerEstero::costruisciLegami() {
 void FrmPartnerEstero::IniPaesi() {
     m_cmbSpeseViaggi->clear();
     m_cmbSpeseViaggi->addItem(QString(), QString());
-    std::vector<QString> voci;
-    // Annulla leaves the list with its empty entry: the dialog still opens and can be left.
-    const db::Status st = ui::riprovaFinche(*m_services.ui, u"IniCert"_s,
-                                            [&] { return VociPaesi(m_services.de->CorsiDB(), voci); });
-    if (!st.ok())
-        return;
-    for (const QString& v : voci)
+    for (const QString& v : vociStati(&VociPaesi))
         m_cmbSpeseViaggi->addItem(v, codiceVocePaese(v));
 }
 
@@ -186,9 +179,7 @@ bool FrmPartnerEstero::verifica() {
     const EsitoVerifica e = VerificaDatiPartner(partnerScheda());
     if (e.ok())
         return true;
-    m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::Critical, u"Verifica dati"_s);
-    if (auto* w = findChild<QWidget*>(e.campo); w && w->isEnabled())
-        w->setFocus();
+    segnalaCampo(e);
     return false;
 }
 

@@ -7,7 +7,6 @@
 #include "core/General.h"
 #include "core/Services.h"
 #include "data/DE.h"
-#include "platform/ui/ErroreComune.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
@@ -150,13 +149,8 @@ void FrmSoggetti::AbilitaModifica(bool abilita) {
 void FrmSoggetti::IniCert() {
     m_cmbSpeseViaggi->clear();
     m_cmbSpeseViaggi->addItem(QString());
-    std::vector<QString> voci;
-    // Annulla leaves the list with its empty entry: the dialog still opens and can be left.
-    const db::Status st = ui::riprovaFinche(
-        *m_services.ui, u"IniCert"_s, [&] { return VociStatiSoggetti(m_services.de->CorsiDB(), voci); });
-    if (st.ok())
-        for (const QString& v : voci)
-            m_cmbSpeseViaggi->addItem(v);
+    for (const QString& v : vociStati(&VociStatiSoggetti))
+        m_cmbSpeseViaggi->addItem(v);
     // A new subject opens with no state chosen.
     m_cmbSpeseViaggi->setCurrentIndex(-1);
 }
@@ -187,9 +181,7 @@ bool FrmSoggetti::verifica() {
             // The focus stays where it is.
             m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::None);
         } else {
-            m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::Critical, u"Verifica dati"_s);
-            if (auto* w = findChild<QWidget*>(e.campo); w && w->isEnabled())
-                w->setFocus();
+            segnalaCampo(e);
         }
         return false;
     }

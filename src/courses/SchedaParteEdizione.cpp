@@ -56,6 +56,23 @@ void SchedaParteEdizione<Riga>::aggiungiPulsanti(const ui::FormBuilder& f, QHBox
     connect(m_cmdEsci, &QToolButton::clicked, this, [this] { cmdEsci_Click(); });
 }
 
+template <class Riga>
+std::vector<QString> SchedaParteEdizione<Riga>::vociStati(db::Status (*leggi)(db::Connection&,
+                                                                              std::vector<QString>&)) {
+    std::vector<QString> voci;
+    const db::Status st = ui::riprovaFinche(*m_services.ui, u"IniCert"_s,
+                                            [&] { return leggi(m_services.de->CorsiDB(), voci); });
+    if (!st.ok())
+        voci.clear();
+    return voci;
+}
+
+template <class Riga> void SchedaParteEdizione<Riga>::segnalaCampo(const EsitoVerifica& e) {
+    m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::Critical, u"Verifica dati"_s);
+    if (auto* w = findChild<QWidget*>(e.campo); w && w->isEnabled())
+        w->setFocus();
+}
+
 template <class Riga> void SchedaParteEdizione<Riga>::AggControl() {
     Riga r;
     const db::Status st = m_op.leggi(m_services.de->CorsiDB(), m_chiave, m_nomeLetto, r);

@@ -62,6 +62,11 @@ protected:
     // Aiuto, Salva and Esci at the end of `pulsanti`, wired; a "#" that reached the name box
     // (pasted) becomes "SHARP" when the box is left.
     void aggiungiPulsanti(const ui::FormBuilder& f, QHBoxLayout* pulsanti);
+    // The entries of a state list read by `leggi`, asked again while the user chooses to retry;
+    // none when the user gives up (the dialog still opens and can be left).
+    std::vector<QString> vociStati(db::Status (*leggi)(db::Connection&, std::vector<QString>&));
+    // The message of a failed check, then the focus on its field when the field can take it.
+    void segnalaCampo(const EsitoVerifica& e);
 
     // The checks of the fields, each failure with its message; true when they pass.
     virtual bool verifica() = 0;

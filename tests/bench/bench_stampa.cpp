@@ -49,19 +49,14 @@ bool riempi(testsupport::ProgrammaStampa& t) {
             ok = t.rigaPartner(1, corso, u"Partner %1"_s.arg(p),
                                {{u"DenomStato"_s, u"Francia"_s}, {u"Citta"_s, u"Lione"_s}});
         for (int s = 1; ok && s <= 12; ++s)
-            ok = t.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
-                                                 {u"PFA", 1},
-                                                 {u"SedeInteressata", 1},
-                                                 {u"Corso", corso},
-                                                 {u"CodCentro", 42},
-                                                 {u"CodSpesa", 13 + s},
-                                                 {u"DescrizioneSpesa", u"Voce di spesa %1"_s.arg(s)},
-                                                 {u"EtiGG", u"gg"_s},
-                                                 {u"Giorni", 28},
-                                                 {u"EtiEuro", u"euro"_s},
-                                                 {u"UCS", 35.5},
-                                                 {u"TotaleSpesa", 1000.0 + s},
-                                                 {u"Posizione", s}});
+            ok = t.rigaSpesa(1, corso, 42, 13 + s,
+                             {{u"DescrizioneSpesa"_s, u"Voce di spesa %1"_s.arg(s)},
+                              {u"EtiGG"_s, u"gg"_s},
+                              {u"Giorni"_s, 28},
+                              {u"EtiEuro"_s, u"euro"_s},
+                              {u"UCS"_s, 35.5},
+                              {u"TotaleSpesa"_s, 1000.0 + s},
+                              {u"Posizione"_s, s}});
     }
     return ok;
 }

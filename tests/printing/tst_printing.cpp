@@ -375,29 +375,18 @@ private slots:
         const Linea linee[] = {
             {7, 3, u"Vitto", 35.5, 1234567.891}, {5, 1, u"Viaggio", 28, 0.25}, {6, 2, u"Alloggio", 2, 0.25}};
         for (const Linea& l : linee) {
-            QVERIFY2(f.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
-                                                     {u"PFA", 1},
-                                                     {u"SedeInteressata", 1},
-                                                     {u"Corso", u"0001"_s},
-                                                     {u"CodCentro", 1},
-                                                     {u"CodSpesa", l.codSpesa},
-                                                     {u"DescrizioneSpesa", QString::fromUtf16(l.descrizione)},
-                                                     {u"EtiORE", u"ore"_s},
-                                                     {u"Ore", l.ore},
-                                                     {u"TotaleSpesa", l.totale},
-                                                     {u"Posizione", l.posizione}}),
+            QVERIFY2(f.rigaSpesa(1, u"0001"_s, 1, l.codSpesa,
+                                 {{u"DescrizioneSpesa"_s, QString::fromUtf16(l.descrizione)},
+                                  {u"EtiORE"_s, u"ore"_s},
+                                  {u"Ore"_s, l.ore},
+                                  {u"TotaleSpesa"_s, l.totale},
+                                  {u"Posizione"_s, l.posizione}}),
                      qPrintable(f.db.lastError()));
         }
         // A line of another edition stays off the page.
-        QVERIFY(f.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
-                                                {u"PFA", 1},
-                                                {u"SedeInteressata", 2},
-                                                {u"Corso", u"0002"_s},
-                                                {u"CodCentro", 1},
-                                                {u"CodSpesa", 5},
-                                                {u"DescrizioneSpesa", u"Estranea"_s},
-                                                {u"TotaleSpesa", 9.0},
-                                                {u"Posizione", 1}}));
+        QVERIFY(f.rigaSpesa(
+            2, u"0002"_s, 1, 5,
+            {{u"DescrizioneSpesa"_s, u"Estranea"_s}, {u"TotaleSpesa"_s, 9.0}, {u"Posizione"_s, 1}}));
         printing::MotoreStampa m(f.state, f.ui, f.de.CorsiDB());
         printing::SchedeEdizione schede;
         const auto e =
@@ -600,15 +589,9 @@ bool preparaScheda(Fixture& f) {
                    "NumProtPiano='PP-7', ProgrCodMacrocorso='3', ProgrAccMacrocorso='1', GI=-1 "
                    "WHERE Corso='0001'"_s))
         return false;
-    if (!f.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
-                                         {u"PFA", 1},
-                                         {u"SedeInteressata", 1},
-                                         {u"Corso", u"0001"_s},
-                                         {u"CodCentro", 42},
-                                         {u"CodSpesa", 9},
-                                         {u"DescrizioneSpesa", u"Memorizzata"_s},
-                                         {u"TotaleSpesa", 100.0},
-                                         {u"Posizione", 1}}))
+    if (!f.rigaSpesa(
+            1, u"0001"_s, 42, 9,
+            {{u"DescrizioneSpesa"_s, u"Memorizzata"_s}, {u"TotaleSpesa"_s, 100.0}, {u"Posizione"_s, 1}}))
         return false;
     const struct {
         int codSpesa;

@@ -109,6 +109,17 @@ bool ProgrammaStampa::rigaEdizione(int sede, const QString& corso, const Colonne
                                             altre));
 }
 
+bool ProgrammaStampa::rigaSpesa(int sede, const QString& corso, int codCentro, int codSpesa,
+                                const Colonne& altre) {
+    return db.insert(u"CorsiPropSpese", conAltre({{u"NumDoma"_s, 4711},
+                                                  {u"PFA"_s, 1},
+                                                  {u"SedeInteressata"_s, sede},
+                                                  {u"Corso"_s, corso},
+                                                  {u"CodCentro"_s, codCentro},
+                                                  {u"CodSpesa"_s, codSpesa}},
+                                                 altre));
+}
+
 bool ProgrammaStampa::rigaPartner(int sede, const QString& corso, const QString& nome, const Colonne& altre) {
     return db.insert(u"CorsiPartnerEstero", conAltre({{u"NumDoma"_s, 4711},
                                                       {u"PFA"_s, 1},

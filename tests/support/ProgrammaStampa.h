@@ -53,6 +53,8 @@ struct ProgrammaStampa {
                   const Colonne& altre = {});
     // An edition of the application (PFA 1) at a site.
     bool rigaEdizione(int sede, const QString& corso, const Colonne& altre = {});
+    // A stored expense line of an edition.
+    bool rigaSpesa(int sede, const QString& corso, int codCentro, int codSpesa, const Colonne& altre = {});
     // A foreign partner of an edition.
     bool rigaPartner(int sede, const QString& corso, const QString& nome, const Colonne& altre = {});
 };

@@ -140,12 +140,8 @@ template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
                 return false;
             }
         }
-        const ui::Answer a = m_services.ui->msgBox(
-            ui::testoErrore(st) +
-                u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-            ui::Buttons::RetryCancel, ui::Icon::Exclamation, u"cmdModIter_Click - Accesso concorrente"_s);
-        if (a != ui::Answer::Retry) {
+        if (!ui::chiediRiprovaAggiornamento(*m_services.ui, st,
+                                            u"cmdModIter_Click - Accesso concorrente"_s)) {
             chiudi();
             return false;
         }

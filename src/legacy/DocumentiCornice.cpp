@@ -6,7 +6,6 @@
 #include "printing/CicloStampa.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
@@ -102,13 +101,8 @@ void CorniceLegacy::uscita(doc::Documento& d, const Modello& modello, int primaP
 }
 
 QString CorniceLegacy::paginaPdf(doc::Documento& d, int primaPagina) {
-    if (!m_cartella) {
-        m_cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-legacy-XXXXXX"_s);
-        if (!m_cartella->isValid()) {
-            m_cartella.reset();
-            return u"Impossibile creare la cartella temporanea delle pagine."_s;
-        }
-    }
+    if (const QString e = printing::apriCartellaPagine(m_cartella, u"legacy"_s); !e.isEmpty())
+        return e;
     d.EliminaSegnalibri();
     // Named by its place in the run: a number met twice (a counter set back) gets its own file.
     const QString pagina =

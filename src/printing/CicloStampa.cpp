@@ -8,9 +8,11 @@
 #include "printing/DatiStampa.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +80,16 @@ void compilaIntestazione(doc::Documento& d, qint32 numDoma, const QString& data,
     d.SostituisciSegnaposto(tipoStampa, u"<TIPOSTAMPA>"_s, Arial, 10, true, false, false);
     d.ScriviIntestazionePiePagina(doc::PartePiePagina, CampoInTesto(db::Value(pagina)), doc::AllineaCentro,
                                   QString());
+}
+
+QString apriCartellaPagine(std::unique_ptr<QTemporaryDir>& cartella, const QString& nome) {
+    if (cartella)
+        return {};
+    cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-"_s + nome + u"-XXXXXX"_s);
+    if (cartella->isValid())
+        return {};
+    cartella.reset();
+    return u"Impossibile creare la cartella temporanea delle pagine."_s;
 }
 
 QString stampaSuStampante(doc::Documento& d, const QString& stampanteScelta) {

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class QTemporaryDir;
 
 namespace core {
 struct AppState;
@@ -44,6 +47,10 @@ void mostraModelloIlleggibile(ui::Ui& ui, const QString& percorso, const QString
 // The header placeholders <NumDoma>, <Data>, <ver> and <TIPOSTAMPA>, and the footer "( n)".
 void compilaIntestazione(doc::Documento& d, qint32 numDoma, const QString& data, const QString& versione,
                          const QString& tipoStampa, int pagina);
+
+// The run's private folder of page files (<temp>/qd58vrel-<nome>-XXXXXX), made when `cartella`
+// has none yet; the failure as text, empty when the folder is there.
+QString apriCartellaPagine(std::unique_ptr<QTemporaryDir>& cartella, const QString& nome);
 
 // The document on the printer chosen (empty: the default one); the failure as text, empty
 // when it was printed.

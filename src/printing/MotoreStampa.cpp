@@ -9,7 +9,6 @@
 #include "printing/CicloStampa.h"
 
 #include <QDate>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -94,16 +93,12 @@ bool MotoreStampa::produci(const QString& modello, const std::function<void(doc:
 void MotoreStampa::uscita(doc::Documento& d) {
     QString errore;
     if (m_state.StampaPDF) {
-        if (!m_cartella) {
-            m_cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-stampa-XXXXXX"_s);
-            if (!m_cartella->isValid()) {
-                m_cartella.reset();
-                erroreStampa(ErroreFile, u"Impossibile creare la cartella temporanea delle pagine."_s);
-                m_fermato = true;
-                return;
-            }
-            m_percorsoCartella = m_cartella->path();
+        if (const QString e = apriCartellaPagine(m_cartella, u"stampa"_s); !e.isEmpty()) {
+            erroreStampa(ErroreFile, e);
+            m_fermato = true;
+            return;
         }
+        m_percorsoCartella = m_cartella->path();
         d.EliminaSegnalibri();
         const QString pagina = m_cartella->filePath(u"Pagina%1.pdf"_s.arg(m_contatore));
         errore = d.scriviPdf(pagina);

@@ -8,7 +8,6 @@
 #include "printing/MotoreStampa.h"
 
 #include <QDate>
-#include <QDir>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -69,13 +68,9 @@ bool StampaEdizione::pagina(const QString& modello, const std::function<void(doc
         errore(53, u"Impossibile leggere il modello di documento "_s + percorso + u" ("_s + motivo + u")."_s);
         return false;
     }
-    if (!m_cartella) {
-        m_cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-corso-XXXXXX"_s);
-        if (!m_cartella->isValid()) {
-            m_cartella.reset();
-            errore(75, u"Impossibile creare la cartella temporanea delle pagine."_s);
-            return false;
-        }
+    if (const QString e = apriCartellaPagine(m_cartella, u"corso"_s); !e.isEmpty()) {
+        errore(75, e);
+        return false;
     }
     StampaIntestazione(d, m_state.TipoStampa);
     riempi(d);

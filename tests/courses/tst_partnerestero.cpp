@@ -283,14 +283,12 @@ private slots:
         scrivi(&d, u"txtNumFax"_s, u"111"_s);
         QVERIFY(a.db.exec(u"UPDATE CorsiPartnerEstero SET Citta='LIONE' WHERE Denominazione='AL#FA'"_s));
         a.ui.expectBox(kReinserire, u"Accesso concorrente"_s, ui::Answer::Yes);
-        a.ui.expectBox(u"Il soggetto partner 'AL FA' è stato già inserito.\r\nCambiare il codice fiscale e "
-                       u"riprovare a salvare."_s,
-                       {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        a.ui.expectBox(courses::messaggioPartnerDuplicato(u"AL FA"_s), {}, ui::Answer::Ok);
         d.cmdSalva_Click();
-        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        QVERIFY(d.isVisible());
-        QCOMPARE(a.conta(u"CorsiPartnerEstero"_s), 2);
-        QCOMPARE(a.valore(u"SELECT Citta FROM CorsiPartnerEstero WHERE Denominazione='AL#FA'"_s), u"LIONE"_s);
+        QVERIFY2(a.ui.allDone() && d.isVisible(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT group_concat(Denominazione || '=' || Citta, ';') FROM "
+                          u"(SELECT * FROM CorsiPartnerEstero ORDER BY Denominazione)"_s),
+                 u"AL FA=PARIGI;AL#FA=LIONE"_s);
     }
 
     // No to the re-insertion closes the dialog and writes nothing; a failure that is not a

@@ -12,12 +12,12 @@ sediutil.tx1
 #D#,#1234#,#501#
 EOF
 MacrocorsiProp.tx1
-#D#,#1234#,#7001#,#P#,#1#,#0#,##,#7001#,#null#,#2.9III.7#,#05#,#01#,#Tirocini in Francia per tecnici dell'accoglienza#,#PR-7001#,#null#,#1#,##,#7#,##,#1#,#N#
-#D#,#1234#,#7101#,#M#,#1#,#0#,##,#7001#,#7101#,#2.9III.7#,#05#,#01#,#Macrocorso - Tirocini in Francia per tecnici dell'accoglienza#,#null#,#null#,#1#,##,#7#,##,#1#,#N#
-#D#,#1234#,#7002#,#P#,#2#,#0#,##,#7002#,#null#,#2.9III.7#,#05#,#02#,#Lingua tedesca per operatori della logistica#,#PR-7002#,#null#,#1#,##,#null#,##,#1#,#N#
-#D#,#1234#,#7102#,#M#,#2#,#0#,##,#7002#,#7102#,#2.9III.7#,#05#,#02#,#Macrocorso - Lingua tedesca per operatori della logistica#,#null#,#null#,#1#,##,#null#,##,#2#,#N#
-#D#,#1234#,#7003#,#P#,#3#,#0#,##,#7003#,#null#,#2.9III.7#,#05#,#03#,#Visite di studio in Spagna sulle energie rinnovabili#,#PR-7003#,#null#,#1#,##,#9#,##,#1#,#N#
-#D#,#1234#,#7103#,#M#,#3#,#0#,##,#7003#,#7103#,#2.9III.7#,#05#,#03#,#Macrocorso - Visite di studio in Spagna sulle energie rinnovabili#,#null#,#null#,#1#,##,#9#,##,#1#,#N#
+#D#,#1234#,#7001#,#P#,#1#,#0#,##,#7001#,#null#,#3.10IV.12#,#03#,#01#,#Tirocini in Francia per tecnici dell'accoglienza#,#PR-7001#,#null#,#1#,##,#7#,##,#12#,#N#
+#D#,#1234#,#7101#,#M#,#1#,#0#,##,#7001#,#7101#,#3.10IV.12#,#03#,#01#,#Macrocorso - Tirocini in Francia per tecnici dell'accoglienza#,#null#,#null#,#1#,##,#7#,##,#12#,#N#
+#D#,#1234#,#7002#,#P#,#2#,#0#,##,#7002#,#null#,#3.10IV.12#,#03#,#02#,#Lingua tedesca per operatori della logistica#,#PR-7002#,#null#,#1#,##,#null#,##,#2#,#N#
+#D#,#1234#,#7102#,#M#,#2#,#0#,##,#7002#,#7102#,#3.10IV.12#,#03#,#02#,#Macrocorso - Lingua tedesca per operatori della logistica#,#null#,#null#,#1#,##,#null#,##,#2#,#N#
+#D#,#1234#,#7003#,#P#,#3#,#0#,##,#7003#,#null#,#3.10IV.12#,#03#,#03#,#Visite di studio in Spagna sulle energie rinnovabili#,#PR-7003#,#null#,#1#,##,#9#,##,#12#,#N#
+#D#,#1234#,#7103#,#M#,#3#,#0#,##,#7003#,#7103#,#3.10IV.12#,#03#,#03#,#Macrocorso - Visite di studio in Spagna sulle energie rinnovabili#,#null#,#null#,#1#,##,#9#,##,#12#,#N#
 EOF
 MacrocorsiProtocollo.tx1
 #D#,#1234#,#7001#,#PROT-2026/41#,#15/01/2026#,#1#

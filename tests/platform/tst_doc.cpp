@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,36 @@ private slots:
         for (qsizetype i = celle.size(); i < scritte.size(); ++i)
             QVERIFY(scritte.at(i).isEmpty());
         QCOMPARE(scritte.mid(0, celle.size()), celle);
+    }
+
+    // Rows the table grows by look like its template row: same font size, same alignment.
+    void addedRowsKeepTheTemplateRowLook() {
+        doc::Documento d;
+        d.caricaHtml(u"<p><a name=\"Spese\">Voci</a></p><table width=\"100%\" style=\"font-size: 8pt;\">"
+                     "<tr><td></td><td align=\"right\"></td></tr></table>"_s);
+        QCOMPARE(d.ScriviTestoCelle(u"ALFA\r\nUNO\r\nBETA\r\nDUE\r\n"_s, u"Spese"_s, 100, 4), 4);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"righe.pdf"_s);
+        QCOMPARE(d.scriviPdf(pdf), QString());
+        // Word boxes: the height gives the font size, the left edge the alignment.
+        const QString box = testsupport::popplerOutput(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+        const auto parola = [&box](const QString& w) {
+            const QRegularExpression re(u"xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                                        "yMax=\"([0-9.]+)\">"_s +
+                                        w + u"<"_s);
+            const QRegularExpressionMatch m = re.match(box);
+            return m.hasMatch() ? QPointF(m.captured(1).toDouble(),
+                                          m.captured(3).toDouble() - m.captured(2).toDouble())
+                                : QPointF(-1, -1);
+        };
+        const QPointF alfa = parola(u"ALFA"_s), beta = parola(u"BETA"_s);
+        const QPointF uno = parola(u"UNO"_s), due = parola(u"DUE"_s);
+        QVERIFY2(alfa.y() > 0 && beta.y() > 0, qPrintable(box));
+        QVERIFY(qAbs(alfa.y() - beta.y()) < 0.5);
+        QVERIFY(qAbs(uno.y() - due.y()) < 0.5);
+        // Right-aligned: the shorter word starts further right in both rows.
+        QVERIFY(uno.x() > alfa.x() + 100);
+        QVERIFY(due.x() > beta.x() + 100);
     }
 
     void scriviTestoCelleWithoutBookmarkTypesNothing() {

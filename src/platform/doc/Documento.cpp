@@ -232,7 +232,15 @@ int Documento::ScriviTestoCelle(const QString& testo, const QString& segnalibro,
         const int riga = scritte / colonne;
         while (riga >= tabella->rows())
             tabella->appendRows(1);
-        QTextCursor c = tabella->cellAt(riga, scritte % colonne).lastCursorPosition();
+        const int colonna = scritte % colonne;
+        QTextCursor c = tabella->cellAt(riga, colonna).lastCursorPosition();
+        if (riga > 0 && c.block().text().isEmpty()) {
+            // A row added here looks like the template's first row: its font and alignment.
+            const QTextCursor modello = tabella->cellAt(0, colonna).firstCursorPosition();
+            c.setBlockFormat(modello.blockFormat());
+            c.setBlockCharFormat(modello.charFormat());
+            c.setCharFormat(modello.charFormat());
+        }
         c.insertText(pezzo);
         ++scritte;
         return true;

@@ -50,6 +50,7 @@ MotoreStampa::~MotoreStampa() {
 }
 
 void MotoreStampa::chiudiCartella() {
+    m_filePagine.reset();
     m_cartella.reset(); // removes the folder with every page file in it
     m_pagine.clear();
 }
@@ -131,10 +132,18 @@ void MotoreStampa::uscita(doc::Documento& d) {
             m_percorsoCartella = m_cartella->path();
         }
         d.EliminaSegnalibri();
-        const QString pagina = m_cartella->filePath(u"Pagina%1.pdf"_s.arg(m_contatore));
-        errore = d.scriviPdf(pagina);
-        if (errore.isEmpty())
-            m_pagine << pagina;
+        if (m_unFile) {
+            if (!m_filePagine) {
+                m_filePagine = std::make_unique<doc::FilePdf>(m_cartella->filePath(u"Pagine.pdf"_s));
+                m_pagine << m_filePagine->percorso();
+            }
+            errore = d.scriviPdf(*m_filePagine);
+        } else {
+            const QString pagina = m_cartella->filePath(u"Pagina%1.pdf"_s.arg(m_contatore));
+            errore = d.scriviPdf(pagina);
+            if (errore.isEmpty())
+                m_pagine << pagina;
+        }
     } else if (m_state.StampaSuFile) {
         const QString file = m_state.PercorsoProgramma + QTime::currentTime().toString(u"HH-mm-ss"_s) +
                              u"_QD52VREL_"_s + QString::number(m_contatore) + u".odt"_s;
@@ -171,6 +180,7 @@ bool MotoreStampa::StampaApplicazione() {
     m_fermato = false;
     m_filePdf.clear();
     chiudiCartella();
+    m_unFile = true;
 
     bool completa = [&] {
         StampaFrontespizio();
@@ -191,15 +201,20 @@ bool MotoreStampa::StampaApplicazione() {
         return !fermato();
     }();
 
+    m_unFile = false;
+    const QString erroreFile = m_filePagine ? m_filePagine->chiudi() : QString();
     if (completa && m_state.StampaPDF) {
-        if (m_pagine.isEmpty()) {
+        if (!m_filePagine || m_filePagine->documenti() == 0) {
             m_ui.msgBox(u"Nessuna pagina è stata prodotta: il file PDF non è stato creato."_s,
                         ui::Buttons::Ok, ui::Icon::Exclamation, u"Errore generico"_s);
             completa = false;
         } else {
             const QString file = nomePdf();
-            const QString errore = doc::unisciPdf(
-                m_pagine, file, {u"VRK Lorvenia"_s, u"Brenvasca"_s, QDateTime::currentDateTime()});
+            const QString errore =
+                !erroreFile.isEmpty()
+                    ? erroreFile
+                    : doc::unisciPdf(m_pagine, file,
+                                     {u"VRK Lorvenia"_s, u"Brenvasca"_s, QDateTime::currentDateTime()});
             if (!errore.isEmpty()) {
                 m_ui.msgBox(u"Impossibile creare il file PDF "_s + file + u" --> "_s + errore +
                                 u"\r\nLa stampa è stata interrotta; ripetere la stampa."_s,

@@ -17,7 +17,8 @@ class Connection;
 }
 namespace doc {
 class Documento;
-}
+class FilePdf;
+} // namespace doc
 namespace ui {
 class Ui;
 }
@@ -120,6 +121,9 @@ private:
     QString m_filePdf;
     std::unique_ptr<QTemporaryDir> m_cartella; // this run's page files
     QStringList m_pagine;                      // the page files this run wrote, in order
+    // During the full print every document goes into this one file (outside it, one file each).
+    std::unique_ptr<doc::FilePdf> m_filePagine;
+    bool m_unFile = false;
     QString m_percorsoCartella;
 };
 

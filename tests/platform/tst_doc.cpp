@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -134,6 +135,58 @@ private slots:
         QVERIFY(!fonts.isEmpty());
         for (const QString& riga : fonts)
             QVERIFY2(riga.contains(u" yes "_s), qPrintable(riga)); // the "emb" column
+    }
+
+    // Documents drawn into one file follow each other from a new page, each with its own footer,
+    // and share one copy of each font; a document refused before its first page leaves no page.
+    void documentsShareOneFile() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"pagine.pdf"_s);
+        doc::FilePdf file(pdf);
+        doc::Documento lungo;
+        lungo.caricaHtml(documentoLungo());
+        lungo.ScriviIntestazionePiePagina(doc::PartePiePagina, u" 1"_s, doc::AllineaCentro, QString());
+        const int pagineLungo = lungo.numeroPagine();
+        QVERIFY(pagineLungo >= 2);
+        QCOMPARE(lungo.scriviPdf(file), QString());
+
+        QString testata = u"<!-- intestazione -->"_s;
+        for (int i = 0; i < 80; ++i)
+            testata += u"<p>Intestazione troppo alta</p>"_s;
+        doc::Documento rifiutato;
+        rifiutato.caricaHtml(testata + u"<!-- fine intestazione --><p>Mai stampato</p>"_s);
+        QVERIFY(!rifiutato.scriviPdf(file).isEmpty());
+
+        doc::Documento breve;
+        breve.caricaHtml(u"<p>Documento breve \u2612</p>"_s);
+        breve.ScriviIntestazionePiePagina(doc::PartePiePagina, u" 2"_s, doc::AllineaCentro, QString());
+        QCOMPARE(breve.scriviPdf(file), QString());
+        QCOMPARE(file.chiudi(), QString());
+        QCOMPARE(file.documenti(), 2);
+        QVERIFY(!breve.scriviPdf(file).isEmpty()); // nothing after the file is complete
+
+        QCOMPARE(testsupport::pdfPageCount(pdf), pagineLungo + 1);
+        for (int p = 1; p <= pagineLungo; ++p)
+            QVERIFY(testsupport::pdfPageText(pdf, p).contains(u"( 1)"_s));
+        QVERIFY(testsupport::pdfPageText(pdf, pagineLungo).contains(u"Riga numero 150 "_s));
+        const QString ultima = testsupport::pdfPageText(pdf, pagineLungo + 1);
+        QVERIFY2(ultima.contains(u"Documento breve \u2612"_s) && ultima.contains(u"( 2)"_s),
+                 qPrintable(ultima));
+        QVERIFY(!ultima.contains(u"Mai stampato"_s));
+        QStringList nomi;
+        for (const QString& riga : testsupport::pdfFontLines(pdf)) {
+            QVERIFY2(riga.contains(u" yes "_s), qPrintable(riga));
+            nomi << riga.section(u' ', 0, 0);
+        }
+        QVERIFY(!nomi.isEmpty());
+        QCOMPARE(QSet<QString>(nomi.begin(), nomi.end()).size(), nomi.size());
+    }
+
+    void emptyFileHasNoDocuments() {
+        QTemporaryDir dir;
+        doc::FilePdf file(dir.filePath(u"vuoto.pdf"_s));
+        QCOMPARE(file.chiudi(), QString());
+        QCOMPARE(file.documenti(), 0);
     }
 
     void odfFileIsWritten() {

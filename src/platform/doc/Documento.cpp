@@ -98,6 +98,18 @@ std::unique_ptr<QTextDocument> copiaPer(const QTextDocument& d, QPaintDevice* di
     return c;
 }
 
+void preparaStampante(QPrinter& stampante) {
+    stampante.setPageSize(QPageSize(QPageSize::A4));
+    stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
+}
+
+void preparaPdf(QPrinter& stampante, const QString& percorso) {
+    stampante.setOutputFormat(QPrinter::PdfFormat);
+    stampante.setOutputFileName(percorso);
+    stampante.setFontEmbeddingEnabled(true);
+    preparaStampante(stampante);
+}
+
 std::unique_ptr<QTextDocument> rigaSola(const QString& testo, int allineamento, const QFont& font) {
     auto d = std::make_unique<QTextDocument>();
     d->setDefaultFont(font);
@@ -317,11 +329,6 @@ QString Documento::testoIntestazione() const {
     return m_intestazione->toPlainText();
 }
 
-void Documento::preparaStampante(QPrinter& stampante) const {
-    stampante.setPageSize(QPageSize(QPageSize::A4));
-    stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
-}
-
 std::unique_ptr<QTextDocument> Documento::testataPagina(QPrinter& stampante, double larghezza, int i) const {
     auto t = copiaPer(*m_intestazione, &stampante, larghezza);
     if (!m_rigaIntestazione.testo.isEmpty() || m_rigaIntestazione.numeroPagina) {
@@ -371,10 +378,20 @@ int Documento::numeroPagine() const {
 }
 
 QString Documento::disegna(QPrinter& stampante) const {
-    sostituzioniFont();
     QPainter p;
     if (!p.begin(&stampante))
         return u"Impossibile avviare la stampa sulla stampante "_s + stampante.printerName() + u"."_s;
+    int disegnate = 0;
+    const QString errore = disegnaPagine(stampante, p, false, disegnate);
+    if (!errore.isEmpty())
+        return errore;
+    if (!p.end())
+        return u"La stampa non è stata completata."_s;
+    return {};
+}
+
+QString Documento::disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate) const {
+    sostituzioniFont();
     const Impaginazione g = impagina(stampante);
     const double larghezza = g.larghezza;
     const double altezzaCorpo = g.corpo;
@@ -387,8 +404,9 @@ QString Documento::disegna(QPrinter& stampante) const {
     corpo->setPageSize(QSizeF(larghezza, altezzaCorpo));
     const int pagine = qMax(1, corpo->pageCount());
     for (int i = 0; i < pagine; ++i) {
-        if (i > 0 && !stampante.newPage())
+        if ((i > 0 || dopoAltre) && !stampante.newPage())
             return u"Impossibile aggiungere una pagina alla stampa."_s;
+        ++disegnate;
         if (i > 0 && m_rigaIntestazione.numeroPagina)
             testata = testataPagina(stampante, larghezza, i);
         if (g.testata > 0)
@@ -410,21 +428,20 @@ QString Documento::disegna(QPrinter& stampante) const {
             p.restore();
         }
     }
-    if (!p.end())
-        return u"La stampa non è stata completata."_s;
     return {};
 }
 
 QString Documento::scriviPdf(const QString& percorso) const {
     QPrinter stampante(QPrinter::HighResolution);
-    stampante.setOutputFormat(QPrinter::PdfFormat);
-    stampante.setOutputFileName(percorso);
-    stampante.setFontEmbeddingEnabled(true);
-    preparaStampante(stampante);
+    preparaPdf(stampante, percorso);
     const QString errore = disegna(stampante);
     if (errore.isEmpty() && !QFile::exists(percorso))
         return u"Impossibile scrivere il file "_s + percorso + u"."_s;
     return errore;
+}
+
+QString Documento::scriviPdf(FilePdf& file) const {
+    return file.aggiungi(*this);
 }
 
 QString Documento::stampa(QPrinter& stampante) const {
@@ -453,6 +470,50 @@ QString Documento::salvaOdf(const QString& percorso) const {
     if (!w.write(tutto.get()))
         return u"Impossibile scrivere il file "_s + percorso + u"."_s;
     return {};
+}
+
+FilePdf::FilePdf(const QString& percorso)
+    : m_percorso(percorso) {}
+
+FilePdf::~FilePdf() {
+    if (m_pittore && m_pittore->isActive())
+        m_pittore->end();
+}
+
+QString FilePdf::aggiungi(const Documento& d) {
+    if (m_chiuso)
+        return u"Il file "_s + m_percorso + u" è già stato completato."_s;
+    if (!m_errore.isEmpty())
+        return m_errore;
+    if (!m_pittore) {
+        m_stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        preparaPdf(*m_stampante, m_percorso);
+        m_pittore = std::make_unique<QPainter>();
+        if (!m_pittore->begin(m_stampante.get())) {
+            m_errore = u"Impossibile scrivere il file "_s + m_percorso + u"."_s;
+            return m_errore;
+        }
+    }
+    int disegnate = 0;
+    const QString errore = d.disegnaPagine(*m_stampante, *m_pittore, m_documenti > 0, disegnate);
+    if (disegnate > 0)
+        ++m_documenti;
+    // A document refused before its first page leaves the file as it was; any other failure
+    // leaves a page half made.
+    if (!errore.isEmpty() && disegnate > 0)
+        m_errore = errore;
+    return errore;
+}
+
+QString FilePdf::chiudi() {
+    if (m_chiuso)
+        return m_errore;
+    m_chiuso = true;
+    if (m_pittore && m_pittore->isActive() && !m_pittore->end() && m_errore.isEmpty())
+        m_errore = u"La stampa non è stata completata."_s;
+    if (m_errore.isEmpty() && m_documenti > 0 && !QFile::exists(m_percorso))
+        m_errore = u"Impossibile scrivere il file "_s + m_percorso + u"."_s;
+    return m_errore;
 }
 
 } // namespace doc

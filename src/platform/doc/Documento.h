@@ -5,10 +5,13 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QTextDocument;
 
 namespace doc {
+
+class FilePdf;
 
 // Paragraph alignment of header and footer texts (the word processor's numbers).
 inline constexpr int AllineaSinistra = 0;
@@ -65,10 +68,13 @@ public:
 
     // Output. Each returns an empty text on success, else what went wrong.
     QString scriviPdf(const QString& percorso) const;
+    // Draws the pages after those already in the file.
+    QString scriviPdf(FilePdf& file) const;
     QString salvaOdf(const QString& percorso) const;
     QString stampa(QPrinter& stampante) const;
 
 private:
+    friend class FilePdf;
     struct Riga {
         QString testo;
         int allineamento = AllineaCentro;
@@ -86,7 +92,9 @@ private:
     Impaginazione impagina(QPrinter& stampante) const;
     std::unique_ptr<QTextDocument> testataPagina(QPrinter& stampante, double larghezza, int pagina) const;
     QString disegna(QPrinter& stampante) const;
-    void preparaStampante(QPrinter& stampante) const;
+    // Draws on a painter already active; `dopoAltre` starts on a new page. `disegnate` counts
+    // the pages begun.
+    QString disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate) const;
 
     std::unique_ptr<QTextDocument> m_corpo;
     std::unique_ptr<QTextDocument> m_intestazione;
@@ -94,6 +102,34 @@ private:
     int m_posIntestazione = 0;
     Riga m_piede;
     Riga m_rigaIntestazione; // header text typed by ScriviIntestazionePiePagina(9, ...)
+};
+
+// One PDF file that documents are drawn into one after the other, each from a new page. The
+// fonts go into the file once, however many documents it holds, so a file of many documents is
+// written much faster and smaller than one file per document.
+class FilePdf final {
+public:
+    explicit FilePdf(const QString& percorso);
+    ~FilePdf();
+    FilePdf(const FilePdf&) = delete;
+    FilePdf& operator=(const FilePdf&) = delete;
+
+    // Completes the file; empty text on success, else what went wrong. Nothing can be added after.
+    QString chiudi();
+    const QString& percorso() const { return m_percorso; }
+    // The documents that put at least one page into the file.
+    int documenti() const { return m_documenti; }
+
+private:
+    friend class Documento;
+    QString aggiungi(const Documento& d);
+
+    QString m_percorso;
+    std::unique_ptr<QPrinter> m_stampante;
+    std::unique_ptr<QPainter> m_pittore;
+    int m_documenti = 0;
+    bool m_chiuso = false;
+    QString m_errore; // the first failure that spoils the file
 };
 
 } // namespace doc

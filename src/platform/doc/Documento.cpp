@@ -90,11 +90,22 @@ QTextTable* tabellaDopo(const QTextDocument& d, int pos) {
     return scelta;
 }
 
-std::unique_ptr<QTextDocument> copiaPer(const QTextDocument& d, QPaintDevice* dispositivo, double larghezza) {
+// A null page size keeps the layout from running, so that a document is laid out once, on the
+// device it is drawn on and at its final size, rather than again at each setting.
+void senzaImpaginare(QTextDocument& d) {
+    d.setPageSize(QSizeF(0, 0));
+}
+
+// Lays the document out on the device: `altezza` -1 for one endless page.
+void disponi(QTextDocument& d, QPaintDevice* dispositivo, double larghezza, double altezza = -1) {
+    d.documentLayout()->setPaintDevice(dispositivo);
+    d.setPageSize(QSizeF(larghezza, altezza));
+}
+
+std::unique_ptr<QTextDocument> copia(const QTextDocument& d) {
     std::unique_ptr<QTextDocument> c(d.clone());
+    senzaImpaginare(*c);
     c->setDefaultFont(d.defaultFont());
-    c->documentLayout()->setPaintDevice(dispositivo);
-    c->setTextWidth(larghezza);
     return c;
 }
 
@@ -112,6 +123,7 @@ void preparaPdf(QPrinter& stampante, const QString& percorso) {
 
 std::unique_ptr<QTextDocument> rigaSola(const QString& testo, int allineamento, const QFont& font) {
     auto d = std::make_unique<QTextDocument>();
+    senzaImpaginare(*d);
     d->setDefaultFont(font);
     QTextCursor c(d.get());
     QTextBlockFormat b;
@@ -330,7 +342,7 @@ QString Documento::testoIntestazione() const {
 }
 
 std::unique_ptr<QTextDocument> Documento::testataPagina(QPrinter& stampante, double larghezza, int i) const {
-    auto t = copiaPer(*m_intestazione, &stampante, larghezza);
+    auto t = copia(*m_intestazione);
     if (!m_rigaIntestazione.testo.isEmpty() || m_rigaIntestazione.numeroPagina) {
         QTextCursor c(t.get());
         c.movePosition(QTextCursor::End);
@@ -345,19 +357,22 @@ std::unique_ptr<QTextDocument> Documento::testataPagina(QPrinter& stampante, dou
                                                      ? QString::number(m_rigaIntestazione.inizio + i)
                                                      : QString()));
     }
+    disponi(*t, &stampante, larghezza);
     return t;
 }
 
-Documento::Impaginazione Documento::impagina(QPrinter& stampante) const {
+Documento::Impaginazione Documento::impagina(QPrinter& stampante,
+                                             std::unique_ptr<QTextDocument>* primaTestata) const {
     Impaginazione g;
     const QRectF area = stampante.pageLayout().paintRectPixels(stampante.resolution());
     g.larghezza = area.width();
     g.altezza = area.height();
     auto testata = testataPagina(stampante, g.larghezza, 0);
     g.testata = testata->isEmpty() ? 0 : testata->size().height();
+    if (primaTestata)
+        *primaTestata = std::move(testata);
     auto misuraPiede = rigaSola(u"(0)"_s, AllineaCentro, fontBase());
-    misuraPiede->documentLayout()->setPaintDevice(&stampante);
-    misuraPiede->setTextWidth(g.larghezza);
+    disponi(*misuraPiede, &stampante, g.larghezza);
     g.piede = misuraPiede->size().height();
     g.spazio = stampante.resolution() * 0.15; // about 4 mm between the parts
     g.corpo = g.altezza - g.testata - g.piede - 2 * g.spazio;
@@ -372,8 +387,8 @@ int Documento::numeroPagine() const {
     const Impaginazione g = impagina(stampante);
     if (g.corpo < g.altezza / 4)
         return 1;
-    auto corpo = copiaPer(*m_corpo, &stampante, g.larghezza);
-    corpo->setPageSize(QSizeF(g.larghezza, g.corpo));
+    auto corpo = copia(*m_corpo);
+    disponi(*corpo, &stampante, g.larghezza, g.corpo);
     return qMax(1, corpo->pageCount());
 }
 
@@ -392,16 +407,16 @@ QString Documento::disegna(QPrinter& stampante) const {
 
 QString Documento::disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate) const {
     sostituzioniFont();
-    const Impaginazione g = impagina(stampante);
+    std::unique_ptr<QTextDocument> testata;
+    const Impaginazione g = impagina(stampante, &testata);
     const double larghezza = g.larghezza;
     const double altezzaCorpo = g.corpo;
     const QFont fontPagina = fontBase();
     if (altezzaCorpo < g.altezza / 4)
         return u"L'intestazione del documento non lascia spazio al testo."_s;
 
-    auto testata = testataPagina(stampante, larghezza, 0);
-    auto corpo = copiaPer(*m_corpo, &stampante, larghezza);
-    corpo->setPageSize(QSizeF(larghezza, altezzaCorpo));
+    auto corpo = copia(*m_corpo);
+    disponi(*corpo, &stampante, larghezza, altezzaCorpo);
     const int pagine = qMax(1, corpo->pageCount());
     for (int i = 0; i < pagine; ++i) {
         if ((i > 0 || dopoAltre) && !stampante.newPage())
@@ -420,8 +435,7 @@ QString Documento::disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltr
             piede += QString::number(m_piede.inizio + i);
         if (!piede.isEmpty()) {
             auto riga = rigaSola(piede, m_piede.allineamento, fontPagina);
-            riga->documentLayout()->setPaintDevice(&stampante);
-            riga->setTextWidth(larghezza);
+            disponi(*riga, &stampante, larghezza);
             p.save();
             p.translate(0, g.altezza - g.piede);
             riga->drawContents(&p);

@@ -89,7 +89,8 @@ private:
         double spazio = 0;  // between header, body and footer
         double corpo = 0;   // body height of a page
     };
-    Impaginazione impagina(QPrinter& stampante) const;
+    // `primaTestata` takes the header of the first page, laid out.
+    Impaginazione impagina(QPrinter& stampante, std::unique_ptr<QTextDocument>* primaTestata = nullptr) const;
     std::unique_ptr<QTextDocument> testataPagina(QPrinter& stampante, double larghezza, int pagina) const;
     QString disegna(QPrinter& stampante) const;
     // Draws on a painter already active; `dopoAltre` starts on a new page. `disegnate` counts

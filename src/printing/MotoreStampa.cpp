@@ -39,7 +39,8 @@ MotoreStampa::MotoreStampa(core::AppState& state, ui::Ui& ui, db::Connection& db
     : m_state(state)
     , m_ui(ui)
     , m_db(db)
-    , m_edizioni(edizioni) {
+    , m_edizioni(edizioni)
+    , m_modelli(std::make_unique<doc::Modelli>()) {
     // Taken when the engine is made: the same date and version on every page of the run.
     m_dataStampa = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
     m_state.VersioneInstallazione = versioneStampa();
@@ -102,7 +103,7 @@ bool MotoreStampa::produci(const QString& modello, const std::function<void(doc:
     const QString percorso = percorsoModello(modello);
     doc::Documento d;
     QString motivo;
-    if (!d.carica(percorso, &motivo)) {
+    if (!m_modelli->carica(d, percorso, &motivo)) {
         m_ui.msgBox(u"Impossibile leggere il modello di documento "_s + percorso + u" ("_s + motivo +
                         u")."_s +
                         u"\r\nLa stampa è stata interrotta: verificare che il modello sia presente nella "

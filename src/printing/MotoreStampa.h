@@ -18,6 +18,7 @@ class Connection;
 namespace doc {
 class Documento;
 class FilePdf;
+class Modelli;
 } // namespace doc
 namespace ui {
 class Ui;
@@ -124,6 +125,7 @@ private:
     // During the full print every document goes into this one file (outside it, one file each).
     std::unique_ptr<doc::FilePdf> m_filePagine;
     bool m_unFile = false;
+    std::unique_ptr<doc::Modelli> m_modelli; // each template parsed once
     QString m_percorsoCartella;
 };
 

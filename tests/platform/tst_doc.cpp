@@ -203,6 +203,47 @@ private slots:
         QVERIFY(dati.contains("application/vnd.oasis.opendocument.text"));
     }
 
+    // A template read again comes back as it is on disk, never with what an earlier document
+    // filled in, and a file that changed or went away is not served from memory.
+    void templatesReadOnceStayUnfilled() {
+        QTemporaryDir dir;
+        const QString percorso = dir.filePath(u"modello.html"_s);
+        auto scrivi = [&](const QString& html) {
+            QFile f(percorso);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(html.toUtf8()) > 0;
+        };
+        QVERIFY(scrivi(u"<!-- intestazione --><p>Domanda &lt;NumDoma&gt;</p><!-- fine intestazione -->"
+                       "<p>Nome: &lt;Nome&gt;</p>"_s +
+                       TabellaRuolo));
+        doc::Modelli modelli;
+        doc::Documento primo;
+        QVERIFY(modelli.carica(primo, percorso));
+        QVERIFY(primo.SostituisciSegnaposto(u"Primo"_s, u"<Nome>"_s, u"Arial"_s, 10, true, false, false));
+        QVERIFY(primo.SostituisciSegnaposto(u"4711"_s, u"<NumDoma>"_s, u"Arial"_s, 10, true, false, false));
+        QCOMPARE(primo.ScriviTestoCelle(u"ruolo"_s, u"Ruolo_Svolto"_s, 100, 12), 1);
+        primo.EliminaSegnalibri();
+
+        doc::Documento secondo;
+        QVERIFY(modelli.carica(secondo, percorso));
+        QVERIFY(secondo.testoCorpo().startsWith(u"Nome: <Nome>"_s));
+        QCOMPARE(secondo.testoIntestazione(), u"Domanda <NumDoma>"_s);
+        QCOMPARE(secondo.testiCelle(u"Ruolo_Svolto"_s), (QStringList{QString(), QString()}));
+        QVERIFY(secondo.SostituisciSegnaposto(u"Secondo"_s, u"<Nome>"_s, u"Arial"_s, 10, true, false, false));
+        QVERIFY(primo.testoCorpo().startsWith(u"Nome: Primo"_s));
+
+        QVERIFY(scrivi(u"<p>Altro modello</p>"_s));
+        doc::Documento terzo;
+        QVERIFY(modelli.carica(terzo, percorso));
+        QCOMPARE(terzo.testoCorpo(), u"Altro modello"_s);
+        QCOMPARE(terzo.testoIntestazione(), QString());
+
+        QVERIFY(QFile::remove(percorso));
+        doc::Documento quarto;
+        QString errore;
+        QVERIFY(!modelli.carica(quarto, percorso, &errore));
+        QCOMPARE(errore, u"il file non esiste"_s);
+    }
+
     void missingTemplateIsReported() {
         doc::Documento d;
         QString errore;

@@ -17,6 +17,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -109,6 +110,24 @@ std::unique_ptr<QTextDocument> copia(const QTextDocument& d) {
     return c;
 }
 
+bool leggiModello(const QString& percorso, QByteArray& dati, QString& html, QString* errore) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (errore)
+            *errore = f.exists() ? f.errorString() : u"il file non esiste"_s;
+        return false;
+    }
+    dati = f.readAll();
+    QStringDecoder utf(QStringDecoder::Utf8);
+    html = utf(dati);
+    if (utf.hasError() || html.trimmed().isEmpty()) {
+        if (errore)
+            *errore = u"il file non è un modello leggibile"_s;
+        return false;
+    }
+    return true;
+}
+
 void preparaStampante(QPrinter& stampante) {
     stampante.setPageSize(QPageSize(QPageSize::A4));
     stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
@@ -144,19 +163,10 @@ Documento::Documento()
 Documento::~Documento() = default;
 
 bool Documento::carica(const QString& percorso, QString* errore) {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (errore)
-            *errore = f.exists() ? f.errorString() : u"il file non esiste"_s;
+    QByteArray dati;
+    QString html;
+    if (!leggiModello(percorso, dati, html, errore))
         return false;
-    }
-    QStringDecoder utf(QStringDecoder::Utf8);
-    const QString html = utf(f.readAll());
-    if (utf.hasError() || html.trimmed().isEmpty()) {
-        if (errore)
-            *errore = u"il file non è un modello leggibile"_s;
-        return false;
-    }
     caricaHtml(html);
     return true;
 }
@@ -183,6 +193,18 @@ void Documento::caricaHtml(const QString& html) {
         m_intestazione->setHtml(testata);
         senzaLegature(*m_intestazione);
     }
+    m_posCorpo = 0;
+    m_posIntestazione = 0;
+    m_piede = {};
+    m_rigaIntestazione = {};
+}
+
+void Documento::copiaModello(const Documento& modello) {
+    const QFont base = fontBase();
+    m_corpo.reset(modello.m_corpo->clone());
+    m_corpo->setDefaultFont(base);
+    m_intestazione.reset(modello.m_intestazione->clone());
+    m_intestazione->setDefaultFont(base);
     m_posCorpo = 0;
     m_posIntestazione = 0;
     m_piede = {};
@@ -484,6 +506,38 @@ QString Documento::salvaOdf(const QString& percorso) const {
     if (!w.write(tutto.get()))
         return u"Impossibile scrivere il file "_s + percorso + u"."_s;
     return {};
+}
+
+struct Modelli::Letto {
+    QString percorso;
+    QByteArray dati;
+    Documento documento;
+};
+
+Modelli::Modelli() = default;
+Modelli::~Modelli() = default;
+
+bool Modelli::carica(Documento& d, const QString& percorso, QString* errore) {
+    QByteArray dati;
+    QString html;
+    auto letto = std::find_if(m_letti.begin(), m_letti.end(),
+                              [&](const std::unique_ptr<Letto>& l) { return l->percorso == percorso; });
+    if (!leggiModello(percorso, dati, html, errore)) {
+        if (letto != m_letti.end())
+            m_letti.erase(letto);
+        return false;
+    }
+    if (letto == m_letti.end()) {
+        m_letti.push_back(std::make_unique<Letto>());
+        letto = std::prev(m_letti.end());
+        (*letto)->percorso = percorso;
+    }
+    if ((*letto)->dati != dati) {
+        (*letto)->documento.caricaHtml(html);
+        (*letto)->dati = dati;
+    }
+    d.copiaModello((*letto)->documento);
+    return true;
 }
 
 FilePdf::FilePdf(const QString& percorso)

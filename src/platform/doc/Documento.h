@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -12,6 +13,7 @@ class QTextDocument;
 namespace doc {
 
 class FilePdf;
+class Modelli;
 
 // Paragraph alignment of header and footer texts (the word processor's numbers).
 inline constexpr int AllineaSinistra = 0;
@@ -75,6 +77,7 @@ public:
 
 private:
     friend class FilePdf;
+    friend class Modelli;
     struct Riga {
         QString testo;
         int allineamento = AllineaCentro;
@@ -97,12 +100,33 @@ private:
     // the pages begun.
     QString disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate) const;
 
+    // A copy of a document just read (nothing filled in yet).
+    void copiaModello(const Documento& modello);
+
     std::unique_ptr<QTextDocument> m_corpo;
     std::unique_ptr<QTextDocument> m_intestazione;
     int m_posCorpo = 0;
     int m_posIntestazione = 0;
     Riga m_piede;
     Riga m_rigaIntestazione; // header text typed by ScriviIntestazionePiePagina(9, ...)
+};
+
+// Templates read once and copied for every document filled from them, since a full print fills
+// dozens of documents from a handful of templates. A file is read again on each call and parsed
+// again only when its bytes have changed.
+class Modelli final {
+public:
+    Modelli();
+    ~Modelli();
+    Modelli(const Modelli&) = delete;
+    Modelli& operator=(const Modelli&) = delete;
+
+    // As Documento::carica.
+    bool carica(Documento& d, const QString& percorso, QString* errore = nullptr);
+
+private:
+    struct Letto;
+    std::vector<std::unique_ptr<Letto>> m_letti;
 };
 
 // One PDF file that documents are drawn into one after the other, each from a new page. The

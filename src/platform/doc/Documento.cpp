@@ -15,6 +15,7 @@
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <algorithm>
@@ -97,9 +98,12 @@ void senzaImpaginare(QTextDocument& d) {
     d.setPageSize(QSizeF(0, 0));
 }
 
-// Lays the document out on the device: `altezza` -1 for one endless page.
+// Lays the document out on the device: `altezza` -1 for one endless page. The lines keep their
+// shaped glyphs, which drawing would otherwise shape again.
 void disponi(QTextDocument& d, QPaintDevice* dispositivo, double larghezza, double altezza = -1) {
     d.documentLayout()->setPaintDevice(dispositivo);
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
     d.setPageSize(QSizeF(larghezza, altezza));
 }
 

@@ -146,6 +146,79 @@ private slots:
         QCOMPARE(rs.recordCount(), 5);
     }
 
+    // Italian alphabetical order: accents sort with their letter, case is ignored, a text that
+    // begins another comes first, equal keys keep the order read; Null first, last when descending.
+    void sortTexts_data() {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ascending") << u"Nome"_s << u"5,4,8,9,2,6,1,3,7"_s;
+        QTest::newRow("descending") << u"Nome DESC"_s << u"7,3,1,2,6,9,8,4,5"_s;
+        QTest::newRow("number, then text descending") << u"Gruppo, Nome DESC"_s << u"3,1,6,8,5,7,2,9,4"_s;
+        QTest::newRow("two numbers descending") << u"Gruppo DESC, Id DESC"_s << u"9,7,4,2,8,6,5,3,1"_s;
+    }
+    void sortTexts() {
+        QFETCH(QString, sort);
+        QFETCH(QString, expected);
+        Fixture fx;
+        QVERIFY(
+            fx.conn.execute(u"CREATE TABLE Nomi (Id INTEGER PRIMARY KEY, Nome VARCHAR(20), Gruppo INTEGER)"_s)
+                .ok());
+        const QList<QList<Value>> rows = {
+            {1, u"Forlimpopoli"_s, 1}, {2, u"forlì"_s, 2}, {3, u"Zeta"_s, 1},
+            {4, u"abaco"_s, 2},        {5, Value(), 1},    {6, u"FORLÌ"_s, 1},
+            {7, u"€uro"_s, 2},         {8, u"àbaco"_s, 1}, {9, u"Forli"_s, 2},
+        };
+        for (const auto& r : rows)
+            QVERIFY(fx.conn.execute(u"INSERT INTO Nomi VALUES (?, ?, ?)"_s, r).ok());
+        Recordset rs(&fx.conn, u"Nomi"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setSort(sort).ok());
+        QStringList ids;
+        for (Status mv = rs.moveFirst(); mv.ok() && !rs.eof(); mv = rs.moveNext())
+            ids << rs.value(u"Id").toString();
+        QCOMPARE(ids.join(u','), expected);
+    }
+
+    // Every kind of value reads back as written, from the rows read and from a row just stored.
+    void valuesReadBackAsWritten_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Value>("value");
+        QTest::newRow("empty text") << u"T"_s << Value(u""_s);
+        QTest::newRow("Latin-1 text") << u"T"_s << Value(u"Città d'Àosta ÿ"_s);
+        QTest::newRow("text beyond Latin-1") << u"T"_s << Value(u"€ 10 – “citato”"_s);
+        QTest::newRow("surrogate pair") << u"T"_s << Value(u"😀 ok"_s);
+        QTest::newRow("Null text") << u"T"_s << Value();
+        QTest::newRow("double") << u"D"_s << Value(-1234.5678);
+        QTest::newRow("date") << u"Dt"_s << Value(QDate(2024, 2, 29));
+        QTest::newRow("date and time") << u"Ts"_s << Value(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
+        QTest::newRow("yes/no") << u"B"_s << Value(qint64(-1));
+        QTest::newRow("negative integer") << u"N"_s << Value(qint64(-2000000000));
+    }
+    void valuesReadBackAsWritten() {
+        QFETCH(QString, field);
+        QFETCH(Value, value);
+        Fixture fx;
+        QVERIFY(
+            fx.conn
+                .execute(u"CREATE TABLE Tipi (Id INTEGER PRIMARY KEY, T VARCHAR(50), D DOUBLE, Dt DATETEXT, "
+                         u"Ts DATETIME, B BOOLEAN, N INTEGER)"_s)
+                .ok());
+        Recordset rs(&fx.conn, u"Tipi"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"Id", 1).ok());
+        QVERIFY(rs.setValue(field, value).ok());
+        QVERIFY(rs.update().ok());
+        for (int pass = 0; pass < 2; ++pass) {
+            const Value got = rs.value(field);
+            QCOMPARE(int(got.type()), int(value.type()));
+            QCOMPARE(got.toString(), value.toString());
+            QCOMPARE(got.toDouble(), value.toDouble());
+            QCOMPARE(rs.value(u"Id").toInt(), 1);
+            QVERIFY(rs.requery().ok());
+        }
+    }
+
     void badFilterShowsNoStaleRows_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("code");

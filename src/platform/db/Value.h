@@ -55,6 +55,12 @@ public:
     // A date as milliseconds from a fixed day, without time zones: quick to compare and sort.
     // Only for Date values; invalid dates are the smallest.
     qint64 dateKey() const { return type() == Type::Date ? std::get<Stamp>(m_v).ms : 0; }
+    // The Date value of a key given by dateKey().
+    static Value fromDateKey(qint64 key) {
+        Value v;
+        v.m_v = Stamp{key};
+        return v;
+    }
 
     // The value as it is bound to a statement (bools as -1/0, dates as ISO text).
     QVariant toSql() const;

@@ -46,7 +46,7 @@ private slots:
             return std::lexicographical_compare(keys[size_t(a)].begin(), keys[size_t(a)].end(),
                                                 keys[size_t(b)].begin(), keys[size_t(b)].end());
         });
-        QCOMPARE(db::detail::orderOfKeys(bytes, ends), expected);
+        QCOMPARE(db::detail::orderOfKeys(bytes.data(), ends), expected);
     }
 };
 

@@ -3,8 +3,11 @@
 #include "platform/db/Recordset.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 using db::Connection;
@@ -177,6 +180,69 @@ private slots:
         for (Status mv = rs.moveFirst(); mv.ok() && !rs.eof(); mv = rs.moveNext())
             ids << rs.value(u"Id").toString();
         QCOMPARE(ids.join(u','), expected);
+    }
+
+    // Many texts, some read and some stored through the recordset, against a plain comparison:
+    // the texts without accents and case, then the texts without case, then the order read.
+    void sortAgreesWithTextComparison() {
+        Fixture fx;
+        QVERIFY(
+            fx.conn.execute(u"CREATE TABLE Nomi (Id INTEGER PRIMARY KEY, Nome VARCHAR(40), Gruppo INTEGER)"_s)
+                .ok());
+        const QStringList parts = {u"a"_s, u"à"_s, u"B"_s, u"È"_s, u"e"_s,  u"ö"_s,
+                                   u"€"_s, u"😀"_s, u"z"_s, u" "_s, u"Zz"_s, u"ente di formazione "_s};
+        QRandomGenerator rng(7);
+        std::vector<std::pair<int, Value>> rows;
+        {
+            db::Transaction tr(fx.conn);
+            for (int id = 1; id <= 3000; ++id) {
+                QString nome;
+                for (int k = 1 + int(rng.bounded(4)); k > 0; --k)
+                    nome += parts.at(int(rng.bounded(int(parts.size()))));
+                const Value v = rng.bounded(20) == 0 ? Value() : Value(nome);
+                rows.emplace_back(int(rng.bounded(3)), v);
+                QVERIFY(
+                    fx.conn.execute(u"INSERT INTO Nomi VALUES (?, ?, ?)"_s, {id, v, rows.back().first}).ok());
+            }
+            QVERIFY(tr.commit().ok());
+        }
+        Recordset rs(&fx.conn, u"Nomi"_s);
+        QVERIFY(rs.open().ok());
+        // Rows stored through the recordset are kept apart from those read.
+        for (int p = 1; p <= 3000; p += 7) {
+            QVERIFY(rs.setAbsolutePosition(p).ok());
+            QVERIFY(rs.setValue(u"Gruppo", rows[size_t(p - 1)].first).ok());
+            QVERIFY(rs.update().ok());
+        }
+        const auto base = [](const QString& t) {
+            QString b;
+            for (const QChar c : t.normalized(QString::NormalizationForm_D))
+                if (c.category() != QChar::Mark_NonSpacing)
+                    b.append(c);
+            return b.toCaseFolded();
+        };
+        const auto textLess = [&](const Value& a, const Value& b) {
+            if (a.isNull() || b.isNull())
+                return a.isNull() && !b.isNull();
+            const int c = base(a.toString()).compare(base(b.toString()));
+            if (c != 0)
+                return c < 0;
+            return a.toString().toCaseFolded().compare(b.toString().toCaseFolded()) < 0;
+        };
+        std::vector<int> ids(rows.size());
+        std::iota(ids.begin(), ids.end(), 1);
+        std::stable_sort(ids.begin(), ids.end(), [&](int x, int y) {
+            const auto& a = rows[size_t(x - 1)];
+            const auto& b = rows[size_t(y - 1)];
+            if (a.first != b.first)
+                return a.first > b.first;
+            return textLess(a.second, b.second);
+        });
+        QVERIFY(rs.setSort(u"Gruppo DESC, Nome"_s).ok());
+        std::vector<int> got;
+        for (int p = 0; p < rs.recordCount(); ++p)
+            got.push_back(int(rs.valueAt(p, rs.fieldIndex(u"Id")).toInt()));
+        QCOMPARE(got, ids);
     }
 
     // Every kind of value reads back as written, from the rows read and from a row just stored.

@@ -33,12 +33,14 @@ template <typename T> void store(std::byte* p, T v) {
 
 } // namespace
 
-PackedRow::PackedRow(const std::vector<Value>& values) {
+PackedRow::PackedRow(const std::vector<Value>& values, const std::vector<int>* shared) {
     const size_t n = values.size();
     const size_t cells = cellsAt(n);
+    const auto sharedAt = [shared](size_t i) { return shared ? (*shared)[i] : -1; };
     size_t total = cells + 8 * n;
-    for (const Value& v : values) {
-        if (!v.isText())
+    for (size_t i = 0; i < n; ++i) {
+        const Value& v = values[i];
+        if (!v.isText() || sharedAt(i) >= 0)
             continue;
         const QString s = v.toString();
         if (fitsLatin1(s))
@@ -75,6 +77,11 @@ PackedRow::PackedRow(const std::vector<Value>& values) {
             store(cell, v.dateKey());
             break;
         case Value::Type::Text: {
+            if (sharedAt(i) >= 0) {
+                t = Tag::Shared;
+                store(cell, qint64(sharedAt(i)));
+                break;
+            }
             const QString s = v.toString();
             const size_t len = size_t(s.size());
             const char16_t* src = reinterpret_cast<const char16_t*>(s.constData());
@@ -131,7 +138,7 @@ QStringView PackedRow::utf16(int i) const {
                        qsizetype(load<std::uint32_t>(cell + 4)));
 }
 
-Value PackedRow::value(int i) const {
+Value PackedRow::value(int i, const SharedTexts& texts) const {
     switch (tag(i)) {
     case Tag::Null:
         return {};
@@ -147,16 +154,18 @@ Value PackedRow::value(int i) const {
         return Value(QString(latin1(i)));
     case Tag::Utf16:
         return Value(utf16(i).toString());
+    case Tag::Shared:
+        return Value(texts[size_t(integer(i))]);
     }
     return {};
 }
 
-std::vector<Value> PackedRow::values() const {
+std::vector<Value> PackedRow::values(const SharedTexts& texts) const {
     const int n = size();
     std::vector<Value> out;
     out.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
-        out.push_back(value(i));
+        out.push_back(value(i, texts));
     return out;
 }
 

@@ -8,10 +8,13 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QtEndian>
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace db {
 
@@ -119,7 +122,35 @@ std::shared_ptr<QSqlQuery> runPrepared(Connection& conn, const QString& sql, con
 
 // Sort keys are bytes compared as unsigned bytes, one value after another; each value starts
 // with its class (Null, then numbers and dates, then texts) and is complemented when descending.
-using KeyBytes = std::vector<unsigned char>;
+// The bytes of every row go into one buffer that grows without clearing what it will overwrite.
+class KeyBytes {
+public:
+    explicit KeyBytes(size_t capacity)
+        : m_data(std::make_unique_for_overwrite<unsigned char[]>(capacity))
+        , m_capacity(capacity) {}
+    size_t size() const { return m_size; }
+    const unsigned char* data() const { return m_data.get(); }
+    unsigned char* at(size_t i) { return m_data.get() + i; }
+    // Room for `count` more bytes, to be written at once.
+    unsigned char* append(size_t count) {
+        if (m_size + count > m_capacity) {
+            const size_t capacity = std::max(2 * m_capacity, m_size + count);
+            auto bigger = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+            std::memcpy(bigger.get(), m_data.get(), m_size);
+            m_data = std::move(bigger);
+            m_capacity = capacity;
+        }
+        unsigned char* p = m_data.get() + m_size;
+        m_size += count;
+        return p;
+    }
+    void push_back(unsigned char b) { *append(1) = b; }
+
+private:
+    std::unique_ptr<unsigned char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
 
 // One UTF-16 unit, keeping the order of units; never the bytes 0 (end of a text) or 0xFF.
 inline void putUnit(KeyBytes& out, char16_t u) {
@@ -127,9 +158,10 @@ inline void putUnit(KeyBytes& out, char16_t u) {
         out.push_back(static_cast<unsigned char>(u + 1));
         return;
     }
-    out.push_back(static_cast<unsigned char>(0x80 + (u >> 10)));
-    out.push_back(static_cast<unsigned char>(1 + ((u >> 5) & 31)));
-    out.push_back(static_cast<unsigned char>(1 + (u & 31)));
+    unsigned char* o = out.append(3);
+    o[0] = static_cast<unsigned char>(0x80 + (u >> 10));
+    o[1] = static_cast<unsigned char>(1 + ((u >> 5) & 31));
+    o[2] = static_cast<unsigned char>(1 + (u & 31));
 }
 
 void putUnits(KeyBytes& out, QStringView s) {
@@ -143,35 +175,38 @@ void putNumber(KeyBytes& out, double d) {
         d = 0; // -0 sorts with 0
     std::uint64_t b = std::bit_cast<std::uint64_t>(d);
     b = (b >> 63) ? ~b : b | (std::uint64_t(1) << 63);
-    for (int shift = 56; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(b >> shift));
+    qToBigEndian(b, out.append(8));
+}
+
+// Most texts are plain ASCII: no accents to drop, folding is lowering.
+template <typename Char> bool putAscii(KeyBytes& out, const Char* src, size_t n) {
+    for (size_t j = 0; j < n; ++j)
+        if (src[j] >= 0x7F)
+            return false;
+    unsigned char* o = out.append(2 * n + 2);
+    for (size_t j = 0; j < n; ++j) {
+        const unsigned c = src[j];
+        o[j] = o[n + 1 + j] = static_cast<unsigned char>(((c >= 'A' && c <= 'Z') ? c + 32 : c) + 1);
+    }
+    o[n] = 0;
+    o[2 * n + 1] = 0;
+    return true;
 }
 
 // A text in Italian alphabetical order: accented letters sort with their base letter (Forlì
 // before Forlimpopoli), case ignored; the text itself breaks ties.
-void putText(KeyBytes& out, const detail::PackedRow& row, int field) {
-    if (row.tag(field) == detail::PackedRow::Tag::Latin1) {
-        // Most texts are plain ASCII: no accents to drop, folding is lowering.
+void putText(KeyBytes& out, const detail::PackedRow& row, int field, const detail::SharedTexts& texts) {
+    using Tag = detail::PackedRow::Tag;
+    if (row.tag(field) == Tag::Latin1) {
         const QLatin1StringView t = row.latin1(field);
-        const unsigned char* src = reinterpret_cast<const unsigned char*>(t.data());
-        const size_t n = size_t(t.size());
-        unsigned char any = 0;
-        for (size_t j = 0; j < n; ++j)
-            any |= src[j];
-        if (any < 0x7F || (any < 0x80 && std::find(src, src + n, 0x7F) == src + n)) {
-            const size_t at = out.size();
-            out.resize(at + 2 * n + 2);
-            unsigned char* o = out.data() + at;
-            for (size_t j = 0; j < n; ++j) {
-                const unsigned char c = src[j];
-                o[j] = o[n + 1 + j] = static_cast<unsigned char>(((c >= 'A' && c <= 'Z') ? c + 32 : c) + 1);
-            }
-            o[n] = 0;
-            o[2 * n + 1] = 0;
+        if (putAscii(out, reinterpret_cast<const unsigned char*>(t.data()), size_t(t.size())))
             return;
-        }
+    } else if (row.tag(field) == Tag::Shared) {
+        const QString& t = texts[size_t(row.integer(field))];
+        if (putAscii(out, reinterpret_cast<const char16_t*>(t.constData()), size_t(t.size())))
+            return;
     }
-    const QString t = row.value(field).toString();
+    const QString t = row.value(field, texts).toString();
     const QString decomposed = t.normalized(QString::NormalizationForm_D);
     QString base;
     base.reserve(decomposed.size());
@@ -242,6 +277,7 @@ Status Recordset::load() {
     m_fields.clear();
     m_fieldLookup.clear();
     m_rows.clear();
+    m_texts.clear();
     m_view.clear();
     m_keyFields.clear();
     m_object.clear();
@@ -339,13 +375,36 @@ Status Recordset::load() {
         }
     }
 
-    // Each row is packed into one block as it is read.
+    // Each row is packed into one block as it is read. Texts that repeat down a column
+    // (provinces, towns, codes) are kept once; a column whose texts keep changing stops being
+    // looked up.
+    constexpr qsizetype SharedLimit = 2048;
+    std::vector<QHash<QString, int>> lookup(static_cast<size_t>(n));
+    std::vector<bool> sharing(size_t(n), true);
+    std::vector<int> shared(size_t(n), -1);
     std::vector<Value> values(static_cast<size_t>(n));
     while (q->next()) {
-        for (int i = 0; i < n; ++i)
-            values[size_t(i)] = fromDb(i, q->value(i));
+        for (int i = 0; i < n; ++i) {
+            Value& v = values[size_t(i)];
+            v = fromDb(i, q->value(i));
+            int& at = shared[size_t(i)];
+            at = -1;
+            if (!v.isText() || !sharing[size_t(i)])
+                continue;
+            QHash<QString, int>& known = lookup[size_t(i)];
+            const QString text = v.toString();
+            if (auto it = known.constFind(text); it != known.constEnd()) {
+                at = *it;
+            } else if (known.size() < SharedLimit) {
+                at = int(m_texts.size());
+                known.insert(text, at);
+                m_texts.push_back(text);
+            } else {
+                sharing[size_t(i)] = false;
+            }
+        }
         Row& r = m_rows.emplace_back();
-        r.values = detail::PackedRow(values);
+        r.values = detail::PackedRow(values, &shared);
         r.id = m_nextId++;
     }
     q->finish();
@@ -362,6 +421,7 @@ void Recordset::close() {
     const bool wasOpen = m_open;
     m_open = false;
     m_rows.clear();
+    m_texts.clear();
     m_view.clear();
     m_posOfRow.clear();
     m_pos = -1;
@@ -419,7 +479,7 @@ Status Recordset::requery() {
 QString Recordset::rowKeyText(const detail::PackedRow& values) const {
     QString key;
     for (int f : m_keyFields) {
-        const Value v = values.value(f);
+        const Value v = values.value(f, m_texts);
         key += v.isNull() ? u"\x1fN"_s : (u"\x1f"_s + v.toString().toCaseFolded());
     }
     return key;
@@ -552,7 +612,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
     m_view.reserve(m_rows.size());
     // One reader for every row: no callable is built per row.
     const Row* row = nullptr;
-    const detail::FieldReader read = [&row](int f) { return row->values.value(f); };
+    const detail::FieldReader read = [&row, this](int f) { return row->values.value(f, m_texts); };
     const bool filtered = !m_compiled.isEmpty();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         row = &m_rows[i];
@@ -580,8 +640,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
 // Every row's keys become one byte string, built once; the order is then that of the strings.
 void Recordset::sortView() {
     const size_t n = m_view.size();
-    KeyBytes keys;
-    keys.reserve(n * 16 * m_sortKeys.size());
+    KeyBytes keys(n * 40 * m_sortKeys.size());
     std::vector<size_t> ends(n);
     for (size_t p = 0; p < n; ++p) {
         const detail::PackedRow& r = m_rows[size_t(m_view[p])].values;
@@ -595,24 +654,24 @@ void Recordset::sortView() {
             } else if (m_fields[size_t(f)].kind == ColumnKind::Boolean) {
                 // Stored -1 for true: a descending sort must list true first.
                 keys.push_back(2);
-                putNumber(keys, r.value(f).toBool() ? 1 : 0);
+                putNumber(keys, r.value(f, m_texts).toBool() ? 1 : 0);
             } else if (t == Tag::Date) {
                 keys.push_back(2);
                 putNumber(keys, double(r.integer(f)));
-            } else if (t == Tag::Latin1 || t == Tag::Utf16) {
+            } else if (t == Tag::Latin1 || t == Tag::Utf16 || t == Tag::Shared) {
                 keys.push_back(3);
-                putText(keys, r, f);
+                putText(keys, r, f, m_texts);
             } else {
                 keys.push_back(2);
-                putNumber(keys, r.value(f).toDouble());
+                putNumber(keys, r.value(f, m_texts).toDouble());
             }
             if (k.descending)
-                for (size_t i = from; i < keys.size(); ++i)
-                    keys[i] = static_cast<unsigned char>(~keys[i]);
+                for (unsigned char* b = keys.at(from); b != keys.at(keys.size()); ++b)
+                    *b = static_cast<unsigned char>(~*b);
         }
         ends[p] = keys.size();
     }
-    const std::vector<int> order = detail::orderOfKeys(keys, ends);
+    const std::vector<int> order = detail::orderOfKeys(keys.data(), ends);
     std::vector<int> sorted(n);
     for (size_t p = 0; p < n; ++p)
         sorted[p] = m_view[size_t(order[p])];
@@ -729,7 +788,7 @@ Value Recordset::valueAt(int position, int field) const {
         return {};
     if (m_edit == EditMode::Edit && position == m_pos)
         return m_buffer[size_t(field)];
-    return m_rows[size_t(m_view[size_t(position)])].values.value(field);
+    return m_rows[size_t(m_view[size_t(position)])].values.value(field, m_texts);
 }
 
 Status Recordset::ensureStored() {
@@ -880,7 +939,7 @@ Value Recordset::value(int field, Status* status) const {
             *status = noCurrentRow();
         return {};
     }
-    return row->values.value(field);
+    return row->values.value(field, m_texts);
 }
 
 Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value* out) {
@@ -991,7 +1050,7 @@ Status Recordset::setValue(int field, const Value& value) {
     if (!st.ok())
         return st;
     if (m_edit == EditMode::None) {
-        m_buffer = currentRow()->values.values();
+        m_buffer = currentRow()->values.values(m_texts);
         m_dirty.assign(m_fields.size(), false);
         m_edit = EditMode::Edit;
     }
@@ -1037,7 +1096,7 @@ Status Recordset::find(const Filter& criteria) {
     int p = std::max(m_pos, 0);
     for (; p < int(m_view.size()); ++p) {
         const Row& r = m_rows[size_t(m_view[size_t(p)])];
-        if (c.matches([&](int f) { return r.values.value(f); })) {
+        if (c.matches([&](int f) { return r.values.value(f, m_texts); })) {
             setPosition(p);
             return {};
         }
@@ -1182,7 +1241,7 @@ QString Recordset::whereClause(const std::vector<Value>& original, const std::ve
 }
 
 Status Recordset::updateRow() {
-    const std::vector<Value> original = m_rows[size_t(m_view[size_t(m_pos)])].values.values();
+    const std::vector<Value> original = m_rows[size_t(m_view[size_t(m_pos)])].values.values(m_texts);
     std::vector<int> changed;
     std::vector<bool> used(m_base->columns.size(), false);
     QString set;
@@ -1291,7 +1350,7 @@ Status Recordset::remove() {
     if (!m_base)
         return notUpdatable();
     QList<Value> params;
-    const QString where = whereClause(row->values.values(), {}, true, params, &st);
+    const QString where = whereClause(row->values.values(m_texts), {}, true, params, &st);
     if (!st.ok())
         return st;
     qint64 affected = 0;
@@ -1350,7 +1409,7 @@ Status Recordset::removeWhere(const Filter& filter, qint64* removed) {
     changedInTransaction();
     // The rows shown follow the database.
     for (Row& r : m_rows)
-        if (!r.deleted && c.matches([&](int f) { return r.values.value(f); }))
+        if (!r.deleted && c.matches([&](int f) { return r.values.value(f, m_texts); }))
             r.deleted = true;
     return applyFilterAndSort(false);
 }

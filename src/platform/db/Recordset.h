@@ -185,6 +185,7 @@ private:
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldLookup; // lower-case name -> field
     std::vector<Row> m_rows;           // every row read or added (deleted rows stay, unlisted)
+    detail::SharedTexts m_texts;       // texts repeated down a column, read once
     std::vector<int> m_view;           // rows shown, in order
     std::vector<int> m_posOfRow;       // row -> position in m_view, -1 when hidden
     int m_pos = -1;                    // -1: BOF; m_view.size(): EOF

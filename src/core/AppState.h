@@ -57,6 +57,9 @@ struct AppState {
     QString CorsoCorrente;
     qint32 IdMacrocorsoCorrente = 0;
     QString FiltroCorso;
+    // The row an edition's dialog opens: a partner or subject name, empty for a new row.
+    QString DenominazionePartnerEstero;
+    QString DenominazioneSoggetto;
 
     // --- Pickers
     QString ChiamanteSelezione;

@@ -87,6 +87,8 @@ void ViewStam::esegui() {
     const QString tipo = m_state.TipoStampa;
     if (tipo == u"BOZZA" || tipo == u"ORIGINALE" || tipo == u"COPIA")
         m_motore->StampaApplicazione();
+    else if (tipo == u"CippaLippa")
+        m_motore->StampaProvaPdf();
     m_inCorso = false;
     done(QDialog::Accepted);
 }

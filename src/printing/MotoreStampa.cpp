@@ -217,6 +217,15 @@ bool MotoreStampa::StampaApplicazione() {
     return completa;
 }
 
+bool MotoreStampa::StampaProvaPdf() {
+    if (!m_stampaProva)
+        return false;
+    m_annullato = false;
+    m_fermato = false;
+    m_stampaProva(*this);
+    return true;
+}
+
 void MotoreStampa::StampaCorsiDomanda() {
     const Righe edizioni = leggiEdizioni(m_db, m_state.NumDomaCorrente);
     if (erroreLettura(edizioni.stato)) {

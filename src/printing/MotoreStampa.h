@@ -60,6 +60,11 @@ public:
     // The full print of the current application. True when it ran to its end.
     bool StampaApplicazione();
 
+    // The print type "CippaLippa" runs a driver lent from outside the engine (the PDF test
+    // pages); false when none was lent.
+    void setStampaProvaPdf(std::function<void(MotoreStampa&)> driver) { m_stampaProva = std::move(driver); }
+    bool StampaProvaPdf();
+
     // The document cycle: raises the counter, opens the template, fills the header and footer,
     // lets `riempi` fill the rest, and outputs the document. False when the document was not
     // produced (run cancelled or stopped).
@@ -78,6 +83,11 @@ public:
     const QString& cartellaPagine() const { return m_percorsoCartella; }
     core::AppState& state() { return m_state; }
     db::Connection& db() { return m_db; }
+    ui::Ui& ui() { return m_ui; }
+    void mostraAvanzamento(int n) const {
+        if (m_avanzamento)
+            m_avanzamento(n);
+    }
 
     // The documents of the application as a whole.
     void StampaFrontespizio();
@@ -102,6 +112,7 @@ private:
     db::Connection& m_db;
     DocumentiEdizione* m_edizioni;
     std::function<void(int)> m_avanzamento;
+    std::function<void(MotoreStampa&)> m_stampaProva;
     int m_contatore = 0;
     bool m_annullato = false;
     bool m_fermato = false;

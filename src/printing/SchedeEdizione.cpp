@@ -144,53 +144,58 @@ void SchedeEdizione::SchedaCorso(MotoreStampa& m, const Riga& e) {
     m.produci(u"_QD52VREL_05.html"_s, [&e](doc::Documento& d) { riempiScheda(d, e, false); });
 }
 
+void riempiSpese(doc::Documento& d, const Riga& e, const Righe& spese,
+                 const std::function<void(int, const QString&)>& errore) {
+    auto t = [&e](const char16_t* colonna) { return TestoCampo(e[colonna]); };
+    const QString chiave = chiaveAzione(e);
+    metti(d, t(u"SedeInteressata"), u"<Sede>"_s, true);
+    metti(d, t(u"NumProtPiano"), u"<NProtDom>"_s, true);
+    metti(d, t(u"ProgrCodMacrocorso") + u'-' + t(u"ProgrAccMacrocorso"), u"<progProge>"_s, true);
+    metti(d, t(u"Corso"), u"<Corso>"_s, true);
+    QString b1oB3;
+    if (chiave == u"3.10IV.12.03.04")
+        b1oB3 = u"B1"_s;
+    else if (chiave == u"1.8II.2.04.12")
+        b1oB3 = u"B3"_s;
+    metti(d, b1oB3, u"<B1oB3>"_s, false);
+    metti(d, chiave, u"<Azione>"_s, true);
+
+    double totale = 0;
+    if (!spese.stato.ok())
+        errore(spese.stato.number, spese.stato.text);
+    // Every cell ends with a line break, so each line fills one row of 11 cells.
+    QString celle;
+    for (const Riga& r : spese.righe) {
+        const db::Value importo = r[u"TotaleSpesa"];
+        const QString valori[] = {TestoCampo(r[u"DescrizioneSpesa"]),
+                                  TestoCampo(r[u"EtiGG"]),
+                                  numeroSemplice(r[u"Giorni"]),
+                                  TestoCampo(r[u"EtiORE"]),
+                                  numeroSemplice(r[u"Ore"]),
+                                  TestoCampo(r[u"EtiTtutorDest"]),
+                                  numeroSemplice(r[u"Dest"]),
+                                  TestoCampo(r[u"EtiEuro"]),
+                                  numeroSemplice(r[u"UCS"]),
+                                  TestoCampo(r[u"EtiTotale"]),
+                                  importo.isNull() ? QString()
+                                                   : core::formatNumber(importo.toDouble(), FormatoImporto)};
+        for (const QString& v : valori)
+            celle += inCella(v) + u"\r\n"_s;
+        if (!importo.isNull())
+            totale += importo.toDouble();
+    }
+    if (!spese.righe.isEmpty()) {
+        const int n = int(spese.righe.size()) * 11;
+        if (d.ScriviTestoCelle(celle, u"StartSpesa"_s, std::numeric_limits<int>::max(), n) < 0)
+            errore(5941, u"Il segnalibro StartSpesa o la sua tabella non esiste nel modello."_s);
+    }
+    metti(d, core::formatNumber(totale, FormatoImporto), u"<TotAzione>"_s, true);
+}
+
 void SchedeEdizione::SchedaSpese(MotoreStampa& m, const Riga& e) {
     m.produci(u"_QD52VREL_06_pre.html"_s, [&m, &e](doc::Documento& d) {
-        auto t = [&e](const char16_t* colonna) { return TestoCampo(e[colonna]); };
-        const QString chiave = chiaveAzione(e);
-        metti(d, t(u"SedeInteressata"), u"<Sede>"_s, true);
-        metti(d, t(u"NumProtPiano"), u"<NProtDom>"_s, true);
-        metti(d, t(u"ProgrCodMacrocorso") + u'-' + t(u"ProgrAccMacrocorso"), u"<progProge>"_s, true);
-        metti(d, t(u"Corso"), u"<Corso>"_s, true);
-        QString b1oB3;
-        if (chiave == u"3.10IV.12.03.04")
-            b1oB3 = u"B1"_s;
-        else if (chiave == u"1.8II.2.04.12")
-            b1oB3 = u"B3"_s;
-        metti(d, b1oB3, u"<B1oB3>"_s, false);
-        metti(d, chiave, u"<Azione>"_s, true);
-
-        double totale = 0;
-        const Righe spese = leggiSpeseEdizione(m.db(), e);
-        if (!spese.stato.ok())
-            m.erroreStampa(spese.stato.number, spese.stato.text);
-        // Every cell ends with a line break, so each line fills one row of 11 cells.
-        QString celle;
-        for (const Riga& r : spese.righe) {
-            const db::Value importo = r[u"TotaleSpesa"];
-            const QString valori[] = {
-                TestoCampo(r[u"DescrizioneSpesa"]),
-                TestoCampo(r[u"EtiGG"]),
-                numeroSemplice(r[u"Giorni"]),
-                TestoCampo(r[u"EtiORE"]),
-                numeroSemplice(r[u"Ore"]),
-                TestoCampo(r[u"EtiTtutorDest"]),
-                numeroSemplice(r[u"Dest"]),
-                TestoCampo(r[u"EtiEuro"]),
-                numeroSemplice(r[u"UCS"]),
-                TestoCampo(r[u"EtiTotale"]),
-                importo.isNull() ? QString() : core::formatNumber(importo.toDouble(), FormatoImporto)};
-            for (const QString& v : valori)
-                celle += inCella(v) + u"\r\n"_s;
-            if (!importo.isNull())
-                totale += importo.toDouble();
-        }
-        if (!spese.righe.isEmpty()) {
-            const int n = int(spese.righe.size()) * 11;
-            if (d.ScriviTestoCelle(celle, u"StartSpesa"_s, std::numeric_limits<int>::max(), n) < 0)
-                m.erroreStampa(5941, u"Il segnalibro StartSpesa o la sua tabella non esiste nel modello."_s);
-        }
-        metti(d, core::formatNumber(totale, FormatoImporto), u"<TotAzione>"_s, true);
+        riempiSpese(d, e, leggiSpeseEdizione(m.db(), e),
+                    [&m](int numero, const QString& testo) { m.erroreStampa(numero, testo); });
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "printing/MotoreStampa.h"
 
+#include <functional>
+
 namespace doc {
 class Documento;
 }
@@ -33,6 +35,11 @@ void riempiScheda(doc::Documento& d, const Riga& edizione, bool intervalloGiorni
 void riempiPartner(doc::Documento& d, const TestataEdizione& testata, const Riga& partner);
 // `emailPrima`: the sheet's own print writes the e-mail before the role cells.
 void riempiSoggetto(doc::Documento& d, const TestataEdizione& testata, const Riga& soggetto, bool emailPrima);
+
+// The expense sheet of an edition with the given lines (in their order) and their total;
+// `errore` shows a failure the page passes over (a read that failed, a missing bookmark).
+void riempiSpese(doc::Documento& d, const Riga& edizione, const Righe& spese,
+                 const std::function<void(int, const QString&)>& errore);
 
 // The stored expense lines of one edition, in Posizione order.
 Righe leggiSpeseEdizione(db::Connection& db, const Riga& edizione);

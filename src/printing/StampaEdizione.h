@@ -51,9 +51,10 @@ public:
     int ContatorePagine() const { return m_contatore; }
     const QStringList& pagineScritte() const { return m_pagine; }
 
-private:
+    // The box of an error a page passes over: the number, a line break, the description.
     void errore(int numero, const QString& descrizione);
 
+private:
     core::AppState& m_state;
     ui::Ui& m_ui;
     db::Connection& m_db;

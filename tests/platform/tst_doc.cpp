@@ -121,6 +121,7 @@ private slots:
         QCOMPARE(d.scriviPdf(pdf), QString());
         const int pagine = testsupport::pdfPageCount(pdf);
         QVERIFY2(pagine >= 2, qPrintable(QString::number(pagine)));
+        QCOMPARE(d.numeroPagine(), pagine); // counted without writing, as the PDF lays it out
         for (int p = 1; p <= pagine; ++p) {
             const QString testo = testsupport::pdfPageText(pdf, p);
             QVERIFY2(testo.contains(u"( 3)"_s), qPrintable(testo));

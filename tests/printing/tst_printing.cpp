@@ -10,6 +10,7 @@
 #include "printing/FinestreStampa.h"
 #include "printing/MotoreStampa.h"
 #include "printing/SchedeEdizione.h"
+#include "printing/StampaCorsoPdf.h"
 #include "printing/StampaEdizione.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -669,5 +671,269 @@ private slots:
     }
 };
 QD_TEST(TestStampaEdizione)
+
+namespace {
+
+// The edition 0001 of the fixture as the sheet shows it, with its work lines on the sheet's
+// connection; the stored lines and another workstation's work lines must stay off the page.
+bool preparaScheda(Fixture& f) {
+    if (!f.prepara())
+        return false;
+    f.state.SedeCorrente = u"1"_s;
+    f.state.CorsoCorrente = u"0001"_s;
+    if (!f.db.exec(u"UPDATE CorsiProp SET CodAsse='3.10IV.12', CodMisura='03', CodAzione='01', "
+                   "NumProtPiano='PP-7', ProgrCodMacrocorso='3', ProgrAccMacrocorso='1', GI=-1 "
+                   "WHERE Corso='0001'"_s))
+        return false;
+    if (!f.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
+                                         {u"PFA", 1},
+                                         {u"SedeInteressata", 1},
+                                         {u"Corso", u"0001"_s},
+                                         {u"CodCentro", 42},
+                                         {u"CodSpesa", 9},
+                                         {u"DescrizioneSpesa", u"Memorizzata"_s},
+                                         {u"TotaleSpesa", 100.0},
+                                         {u"Posizione", 1}}))
+        return false;
+    const struct {
+        int codSpesa;
+        int posizione;
+        const char16_t* descrizione;
+    } linee[] = {{28, 2, u"Vitto"}, {14, 1, u"Viaggio"}};
+    for (const auto& l : linee) {
+        if (!f.de.CorsiDB()
+                 .execute(u"INSERT INTO CorsiPropSpeseApp (NumDoma, PFA, SedeInteressata, Corso, CodCentro, "
+                          "CodSpesa, DescrizioneSpesa, Ore, TotaleSpesa, posizione) "
+                          "VALUES (4711, 1, 1, '0001', 42, ?, ?, 35.5, 0.25, ?)"_s,
+                          {l.codSpesa, QString::fromUtf16(l.descrizione), l.posizione})
+                 .ok())
+            return false;
+    }
+    return f.db.insert(u"CorsiPropSpeseApp", {{u"NumDoma", 4711},
+                                              {u"PFA", 1},
+                                              {u"SedeInteressata", 1},
+                                              {u"Corso", u"0001"_s},
+                                              {u"CodCentro", 42},
+                                              {u"CodSpesa", 7},
+                                              {u"DescrizioneSpesa", u"Altrove"_s},
+                                              {u"TotaleSpesa", 50.0},
+                                              {u"posizione", 3}});
+}
+
+// Records each change of a window's enabled state with the pages made by then.
+class OsservaAbilitazione final : public QObject {
+public:
+    OsservaAbilitazione(QWidget& w, printing::StampaCorso& s)
+        : m_w(w)
+        , m_s(s) {
+        w.installEventFilter(this);
+    }
+    QStringList cambi;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::EnabledChange)
+            cambi << (m_w.isEnabled() ? u"on "_s : u"off "_s) +
+                         QString::number(m_s.pagine().ContatorePagine());
+        return false;
+    }
+
+private:
+    QWidget& m_w;
+    printing::StampaCorso& m_s;
+};
+
+const QString DomandaConferma = u"Confermando l'operazione verrà prodotto il file .PDF del corso attualmente "
+                                u"selezionato.\r\nProseguire con la stampa?"_s;
+
+} // namespace
+
+class TestStampaCorso : public QObject {
+    Q_OBJECT
+private slots:
+    // Two partners, no other subject: four pages from the sheet's own data, named after the edition.
+    void sheetPrintMakesTheEditionPdf() {
+        Fixture f;
+        QVERIFY(preparaScheda(f));
+        const QString file = f.cartella + u"QD58VREL-A123-MI-Domanda4711Corso0001.pdf"_s;
+        QStringList passi;
+        QWidget scheda;
+        printing::AzioniStampaCorso azioni;
+        azioni.verifica = [&] {
+            passi << u"verifica"_s + (scheda.isEnabled() ? u""_s : u" a finestra bloccata"_s);
+            return true;
+        };
+        azioni.salva = [&] {
+            passi << u"salva"_s + (scheda.isEnabled() ? u""_s : u" a finestra bloccata"_s);
+            return true;
+        };
+        azioni.finestra = &scheda;
+        f.ui.expectBox(DomandaConferma, u"Stampa del corso 0001 in PDF"_s, ui::Answer::Yes,
+                       ui::Buttons::YesNo, ui::Icon::None);
+        f.ui.expectBox(u"E' stato creato il file "_s + file + u"."_s, u"Compilazione File di stampa"_s,
+                       ui::Answer::Ok);
+        printing::StampaCorso stampa(f.state, f.ui, f.de.CorsiDB());
+        OsservaAbilitazione osserva(scheda, stampa);
+        QCOMPARE(stampa.cmdStampa_Click(azioni), printing::EsitoStampaCorso::Creata);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(passi, (QStringList{u"verifica"_s, u"salva"_s}));
+        // No command between the first page and the end: a move to another edition would mix them.
+        QCOMPARE(osserva.cambi, (QStringList{u"off 0"_s, u"on 4"_s}));
+        QCOMPARE(f.ui.waitCursorDepth(), 0);
+        QCOMPARE(testsupport::pdfPageCount(file), 4);
+        const QStringList attesi[] = {
+            {u"BOZZA INTERVENTO"_s, u"AZIONE A1 (3.10IV.12.03.01) TIROCINIO"_s,
+             u"(Min. 14-Max. 365 GIORNI)"_s, u"PP-7"_s, u"3-1"_s},
+            {u"PREVENTIVO DI SPESA"_s, u"Azione 3.10IV.12.03.01"_s, u"35,5"_s, u"(euro): 0,50"_s},
+            {u"SCHEDA DEL PARTNER ESTERO"_s, u"Alfa Partner"_s, u"PP-7"_s, u"3-1"_s},
+            {u"SCHEDA DEL PARTNER ESTERO"_s, u"Zeta Partner"_s, u"0001"_s},
+        };
+        for (int p = 1; p <= 4; ++p) {
+            const QString testo = testsupport::pdfPageText(file, p);
+            QStringList voci = attesi[p - 1];
+            voci << u"( %1)"_s.arg(p) << f.state.VersioneInstallazione;
+            for (const QString& v : voci)
+                QVERIFY2(testo.contains(v), qPrintable(u"page %1 lacks \"%2\":\n"_s.arg(p).arg(v) + testo));
+            QVERIFY(!testo.contains(u"<"_s));
+        }
+        const QString spese = testsupport::pdfPageText(file, 2);
+        QVERIFY2(contieneInOrdine(spese, {u"Viaggio"_s, u"Vitto"_s}), qPrintable(spese));
+        QVERIFY(!spese.contains(u"Memorizzata"_s) && !spese.contains(u"Altrove"_s));
+    }
+
+    // The sheet's own page shows the action's allowed days beside its code and name.
+    void sheetPageByActionKey_data() {
+        QTest::addColumn<QString>("codAzione");
+        QTest::addColumn<QString>("riga");
+        QTest::addColumn<QString>("giorni");
+        QTest::newRow("01") << u"01"_s << u"AZIONE A1 (3.10IV.12.03.01) TIROCINIO"_s
+                            << u"(Min. 14-Max. 365 GIORNI)"_s;
+        QTest::newRow("02") << u"02"_s << u"AZIONE A2 (3.10IV.12.03.02) CORSO FORMAZ. TRANSNAZ."_s
+                            << u"(Min. 28-Max. 112 GIORNI)"_s;
+        QTest::newRow("03") << u"03"_s << u"AZIONE A3 (3.10IV.12.03.03) VISITA DI STUDIO"_s
+                            << u"(Min. 2-Max. 14 GIORNI)"_s;
+        QTest::newRow("other") << u"09"_s << u"AZIONE (3.10IV.12.03.09)"_s << QString();
+    }
+    void sheetPageByActionKey() {
+        QFETCH(QString, codAzione);
+        QFETCH(QString, riga);
+        QFETCH(QString, giorni);
+        Fixture f;
+        QVERIFY(preparaScheda(f));
+        QVERIFY(f.db.exec(u"UPDATE CorsiProp SET CodAzione=? WHERE Corso='0001'"_s, {codAzione}));
+        printing::StampaCorso stampa(f.state, f.ui, f.de.CorsiDB());
+        stampa.pagine().inizia();
+        QVERIFY(stampa.LeggiEdizione());
+        QVERIFY(stampa.StampaScheda());
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        const QString testo = testsupport::pdfPageText(stampa.pagine().pagineScritte().last(), 1);
+        QVERIFY2(testo.contains(riga), qPrintable(testo));
+        QCOMPARE(testo.contains(u"Min."_s), !giorni.isEmpty());
+        if (!giorni.isEmpty())
+            QVERIFY2(testo.contains(giorni), qPrintable(testo));
+        QVERIFY(!testo.contains(u"<"_s));
+    }
+
+    void stepsBeforeThePages_data() {
+        QTest::addColumn<bool>("conferma");
+        QTest::addColumn<bool>("verificaOk");
+        QTest::addColumn<bool>("salvaOk");
+        QTest::addColumn<bool>("bloccata");
+        QTest::addColumn<QStringList>("passi");
+        QTest::addColumn<int>("esito");
+        QTest::newRow("not confirmed")
+            << false << true << true << false << QStringList() << int(printing::EsitoStampaCorso::Rinunciata);
+        QTest::newRow("checks fail") << true << false << true << false << QStringList{u"verifica"_s}
+                                     << int(printing::EsitoStampaCorso::NonVerificata);
+        QTest::newRow("save fails") << true << true << false << false
+                                    << QStringList{u"verifica"_s, u"salva"_s}
+                                    << int(printing::EsitoStampaCorso::NonSalvata);
+        QTest::newRow("locked: not saved") << true << true << false << true << QStringList{u"verifica"_s}
+                                           << int(printing::EsitoStampaCorso::Creata);
+    }
+    void stepsBeforeThePages() {
+        QFETCH(bool, conferma);
+        QFETCH(bool, verificaOk);
+        QFETCH(bool, salvaOk);
+        QFETCH(bool, bloccata);
+        QFETCH(QStringList, passi);
+        QFETCH(int, esito);
+        Fixture f;
+        QVERIFY(preparaScheda(f));
+        f.state.DomandaBloccata = bloccata;
+        const QString file = f.cartella + u"QD58VREL-A123-MI-Domanda4711Corso0001.pdf"_s;
+        QStringList fatti;
+        printing::AzioniStampaCorso azioni;
+        azioni.verifica = [&] {
+            fatti << u"verifica"_s;
+            return verificaOk;
+        };
+        azioni.salva = [&] {
+            fatti << u"salva"_s;
+            return salvaOk;
+        };
+        f.ui.expectBox(DomandaConferma, u"Stampa del corso 0001 in PDF"_s,
+                       conferma ? ui::Answer::Yes : ui::Answer::No);
+        const bool creata = esito == int(printing::EsitoStampaCorso::Creata);
+        if (creata)
+            f.ui.expectBoxContaining(u"E' stato creato il file "_s, u"Compilazione File di stampa"_s,
+                                     ui::Answer::Ok);
+        printing::StampaCorso stampa(f.state, f.ui, f.de.CorsiDB());
+        QCOMPARE(int(stampa.cmdStampa_Click(azioni)), esito);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(fatti, passi);
+        QCOMPARE(QFileInfo::exists(file), creata);
+    }
+
+    // A page that cannot be made stops the print; nothing is announced as made.
+    void failedPageIsReportedNotAnnounced() {
+        Fixture f;
+        QVERIFY(preparaScheda(f));
+        QVERIFY(QFile::remove(f.cartella + u"templates/_QD52VREL_Partner.html"_s));
+        f.ui.expectBox(DomandaConferma, u"Stampa del corso 0001 in PDF"_s, ui::Answer::Yes);
+        f.ui.expectBoxContaining(u"_QD52VREL_Partner.html"_s, u"Errore in fase di stampa"_s, ui::Answer::Ok);
+        f.ui.expectBox(u"La stampa del corso 0001 è stata interrotta: il file PDF non è stato creato.\r\n"
+                       u"Ripetere la stampa."_s,
+                       u"Compilazione File di stampa"_s, ui::Answer::Ok);
+        printing::StampaCorso stampa(f.state, f.ui, f.de.CorsiDB());
+        QCOMPARE(stampa.cmdStampa_Click({}), printing::EsitoStampaCorso::Fallita);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QVERIFY(!QFileInfo::exists(f.cartella + u"QD58VREL-A123-MI-Domanda4711Corso0001.pdf"_s));
+        QCOMPARE(f.ui.waitCursorDepth(), 0);
+    }
+
+    // The sheet names the subject's country from the travel-cost table and cuts the role into cells.
+    void subjectPageFromTheSheet() {
+        Fixture f;
+        QVERIFY(preparaScheda(f));
+        QStringList pezzi;
+        for (int i = 1; i <= 13; ++i)
+            pezzi << u"Ruolo%1"_s.arg(i, 2, 10, QChar(u'0')) + QString(92, u'x');
+        QVERIFY(f.db.insert(u"SpeseViaggi", {{u"CodStato", u"FR"_s}, {u"DesStato", u"Francia"_s}}));
+        QVERIFY(f.db.insert(u"SoggettiInteressati", {{u"NumDoma", 4711},
+                                                     {u"GrupOpe", u"A"_s},
+                                                     {u"Operatore", 123},
+                                                     {u"SedeInteressata", 1},
+                                                     {u"Corso", u"0001"_s},
+                                                     {u"Denominazione", u"Camera di Commercio"_s},
+                                                     {u"Cod_Stato", u"FR"_s},
+                                                     {u"EMail", u"info@camera.example"_s},
+                                                     {u"AttivitaSvolta", pezzi.join(u' ')}}));
+        const QString file = f.cartella + u"QD58VREL-A123-MI-Domanda4711Corso0001.pdf"_s;
+        f.ui.expectBox(DomandaConferma, u"Stampa del corso 0001 in PDF"_s, ui::Answer::Yes);
+        f.ui.expectBox(u"E' stato creato il file "_s + file + u"."_s, u"Compilazione File di stampa"_s,
+                       ui::Answer::Ok);
+        printing::StampaCorso stampa(f.state, f.ui, f.de.CorsiDB());
+        QCOMPARE(stampa.cmdStampa_Click({}), printing::EsitoStampaCorso::Creata);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(testsupport::pdfPageCount(file), 5);
+        const QString testo = testsupport::pdfPageText(file, 5);
+        for (const QString& v : {u"FR-Francia"_s, u"Camera di Commercio"_s, u"info@camera.example"_s,
+                                 u"PP-7"_s, u"Ruolo01"_s, u"Ruolo12"_s, u"( 5)"_s})
+            QVERIFY2(testo.contains(v), qPrintable(v + u"\n"_s + testo));
+        QVERIFY(!testo.contains(u"Ruolo13"_s));
+    }
+};
+QD_TEST(TestStampaCorso)
 
 #include "tst_printing.moc"

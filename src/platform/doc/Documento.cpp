@@ -322,46 +322,67 @@ void Documento::preparaStampante(QPrinter& stampante) const {
     stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
 }
 
+std::unique_ptr<QTextDocument> Documento::testataPagina(QPrinter& stampante, double larghezza, int i) const {
+    auto t = copiaPer(*m_intestazione, &stampante, larghezza);
+    if (!m_rigaIntestazione.testo.isEmpty() || m_rigaIntestazione.numeroPagina) {
+        QTextCursor c(t.get());
+        c.movePosition(QTextCursor::End);
+        if (!t->isEmpty())
+            c.insertBlock();
+        QTextBlockFormat b;
+        b.setAlignment(m_rigaIntestazione.allineamento == AllineaCentro   ? Qt::AlignHCenter
+                       : m_rigaIntestazione.allineamento == AllineaDestra ? Qt::AlignRight
+                                                                          : Qt::AlignLeft);
+        c.setBlockFormat(b);
+        c.insertText(m_rigaIntestazione.testo + (m_rigaIntestazione.numeroPagina
+                                                     ? QString::number(m_rigaIntestazione.inizio + i)
+                                                     : QString()));
+    }
+    return t;
+}
+
+Documento::Impaginazione Documento::impagina(QPrinter& stampante) const {
+    Impaginazione g;
+    const QRectF area = stampante.pageLayout().paintRectPixels(stampante.resolution());
+    g.larghezza = area.width();
+    g.altezza = area.height();
+    auto testata = testataPagina(stampante, g.larghezza, 0);
+    g.testata = testata->isEmpty() ? 0 : testata->size().height();
+    auto misuraPiede = rigaSola(u"(0)"_s, AllineaCentro, fontBase());
+    misuraPiede->documentLayout()->setPaintDevice(&stampante);
+    misuraPiede->setTextWidth(g.larghezza);
+    g.piede = misuraPiede->size().height();
+    g.spazio = stampante.resolution() * 0.15; // about 4 mm between the parts
+    g.corpo = g.altezza - g.testata - g.piede - 2 * g.spazio;
+    return g;
+}
+
+int Documento::numeroPagine() const {
+    sostituzioniFont();
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setOutputFormat(QPrinter::PdfFormat);
+    preparaStampante(stampante);
+    const Impaginazione g = impagina(stampante);
+    if (g.corpo < g.altezza / 4)
+        return 1;
+    auto corpo = copiaPer(*m_corpo, &stampante, g.larghezza);
+    corpo->setPageSize(QSizeF(g.larghezza, g.corpo));
+    return qMax(1, corpo->pageCount());
+}
+
 QString Documento::disegna(QPrinter& stampante) const {
     sostituzioniFont();
     QPainter p;
     if (!p.begin(&stampante))
         return u"Impossibile avviare la stampa sulla stampante "_s + stampante.printerName() + u"."_s;
-    const QRectF area = stampante.pageLayout().paintRectPixels(stampante.resolution());
-    const double larghezza = area.width();
-    const double altezza = area.height();
+    const Impaginazione g = impagina(stampante);
+    const double larghezza = g.larghezza;
+    const double altezzaCorpo = g.corpo;
     const QFont fontPagina = fontBase();
-
-    // The header of page i: the template's header, then the typed line with its page number.
-    auto testataPagina = [&](int i) {
-        auto t = copiaPer(*m_intestazione, &stampante, larghezza);
-        if (!m_rigaIntestazione.testo.isEmpty() || m_rigaIntestazione.numeroPagina) {
-            QTextCursor c(t.get());
-            c.movePosition(QTextCursor::End);
-            if (!t->isEmpty())
-                c.insertBlock();
-            QTextBlockFormat b;
-            b.setAlignment(m_rigaIntestazione.allineamento == AllineaCentro   ? Qt::AlignHCenter
-                           : m_rigaIntestazione.allineamento == AllineaDestra ? Qt::AlignRight
-                                                                              : Qt::AlignLeft);
-            c.setBlockFormat(b);
-            c.insertText(m_rigaIntestazione.testo + (m_rigaIntestazione.numeroPagina
-                                                         ? QString::number(m_rigaIntestazione.inizio + i)
-                                                         : QString()));
-        }
-        return t;
-    };
-    auto testata = testataPagina(0);
-    const double altezzaTestata = testata->isEmpty() ? 0 : testata->size().height();
-    auto misuraPiede = rigaSola(u"(0)"_s, AllineaCentro, fontPagina);
-    misuraPiede->documentLayout()->setPaintDevice(&stampante);
-    misuraPiede->setTextWidth(larghezza);
-    const double altezzaPiede = misuraPiede->size().height();
-    const double spazio = stampante.resolution() * 0.15; // about 4 mm between the parts
-    const double altezzaCorpo = altezza - altezzaTestata - altezzaPiede - 2 * spazio;
-    if (altezzaCorpo < altezza / 4)
+    if (altezzaCorpo < g.altezza / 4)
         return u"L'intestazione del documento non lascia spazio al testo."_s;
 
+    auto testata = testataPagina(stampante, larghezza, 0);
     auto corpo = copiaPer(*m_corpo, &stampante, larghezza);
     corpo->setPageSize(QSizeF(larghezza, altezzaCorpo));
     const int pagine = qMax(1, corpo->pageCount());
@@ -369,11 +390,11 @@ QString Documento::disegna(QPrinter& stampante) const {
         if (i > 0 && !stampante.newPage())
             return u"Impossibile aggiungere una pagina alla stampa."_s;
         if (i > 0 && m_rigaIntestazione.numeroPagina)
-            testata = testataPagina(i);
-        if (altezzaTestata > 0)
+            testata = testataPagina(stampante, larghezza, i);
+        if (g.testata > 0)
             testata->drawContents(&p);
         p.save();
-        p.translate(0, altezzaTestata + spazio - i * altezzaCorpo);
+        p.translate(0, g.testata + g.spazio - i * altezzaCorpo);
         corpo->drawContents(&p, QRectF(0, i * altezzaCorpo, larghezza, altezzaCorpo));
         p.restore();
         QString piede = m_piede.testo;
@@ -384,7 +405,7 @@ QString Documento::disegna(QPrinter& stampante) const {
             riga->documentLayout()->setPaintDevice(&stampante);
             riga->setTextWidth(larghezza);
             p.save();
-            p.translate(0, altezza - altezzaPiede);
+            p.translate(0, g.altezza - g.piede);
             riga->drawContents(&p);
             p.restore();
         }

@@ -60,6 +60,8 @@ public:
     QString testoCorpo() const;
     QString testoIntestazione() const;
     QString testoPiePagina() const { return m_piede.testo; }
+    // The pages the document fills on A4, as the PDF and the printer lay it out.
+    int numeroPagine() const;
 
     // Output. Each returns an empty text on success, else what went wrong.
     QString scriviPdf(const QString& percorso) const;
@@ -73,6 +75,16 @@ private:
         bool numeroPagina = false;
         int inizio = 1;
     };
+    struct Impaginazione {
+        double larghezza = 0;
+        double altezza = 0;
+        double testata = 0; // header height
+        double piede = 0;   // footer height
+        double spazio = 0;  // between header, body and footer
+        double corpo = 0;   // body height of a page
+    };
+    Impaginazione impagina(QPrinter& stampante) const;
+    std::unique_ptr<QTextDocument> testataPagina(QPrinter& stampante, double larghezza, int pagina) const;
     QString disegna(QPrinter& stampante) const;
     void preparaStampante(QPrinter& stampante) const;
 

@@ -1,0 +1,102 @@
+#include "courses/CampiDialogo.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace courses {
+
+namespace {
+
+const char* const kLimite = "qdLimite";
+
+int limiteDi(const QObject* box, int predefinito) {
+    const QVariant v = box->property(kLimite);
+    return v.isValid() ? v.toInt() : predefinito;
+}
+
+} // namespace
+
+void limitaDigitazione(QLineEdit* box, int limite) {
+    box->setProperty(kLimite, limite);
+    box->setMaxLength(limite);
+    // Deleting part of an over-long text lowers what the box takes back to its limit.
+    QObject::connect(box, &QLineEdit::textEdited, box,
+                     [box, limite](const QString& t) { box->setMaxLength(std::max(limite, int(t.size()))); });
+}
+
+void mostraTesto(QLineEdit* box, int limite, const QString& testo) {
+    box->setMaxLength(std::max(limiteDi(box, limite), int(testo.size())));
+    box->setText(testo);
+}
+
+void limitaDigitazione(QPlainTextEdit* box, int limite) {
+    box->setProperty(kLimite, limite);
+    box->setProperty("qdConsentiti", limite);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limite] {
+        const QString t = box->toPlainText();
+        const int consentiti = box->property("qdConsentiti").toInt();
+        if (t.size() <= consentiti) {
+            box->setProperty("qdConsentiti", std::max(limite, int(t.size())));
+            box->setProperty("qdUltimo", t);
+            return;
+        }
+        // Typing past the limit: the text goes back to what it was.
+        const QString prima = box->property("qdUltimo").toString();
+        QTextCursor c = box->textCursor();
+        const int pos = std::min(c.position(), int(prima.size()));
+        QSignalBlocker blocco(box);
+        box->setPlainText(prima);
+        c = box->textCursor();
+        c.setPosition(pos);
+        box->setTextCursor(c);
+    });
+}
+
+void mostraTesto(QPlainTextEdit* box, int limite, const QString& testo) {
+    const int l = limiteDi(box, limite);
+    box->setProperty("qdConsentiti", std::max(l, int(testo.size())));
+    box->setPlainText(testo);
+}
+
+ui::Binding testoLimitato(QLineEdit* box, const QString& colonna, int limite) {
+    limitaDigitazione(box, limite);
+    return ui::textBox(box, colonna).loadWith([box, colonna, limite](const ui::Record& r) {
+        mostraTesto(box, limite, ui::shownText(r(colonna)));
+    });
+}
+
+ui::Binding testoLimitato(QPlainTextEdit* box, const QString& colonna, int limite) {
+    limitaDigitazione(box, limite);
+    ui::Binding b;
+    b.column = colonna;
+    b.control = box;
+    b.load = [box, colonna, limite](const ui::Record& r) {
+        mostraTesto(box, limite, ui::shownText(r(colonna)));
+    };
+    b.save = [box, colonna](ui::ColumnValues& out) { out.append({colonna, db::Value(box->toPlainText())}); };
+    b.changed = [box, colonna](const ui::Record& r) {
+        return box->toPlainText() != ui::shownText(r(colonna));
+    };
+    return b;
+}
+
+ui::Record recordDa(const QHash<QString, db::Value>& colonne) {
+    QHash<QString, db::Value> minuscole;
+    for (auto it = colonne.begin(); it != colonne.end(); ++it)
+        minuscole.insert(it.key().toLower(), it.value());
+    return [minuscole](QStringView c) { return minuscole.value(c.toString().toLower()); };
+}
+
+QString testoDi(const ui::ColumnValues& valori, const QString& colonna) {
+    for (const auto& [c, v] : valori)
+        if (c.compare(colonna, Qt::CaseInsensitive) == 0)
+            return ui::shownText(v);
+    return {};
+}
+
+} // namespace courses

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/db/Value.h"
+#include "platform/ui/Binding.h"
+
+#include <QHash>
+#include <QString>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace courses {
+
+// A box's limit stops typing only: a stored text longer than the limit (a template row) is shown
+// and written whole, and the box then takes no more characters than it holds.
+void limitaDigitazione(QLineEdit* box, int limite);
+void mostraTesto(QLineEdit* box, int limite, const QString& testo);
+// The same for a multi-line box (the limit counts every character, line breaks included).
+void limitaDigitazione(QPlainTextEdit* box, int limite);
+void mostraTesto(QPlainTextEdit* box, int limite, const QString& testo);
+
+// A text box over a column, its limit kept for typing only (see above).
+ui::Binding testoLimitato(QLineEdit* box, const QString& colonna, int limite);
+ui::Binding testoLimitato(QPlainTextEdit* box, const QString& colonna, int limite);
+
+// A row given as column -> value (names without regard to case), read the way a binding table reads.
+ui::Record recordDa(const QHash<QString, db::Value>& colonne);
+// The text a binding table writes for a column; empty when it writes none.
+QString testoDi(const ui::ColumnValues& valori, const QString& colonna);
+
+} // namespace courses

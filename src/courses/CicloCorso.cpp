@@ -1,0 +1,397 @@
+#include "courses/CicloCorso.h"
+
+#include "courses/DefaultMacrocorso.h"
+#include "courses/SpeseLavoro.h"
+
+#include "core/AppState.h"
+#include "core/VbConv.h"
+
+#include "platform/db/Connection.h"
+#include "platform/ui/ErroreComune.h"
+#include "platform/ui/Ui.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace courses {
+
+namespace {
+
+const QString kInterventi = u"Interventi proposti"_s;
+const QString kConcorrente = u"Accesso concorrente"_s;
+
+} // namespace
+
+std::vector<std::pair<QString, bool>> pulsantiInserimento() {
+    return {{u"cmdSalva"_s, true},    {u"cmdAiuto"_s, true},      {u"cmdEsci"_s, true},
+            {u"cmdDuplica"_s, false}, {u"cmdInserisci"_s, false}, {u"cmdElimina"_s, false},
+            {u"cmdStampa"_s, false}};
+}
+
+int NumeroCampo(const QString& testo) {
+    const std::optional<double> n = core::numeroDaTesto(testo.trimmed());
+    if (!n)
+        return 0;
+    bool ok = false;
+    const qint32 v = core::CLng(*n, &ok);
+    return ok ? v : 0;
+}
+
+QString FormattaDurata(const QString& testo) {
+    const std::optional<double> n = core::numeroDaTesto(testo.trimmed());
+    if (!n)
+        return {};
+    return core::formatNumber(*n, u"#,###,##0");
+}
+
+TotaliPartecipanti calcolaTotali(const QString& destinatari, const QString& tutor,
+                                 const QString& accompagnatori) {
+    TotaliPartecipanti t;
+    if (!tutor.isEmpty() && !accompagnatori.isEmpty())
+        t.tutorAccompagnatori = NumeroCampo(tutor) + NumeroCampo(accompagnatori);
+    if (!destinatari.isEmpty() && !tutor.isEmpty() && !accompagnatori.isEmpty())
+        t.totale = NumeroCampo(destinatari) + NumeroCampo(tutor) + NumeroCampo(accompagnatori);
+    return t;
+}
+
+std::optional<int> durataTotale(const QString& giorniViaggio, const QString& durata) {
+    if (giorniViaggio.isEmpty() || durata.isEmpty())
+        return std::nullopt;
+    return NumeroCampo(giorniViaggio) + NumeroCampo(durata);
+}
+
+bool DatiModificabiliUguali(const Edizione& a, const Edizione& b) {
+    return a.denCorso == b.denCorso && a.denSottotitolo == b.denSottotitolo && a.codAsse == b.codAsse &&
+           a.codMisura == b.codMisura && a.codAzione == b.codAzione && a.codStato == b.codStato &&
+           a.fasciaKM == b.fasciaKM && a.numGGviaggio == b.numGGviaggio && a.codDest == b.codDest &&
+           a.codCert == b.codCert && a.numAll[0] == b.numAll[0] && a.numAll[1] == b.numAll[1] &&
+           a.numAll[2] == b.numAll[2] && a.numAllSostLing == b.numAllSostLing && a.gi == b.gi &&
+           a.durataAnnOre == b.durataAnnOre && a.durataAnnOreFAD == b.durataAnnOreFAD && a.sl == b.sl &&
+           a.pre == b.pre && a.bando == b.bando && a.autorita == b.autorita && a.misura == b.misura &&
+           a.dataPresentazione == b.dataPresentazione && a.dataScadenza == b.dataScadenza &&
+           a.chkPOC == b.chkPOC && a.estremiAccordo == b.estremiAccordo;
+}
+
+db::Status EliminaEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                           bool& trovata) {
+    db::Transaction tr(db);
+    if (!tr.status().ok())
+        return tr.status();
+    const QList<db::Value> chiave{db::Value(qint64(numDoma)), db::Value(qint64(sede)), db::Value(corso)};
+    const QString dove = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
+    // A code is given again to the next new edition: nothing of this one may stay behind.
+    for (const QString& tabella :
+         {u"CorsiPropSpese"_s, u"CorsiPropSpeseApp"_s, u"CorsiPartnerEstero"_s, u"SoggettiInteressati"_s})
+        if (db::Status st = db.execute(u"DELETE FROM "_s + tabella + dove, chiave); !st.ok())
+            return st;
+    qint64 righe = 0;
+    if (db::Status st = db.execute(u"DELETE FROM CorsiProp"_s + dove, chiave, &righe); !st.ok())
+        return st;
+    if (db::Status st = tr.commit(); !st.ok())
+        return st;
+    trovata = righe > 0;
+    return {};
+}
+
+QString vicinoDopoEliminazione(const std::vector<QString>& codici, const QString& eliminato) {
+    const auto it = std::find(codici.begin(), codici.end(), eliminato);
+    if (it == codici.end())
+        return {};
+    if (it + 1 != codici.end())
+        return *(it + 1);
+    if (it != codici.begin())
+        return *(it - 1);
+    return {};
+}
+
+QString daMostrareDopoEliminazione(const std::vector<QString>& rimasti, const QString& vicino,
+                                   const QString& eliminato) {
+    if (rimasti.empty())
+        return {};
+    if (!vicino.isEmpty() && std::find(rimasti.begin(), rimasti.end(), vicino) != rimasti.end())
+        return vicino;
+    for (const QString& c : rimasti)
+        if (c > eliminato)
+            return c;
+    return rimasti.back();
+}
+
+QString MessaggioMacrocorso(const db::Status& st) {
+    return u"Impossibile riportare i dati del macrocorso nella scheda:\r\n"_s + st.text +
+           u"\r\n\r\nVerificare i dati del piano approvato o scegliere un altro macrocorso."_s;
+}
+
+CicloCorso::CicloCorso(db::Connection& db, ui::Ui& ui, core::AppState& state, VistaCorso& vista)
+    : m_db(db)
+    , m_ui(ui)
+    , m_state(state)
+    , m_vista(vista) {}
+
+bool CicloCorso::Verifica() {
+    DatiVerificaCorso d = m_vista.datiVerifica();
+    d.ed = m_vista.edizioneScheda();
+    d.edizioneRegistrata = m_vista.stato().EdizioneRegistrata;
+    const EsitoVerificaCorso esito = VerifCorso(d);
+    for (const MessaggioVerifica& m : esito.messaggi) {
+        m_ui.msgBox(m.testo, ui::Buttons::Ok, m.icona, m.titolo);
+        if (m.pagina >= 0 || !m.campo.isEmpty())
+            m_vista.mostraCampo(m.pagina, m.campo);
+    }
+    return esito.ok;
+}
+
+bool CicloCorso::DatiInvariati() {
+    if (m_vista.stato().NuovaEdizione)
+        return false;
+    const Edizione scheda = m_vista.edizioneScheda();
+    Edizione registrata;
+    const db::Status st = ui::riprovaFinche(m_ui, u"DatiInvariati"_s, [&] {
+        db::Status s = LeggiEdizione(m_db, scheda.numDoma, scheda.sede, scheda.corso, registrata);
+        // A row deleted elsewhere is a change: the save then offers to store it again.
+        return s.code == db::ErrorCode::NoCurrentRow ? db::Status::success() : s;
+    });
+    if (!st.ok() || registrata.corso.isEmpty())
+        return false;
+    return DatiModificabiliUguali(registrata, scheda);
+}
+
+void CicloCorso::svuotaScheda() {
+    StatoScheda& s = m_vista.stato();
+    m_vista.PulisciScheda();
+    s.SchedaVuota = true;
+    s.EdizioneRegistrata = false;
+    s.NuovaEdizione = false;
+    m_vista.PulsantiDisabilitati();
+    m_vista.DisattivaPulsanti();
+    m_vista.AbilitaCampi(false);
+}
+
+std::optional<std::vector<QString>> CicloCorso::codiciSede(const QString& titolo) {
+    const qint32 sede = qint32(core::Val(m_state.SedeCorrente));
+    std::vector<VoceCorso> voci;
+    const db::Status st =
+        ui::riprovaFinche(m_ui, titolo, [&] { return EleCorsi(m_db, m_state.NumDomaCorrente, sede, voci); });
+    if (!st.ok())
+        return std::nullopt;
+    std::vector<QString> codici;
+    for (const VoceCorso& v : voci)
+        codici.push_back(v.corso);
+    return codici;
+}
+
+CicloCorso::Scrittura CicloCorso::AggQuery() {
+    const Edizione ed = m_vista.edizioneScheda();
+    const bool conSpese = m_vista.stato().EdizioneRegistrata;
+    bool reinserisci = false;
+    for (;;) {
+        db::Status st;
+        {
+            ui::WaitCursor attesa(m_ui);
+            if (reinserisci) {
+                db::Transaction tr(m_db);
+                st = tr.status();
+                if (st.ok())
+                    st = ReinserisciEdizione(m_db, ed);
+                if (st.ok())
+                    st = SalvaSpese(m_db, EdizioneSpese{ed.numDoma, ed.sede, ed.corso});
+                if (st.ok())
+                    st = tr.commit();
+            } else {
+                st = AggiornaEdizione(m_db, ed, conSpese);
+            }
+        }
+        if (st.ok()) {
+            if (reinserisci)
+                m_ui.msgBox(u"Corso reinserito."_s, ui::Buttons::Ok, ui::Icon::Information, kConcorrente);
+            return Scrittura::Scritta;
+        }
+        if (st.code == db::ErrorCode::RowDeletedElsewhere && !reinserisci) {
+            if (ui::chiediReinserimento(m_ui, kConcorrente)) {
+                reinserisci = true;
+                continue;
+            }
+            // The site's editions as they are now: the first is shown, or none.
+            const auto codici = codiciSede(u"AggQuery"_s);
+            if (codici && !codici->empty() && m_vista.AggControl(codici->front())) {
+                StatoScheda& s = m_vista.stato();
+                s.SchedaVuota = false;
+                s.EdizioneRegistrata = true;
+                m_vista.PulsantiAbilitati();
+                m_vista.AggiornaPulsantiNavigazione();
+            } else if (codici && codici->empty()) {
+                svuotaScheda();
+            }
+            return Scrittura::NonScritta;
+        }
+        const ui::Answer a = m_ui.msgBox(
+            ui::testoErrore(st) +
+                u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
+                u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
+            ui::Buttons::RetryCancel, ui::Icon::Exclamation, u"AggQuery - Accesso concorrente"_s);
+        if (a != ui::Answer::Retry) {
+            m_chiusa = true;
+            m_vista.chiudi();
+            return Scrittura::SchedaChiusa;
+        }
+    }
+}
+
+bool CicloCorso::InserisciCorso() {
+    StatoScheda& s = m_vista.stato();
+    if (!Verifica()) {
+        s.NuovaEdizione = true;
+        return false;
+    }
+    Edizione ed = m_vista.edizioneScheda();
+    ed.corso.clear();
+    db::Status st;
+    for (;;) {
+        {
+            ui::WaitCursor attesa(m_ui);
+            st = InserisciEdizioneDaModello(m_db, ed);
+        }
+        if (st.ok())
+            break;
+        if (st.code == db::ErrorCode::BadValue && st.text == messaggioCodiciEsauriti()) {
+            m_ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, u"Inserimento Corso"_s);
+            return false;
+        }
+        if (!ui::chiediRiprova(m_ui, st, u"InserisciCorso"_s))
+            return false;
+    }
+    s.SchedaVuota = false;
+    s.NuovaEdizione = false;
+    s.EdizioneRegistrata = true;
+    m_state.CorsoCorrente = ed.corso;
+    m_vista.AggControl(ed.corso);
+    m_vista.PulsantiAbilitati();
+    m_vista.AggiornaPulsantiNavigazione();
+    return true;
+}
+
+bool CicloCorso::SalvaCorso() {
+    if (m_vista.stato().NuovaEdizione) {
+        if (!InserisciCorso())
+            return false;
+        m_ui.msgBox(u"Prime verifiche superate.\r\nOccorre ora completare la compilazione di tutte le "
+                    u"schede.\r\nCorso inserito"_s,
+                    ui::Buttons::Ok, ui::Icon::Information, u"Inserimento Corso"_s);
+        return true;
+    }
+    if (!Verifica())
+        return false;
+    return AggQuery() == Scrittura::Scritta;
+}
+
+void CicloCorso::cmdSalva_Click() {
+    if (m_state.DomandaBloccata)
+        return;
+    const StatoScheda& s = m_vista.stato();
+    if (s.SchedaVuota && !s.NuovaEdizione)
+        return;
+    (void)SalvaCorso();
+}
+
+void CicloCorso::cmdInserisci_Click() {
+    if (m_state.DomandaBloccata || m_vista.stato().NuovaEdizione)
+        return;
+    if (!m_vista.stato().SchedaVuota) {
+        if (!Verifica())
+            return;
+        if (AggQuery() != Scrittura::Scritta)
+            return;
+    }
+    StatoScheda& s = m_vista.stato();
+    s.NuovaEdizione = true;
+    s.EdizioneRegistrata = false;
+    m_vista.AbilitaCampi(true);
+    m_vista.PulisciScheda();
+    m_vista.PulsantiInserimento();
+    m_vista.DisattivaPulsanti();
+    m_vista.mostraCampo(scheda::Classificazione, u"cmbMacrocorso"_s);
+}
+
+void CicloCorso::cmdElimina_Click() {
+    {
+        const StatoScheda& s = m_vista.stato();
+        if (m_state.DomandaBloccata || s.SchedaVuota || s.NuovaEdizione)
+            return;
+    }
+    if (m_ui.msgBox(u"Confermi cancellazione intervento?"_s, ui::Buttons::YesNo, ui::Icon::Information,
+                    kInterventi) != ui::Answer::Yes)
+        return;
+
+    const Edizione ed = m_vista.edizioneScheda();
+    const auto prima = codiciSede(u"cmdElimina_Click"_s);
+    if (!prima)
+        return;
+    const QString vicino = vicinoDopoEliminazione(*prima, ed.corso);
+
+    bool trovata = true;
+    const db::Status st = ui::riprovaFinche(m_ui, u"cmdElimina_Click"_s, [&] {
+        ui::WaitCursor attesa(m_ui);
+        return EliminaEdizione(m_db, ed.numDoma, ed.sede, ed.corso, trovata);
+    });
+    if (!st.ok())
+        return;
+    if (!trovata)
+        m_ui.msgBox(
+            u"Il record che si è deciso di eliminare è già stato cancellato da un altro operatore. "_s,
+            ui::Buttons::Ok, ui::Icon::Exclamation, kConcorrente);
+
+    const auto dopo = codiciSede(u"cmdElimina_Click"_s);
+    const QString mostra = dopo ? daMostrareDopoEliminazione(*dopo, vicino, ed.corso) : vicino;
+    if (!mostra.isEmpty() && m_vista.AggControl(mostra)) {
+        StatoScheda& s = m_vista.stato();
+        s.SchedaVuota = false;
+        s.EdizioneRegistrata = true;
+        m_state.CorsoCorrente = mostra;
+        m_vista.PulsantiAbilitati();
+        m_vista.AggiornaPulsantiNavigazione();
+        return;
+    }
+    svuotaScheda();
+    m_state.CorsoCorrente.clear();
+    // Editions left that could not be shown: the sheet has said why; no offer of a new one.
+    if (dopo && !dopo->empty())
+        return;
+    if (m_ui.msgBox(u" Nessun intervento \r\n Vuoi inserirne uno ? "_s, ui::Buttons::YesNo,
+                    ui::Icon::Information, kInterventi) == ui::Answer::Yes)
+        cmdInserisci_Click();
+}
+
+bool CicloCorso::cmdEsci_Click() {
+    m_chiusa = false;
+    const auto esci = [this] {
+        if (!m_chiusa)
+            m_vista.chiudi();
+        m_chiusa = true;
+        return true;
+    };
+    // A locked application cannot be changed: nothing to check or write.
+    if (m_state.DomandaBloccata)
+        return esci();
+    const StatoScheda& s = m_vista.stato();
+    if (s.SchedaVuota && !s.NuovaEdizione)
+        return esci();
+    if (DatiInvariati())
+        return Verifica() ? esci() : false;
+
+    const ui::Answer a =
+        m_ui.msgBox(u"Sono stati modificati uno o più dati deli'intervento\r\nSalvare le modifiche ?"_s,
+                    ui::Buttons::YesNoCancel, ui::Icon::Information, kInterventi);
+    if (a == ui::Answer::Yes) {
+        if (SalvaCorso())
+            return esci();
+        return m_chiusa;
+    }
+    if (a == ui::Answer::No) {
+        if (m_vista.stato().NuovaEdizione)
+            return esci();
+        return Verifica() ? esci() : false;
+    }
+    return false;
+}
+
+} // namespace courses

@@ -1,0 +1,168 @@
+#pragma once
+
+// The life cycle of the edition sheet (checks, save, insertion, deletion, leaving) as procedures
+// that drive the sheet through VistaCorso, so that they run without the window.
+//
+// How the sheet uses them:
+//   - The sheet implements VistaCorso and owns one CicloCorso(db, ui, state, *this); its mode
+//     flags live in the StatoScheda that stato() returns (the opening and the navigation set
+//     them there too).
+//   - edizioneScheda() reads every numeric box with NumeroCampo(), so that an empty box is 0 and
+//     "1.234" is 1234 in the checks, the change test and the write.
+//   - Toolbar: cmdSalva -> cmdSalva_Click(); cmdInserisci -> cmdInserisci_Click(); cmdElimina ->
+//     cmdElimina_Click(); cmdEsci -> cmdEsci_Click() (true when the sheet was left; the window's
+//     close box can call it too and ignore the close on false). PulsantiInserimento() applies
+//     the table pulsantiInserimento().
+//   - Choosing the expense tab for an edition without its row yet: SalvaCorso().
+//   - Navigation and print check and write the shown edition first: Verifica(), then
+//     AggQuery(); go on only when it returns Scritta.
+//   - The partner and subject grids' "Aggiungi riga" during a new edition: InserisciCorso(),
+//     then their own message; go on only when it returned true.
+//   - Field events: txtDurataOre(i) shows FormattaDurata() of its text; the totals come from
+//     calcolaTotali() and durataTotale() (nothing to set when they give no value).
+//   - Choosing a macrocourse for a new edition: CaricaMacrocorso() (DefaultMacrocorso.h) reads
+//     every default first; on an error show MessaggioMacrocorso() and copy nothing; otherwise
+//     select the entries by code, set the pair by previstiAccompagnatori and lock
+//     ControlliBloccatiMacrocorso().
+//   - The text window: ApriTesto() (Testo.h).
+
+#include "courses/Edizione.h"
+#include "courses/VerificaCorso.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace core {
+struct AppState;
+}
+namespace db {
+class Connection;
+}
+namespace ui {
+class Ui;
+}
+
+namespace courses {
+
+// The mode of the sheet.
+struct StatoScheda {
+    bool SchedaVuota = false;        // no edition shown
+    bool NuovaEdizione = false;      // a new edition is being entered
+    bool EdizioneRegistrata = false; // the shown edition has its row
+};
+
+// What the procedures need of the sheet.
+class VistaCorso {
+public:
+    virtual ~VistaCorso() = default;
+
+    virtual StatoScheda& stato() = 0;
+    // The edition as the controls hold it: owner and site from the context, Corso as shown
+    // (empty for a new edition), numbers read with NumeroCampo().
+    virtual Edizione edizioneScheda() const = 0;
+    // What the checks read besides the values: the ticks and enabled states, and the rows of
+    // the partner and subject grids and the expense total. `ed` and `edizioneRegistrata` are
+    // filled by the caller.
+    virtual DatiVerificaCorso datiVerifica() const = 0;
+
+    // Loads the site's stored edition with that code (fields, expense lines and total,
+    // partners, subjects). False when it could not be loaded; the sheet has said why.
+    virtual bool AggControl(const QString& corso) = 0;
+    // The navigation buttons for the shown edition's place among the site's editions.
+    virtual void AggiornaPulsantiNavigazione() = 0;
+    virtual void PulisciScheda() = 0;
+    virtual void AbilitaCampi(bool abilita) = 0;
+    virtual void PulsantiAbilitati() = 0;
+    virtual void PulsantiDisabilitati() = 0;
+    // Applies pulsantiInserimento().
+    virtual void PulsantiInserimento() = 0;
+    virtual void DisattivaPulsanti() = 0;
+    // Brings the tab page forward (-1: none), then gives the focus to the named control when
+    // it is enabled (empty: none).
+    virtual void mostraCampo(int pagina, const QString& campo) = 0;
+    // Leaves the sheet.
+    virtual void chiudi() = 0;
+};
+
+// The toolbar while a new edition is entered: each button by name, enabled or not.
+std::vector<std::pair<QString, bool>> pulsantiInserimento();
+
+// A numeric box's text as a whole number: the empty text is 0; "1.234" is 1234 (Italian
+// grouping), a fraction is rounded half to even; a text that is no number is 0.
+int NumeroCampo(const QString& testo);
+// The stay and total durations as they are shown while typed: "1234" -> "1.234"; a text that
+// is no number becomes empty.
+QString FormattaDurata(const QString& testo);
+// The derived counts: participants (recipients + tutors + escorts) and tutors + escorts, each
+// only when all its parts are typed; the total duration (travel + stay) likewise.
+struct TotaliPartecipanti {
+    std::optional<int> totale;              // txtNumAll(3)
+    std::optional<int> tutorAccompagnatori; // txtNumAll(4)
+};
+TotaliPartecipanti calcolaTotali(const QString& destinatari, const QString& tutor,
+                                 const QString& accompagnatori);
+std::optional<int> durataTotale(const QString& giorniViaggio, const QString& durata);
+
+// True when the sheet's edition has every column the user can edit equal to the stored one
+// (codes, counts, durations, answers, prior funding, priorities, agreement). Constants and
+// derived values (code, macrocourse, totals, protocol) are not compared.
+bool DatiModificabiliUguali(const Edizione& registrata, const Edizione& scheda);
+
+// Deletes a stored edition with its expense lines (stored and work), foreign partners and
+// other subjects, in one transaction. `trovata` is false when the row was already gone (the
+// dependent rows are deleted all the same).
+[[nodiscard]] db::Status EliminaEdizione(db::Connection& db, qint32 numDoma, qint32 sede,
+                                         const QString& corso, bool& trovata);
+
+// The edition to show after deleting `eliminato`: among the codes of the site's editions
+// (ascending, as read before the deletion) the next one, else the one before; empty when it
+// was the only one.
+QString vicinoDopoEliminazione(const std::vector<QString>& codici, const QString& eliminato);
+// The edition actually shown: the neighbour when it is still there, else the first code after
+// the deleted one, else the last; empty when none is left.
+QString daMostrareDopoEliminazione(const std::vector<QString>& rimasti, const QString& vicino,
+                                   const QString& eliminato);
+
+// The message shown when a macrocourse's defaults cannot be read.
+QString MessaggioMacrocorso(const db::Status& st);
+
+// The sheet's save, insert, delete and exit, over the sheet's view.
+class CicloCorso {
+public:
+    CicloCorso(db::Connection& db, ui::Ui& ui, core::AppState& state, VistaCorso& vista);
+
+    enum class Scrittura { Scritta, NonScritta, SchedaChiusa };
+
+    // The edition checks on the shown edition, with their boxes, focus and tab page.
+    bool Verifica();
+    // True when the shown edition equals its row; false for a new edition, a row gone, or a
+    // read failure that the user did not retry (reported).
+    bool DatiInvariati();
+    // Writes the shown stored edition with its work expense lines; offers to store it again
+    // when another workstation deleted it. Cancel on a failure closes the sheet.
+    Scrittura AggQuery();
+    // Checks and stores the new edition complete from its macrocourse template, then shows it.
+    bool InserisciCorso();
+    // A new edition: inserted, with the "Inserimento Corso" box. A stored one: checked, written.
+    bool SalvaCorso();
+
+    void cmdSalva_Click();
+    void cmdInserisci_Click();
+    void cmdElimina_Click();
+    // True when the sheet was left.
+    bool cmdEsci_Click();
+
+private:
+    void svuotaScheda();
+    std::optional<std::vector<QString>> codiciSede(const QString& titolo);
+
+    db::Connection& m_db;
+    ui::Ui& m_ui;
+    core::AppState& m_state;
+    VistaCorso& m_vista;
+    bool m_chiusa = false;
+};
+
+} // namespace courses

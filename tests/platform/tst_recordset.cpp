@@ -4,10 +4,12 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <numeric>
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 using db::Connection;
@@ -243,6 +245,30 @@ private slots:
         for (int p = 0; p < rs.recordCount(); ++p)
             got.push_back(int(rs.valueAt(p, rs.fieldIndex(u"Id")).toInt()));
         QCOMPARE(got, ids);
+    }
+
+    // A time inside the hour skipped when daylight saving starts is kept as written, read or stored.
+    void timeInDaylightSavingGapKept() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Rome");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+            tzset();
+        });
+        Fixture fx;
+        QVERIFY(fx.conn.execute(u"CREATE TABLE Orari (Id INTEGER PRIMARY KEY, Ts DATETIME)"_s).ok());
+        QVERIFY(fx.conn.execute(u"INSERT INTO Orari VALUES (1, '2024-03-31 02:30:00')"_s).ok());
+        Recordset rs(&fx.conn, u"Orari"_s);
+        QVERIFY(rs.open().ok());
+        QCOMPARE(rs.value(u"Ts").toString(), u"31/03/2024 02:30:00"_s);
+        QVERIFY(rs.setValue(u"Ts", u"31/03/2024 02:15"_s).ok());
+        QVERIFY(rs.update().ok());
+        Status st;
+        QCOMPARE(fx.conn.scalar(u"SELECT Ts FROM Orari"_s, {}, &st).toString(), u"2024-03-31 02:15:00"_s);
     }
 
     // Every kind of value reads back as written, from the rows read and from a row just stored.

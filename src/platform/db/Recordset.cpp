@@ -518,9 +518,10 @@ Value Recordset::fromDb(int field, const QVariant& v) const {
     Value raw = Value::fromVariant(v);
     const ColumnKind k = m_fields[size_t(field)].kind;
     if ((k == ColumnKind::Date || k == ColumnKind::DateTime) && raw.isText()) {
-        const QDateTime dt = conv::parseDateTime(raw.toString());
-        if (dt.isValid())
-            return k == ColumnKind::Date && dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
+        QDate date;
+        QTime time;
+        if (conv::parseDateParts(raw.toString(), &date, &time))
+            return Value(date, time);
     }
     return raw;
 }
@@ -1008,10 +1009,21 @@ Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value
     }
     case ColumnKind::Date:
     case ColumnKind::DateTime: {
-        const QDateTime dt = in.toDateTime();
-        if (!dt.isValid())
+        // Day and time as given, without the time zone in between.
+        QDate date;
+        QTime time;
+        if (in.type() == T::Date) {
+            date = in.toDate();
+            if (date.isValid() && col.kind == ColumnKind::DateTime) {
+                *out = in;
+                return {};
+            }
+        } else if (in.isText()) {
+            (void)conv::parseDateParts(in.toString(), &date, &time); // no date: stays invalid
+        }
+        if (!date.isValid())
             return bad(u"non è una data"_s);
-        *out = col.kind == ColumnKind::Date ? Value(dt.date()) : Value(dt);
+        *out = col.kind == ColumnKind::Date ? Value(date) : Value(date, time);
         return {};
     }
     case ColumnKind::Other:

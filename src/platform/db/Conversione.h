@@ -30,7 +30,9 @@ QDateTime parseDateTime(QStringView text);
 // time inside a daylight-saving change stays as written. False when the text is no date.
 bool parseDateParts(QStringView text, QDate* date, QTime* time);
 inline QDate parseDate(QStringView text) {
-    return parseDateTime(text).date();
+    QDate date;
+    QTime time;
+    return parseDateParts(text, &date, &time) ? date : QDate();
 }
 
 } // namespace db::conv

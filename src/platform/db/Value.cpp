@@ -40,6 +40,8 @@ Value Value::fromVariant(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return {};
     switch (v.typeId()) {
+    case QMetaType::QString:
+        return Value(v.toString());
     case QMetaType::Bool:
         return Value(v.toBool());
     case QMetaType::Int:
@@ -59,7 +61,7 @@ Value Value::fromVariant(const QVariant& v) {
     case QMetaType::QDateTime:
         return Value(v.toDateTime());
     default:
-        if (v.canConvert<Value>() && v.typeId() == qMetaTypeId<Value>())
+        if (v.typeId() == qMetaTypeId<Value>())
             return v.value<Value>();
         return Value(v.toString());
     }

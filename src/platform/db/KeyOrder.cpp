@@ -20,6 +20,7 @@ struct Entry {
     unsigned left() const { return unsigned(tie >> 32); }
 };
 
+// How many entries ahead the keys are asked for while a range is read out of order.
 constexpr size_t Ahead = 16;
 
 struct Range {

@@ -7,7 +7,10 @@
 #include "applicant/CreaDomanda.h"
 #include "applicant/Operator.h"
 #include "applicant/SchedaSede.h"
+#include "applicant/SelComp.h"
 #include "applicant/frmAziendeInteressate.h"
+#include "applicant/frmComposizioneATS.h"
+#include "applicant/frmElencoSchedePrecedenti.h"
 #include "applicant/frmRiepDomanda.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
@@ -92,11 +95,23 @@ FinestreMain finestreProgramma() {
             applicant::Componen c(state, s, p);
             s.ui->showModal(&c);
         };
+        sedi.SelComp = [&state, &s](QWidget* p) {
+            applicant::SelComp c(state, s, {}, p);
+            s.ui->showModal(&c);
+        };
+        sedi.frmComposizioneATS = [&state, &s](QWidget* p) {
+            applicant::frmComposizioneATS c(state, s, p);
+            s.ui->showModal(&c);
+        };
         w.setFinestreSedi(std::move(sedi));
         return s.ui->showModal(&w) == applicant::Operator::RisultatoTermina ? EsitoFinestra::TerminaProgramma
                                                                             : EsitoFinestra::Prosegui;
     };
     f.SediOperative = modale<applicant::SediOperative>();
+    f.frmElencoSchedePrecedenti = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        applicant::ApriSezioneSoggetti(state, s, parent);
+        return EsitoFinestra::Prosegui;
+    };
     f.Invia = [](core::AppState& state, core::Services& s, QWidget* parent) {
         exchange::ServiziInvio invio;
         invio.ControllaDomanda = exchange::ControlliPrimaDellInvio;

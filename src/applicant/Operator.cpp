@@ -798,7 +798,8 @@ void Operator::CmdATS_Click() {
         m_services.ui->msgBox(testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
         return;
     }
-    if (ContaCapofila() == 0 && !InserisciCapofila())
+    // A locked application gets no grouping row: its window opens read-only.
+    if (ContaCapofila() == 0 && !m_state.DomandaBloccata && !InserisciCapofila())
         return;
     for (db::Recordset* rp : {&m_services.de->rsCorsiOperAtt(), &m_services.de->rsQryATSAtt()}) {
         db::Recordset& r = *rp;

@@ -73,6 +73,10 @@ struct AppState {
     QString EsitoDialogo;         // "annulla", "aggiornamento", "aziende"
     bool EmailValida = false;
 
+    // --- Area plan pickers
+    QString AtecoScelto;               // ID_ATECO of the chosen activity group
+    QStringList SedeAccreditataScelta; // GrupOpe, Operatore, Componente of the chosen seat
+
     // --- Print state
     QString ModoStampa;
     QString TipoStampa; // "BOZZA", "ORIGINALE"

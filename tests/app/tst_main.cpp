@@ -1,5 +1,6 @@
 #include "Ambiente.h"
 #include "TestRegistry.h"
+#include "app/Application.h"
 #include "app/Avvio.h"
 #include "app/MDI_Main.h"
 #include "app/Main.h"
@@ -501,6 +502,29 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(aperte, (QStringList{u"SelBozza:Stampa Bozza"_s, u"Invia"_s}));
         QVERIFY(!s.main()->panelAttesa()->isVisible());
+    }
+
+    // The approval notice leads to section 1.1 once the party registry has rows.
+    void approvalNoticeOpensSection11() {
+        Ambiente a;
+        unaDomanda(a);
+        app::FinestreMain f;
+        f.frmElencoSchedePrecedenti = app::finestreProgramma().frmElencoSchedePrecedenti;
+        QVERIFY(f.frmElencoSchedePrecedenti);
+        Avviato s(a, f);
+        QVERIFY(s.parti());
+        QVERIFY(s.attendi());
+        a.ui.expectBox(
+            u"Nessun Soggetto Promotore/Sostenitore presente. Scaricare uno o più Soggetti tramite "
+            u"l'apposita funziona di aggiornamento Base Dati."_s,
+            u"Attenzione!"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        QTest::mouseClick(s.etichetta(u"Label10"_s), Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(a.db.insert(u"PromotoriSostenitori_Oper"_s,
+                            {{u"GrupOpe"_s, u"P"_s}, {u"Operatore"_s, 1}, {u"Denominazione"_s, u"ENTE"_s}}));
+        a.ui.onModal(u"frmSoggettiPromotori"_s, [](QDialog*) { return int(QDialog::Accepted); });
+        QTest::mouseClick(s.etichetta(u"Label10"_s), Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
     void controlloSenzaCorsi() {

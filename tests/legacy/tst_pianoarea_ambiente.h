@@ -1,0 +1,124 @@
+#pragma once
+
+#include "ScriptedUi.h"
+#include "TestDb.h"
+#include "core/AppState.h"
+#include "core/Services.h"
+#include "data/DE.h"
+
+#include <QTest>
+
+// Application 7 of operator A-123 and the reference lists the area plan's pickers show:
+// municipalities of two regions (ROMA is outside the own region '01'), three activity groups and
+// the sites of two operators, names with apostrophes among them. The data designer is open on it.
+struct AmbientePianoArea {
+    testsupport::TestDb db;
+    testsupport::ScriptedUi ui;
+    data::DE de;
+    core::AppState stato;
+    core::Services servizi;
+    bool ok = false;
+
+    AmbientePianoArea() {
+        ok = db.isValid();
+        const auto ins = [this](QStringView t, testsupport::TestDb::Row r) { ok = ok && db.insert(t, r); };
+        ins(u"Province",
+            {{u"Prov", u"015"}, {u"DesProv", u"MILANO"}, {u"SigProv", u"MI"}, {u"REGIONE", u"01"}});
+        ins(u"Province",
+            {{u"Prov", u"066"}, {u"DesProv", u"L'AQUILA"}, {u"SigProv", u"AQ"}, {u"REGIONE", u"01"}});
+        ins(u"Province",
+            {{u"Prov", u"058"}, {u"DesProv", u"ROMA"}, {u"SigProv", u"RM"}, {u"REGIONE", u"02"}});
+        ins(u"Comuni", {{u"CodComune", u"015146"},
+                        {u"Denominazione", u"MILANO"},
+                        {u"Prov", u"015"},
+                        {u"Cap", u"20100"}});
+        ins(u"Comuni", {{u"CodComune", u"066091"},
+                        {u"Denominazione", u"SANT'ANNA"},
+                        {u"Prov", u"066"},
+                        {u"Cap", u"67100"}});
+        ins(u"Comuni", {{u"CodComune", u"015210"},
+                        {u"Denominazione", u"SANT'AMBROGIO"},
+                        {u"Prov", u"015"},
+                        {u"Cap", u"20010"}});
+        ins(u"Comuni",
+            {{u"CodComune", u"058091"}, {u"Denominazione", u"ROMA"}, {u"Prov", u"058"}, {u"Cap", u"00100"}});
+        ins(u"DB_T_ATECO_2002",
+            {{u"ID_ATECO", 3}, {u"COD_GRUPPO", u"B05"}, {u"DESCR_GRUPPO", u"ESTRAZIONE D'ARGILLA"}});
+        ins(u"DB_T_ATECO_2002",
+            {{u"ID_ATECO", 7}, {u"COD_GRUPPO", u"A01"}, {u"DESCR_GRUPPO", u"AGRICOLTURA"}});
+        ins(u"DB_T_ATECO_2002",
+            {{u"ID_ATECO", 12}, {u"COD_GRUPPO", u"C10"}, {u"DESCR_GRUPPO", u"INDUSTRIE ALIMENTARI"}});
+        ins(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                            {u"Operatore", 123},
+                            {u"Componente", 1},
+                            {u"TipoCompo", u"SL"},
+                            {u"Denominazione", u"FORMAZIONE ESTERO SRL"},
+                            {u"CodComune", u"015146"},
+                            {u"Indirizzo", u"VIA ROMA 1"}});
+        ins(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                            {u"Operatore", 123},
+                            {u"Componente", 2},
+                            {u"TipoCompo", u"SO"},
+                            {u"Denominazione", u"SEDE OPERATIVA"},
+                            {u"CodComune", u"066091"},
+                            {u"Indirizzo", u"VIA APPIA 5"}});
+        ins(u"CorsiCompo", {{u"GrupOpe", u"B"},
+                            {u"Operatore", 9},
+                            {u"Componente", 1},
+                            {u"TipoCompo", u"SL"},
+                            {u"Denominazione", u"L'OFFICINA SRL"},
+                            {u"CodComune", u"015210"},
+                            {u"Indirizzo", u"VIA DANTE 2"}});
+        ok = ok && de.apri(db.path(), db::Connection::Mode::Shared).ok();
+        using namespace Qt::StringLiterals;
+        stato.NumDomaCorrente = 7;
+        stato.GrupOpeCorrente = u"A"_s;
+        stato.OperatoreCorrente = u"123"_s;
+        stato.DenominazioneOPCorrente = u"FORMAZIONE ESTERO SRL"_s;
+        servizi.ui = &ui;
+        servizi.de = &de;
+    }
+
+    qint64 righe(const QString& tabella) const {
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabella + QStringLiteral(" WHERE NumDoma=7"))
+            .toInt();
+    }
+    db::Value valore(const QString& sql) const { return db.scalar(sql); }
+
+    // A saved plan of application 7 with its lists.
+    bool piano(int area, const QString& nome = QStringLiteral("PIANO"), const QString& descrizione = {}) {
+        return db.insert(u"SchedePFA", {{u"NumDoma", 7},
+                                        {u"PFA", u"0001"},
+                                        {u"DenPFA", nome},
+                                        {u"COD_AREA", area},
+                                        {u"Professionale_Descr", descrizione}});
+    }
+    bool comune(const char16_t* codice) {
+        return db.insert(u"SchedePFA_Comuni", {{u"NumDoma", 7}, {u"PFA", u"0001"}, {u"CodComune", codice}});
+    }
+    bool ateco(int id) {
+        return db.insert(u"SchedePFA_ATECO", {{u"NumDoma", 7}, {u"PFA", u"0001"}, {u"ID_ATECO", id}});
+    }
+    bool sede(const char16_t* grup, int oper, int comp) {
+        return db.insert(u"SchedePFA_SediAccreditate", {{u"NumDoma", 7},
+                                                        {u"GrupOpe", grup},
+                                                        {u"Operatore", oper},
+                                                        {u"Componente", comp},
+                                                        {u"PFA", u"0001"}});
+    }
+    bool corso(const char16_t* codice, db::Value a11 = 1000.0) {
+        return db.insert(u"CorsiProp", {{u"NumDoma", 7},
+                                        {u"PFA", 1},
+                                        {u"SedeInteressata", 1},
+                                        {u"Corso", codice},
+                                        {u"GrupOpe", u"A"},
+                                        {u"Operatore", 123},
+                                        {u"NumAll0", 10},
+                                        {u"NumAll", 10},
+                                        {u"DurataAnnOre", 20},
+                                        {u"a11_ParamA1", a11},
+                                        {u"a11_Ore", 10},
+                                        {u"a11_ParamC1", 2}});
+    }
+};

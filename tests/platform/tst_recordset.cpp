@@ -191,8 +191,10 @@ private slots:
         QVERIFY(
             fx.conn.execute(u"CREATE TABLE Nomi (Id INTEGER PRIMARY KEY, Nome VARCHAR(40), Gruppo INTEGER)"_s)
                 .ok());
-        const QStringList parts = {u"a"_s, u"à"_s, u"B"_s, u"È"_s, u"e"_s,  u"ö"_s,
-                                   u"€"_s, u"😀"_s, u"z"_s, u" "_s, u"Zz"_s, u"ente di formazione "_s};
+        // Also letters whose folded form sorts before their base (Greek with an accent), that fold
+        // to a plain letter (the kelvin sign, the long s), and a lone combining accent.
+        const QStringList parts =
+            u"a|à|B|È|e|ö|€|😀|z| |Zz|Ά|α|\u212A|k|ſ|s|\u0301|ente di formazione "_s.split(u'|');
         QRandomGenerator rng(7);
         std::vector<std::pair<int, Value>> rows;
         {

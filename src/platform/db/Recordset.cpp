@@ -178,23 +178,26 @@ void putNumber(KeyBytes& out, double d) {
     qToBigEndian(b, out.append(8));
 }
 
-// Most texts are plain ASCII: no accents to drop, folding is lowering.
+// Most texts are plain ASCII: no accents to drop, folding is lowering, no tie to break.
 template <typename Char> bool putAscii(KeyBytes& out, const Char* src, size_t n) {
     for (size_t j = 0; j < n; ++j)
         if (src[j] >= 0x7F)
             return false;
-    unsigned char* o = out.append(2 * n + 2);
+    unsigned char* o = out.append(n + 2);
     for (size_t j = 0; j < n; ++j) {
         const unsigned c = src[j];
-        o[j] = o[n + 1 + j] = static_cast<unsigned char>(((c >= 'A' && c <= 'Z') ? c + 32 : c) + 1);
+        o[j] = static_cast<unsigned char>(((c >= 'A' && c <= 'Z') ? c + 32 : c) + 1);
     }
     o[n] = 0;
-    o[2 * n + 1] = 0;
+    o[n + 1] = 0;
     return true;
 }
 
 // A text in Italian alphabetical order: accented letters sort with their base letter (Forlì
-// before Forlimpopoli), case ignored; the text itself breaks ties.
+// before Forlimpopoli), case ignored; the text without case breaks ties. A text whose
+// case-folded form is plain ASCII is its own base, and any other text of that base folds to
+// something greater (an accented letter or a mark where the base has a plain letter or ends):
+// its tie-break is left empty, which sorts first.
 void putText(KeyBytes& out, const detail::PackedRow& row, int field, const detail::SharedTexts& texts) {
     using Tag = detail::PackedRow::Tag;
     if (row.tag(field) == Tag::Latin1) {
@@ -214,7 +217,11 @@ void putText(KeyBytes& out, const detail::PackedRow& row, int field, const detai
         if (c.category() != QChar::Mark_NonSpacing)
             base.append(c);
     putUnits(out, base.toCaseFolded());
-    putUnits(out, t.toCaseFolded());
+    const QString folded = t.toCaseFolded();
+    if (std::all_of(folded.cbegin(), folded.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        out.push_back(0);
+    else
+        putUnits(out, folded);
 }
 
 } // namespace

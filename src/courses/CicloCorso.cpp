@@ -224,12 +224,7 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
             }
             return Scrittura::NonScritta;
         }
-        const ui::Answer a = m_ui.msgBox(
-            ui::testoErrore(st) +
-                u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-            ui::Buttons::RetryCancel, ui::Icon::Exclamation, u"AggQuery - Accesso concorrente"_s);
-        if (a != ui::Answer::Retry) {
+        if (!ui::chiediRiprovaAggiornamento(m_ui, st, u"AggQuery - Accesso concorrente"_s)) {
             m_chiusa = true;
             m_vista.chiudi();
             return Scrittura::SchedaChiusa;

@@ -3,10 +3,8 @@
 #include "courses/CampiDialogo.h"
 
 #include "core/AppState.h"
-#include "core/General.h"
 #include "core/Services.h"
 #include "data/DE.h"
-#include "platform/ui/ErroreComune.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
@@ -23,12 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
 
-namespace {
-
-const QString TitoloConcorrente = u"Accesso concorrente"_s;
-
-} // namespace
-
 ui::Record recordPartner(const PartnerEstero& p) {
     return recordDa({{u"Denominazione"_s, p.denominazione},
                      {u"CodStato"_s, p.codStato},
@@ -44,20 +36,17 @@ ui::Record recordPartner(const PartnerEstero& p) {
 }
 
 FrmPartnerEstero::FrmPartnerEstero(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent)
-    , m_state(state)
-    , m_services(services) {
+    : SchedaParteEdizione(
+          state, services,
+          {u"FrmPartner"_s, &LeggiPartner, &SalvaPartner, &recordPartner, &messaggioPartnerDuplicato},
+          parent) {
     setObjectName(u"FrmPartnerEstero"_s);
     setWindowTitle(u"Partners Intermediari all'estero"_s);
-    // Left only through its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     costruisci();
     costruisciLegami();
     ui::Immagini::applyBackground(this);
 
-    m_chiave = chiaveCorrente(m_state);
-    m_nomeLetto = m_state.DenominazionePartnerEstero;
-    m_modo = m_nomeLetto.isEmpty() ? ModoSalva::Nuovo : ModoSalva::Aggiorna;
+    apri(m_state.DenominazionePartnerEstero);
     IniPaesi();
     AbilitaCampiPartner(true);
     if (m_modo == ModoSalva::Aggiorna)
@@ -108,11 +97,7 @@ void FrmPartnerEstero::costruisci() {
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
-    m_cmdAiuto = f.pictureButton(this, u"cmdAiuto"_s, u"Aiuto "_s, u"imgHelp"_s);
-    m_cmdSalva = f.pictureButton(this, u"cmdSalva"_s, u"Salva Modifiche "_s, u"imgSalva"_s, u"imgSalvaD"_s);
-    m_cmdEsci = f.pictureButton(this, u"cmdEsci"_s, u"Esci "_s, u"imgExit"_s);
-    for (ui::PictureButton* b : {m_cmdAiuto, m_cmdSalva, m_cmdEsci})
-        pulsanti->addWidget(b);
+    aggiungiPulsanti(f, pulsanti);
     layout->addLayout(pulsanti);
 
     QWidget* ordine[] = {m_cmdAiuto,  m_txtDenominazione, m_txtCitta,      m_txtIndirizzo, m_txtPrefTel,
@@ -120,15 +105,6 @@ void FrmPartnerEstero::costruisci() {
                          m_cmdSalva,  m_cmdEsci,          m_cmbSpeseViaggi};
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
-
-    // A "#" that reached the name (pasted) becomes "SHARP" when the box is left.
-    connect(m_txtDenominazione, &QLineEdit::editingFinished, this, [b = m_txtDenominazione] {
-        const QString t = core::SostituisciTesto(b->text(), u"#"_s, u"SHARP"_s);
-        if (t != b->text())
-            b->setText(t);
-    });
-    connect(m_cmdSalva, &QToolButton::clicked, this, [this] { cmdSalva_Click(); });
-    connect(m_cmdEsci, &QToolButton::clicked, this, [this] { cmdEsci_Click(); });
 }
 
 void FrmPartnerEstero::costruisciLegami() {
@@ -169,13 +145,7 @@ void FrmPartnerEstero::costruisciLegami() {
 void FrmPartnerEstero::IniPaesi() {
     m_cmbSpeseViaggi->clear();
     m_cmbSpeseViaggi->addItem(QString(), QString());
-    std::vector<QString> voci;
-    // Annulla leaves the list with its empty entry: the dialog still opens and can be left.
-    const db::Status st = ui::riprovaFinche(*m_services.ui, u"IniCert"_s,
-                                            [&] { return VociPaesi(m_services.de->CorsiDB(), voci); });
-    if (!st.ok())
-        return;
-    for (const QString& v : voci)
+    for (const QString& v : vociStati(&VociPaesi))
         m_cmbSpeseViaggi->addItem(v, codiceVocePaese(v));
 }
 
@@ -186,21 +156,6 @@ void FrmPartnerEstero::AbilitaCampiPartner(bool abilita) {
          std::initializer_list<QWidget*>{m_cmbSpeseViaggi, m_txtCitta, m_txtIndirizzo, m_txtPrefTel,
                                          m_txtNumTel, m_txtPrefFax, m_txtNumFax, m_txtEmail, m_txtPersRif})
         w->setEnabled(abilita);
-}
-
-void FrmPartnerEstero::AggControl() {
-    PartnerEstero p;
-    const db::Status st = LeggiPartner(m_services.de->CorsiDB(), m_chiave, m_nomeLetto, p);
-    if (!st.ok()) {
-        m_services.ui->msgBox(u"Errore in FrmPartner.AggControl - "_s + QString::number(st.number) +
-                                  u" - "_s + st.text,
-                              ui::Buttons::Ok, ui::Icon::Critical);
-        // The name is known: a save then meets the row as it now stands.
-        p = PartnerEstero{};
-        p.denominazione = m_nomeLetto;
-    }
-    m_letto = p;
-    m_legami.load(recordPartner(p));
 }
 
 PartnerEstero FrmPartnerEstero::partnerScheda() const {
@@ -220,104 +175,22 @@ PartnerEstero FrmPartnerEstero::partnerScheda() const {
     return p;
 }
 
-bool FrmPartnerEstero::SaveModif() const {
-    // A new partner is compared with the empty row: untouched, it has nothing to save.
-    return !m_legami.changed(recordPartner(m_letto));
-}
-
 bool FrmPartnerEstero::verifica() {
     const EsitoVerifica e = VerificaDatiPartner(partnerScheda());
     if (e.ok())
         return true;
-    m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::Critical, u"Verifica dati"_s);
-    if (auto* w = findChild<QWidget*>(e.campo); w && w->isEnabled())
-        w->setFocus();
+    segnalaCampo(e);
     return false;
 }
 
-bool FrmPartnerEstero::ControllaESalva() {
-    for (;;) {
-        if (!verifica())
-            return false;
-        const PartnerEstero nuovo = PartnerDaScrivere(partnerScheda());
-        db::Connection& db = m_services.de->CorsiDB();
-        db::Status st = SalvaPartner(db, m_chiave, m_letto, m_nomeLetto, nuovo, m_modo);
-        if (st.ok()) {
-            m_letto = nuovo;
-            m_nomeLetto = nuovo.denominazione;
-            m_salvato = true;
-            return true;
-        }
-        if (st.code == db::ErrorCode::DuplicateKey) {
-            m_services.ui->msgBox(messaggioPartnerDuplicato(nuovo.denominazione), ui::Buttons::Ok,
-                                  ui::Icon::Critical);
-            return false;
-        }
-        const bool concorrente =
-            st.code == db::ErrorCode::RowDeletedElsewhere || st.code == db::ErrorCode::RowChangedElsewhere;
-        if (concorrente && m_modo == ModoSalva::Aggiorna) {
-            if (!ui::chiediReinserimento(*m_services.ui, TitoloConcorrente)) {
-                chiudi();
-                return false;
-            }
-            // Written over by key, or added again: one row for the partner either way.
-            st = SalvaPartner(db, m_chiave, m_letto, m_nomeLetto, nuovo, ModoSalva::Sovrascrivi);
-            if (st.ok()) {
-                m_modo = ModoSalva::Sovrascrivi;
-                m_salvato = true;
-                m_letto = nuovo;
-                m_legami.load(recordPartner(nuovo));
-                m_services.ui->msgBox(u"Partner reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
-                                      TitoloConcorrente);
-                return false;
-            }
-        }
-        const ui::Answer a = m_services.ui->msgBox(
-            ui::testoErrore(st) +
-                u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-            ui::Buttons::RetryCancel, ui::Icon::Exclamation, u"cmdModIter_Click - Accesso concorrente"_s);
-        if (a != ui::Answer::Retry) {
-            chiudi();
-            return false;
-        }
-    }
+PartnerEstero FrmPartnerEstero::rigaDaScrivere() const {
+    return PartnerDaScrivere(partnerScheda());
 }
 
-void FrmPartnerEstero::chiudi() {
-    if (m_chiuso)
-        return;
-    m_chiuso = true;
-    done(QDialog::Accepted);
-}
-
-void FrmPartnerEstero::cmdSalva_Click() {
-    if (m_chiuso)
-        return;
-    if (ControllaESalva())
-        chiudi();
-}
-
-void FrmPartnerEstero::cmdEsci_Click() {
-    if (m_chiuso)
-        return;
-    if (SaveModif()) {
-        chiudi();
-        return;
-    }
-    const ui::Answer a =
-        m_services.ui->msgBox(u"Sono stati modificati uno o più dati del PARTNER\r\nSalvare le modifiche ?"_s,
-                              ui::Buttons::YesNoCancel, ui::Icon::Information, u"Sezione 1 - Operatore"_s);
-    if (a == ui::Answer::Yes) {
-        if (ControllaESalva())
-            chiudi();
-    } else if (a == ui::Answer::No) {
-        chiudi();
-    }
-}
-
-void FrmPartnerEstero::reject() {
-    // Esc and the window's close do nothing: the buttons decide.
+void FrmPartnerEstero::scritta(const PartnerEstero& nuovo, bool reinserita) {
+    // Written again: the fields show what was written.
+    if (reinserita)
+        m_legami.load(recordPartner(nuovo));
 }
 
 } // namespace courses

@@ -7,7 +7,6 @@
 #include "core/General.h"
 #include "core/Services.h"
 #include "data/DE.h"
-#include "platform/ui/ErroreComune.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
@@ -28,8 +27,6 @@ namespace courses {
 
 namespace {
 
-const QString TitoloConcorrente = u"Accesso concorrente"_s;
-
 QString conSharp(const QString& t) {
     return core::SostituisciTesto(t, u"#"_s, u"SHARP"_s);
 }
@@ -46,19 +43,17 @@ ui::Record recordSoggetto(const SoggettoInteressato& s) {
 }
 
 FrmSoggetti::FrmSoggetti(core::AppState& state, core::Services& services, QWidget* parent)
-    : QDialog(parent)
-    , m_state(state)
-    , m_services(services) {
+    : SchedaParteEdizione(
+          state, services,
+          {u"FrmSoggetti"_s, &LeggiSoggetto, &SalvaSoggetto, &recordSoggetto, &messaggioSoggettoDuplicato},
+          parent) {
     setObjectName(u"FrmSoggetti"_s);
     setWindowTitle(u"Dati Anagrafici Soggetti Interessati"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     costruisci();
     costruisciLegami();
     ui::Immagini::applyBackground(this);
 
-    m_chiave = chiaveCorrente(m_state);
-    m_nomeLetto = m_state.DenominazioneSoggetto;
-    m_modo = m_nomeLetto.isEmpty() ? ModoSalva::Nuovo : ModoSalva::Aggiorna;
+    apri(m_state.DenominazioneSoggetto);
     AbilitaModifica(true);
     IniCert();
     if (m_modo == ModoSalva::Aggiorna)
@@ -99,21 +94,8 @@ void FrmSoggetti::costruisci() {
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
-    m_cmdAiuto = f.pictureButton(this, u"cmdAiuto"_s, u"Aiuto "_s, u"imgHelp"_s);
-    m_cmdSalva = f.pictureButton(this, u"cmdSalva"_s, u"Salva Modifiche "_s, u"imgSalva"_s, u"imgSalvaD"_s);
-    m_cmdEsci = f.pictureButton(this, u"cmdEsci"_s, u"Esci "_s, u"imgExit"_s);
-    for (ui::PictureButton* b : {m_cmdAiuto, m_cmdSalva, m_cmdEsci})
-        pulsanti->addWidget(b);
+    aggiungiPulsanti(f, pulsanti);
     layout->addLayout(pulsanti);
-
-    // A "#" that reached the name (pasted) becomes "SHARP" when the box is left.
-    connect(m_txtDenominazione, &QLineEdit::editingFinished, this, [b = m_txtDenominazione] {
-        const QString t = conSharp(b->text());
-        if (t != b->text())
-            b->setText(t);
-    });
-    connect(m_cmdSalva, &QToolButton::clicked, this, [this] { cmdSalva_Click(); });
-    connect(m_cmdEsci, &QToolButton::clicked, this, [this] { cmdEsci_Click(); });
 }
 
 bool FrmSoggetti::eventFilter(QObject* watched, QEvent* event) {
@@ -167,29 +149,10 @@ void FrmSoggetti::AbilitaModifica(bool abilita) {
 void FrmSoggetti::IniCert() {
     m_cmbSpeseViaggi->clear();
     m_cmbSpeseViaggi->addItem(QString());
-    std::vector<QString> voci;
-    // Annulla leaves the list with its empty entry: the dialog still opens and can be left.
-    const db::Status st = ui::riprovaFinche(
-        *m_services.ui, u"IniCert"_s, [&] { return VociStatiSoggetti(m_services.de->CorsiDB(), voci); });
-    if (st.ok())
-        for (const QString& v : voci)
-            m_cmbSpeseViaggi->addItem(v);
+    for (const QString& v : vociStati(&VociStatiSoggetti))
+        m_cmbSpeseViaggi->addItem(v);
     // A new subject opens with no state chosen.
     m_cmbSpeseViaggi->setCurrentIndex(-1);
-}
-
-void FrmSoggetti::AggControl() {
-    SoggettoInteressato s;
-    const db::Status st = LeggiSoggetto(m_services.de->CorsiDB(), m_chiave, m_nomeLetto, s);
-    if (!st.ok()) {
-        m_services.ui->msgBox(u"Errore in FrmSoggetti.AggControl - "_s + QString::number(st.number) +
-                                  u" - "_s + st.text,
-                              ui::Buttons::Ok, ui::Icon::Critical);
-        s = SoggettoInteressato{};
-        s.denominazione = m_nomeLetto;
-    }
-    m_letto = s;
-    m_legami.load(recordSoggetto(s));
 }
 
 SoggettoInteressato FrmSoggetti::soggettoScheda() const {
@@ -207,10 +170,10 @@ SoggettoInteressato FrmSoggetti::soggettoScheda() const {
 bool FrmSoggetti::SaveModif() const {
     if (m_modo == ModoSalva::Nuovo)
         return false;
-    return !m_legami.changed(recordSoggetto(m_letto));
+    return SchedaParteEdizione::SaveModif();
 }
 
-bool FrmSoggetti::VerificaDatiSoggetto() {
+bool FrmSoggetti::verifica() {
     const SoggettoInteressato s = soggettoScheda();
     const EsitoVerifica e = courses::VerificaDatiSoggetto(s);
     if (!e.ok()) {
@@ -218,9 +181,7 @@ bool FrmSoggetti::VerificaDatiSoggetto() {
             // The focus stays where it is.
             m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::None);
         } else {
-            m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::Critical, u"Verifica dati"_s);
-            if (auto* w = findChild<QWidget*>(e.campo); w && w->isEnabled())
-                w->setFocus();
+            segnalaCampo(e);
         }
         return false;
     }
@@ -228,97 +189,10 @@ bool FrmSoggetti::VerificaDatiSoggetto() {
     return core::ControllaEmail(*m_services.ui, s.email, titolo);
 }
 
-bool FrmSoggetti::ControllaESalva() {
-    for (;;) {
-        if (!VerificaDatiSoggetto())
-            return false;
-        const SoggettoInteressato nuovo = soggettoScheda();
-        db::Connection& db = m_services.de->CorsiDB();
-        db::Status st = SalvaSoggetto(db, m_chiave, m_letto, m_nomeLetto, nuovo, m_modo);
-        if (st.ok()) {
-            m_letto = nuovo;
-            m_nomeLetto = nuovo.denominazione;
-            m_state.DenominazioneSoggetto = nuovo.denominazione;
-            m_salvato = true;
-            return true;
-        }
-        if (st.code == db::ErrorCode::DuplicateKey) {
-            // A new subject stays new: the next save inserts it.
-            m_services.ui->msgBox(messaggioSoggettoDuplicato(nuovo.denominazione), ui::Buttons::Ok,
-                                  ui::Icon::Critical);
-            return false;
-        }
-        const bool concorrente =
-            st.code == db::ErrorCode::RowDeletedElsewhere || st.code == db::ErrorCode::RowChangedElsewhere;
-        if (concorrente && m_modo == ModoSalva::Aggiorna) {
-            if (!ui::chiediReinserimento(*m_services.ui, TitoloConcorrente)) {
-                chiudi();
-                return false;
-            }
-            // Written over the row of the name read, or added again: one row either way.
-            st = SalvaSoggetto(db, m_chiave, m_letto, m_nomeLetto, nuovo, ModoSalva::Sovrascrivi);
-            if (st.ok()) {
-                m_modo = ModoSalva::Sovrascrivi;
-                m_salvato = true;
-                m_letto = nuovo;
-                m_nomeLetto = nuovo.denominazione;
-                m_state.DenominazioneSoggetto = nuovo.denominazione;
-                m_services.ui->msgBox(u"Partner reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
-                                      TitoloConcorrente);
-                return false;
-            }
-            if (st.code == db::ErrorCode::DuplicateKey) {
-                m_services.ui->msgBox(messaggioSoggettoDuplicato(nuovo.denominazione), ui::Buttons::Ok,
-                                      ui::Icon::Critical);
-                return false;
-            }
-        }
-        const ui::Answer a = m_services.ui->msgBox(
-            ui::testoErrore(st) +
-                u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-            ui::Buttons::RetryCancel, ui::Icon::Exclamation, u"cmdModIter_Click - Accesso concorrente"_s);
-        if (a != ui::Answer::Retry) {
-            chiudi();
-            return false;
-        }
-    }
-}
-
-void FrmSoggetti::chiudi() {
-    if (m_chiuso)
-        return;
-    m_chiuso = true;
-    done(QDialog::Accepted);
-}
-
-void FrmSoggetti::cmdSalva_Click() {
-    if (m_chiuso)
-        return;
-    if (ControllaESalva())
-        chiudi();
-}
-
-void FrmSoggetti::cmdEsci_Click() {
-    if (m_chiuso)
-        return;
-    if (SaveModif()) {
-        chiudi();
-        return;
-    }
-    const ui::Answer a =
-        m_services.ui->msgBox(u"Sono stati modificati uno o più dati del PARTNER\r\nSalvare le modifiche ?"_s,
-                              ui::Buttons::YesNoCancel, ui::Icon::Information, u"Sezione 1 - Operatore"_s);
-    if (a == ui::Answer::Yes) {
-        if (ControllaESalva())
-            chiudi();
-    } else if (a == ui::Answer::No) {
-        chiudi();
-    }
-}
-
-void FrmSoggetti::reject() {
-    // Esc and the window's close do nothing: the buttons decide.
+void FrmSoggetti::scritta(const SoggettoInteressato& nuovo, bool) {
+    // Once stored, the context names the subject by its stored name.
+    m_nomeLetto = nuovo.denominazione;
+    m_state.DenominazioneSoggetto = nuovo.denominazione;
 }
 
 } // namespace courses

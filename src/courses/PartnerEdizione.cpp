@@ -192,6 +192,21 @@ db::Status voci(db::Connection& db, const QString& sql, std::vector<QString>& ou
     return st;
 }
 
+// A field a dialog requires: its text, its control's name and the message when it is empty.
+struct CampoRichiesto {
+    const QString* testo;
+    const char16_t* campo;
+    const char16_t* messaggio;
+};
+
+// The first empty field, in the order given; ok() when none is.
+EsitoVerifica primoVuoto(std::initializer_list<CampoRichiesto> campi) {
+    for (const CampoRichiesto& c : campi)
+        if (c.testo->isEmpty())
+            return {QString::fromUtf16(c.campo), QString::fromUtf16(c.messaggio)};
+    return {};
+}
+
 } // namespace
 
 ChiaveEdizione chiaveCorrente(const core::AppState& state) {
@@ -254,37 +269,29 @@ PartnerEstero PartnerDaScrivere(const PartnerEstero& p) {
 }
 
 EsitoVerifica VerificaDatiPartner(const PartnerEstero& p) {
-    const std::pair<const QString*, std::pair<const char16_t*, const char16_t*>> campi[] = {
-        {&p.denominazione, {u"txtDenominazione", u"Inserire la denominazione."}},
-        {&p.codStato, {u"cmbSpeseViaggi", u"Inserire lo Stato."}},
-        {&p.citta, {u"txtCitta", u"Inserire la Città."}},
-        {&p.indirizzo, {u"txtIndirizzo", u"Inserire l' indirizzo."}},
-        {&p.prefTel, {u"txtPrefTel", u"Inserire il prefisso telefonico."}},
-        {&p.telefono, {u"txtNumTel", u"Inserire il numero di telefono."}},
-        {&p.prefFax, {u"txtPrefFax", u"Inserire il prefisso del Fax."}},
-        {&p.fax, {u"txtNumFax", u"Inserire il Fax."}},
-        {&p.email, {u"txtEmail", u"Inserire l'inidirizzo di posta elettronica."}},
-        {&p.personaRif, {u"txtPersRif", u"Inserire la persona di riferimento."}},
-    };
-    for (const auto& [testo, m] : campi)
-        if (testo->isEmpty())
-            return {QString::fromUtf16(m.first), QString::fromUtf16(m.second)};
-    return {};
+    return primoVuoto({
+        {&p.denominazione, u"txtDenominazione", u"Inserire la denominazione."},
+        {&p.codStato, u"cmbSpeseViaggi", u"Inserire lo Stato."},
+        {&p.citta, u"txtCitta", u"Inserire la Città."},
+        {&p.indirizzo, u"txtIndirizzo", u"Inserire l' indirizzo."},
+        {&p.prefTel, u"txtPrefTel", u"Inserire il prefisso telefonico."},
+        {&p.telefono, u"txtNumTel", u"Inserire il numero di telefono."},
+        {&p.prefFax, u"txtPrefFax", u"Inserire il prefisso del Fax."},
+        {&p.fax, u"txtNumFax", u"Inserire il Fax."},
+        {&p.email, u"txtEmail", u"Inserire l'inidirizzo di posta elettronica."},
+        {&p.personaRif, u"txtPersRif", u"Inserire la persona di riferimento."},
+    });
 }
 
 EsitoVerifica VerificaDatiSoggetto(const SoggettoInteressato& s) {
-    const std::pair<const QString*, std::pair<const char16_t*, const char16_t*>> campi[] = {
-        {&s.denominazione, {u"txtDenominazione", u"Inserire la denominazione"}},
-        {&s.codStato, {u"cmbSpeseViaggi", u"Selezionare lo stato estero"}},
-        {&s.citta, {u"txtCitta", u"Inserire la città"}},
-        {&s.indirizzo, {u"txtIndirizzo", u"Inserire l'indirizzo"}},
-        {&s.attivitaSvolta, {u"txtAttivitaSvolta", u"Descrivere il ruolo svolto"}},
-        {&s.email, {u"txtMail", u"Inserire l'indirizzo di posta elettronica"}},
-    };
-    for (const auto& [testo, m] : campi)
-        if (testo->isEmpty())
-            return {QString::fromUtf16(m.first), QString::fromUtf16(m.second)};
-    return {};
+    return primoVuoto({
+        {&s.denominazione, u"txtDenominazione", u"Inserire la denominazione"},
+        {&s.codStato, u"cmbSpeseViaggi", u"Selezionare lo stato estero"},
+        {&s.citta, u"txtCitta", u"Inserire la città"},
+        {&s.indirizzo, u"txtIndirizzo", u"Inserire l'indirizzo"},
+        {&s.attivitaSvolta, u"txtAttivitaSvolta", u"Descrivere il ruolo svolto"},
+        {&s.email, u"txtMail", u"Inserire l'indirizzo di posta elettronica"},
+    });
 }
 
 QString messaggioPartnerDuplicato(const QString& denominazione) {

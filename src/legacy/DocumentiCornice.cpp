@@ -3,15 +3,11 @@
 #include "core/AppState.h"
 #include "platform/doc/Documento.h"
 #include "platform/ui/Ui.h"
-#include "printing/DatiStampa.h"
+#include "printing/CicloStampa.h"
 
 #include <QDate>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
@@ -20,8 +16,6 @@ namespace legacy {
 
 namespace {
 
-const QString Arial = u"Arial"_s;
-const QString Times = u"Times New Roman"_s;
 constexpr int MassimoPagine = 32767; // the page counter is a 16-bit number
 constexpr int ErroreOverflow = 6;
 constexpr int ErroreFile = 75;
@@ -34,17 +28,13 @@ CorniceLegacy::CorniceLegacy(core::AppState& state, ui::Ui& ui, db::Connection& 
     , m_db(db) {
     // Taken once: the same date and version on every page of the run.
     m_dataStampa = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
-    m_state.VersioneInstallazione =
-        u"(ver. %1.%2.%3)"_s.arg(QD_VERSION_MAJOR).arg(QD_VERSION_MINOR).arg(QD_VERSION_PATCH);
+    m_state.VersioneInstallazione = printing::versioneStampa();
 }
 
 CorniceLegacy::~CorniceLegacy() = default;
 
 QString CorniceLegacy::percorsoModello(const QString& nome) const {
-    const QString inTemplates = m_state.PercorsoProgramma + u"templates/"_s + nome;
-    if (QFileInfo::exists(inTemplates))
-        return inTemplates;
-    return m_state.PercorsoProgramma + nome;
+    return printing::percorsoModello(m_state.PercorsoProgramma, nome);
 }
 
 QString CorniceLegacy::cartellaPagine() const {
@@ -57,18 +47,12 @@ void CorniceLegacy::svuotaPagine() {
 }
 
 void CorniceLegacy::erroreStampa(int numero, const QString& descrizione) {
-    m_ui.msgBox(QString::number(numero) + u"\r\n"_s + descrizione, ui::Buttons::Ok, ui::Icon::Critical,
-                u"Errore in fase di stampa"_s);
+    printing::mostraErroreStampa(m_ui, numero, descrizione);
 }
 
 void CorniceLegacy::CompilaIntestazione(doc::Documento& d, const QString& tipoStampa) {
-    d.SostituisciSegnaposto(QString::number(m_state.NumDomaCorrente), u"<NumDoma>"_s, Arial, 10, true, false,
-                            false);
-    d.SostituisciSegnaposto(m_dataStampa, u"<Data>"_s, Arial, 10, false, false, false);
-    d.SostituisciSegnaposto(m_state.VersioneInstallazione, u"<ver>"_s, Times, 10, false, false, false);
-    d.SostituisciSegnaposto(tipoStampa, u"<TIPOSTAMPA>"_s, Arial, 10, true, false, false);
-    d.ScriviIntestazionePiePagina(doc::PartePiePagina, printing::CampoInTesto(db::Value(ContatorePagine)),
-                                  doc::AllineaCentro, QString());
+    printing::compilaIntestazione(d, m_state.NumDomaCorrente, m_dataStampa, m_state.VersioneInstallazione,
+                                  tipoStampa, ContatorePagine);
 }
 
 bool CorniceLegacy::documento(const Modello& modello, const std::function<void(doc::Documento&)>& contenuto) {
@@ -83,11 +67,7 @@ bool CorniceLegacy::documento(const Modello& modello, const std::function<void(d
     doc::Documento d;
     QString motivo;
     if (!d.carica(percorso, &motivo)) {
-        m_ui.msgBox(u"Impossibile leggere il modello di documento "_s + percorso + u" ("_s + motivo +
-                        u")."_s +
-                        u"\r\nLa stampa è stata interrotta: verificare che il modello sia presente nella "
-                        "cartella del programma."_s,
-                    ui::Buttons::Ok, ui::Icon::Critical, u"Errore in fase di stampa"_s);
+        printing::mostraModelloIlleggibile(m_ui, percorso, motivo);
         StampaInterrotta = true;
         return false;
     }
@@ -114,26 +94,15 @@ void CorniceLegacy::uscita(doc::Documento& d, const Modello& modello, int primaP
     } else if (m_state.StampaSuFile || (modello.uscita == Uscita::Documento && m_state.Debug)) {
         errore = salva(d, modello.nome, primaPagina);
     } else {
-        QPrinter stampante(QPrinter::HighResolution);
-        if (!m_state.StampanteScelta.isEmpty())
-            stampante.setPrinterName(m_state.StampanteScelta);
-        if (!stampante.isValid() || stampante.printerName().isEmpty())
-            errore = u"Nessuna stampante disponibile: impostare una stampante predefinita."_s;
-        else
-            errore = d.stampa(stampante);
+        errore = printing::stampaSuStampante(d, m_state.StampanteScelta);
     }
     if (!errore.isEmpty())
         erroreStampa(ErroreFile, errore);
 }
 
 QString CorniceLegacy::paginaPdf(doc::Documento& d, int primaPagina) {
-    if (!m_cartella) {
-        m_cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-legacy-XXXXXX"_s);
-        if (!m_cartella->isValid()) {
-            m_cartella.reset();
-            return u"Impossibile creare la cartella temporanea delle pagine."_s;
-        }
-    }
+    if (const QString e = printing::apriCartellaPagine(m_cartella, u"legacy"_s); !e.isEmpty())
+        return e;
     d.EliminaSegnalibri();
     // Named by its place in the run: a number met twice (a counter set back) gets its own file.
     const QString pagina =
@@ -162,15 +131,7 @@ QString CorniceLegacy::salva(doc::Documento& d, const QString& nome, int numero)
 }
 
 void CorniceLegacy::pausa() {
-    if (m_state.PausaStampa < 1)
-        return;
-    // The wait lets "Annulla" act, so it ends early when the user cancels.
-    QElapsedTimer t;
-    t.start();
-    while (!annullato() && t.elapsed() < m_state.PausaStampa) {
-        m_ui.processEvents();
-        QThread::msleep(qMin<qint64>(20, qMax<qint64>(1, m_state.PausaStampa - t.elapsed())));
-    }
+    printing::pausaStampa(m_ui, m_state.PausaStampa, [this] { return annullato(); });
 }
 
 } // namespace legacy

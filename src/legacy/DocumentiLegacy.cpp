@@ -288,15 +288,7 @@ void StampaSchedaCorsoPrecedente(CorniceLegacy& c, const Riga& e) {
             c.erroreStampa(percorso.stato.number, percorso.stato.text);
         metti(d, percorso.valore, u"<TipoPercorso1>"_s, false);
         metti(d, t(u"DurataAnnOre"), u"<numSett1>"_s, false);
-        const QString az = azione.left(2);
-        QString intervallo;
-        if (az == u"01")
-            intervallo = u"(Min. 14-Max. 365 GIORNI)"_s;
-        else if (az == u"02")
-            intervallo = u"(Min. 28-Max. 112 GIORNI)"_s;
-        else if (az == u"03")
-            intervallo = u"(Min. 2-Max. 14 GIORNI)"_s;
-        metti(d, intervallo, u"<lblMinMax>"_s, false);
+        metti(d, printing::giorniAmmessi(azione), u"<lblMinMax>"_s, false);
         metti(d, t(u"NumGGviaggio"), u"<numGGviaggio>"_s, false);
         metti(d, t(u"DurataAnnOreFAD"), u"<numGGtot>"_s, false);
         const bool tirocinio = azione == u"01";

@@ -1,14 +1,12 @@
 #include "legacy/StampaProva.h"
 
 #include "core/AppState.h"
-#include "data/Lookups.h"
 #include "legacy/DocumentiCornice.h"
 #include "legacy/DocumentiLegacy.h"
-#include "platform/doc/PdfJoiner.h"
 #include "platform/ui/Ui.h"
+#include "printing/CicloStampa.h"
 #include "printing/MotoreStampa.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -44,26 +42,20 @@ bool StampaProvaPdf(CorniceLegacy& c) {
         return false;
     }
     const core::AppState& st = c.state();
-    const QString file = st.PercorsoProgramma + u"QD58VREL-"_s + st.GrupOpeCorrente +
-                         st.OperatoreCorrente.trimmed() + u'-' +
-                         data::RecuperaSigProv(ui, c.db(), st.ProvCorrente) + u"-Domanda"_s +
-                         QString::number(st.NumDomaCorrente) + u".pdf"_s;
+    const QString file = printing::nomePdfDomanda(ui, c.db(), st);
     if (QFileInfo::exists(file) &&
         ui.msgBox(u"Il file "_s + file + u" esiste già.\r\nSostituirlo con le pagine di prova?"_s,
                   ui::Buttons::YesNo, ui::Icon::Question, Titolo) != ui::Answer::Yes) {
         c.svuotaPagine();
         return false;
     }
-    const QString errore = doc::unisciPdf(c.pagineScritte(), file,
-                                          {u"VRK Lorvenia"_s, u"Brenvasca"_s, QDateTime::currentDateTime()});
+    const QString errore = printing::unisciPagine(c.pagineScritte(), file);
     c.svuotaPagine();
     if (!errore.isEmpty()) {
-        ui.msgBox(u"Impossibile creare il file PDF "_s + file + u" --> "_s + errore +
-                      u"\r\nLa stampa è stata interrotta; ripetere la stampa."_s,
-                  ui::Buttons::Ok, ui::Icon::Exclamation, u"Errore generico"_s);
+        printing::mostraPdfNonCreato(ui, file, errore);
         return false;
     }
-    ui.msgBox(u"E' stato creato il file "_s + file + u"."_s, ui::Buttons::Ok, ui::Icon::Information, Titolo);
+    printing::mostraPdfCreato(ui, file);
     return true;
 }
 

@@ -5,18 +5,11 @@
 #include "data/Lookups.h"
 #include "platform/db/Connection.h"
 #include "platform/doc/Documento.h"
-#include "platform/doc/PdfJoiner.h"
 #include "platform/ui/Ui.h"
+#include "printing/CicloStampa.h"
 
 #include <QDate>
-#include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
@@ -25,13 +18,9 @@ namespace printing {
 
 namespace {
 
-const QString TitoloErrore = u"Errore in fase di stampa"_s;
 const QString Arial = u"Arial"_s;
 const QString Times = u"Times New Roman"_s;
-
-QString versioneStampa() {
-    return u"(ver. %1.%2.%3)"_s.arg(QD_VERSION_MAJOR).arg(QD_VERSION_MINOR).arg(QD_VERSION_PATCH);
-}
+constexpr int ErroreFile = 75;
 
 } // namespace
 
@@ -55,22 +44,15 @@ void MotoreStampa::chiudiCartella() {
 }
 
 QString MotoreStampa::percorsoModello(const QString& nome) const {
-    const QString inTemplates = m_state.PercorsoProgramma + u"templates/"_s + nome;
-    if (QFileInfo::exists(inTemplates))
-        return inTemplates;
-    return m_state.PercorsoProgramma + nome;
+    return printing::percorsoModello(m_state.PercorsoProgramma, nome);
 }
 
 QString MotoreStampa::nomePdf() const {
-    const QString sigProv = data::RecuperaSigProv(m_ui, m_db, m_state.ProvCorrente);
-    return m_state.PercorsoProgramma + u"QD58VREL-"_s + m_state.GrupOpeCorrente +
-           m_state.OperatoreCorrente.trimmed() + u'-' + sigProv + u"-Domanda"_s +
-           QString::number(m_state.NumDomaCorrente) + u".pdf"_s;
+    return nomePdfDomanda(m_ui, m_db, m_state);
 }
 
 void MotoreStampa::erroreStampa(int numero, const QString& descrizione) {
-    m_ui.msgBox(QString::number(numero) + u"\r\n"_s + descrizione, ui::Buttons::Ok, ui::Icon::Critical,
-                TitoloErrore);
+    mostraErroreStampa(m_ui, numero, descrizione);
 }
 
 bool MotoreStampa::erroreLettura(const db::Status& stato) {
@@ -81,13 +63,8 @@ bool MotoreStampa::erroreLettura(const db::Status& stato) {
 }
 
 void MotoreStampa::CompilaIntestazione(doc::Documento& d, const QString& tipoStampa) {
-    d.SostituisciSegnaposto(QString::number(m_state.NumDomaCorrente), u"<NumDoma>"_s, Arial, 10, true, false,
-                            false);
-    d.SostituisciSegnaposto(m_dataStampa, u"<Data>"_s, Arial, 10, false, false, false);
-    d.SostituisciSegnaposto(m_state.VersioneInstallazione, u"<ver>"_s, Times, 10, false, false, false);
-    d.SostituisciSegnaposto(tipoStampa, u"<TIPOSTAMPA>"_s, Arial, 10, true, false, false);
-    d.ScriviIntestazionePiePagina(doc::PartePiePagina, CampoInTesto(db::Value(m_contatore)),
-                                  doc::AllineaCentro, QString());
+    compilaIntestazione(d, m_state.NumDomaCorrente, m_dataStampa, m_state.VersioneInstallazione, tipoStampa,
+                        m_contatore);
 }
 
 bool MotoreStampa::produci(const QString& modello, const std::function<void(doc::Documento&)>& riempi) {
@@ -102,11 +79,7 @@ bool MotoreStampa::produci(const QString& modello, const std::function<void(doc:
     doc::Documento d;
     QString motivo;
     if (!d.carica(percorso, &motivo)) {
-        m_ui.msgBox(u"Impossibile leggere il modello di documento "_s + percorso + u" ("_s + motivo +
-                        u")."_s +
-                        u"\r\nLa stampa è stata interrotta: verificare che il modello sia presente nella "
-                        "cartella del programma."_s,
-                    ui::Buttons::Ok, ui::Icon::Critical, TitoloErrore);
+        mostraModelloIlleggibile(m_ui, percorso, motivo);
         m_fermato = true;
         return false;
     }
@@ -120,16 +93,12 @@ bool MotoreStampa::produci(const QString& modello, const std::function<void(doc:
 void MotoreStampa::uscita(doc::Documento& d) {
     QString errore;
     if (m_state.StampaPDF) {
-        if (!m_cartella) {
-            m_cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-stampa-XXXXXX"_s);
-            if (!m_cartella->isValid()) {
-                m_cartella.reset();
-                erroreStampa(75, u"Impossibile creare la cartella temporanea delle pagine."_s);
-                m_fermato = true;
-                return;
-            }
-            m_percorsoCartella = m_cartella->path();
+        if (const QString e = apriCartellaPagine(m_cartella, u"stampa"_s); !e.isEmpty()) {
+            erroreStampa(ErroreFile, e);
+            m_fermato = true;
+            return;
         }
+        m_percorsoCartella = m_cartella->path();
         d.EliminaSegnalibri();
         const QString pagina = m_cartella->filePath(u"Pagina%1.pdf"_s.arg(m_contatore));
         errore = d.scriviPdf(pagina);
@@ -140,28 +109,14 @@ void MotoreStampa::uscita(doc::Documento& d) {
                              u"_QD52VREL_"_s + QString::number(m_contatore) + u".odt"_s;
         errore = d.salvaOdf(file);
     } else {
-        QPrinter stampante(QPrinter::HighResolution);
-        if (!m_state.StampanteScelta.isEmpty())
-            stampante.setPrinterName(m_state.StampanteScelta);
-        if (!stampante.isValid() || stampante.printerName().isEmpty())
-            errore = u"Nessuna stampante disponibile: impostare una stampante predefinita."_s;
-        else
-            errore = d.stampa(stampante);
+        errore = stampaSuStampante(d, m_state.StampanteScelta);
     }
     if (!errore.isEmpty())
-        erroreStampa(75, errore);
+        erroreStampa(ErroreFile, errore);
 }
 
 void MotoreStampa::pausa() {
-    if (m_state.PausaStampa < 1)
-        return;
-    // The wait lets "Annulla" act, so it ends early when the user cancels.
-    QElapsedTimer t;
-    t.start();
-    while (!m_annullato && t.elapsed() < m_state.PausaStampa) {
-        m_ui.processEvents();
-        QThread::msleep(qMin<qint64>(20, qMax<qint64>(1, m_state.PausaStampa - t.elapsed())));
-    }
+    pausaStampa(m_ui, m_state.PausaStampa, [this] { return m_annullato; });
 }
 
 bool MotoreStampa::StampaApplicazione() {
@@ -198,12 +153,9 @@ bool MotoreStampa::StampaApplicazione() {
             completa = false;
         } else {
             const QString file = nomePdf();
-            const QString errore = doc::unisciPdf(
-                m_pagine, file, {u"VRK Lorvenia"_s, u"Brenvasca"_s, QDateTime::currentDateTime()});
+            const QString errore = unisciPagine(m_pagine, file);
             if (!errore.isEmpty()) {
-                m_ui.msgBox(u"Impossibile creare il file PDF "_s + file + u" --> "_s + errore +
-                                u"\r\nLa stampa è stata interrotta; ripetere la stampa."_s,
-                            ui::Buttons::Ok, ui::Icon::Exclamation, u"Errore generico"_s);
+                mostraPdfNonCreato(m_ui, file, errore);
                 completa = false;
             } else {
                 m_filePdf = file;
@@ -212,8 +164,7 @@ bool MotoreStampa::StampaApplicazione() {
     }
     chiudiCartella();
     if (completa && m_state.StampaPDF)
-        m_ui.msgBox(u"E' stato creato il file "_s + m_filePdf + u"."_s, ui::Buttons::Ok,
-                    ui::Icon::Information, u"Compilazione File di stampa"_s);
+        mostraPdfCreato(m_ui, m_filePdf);
     return completa;
 }
 

@@ -65,6 +65,17 @@ Righe leggiSpeseEdizione(db::Connection& db, const Riga& edizione) {
         {edizione[u"NumDoma"], edizione[u"PFA"], edizione[u"SedeInteressata"], edizione[u"Corso"]});
 }
 
+QString giorniAmmessi(const QString& codAzione) {
+    const QString az = codAzione.left(2);
+    if (az == u"01")
+        return u"(Min. 14-Max. 365 GIORNI)"_s;
+    if (az == u"02")
+        return u"(Min. 28-Max. 112 GIORNI)"_s;
+    if (az == u"03")
+        return u"(Min. 2-Max. 14 GIORNI)"_s;
+    return {};
+}
+
 QString chiaveAzione(const Riga& e) {
     return TestoCampo(e[u"CodAsse"]) + u'.' + TestoCampo(e[u"CodMisura"]) + u'.' +
            TestoCampo(e[u"CodAzione"]);
@@ -120,17 +131,8 @@ void riempiScheda(doc::Documento& d, const Riga& e, bool intervalloGiorni) {
     metti(d, chiave, u"<codAzione>"_s, false);
     metti(d, nome, u"<TipoPercorso1>"_s, false);
     metti(d, t(u"DurataAnnOre"), u"<numSett1>"_s, false);
-    QString intervallo; // only the course-edition sheet shows the allowed days
-    if (intervalloGiorni) {
-        const QString az = t(u"CodAzione").left(2);
-        if (az == u"01")
-            intervallo = u"(Min. 14-Max. 365 GIORNI)"_s;
-        else if (az == u"02")
-            intervallo = u"(Min. 28-Max. 112 GIORNI)"_s;
-        else if (az == u"03")
-            intervallo = u"(Min. 2-Max. 14 GIORNI)"_s;
-    }
-    metti(d, intervallo, u"<lblMinMax>"_s, false);
+    // Only the course-edition sheet shows the allowed days.
+    metti(d, intervalloGiorni ? giorniAmmessi(t(u"CodAzione")) : QString(), u"<lblMinMax>"_s, false);
     metti(d, t(u"NumGGviaggio"), u"<numGGviaggio>"_s, false);
     metti(d, t(u"DurataAnnOreFAD"), u"<numGGtot>"_s, false);
     const bool tirocinio = t(u"CodAzione") == u"01";

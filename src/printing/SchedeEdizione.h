@@ -44,6 +44,10 @@ void riempiSpese(doc::Documento& d, const Riga& edizione, const Righe& spese,
 // The stored expense lines of one edition, in Posizione order.
 Righe leggiSpeseEdizione(db::Connection& db, const Riga& edizione);
 
+// The day range an action allows, by the first two characters of its code: "(Min. 14-Max. 365
+// GIORNI)" for 01, and so on; empty for the others.
+QString giorniAmmessi(const QString& codAzione);
+
 // The action key "CodAsse.CodMisura.CodAzione" of an edition row (a missing code adds nothing).
 QString chiaveAzione(const Riga& edizione);
 

@@ -73,13 +73,19 @@ bool StampaCorso::StampaSpese() {
     });
 }
 
+bool StampaCorso::leggiParti(const QString& tabella, Righe& righe) {
+    righe =
+        leggiRighe(m_db, u"SELECT * FROM "_s + tabella + KeyWhere + u" ORDER BY Denominazione"_s, chiave());
+    if (righe.stato.ok())
+        return true;
+    m_pagine.errore(righe.stato.number, righe.stato.text);
+    return false;
+}
+
 bool StampaCorso::StampaPartner() {
-    const Righe partner = leggiRighe(
-        m_db, u"SELECT * FROM CorsiPartnerEstero"_s + KeyWhere + u" ORDER BY Denominazione"_s, chiave());
-    if (!partner.stato.ok()) {
-        m_pagine.errore(partner.stato.number, partner.stato.text);
+    Righe partner;
+    if (!leggiParti(u"CorsiPartnerEstero"_s, partner))
         return false;
-    }
     const TestataEdizione t = testata();
     for (const Riga& p : partner.righe) {
         if (!m_pagine.pagina(u"_QD52VREL_Partner.html"_s, [&](doc::Documento& d) { riempiPartner(d, t, p); }))
@@ -92,12 +98,9 @@ bool StampaCorso::StampaSoggetti() {
     core::MsgDebug(m_ui, m_state,
                    u"NumDoma="_s + QString::number(m_state.NumDomaCorrente) + u" AND SedeInteressata="_s +
                        m_state.SedeCorrente + u" AND Corso = '"_s + m_state.CorsoCorrente + u'\'');
-    const Righe soggetti = leggiRighe(
-        m_db, u"SELECT * FROM SoggettiInteressati"_s + KeyWhere + u" ORDER BY Denominazione"_s, chiave());
-    if (!soggetti.stato.ok()) {
-        m_pagine.errore(soggetti.stato.number, soggetti.stato.text);
+    Righe soggetti;
+    if (!leggiParti(u"SoggettiInteressati"_s, soggetti))
         return false;
-    }
     const TestataEdizione t = testata();
     for (Riga s : soggetti.righe) {
         // The country's name as the sheet knows it, from the travel-cost table.

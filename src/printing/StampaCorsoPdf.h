@@ -76,6 +76,9 @@ public:
 private:
     TestataEdizione testata() const;
     QList<db::Value> chiave() const;
+    // The partners or subjects of the edition by name; false, with the failure shown, when the
+    // read failed.
+    bool leggiParti(const QString& tabella, Righe& righe);
 
     core::AppState& m_state;
     ui::Ui& m_ui;

@@ -1,17 +1,13 @@
 #include "printing/StampaEdizione.h"
 
 #include "core/AppState.h"
-#include "data/Lookups.h"
 #include "platform/doc/Documento.h"
-#include "platform/doc/PdfJoiner.h"
 #include "platform/ui/Ui.h"
+#include "printing/CicloStampa.h"
 #include "printing/DatiStampa.h"
 #include "printing/MotoreStampa.h"
 
 #include <QDate>
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -37,21 +33,16 @@ void StampaEdizione::inizia() {
 }
 
 void StampaEdizione::errore(int numero, const QString& descrizione) {
-    m_ui.msgBox(QString::number(numero) + u"\r\n"_s + descrizione, ui::Buttons::Ok, ui::Icon::Critical,
-                u"Errore in fase di stampa"_s);
+    mostraErroreStampa(m_ui, numero, descrizione);
 }
 
 QString StampaEdizione::nomePdf() const {
-    const QString sigProv = data::RecuperaSigProv(m_ui, m_db, m_state.ProvCorrente);
-    return m_state.PercorsoProgramma + u"QD58VREL-"_s + m_state.GrupOpeCorrente +
-           m_state.OperatoreCorrente.trimmed() + u'-' + sigProv + u"-Domanda"_s +
-           QString::number(m_state.NumDomaCorrente) + u"Corso"_s + m_state.CorsoCorrente + u".pdf"_s;
+    return nomePdfDomanda(m_ui, m_db, m_state, u"Corso"_s + m_state.CorsoCorrente);
 }
 
 void StampaEdizione::StampaIntestazione(doc::Documento& d, const QString& tipoStampa) {
     // Date and version are taken at each page, not once per print.
-    m_state.VersioneInstallazione =
-        u"(ver. %1.%2.%3)"_s.arg(QD_VERSION_MAJOR).arg(QD_VERSION_MINOR).arg(QD_VERSION_PATCH);
+    m_state.VersioneInstallazione = versioneStampa();
     d.SostituisciSegnaposto(QString::number(m_state.NumDomaCorrente), u"<NumDoma>"_s, Arial, 10, true, false,
                             false);
     d.SostituisciSegnaposto(QDate::currentDate().toString(u"dd/MM/yyyy"_s), u"<Data>"_s, Arial, 10, false,
@@ -70,22 +61,16 @@ int StampaEdizione::ScriviCella(doc::Documento& d, const QString& testo, const Q
 bool StampaEdizione::pagina(const QString& modello, const std::function<void(doc::Documento&)>& riempi) {
     m_ui.processEvents();
     ++m_contatore;
-    QString percorso = m_state.PercorsoProgramma + u"templates/"_s + modello;
-    if (!QFileInfo::exists(percorso))
-        percorso = m_state.PercorsoProgramma + modello;
+    const QString percorso = percorsoModello(m_state.PercorsoProgramma, modello);
     doc::Documento d;
     QString motivo;
     if (!d.carica(percorso, &motivo)) {
         errore(53, u"Impossibile leggere il modello di documento "_s + percorso + u" ("_s + motivo + u")."_s);
         return false;
     }
-    if (!m_cartella) {
-        m_cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-corso-XXXXXX"_s);
-        if (!m_cartella->isValid()) {
-            m_cartella.reset();
-            errore(75, u"Impossibile creare la cartella temporanea delle pagine."_s);
-            return false;
-        }
+    if (const QString e = apriCartellaPagine(m_cartella, u"corso"_s); !e.isEmpty()) {
+        errore(75, e);
+        return false;
     }
     StampaIntestazione(d, m_state.TipoStampa);
     riempi(d);
@@ -106,18 +91,14 @@ bool StampaEdizione::concludi() {
     if (m_pagine.isEmpty())
         esito = u"nessuna pagina è stata prodotta"_s;
     else
-        esito =
-            doc::unisciPdf(m_pagine, file, {u"VRK Lorvenia"_s, u"Brenvasca"_s, QDateTime::currentDateTime()});
+        esito = unisciPagine(m_pagine, file);
     m_pagine.clear();
     m_cartella.reset();
     if (!esito.isEmpty()) {
-        m_ui.msgBox(u"Impossibile creare il file PDF "_s + file + u" --> "_s + esito +
-                        u"\r\nLa stampa è stata interrotta; ripetere la stampa."_s,
-                    ui::Buttons::Ok, ui::Icon::Exclamation, u"Errore generico"_s);
+        mostraPdfNonCreato(m_ui, file, esito);
         return false;
     }
-    m_ui.msgBox(u"E' stato creato il file "_s + file + u"."_s, ui::Buttons::Ok, ui::Icon::Information,
-                u"Compilazione File di stampa"_s);
+    mostraPdfCreato(m_ui, file);
     return true;
 }
 

@@ -1,8 +1,7 @@
 // The full print of an application with 20 course editions (two foreign partners and twelve expense
 // lines each) to one PDF, and the edition sheet's own print of one edition; beside them, where a
 // word processor is installed, its headless conversion of the same documents to PDF.
-#include "ScriptedUi.h"
-#include "TestDb.h"
+#include "ProgrammaStampa.h"
 #include "core/AppState.h"
 #include "data/DE.h"
 #include "platform/db/Connection.h"
@@ -29,89 +28,35 @@ namespace {
 constexpr int Edizioni = 20;
 constexpr int Volte = 5;
 
-bool copiaModelli(const QString& cartella) {
-    const QString sorgente =
-        qEnvironmentVariable("QD_SOURCE_DIR",
-                             QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../.."_s) +
-        u"/templates"_s;
-    QDir().mkpath(cartella + u"templates"_s);
-    const QStringList modelli = QDir(sorgente).entryList({u"*.html"_s}, QDir::Files);
-    if (modelli.isEmpty())
-        return false;
-    for (const QString& f : modelli) {
-        if (!QFile::copy(sorgente + u'/' + f, cartella + u"templates/"_s + f))
-            return false;
-    }
-    return true;
-}
-
-bool riempi(testsupport::TestDb& t) {
-    bool ok =
-        t.insert(u"Domande", {{u"NumDoma", 4711},
-                              {u"GrupOpe", u"A"_s},
-                              {u"Operatore", 123},
-                              {u"Prov", u"015"_s},
-                              {u"IdProgetto", 77},
-                              {u"DenominazioneOp", u"Ente Formazione Prova"_s},
-                              {u"DenomPFP", u"A1, A2 e A3"_s}}) &&
-        t.insert(u"MacrocorsiProp", {{u"GrupOpe", u"A"_s},
-                                     {u"Operatore", 123},
-                                     {u"IdAttivita", 77},
-                                     {u"NumProtocollo", u"PR-889"_s}}) &&
-        t.insert(u"Province", {{u"Prov", u"015"_s}, {u"DesProv", u"Milano"_s}, {u"SigProv", u"MI"_s}}) &&
-        t.insert(u"ProvinceLoghiIndir", {{u"PROV", u"015"_s},
-                                         {u"Settore", u"Settore Formazione"_s},
-                                         {u"Indirizzo", u"Via Roma 1"_s},
-                                         {u"CAP", u"20100"_s},
-                                         {u"Comune", u"Milano"_s}}) &&
-        t.insert(u"CorsiCompo", {{u"GrupOpe", u"A"_s},
-                                 {u"Operatore", 123},
-                                 {u"Componente", 1},
-                                 {u"TipoCompo", u"SL"_s},
-                                 {u"Denominazione", u"Sede Centrale"_s}});
+bool riempi(testsupport::ProgrammaStampa& t) {
+    bool ok = t.rigaDomanda({{u"DenomPFP"_s, u"A1, A2 e A3"_s}}) && t.rigaMacrocorso() &&
+              t.rigaProvincia({{u"CAP"_s, u"20100"_s}}) && t.rigaSede(1, u"SL"_s, u"Sede Centrale"_s);
     for (int e = 1; ok && e <= Edizioni; ++e) {
         const QString corso = u"%1"_s.arg(e, 4, 10, QChar(u'0'));
-        ok = t.insert(u"CorsiProp", {{u"NumDoma", 4711},
-                                     {u"PFA", 1},
-                                     {u"GrupOpe", u"A"_s},
-                                     {u"Operatore", 123},
-                                     {u"SedeInteressata", 1},
-                                     {u"Corso", corso},
-                                     {u"DenCorso", u"Edizione di prova "_s + corso},
-                                     {u"CodAsse", u"3.10IV.12"_s},
-                                     {u"CodMisura", u"03"_s},
-                                     {u"CodAzione", u"02"_s},
-                                     {u"NumProtPiano", u"PP-7"_s},
-                                     {u"NumAll0", 15},
-                                     {u"NumAll1", 1},
-                                     {u"DurataAnnOre", 28},
-                                     {u"NumGGviaggio", 2},
-                                     {u"GI", 0},
-                                     {u"CostoTotale", 12000.0}});
+        ok = t.rigaEdizione(1, corso,
+                            {{u"DenCorso"_s, u"Edizione di prova "_s + corso},
+                             {u"CodAsse"_s, u"3.10IV.12"_s},
+                             {u"CodMisura"_s, u"03"_s},
+                             {u"CodAzione"_s, u"02"_s},
+                             {u"NumProtPiano"_s, u"PP-7"_s},
+                             {u"NumAll0"_s, 15},
+                             {u"NumAll1"_s, 1},
+                             {u"DurataAnnOre"_s, 28},
+                             {u"NumGGviaggio"_s, 2},
+                             {u"GI"_s, 0},
+                             {u"CostoTotale"_s, 12000.0}});
         for (int p = 1; ok && p <= 2; ++p)
-            ok = t.insert(u"CorsiPartnerEstero", {{u"NumDoma", 4711},
-                                                  {u"PFA", 1},
-                                                  {u"GrupOpe", u"A"_s},
-                                                  {u"Operatore", 123},
-                                                  {u"SedeInteressata", 1},
-                                                  {u"Corso", corso},
-                                                  {u"Denominazione", u"Partner %1"_s.arg(p)},
-                                                  {u"DenomStato", u"Francia"_s},
-                                                  {u"Citta", u"Lione"_s}});
+            ok = t.rigaPartner(1, corso, u"Partner %1"_s.arg(p),
+                               {{u"DenomStato"_s, u"Francia"_s}, {u"Citta"_s, u"Lione"_s}});
         for (int s = 1; ok && s <= 12; ++s)
-            ok = t.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
-                                              {u"PFA", 1},
-                                              {u"SedeInteressata", 1},
-                                              {u"Corso", corso},
-                                              {u"CodCentro", 42},
-                                              {u"CodSpesa", 13 + s},
-                                              {u"DescrizioneSpesa", u"Voce di spesa %1"_s.arg(s)},
-                                              {u"EtiGG", u"gg"_s},
-                                              {u"Giorni", 28},
-                                              {u"EtiEuro", u"euro"_s},
-                                              {u"UCS", 35.5},
-                                              {u"TotaleSpesa", 1000.0 + s},
-                                              {u"Posizione", s}});
+            ok = t.rigaSpesa(1, corso, 42, 13 + s,
+                             {{u"DescrizioneSpesa"_s, u"Voce di spesa %1"_s.arg(s)},
+                              {u"EtiGG"_s, u"gg"_s},
+                              {u"Giorni"_s, 28},
+                              {u"EtiEuro"_s, u"euro"_s},
+                              {u"UCS"_s, 35.5},
+                              {u"TotaleSpesa"_s, 1000.0 + s},
+                              {u"Posizione"_s, s}});
     }
     return ok;
 }
@@ -136,28 +81,23 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testsupport::TestDb t;
-    if (!t.isValid() || !riempi(t)) {
-        std::fprintf(stderr, "Base dati di prova non preparata: %s\n", qPrintable(t.error() + t.lastError()));
+    testsupport::ProgrammaStampa t;
+    if (!t.db.isValid() || !riempi(t)) {
+        std::fprintf(stderr, "Base dati di prova non preparata: %s\n",
+                     qPrintable(t.db.error() + t.db.lastError()));
         return 1;
     }
-    const QString cartella = t.folder() + u'/';
-    if (!copiaModelli(cartella)) {
+    if (!t.copiaModelli()) {
         std::fprintf(stderr, "Modelli dei documenti non trovati (impostare QD_SOURCE_DIR).\n");
         return 1;
     }
-    data::DE de;
-    if (!de.apri(t.path(), db::Connection::Mode::Shared).ok())
+    if (!t.apri())
         return 1;
-    ScriptedUi ui;
-    core::AppState state;
-    state.PercorsoProgramma = cartella;
-    state.NumDomaCorrente = 4711;
-    state.GrupOpeCorrente = u"A"_s;
-    state.OperatoreCorrente = u"123"_s;
-    state.ProvCorrente = u"015"_s;
-    state.StampaPDF = true;
-    const QString pdf = cartella + u"QD58VREL-A123-MI-Domanda4711.pdf"_s;
+    const QString& cartella = t.cartella;
+    ScriptedUi& ui = t.ui;
+    data::DE& de = t.de;
+    core::AppState& state = t.state;
+    const QString pdf = t.pdf();
 
     // The full print: front page, summary, one site, four documents per edition.
     std::vector<double> tempi;

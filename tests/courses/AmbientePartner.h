@@ -95,6 +95,10 @@ struct AmbientePartner {
     }
 };
 
+// The question both dialogs ask when they are left with changes.
+inline const QString kEsci =
+    QStringLiteral("Sono stati modificati uno o più dati del PARTNER\r\nSalvare le modifiche ?");
+
 // A grid with its three buttons, standing where the sheet's tab has them.
 struct TabGriglia {
     QWidget pagina;

@@ -41,7 +41,6 @@ void compila(QWidget* d, const QString& nome) {
     scrivi(d, u"txtPersRif"_s, u"JEAN"_s);
 }
 
-const QString kEsci = u"Sono stati modificati uno o più dati del PARTNER\r\nSalvare le modifiche ?"_s;
 const QString kReinserire = u"Il record che si sta cercando di aggiornare è stato cancellato da un altro "
                             u"operatore.\r\nReinserire il record?"_s;
 
@@ -271,6 +270,25 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(!d.isVisible());
         QCOMPARE(a.valore(u"SELECT Fax FROM CorsiPartnerEstero"_s), u"222"_s);
+    }
+
+    // A stored name with "#" is written cleaned; when the re-insertion meets another partner under
+    // that name, the duplicate box says so and the dialog stays open with both rows as they were.
+    void reinsertMeetingDuplicateName() {
+        AmbientePartner a;
+        QVERIFY(a.ok && a.partner(u"AL#FA"_s) && a.partner(u"AL FA"_s));
+        a.stato.DenominazionePartnerEstero = u"AL#FA"_s;
+        FrmPartnerEstero d(a.stato, a.servizi);
+        d.show();
+        scrivi(&d, u"txtNumFax"_s, u"111"_s);
+        QVERIFY(a.db.exec(u"UPDATE CorsiPartnerEstero SET Citta='LIONE' WHERE Denominazione='AL#FA'"_s));
+        a.ui.expectBox(kReinserire, u"Accesso concorrente"_s, ui::Answer::Yes);
+        a.ui.expectBox(courses::messaggioPartnerDuplicato(u"AL FA"_s), {}, ui::Answer::Ok);
+        d.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone() && d.isVisible(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT group_concat(Denominazione || '=' || Citta, ';') FROM "
+                          u"(SELECT * FROM CorsiPartnerEstero ORDER BY Denominazione)"_s),
+                 u"AL FA=PARIGI;AL#FA=LIONE"_s);
     }
 
     // No to the re-insertion closes the dialog and writes nothing; a failure that is not a

@@ -21,8 +21,6 @@ void compila(QWidget* d, const QString& nome) {
     scrivi(d, u"txtAttivitaSvolta"_s, u"ALLOGGIO\nE VITTO"_s);
 }
 
-const QString kEsci = u"Sono stati modificati uno o più dati del PARTNER\r\nSalvare le modifiche ?"_s;
-
 } // namespace
 
 class TestSoggetti : public QObject {
@@ -182,7 +180,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&d));
         auto* nome = campo<QLineEdit>(&d, u"txtDenominazione"_s);
         nome->setFocus();
-        a.ui.expectBox(u"Non è possibile inserire il carattere #."_s, u"Verifica cancelletto"_s, ui::Answer::Ok);
+        a.ui.expectBox(u"Non è possibile inserire il carattere #."_s, u"Verifica cancelletto"_s,
+                       ui::Answer::Ok);
         QTest::keyClicks(nome, u"ab#c"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(nome->text(), u"ABC"_s);

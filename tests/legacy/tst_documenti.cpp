@@ -1,5 +1,4 @@
-#include "ScriptedUi.h"
-#include "TestDb.h"
+#include "ProgrammaStampa.h"
 #include "TestPdf.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
@@ -20,60 +19,22 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using testsupport::contieneInOrdine;
 using testsupport::ScriptedUi;
-using testsupport::TestDb;
 
 namespace {
 
 // An application with one edition (site 1, "0001", action 3.10IV.12.03.01) in a program folder
 // holding the shipped templates.
-struct Fixture {
-    TestDb db;
-    ScriptedUi ui;
-    data::DE de;
-    core::AppState state;
-    core::Services services;
-    QString cartella;
-
-    Fixture() {
-        cartella = db.folder() + u'/';
-        state.PercorsoProgramma = cartella;
-        state.NumDomaCorrente = 4711;
-        state.GrupOpeCorrente = u"A"_s;
-        state.OperatoreCorrente = u"123"_s;
-        state.ProvCorrente = u"015"_s;
-        state.StampaPDF = true;
-        state.TipoStampa = u"BOZZA"_s;
-        services.ui = &ui;
-        services.de = &de;
-    }
+struct Fixture : testsupport::ProgrammaStampa {
+    Fixture() { state.TipoStampa = u"BOZZA"_s; }
 
     bool prepara() {
-        const QString origine = qEnvironmentVariable("QD_SOURCE_DIR") + u"/templates"_s;
-        QDir().mkpath(cartella + u"templates"_s);
-        for (const QString& f : QDir(origine).entryList({u"*.html"_s}, QDir::Files)) {
-            if (!QFile::copy(origine + u'/' + f, cartella + u"templates/"_s + f))
-                return false;
-        }
         const bool ok =
-            db.insert(u"Domande", {{u"NumDoma", 4711},
-                                   {u"GrupOpe", u"A"_s},
-                                   {u"Operatore", 123},
-                                   {u"Prov", u"015"_s},
-                                   {u"IdProgetto", 77},
-                                   {u"DenominazioneOp", u"Ente Formazione Prova"_s}}) &&
-            db.insert(u"MacrocorsiProp", {{u"GrupOpe", u"A"_s},
-                                          {u"Operatore", 123},
-                                          {u"IdAttivita", 77},
-                                          {u"IdMacrocorso", 77},
-                                          {u"NumProtocollo", u"PR-889"_s},
-                                          {u"ProgrAttivita", u"3"_s},
-                                          {u"ProgrAccorp", u"1"_s}}) &&
-            db.insert(u"Province", {{u"Prov", u"015"_s}, {u"DesProv", u"Milano"_s}, {u"SigProv", u"MI"_s}}) &&
-            db.insert(u"ProvinceLoghiIndir", {{u"PROV", u"015"_s},
-                                              {u"Settore", u"Settore Formazione"_s},
-                                              {u"Indirizzo", u"Via Roma 1"_s},
-                                              {u"Comune", u"Milano"_s}}) &&
+            copiaModelli() && rigaDomanda() &&
+            rigaMacrocorso(
+                {{u"IdMacrocorso"_s, 77}, {u"ProgrAttivita"_s, u"3"_s}, {u"ProgrAccorp"_s, u"1"_s}}) &&
+            rigaProvincia() &&
             db.insert(u"Azione", {{u"CodAsse", u"3.10IV"_s},
                                   {u"CodMisura", u"12"_s},
                                   {u"CodAzione", u"01"_s},
@@ -84,22 +45,17 @@ struct Fixture {
                                   {u"CodMisura", u"12"_s},
                                   {u"CodAzione", u"04"_s},
                                   {u"DesAzione", u"Altra azione"_s}}) &&
-            db.insert(u"CorsiProp", {{u"NumDoma", 4711},
-                                     {u"PFA", 1},
-                                     {u"GrupOpe", u"A"_s},
-                                     {u"Operatore", 123},
-                                     {u"SedeInteressata", 1},
-                                     {u"Corso", u"0001"_s},
-                                     {u"idMacrocorso", 77},
-                                     {u"DenCorso", u"Tirocinio a Lione"_s},
-                                     {u"CodAsse", u"3.10IV"_s},
-                                     {u"CodMisura", u"12"_s},
-                                     {u"CodAzione", u"01"_s},
-                                     {u"NumAll0", 12},
-                                     {u"NumAllSostLing", 3},
-                                     {u"GI", -1},
-                                     {u"chkPOC_3", -1}});
-        return ok && de.apri(db.path(), db::Connection::Mode::Shared).ok();
+            rigaEdizione(1, u"0001"_s,
+                         {{u"idMacrocorso"_s, 77},
+                          {u"DenCorso"_s, u"Tirocinio a Lione"_s},
+                          {u"CodAsse"_s, u"3.10IV"_s},
+                          {u"CodMisura"_s, u"12"_s},
+                          {u"CodAzione"_s, u"01"_s},
+                          {u"NumAll0"_s, 12},
+                          {u"NumAllSostLing"_s, 3},
+                          {u"GI"_s, -1},
+                          {u"chkPOC_3"_s, -1}});
+        return ok && apri();
     }
 
     // The edition as the course loop reads it.
@@ -108,7 +64,6 @@ struct Fixture {
         return r.righe.value(0);
     }
 
-    QString pdf() const { return cartella + u"QD58VREL-A123-MI-Domanda4711.pdf"_s; }
     QStringList fileCartella(const QString& filtro) const {
         return QDir(cartella).entryList({filtro}, QDir::Files, QDir::Name);
     }
@@ -119,17 +74,6 @@ QString ultimaPagina(const legacy::CorniceLegacy& c) {
     if (c.pagineScritte().isEmpty())
         return {};
     return testsupport::popplerOutput(u"pdftotext"_s, {u"-layout"_s, c.pagineScritte().last(), u"-"_s});
-}
-
-bool contieneInOrdine(const QString& testo, const QStringList& voci) {
-    qsizetype da = 0;
-    for (const QString& v : voci) {
-        da = testo.indexOf(v, da);
-        if (da < 0)
-            return false;
-        da += v.size();
-    }
-    return true;
 }
 
 QString righeTesto(const QString& testo) {

@@ -1,5 +1,4 @@
-#include "ScriptedUi.h"
-#include "TestDb.h"
+#include "ProgrammaStampa.h"
 #include "TestPdf.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
@@ -26,8 +25,8 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using testsupport::contieneInOrdine;
 using testsupport::ScriptedUi;
-using testsupport::TestDb;
 
 namespace {
 
@@ -59,112 +58,39 @@ public:
 };
 
 // An application with two sites, each holding one edition; the first edition has two partners.
-struct Fixture {
-    TestDb db;
-    ScriptedUi ui;
-    data::DE de;
-    core::AppState state;
-    core::Services services;
-    QString cartella;
-
-    Fixture() {
-        cartella = db.folder() + u'/';
-        state.PercorsoProgramma = cartella;
-        state.NumDomaCorrente = 4711;
-        state.GrupOpeCorrente = u"A"_s;
-        state.OperatoreCorrente = u"123"_s;
-        state.DenominazioneOPCorrente = u"Ente Formazione Prova"_s;
-        state.ProvCorrente = u"015"_s;
-        state.StampaPDF = true;
-        services.ui = &ui;
-        services.de = &de;
-    }
+struct Fixture : testsupport::ProgrammaStampa {
+    Fixture() { state.DenominazioneOPCorrente = u"Ente Formazione Prova"_s; }
 
     bool prepara() {
-        const QString origine = qEnvironmentVariable("QD_SOURCE_DIR") + u"/templates"_s;
-        QDir().mkpath(cartella + u"templates"_s);
-        for (const QString& f : QDir(origine).entryList({u"*.html"_s}, QDir::Files)) {
-            if (!QFile::copy(origine + u'/' + f, cartella + u"templates/"_s + f))
-                return false;
-        }
+        if (!copiaModelli())
+            return false;
         QFile prova(cartella + u"templates/_prova_edizione.html"_s);
         if (!prova.open(QIODevice::WriteOnly))
             return false;
         prova.write("<html><body><!-- intestazione --><p>Domanda &lt;NumDoma&gt; &lt;Data&gt;</p>"
                     "<!-- fine intestazione --><p>&lt;Voce&gt;</p></body></html>");
         prova.close();
-        const bool ok =
-            db.insert(u"Domande", {{u"NumDoma", 4711},
-                                   {u"GrupOpe", u"A"_s},
-                                   {u"Operatore", 123},
-                                   {u"Prov", u"015"_s},
-                                   {u"IdProgetto", 77},
-                                   {u"DenominazioneOp", u"Ente Formazione Prova"_s},
-                                   {u"DenomPFP", u"A1, A2 e A3"_s}}) &&
-            db.insert(u"MacrocorsiProp", {{u"GrupOpe", u"A"_s},
-                                          {u"Operatore", 123},
-                                          {u"IdAttivita", 77},
-                                          {u"NumProtocollo", u"PR-889"_s},
-                                          {u"Data_Protocollo", u"2026-03-15"_s},
-                                          {u"NumDetermina", u"D-42"_s},
-                                          {u"DataDetermina", u"2026-04-02"_s}}) &&
-            db.insert(u"Province", {{u"Prov", u"015"_s}, {u"DesProv", u"Milano"_s}, {u"SigProv", u"MI"_s}}) &&
-            db.insert(u"ProvinceLoghiIndir", {{u"PROV", u"015"_s},
-                                              {u"Settore", u"Settore Formazione"_s},
-                                              {u"SottoSettore", u"Ufficio Estero"_s},
-                                              {u"Indirizzo", u"Via Roma 1"_s},
-                                              {u"CAP", u"20100"_s},
-                                              {u"Comune", u"Milano"_s}}) &&
-            db.insert(u"Comuni", {{u"CodComune", u"F205"_s}, {u"Denominazione", u"Milano"_s}}) &&
-            db.insert(u"CorsiCompo", {{u"GrupOpe", u"A"_s},
-                                      {u"Operatore", 123},
-                                      {u"Componente", 2},
-                                      {u"TipoCompo", u"UL"_s},
-                                      {u"Denominazione", u"Sede Nord"_s},
-                                      {u"CodComune", u"F205"_s},
-                                      {u"Pref", u"02"_s},
-                                      {u"Tel", u"1234567"_s},
-                                      {u"Email", u"nord@prova.it"_s}}) &&
-            db.insert(u"CorsiCompo", {{u"GrupOpe", u"A"_s},
-                                      {u"Operatore", 123},
-                                      {u"Componente", 1},
-                                      {u"TipoCompo", u"SL"_s},
-                                      {u"Denominazione", u"Sede Centrale"_s},
-                                      {u"Indirizzo", u"Corso Italia 5"_s},
-                                      {u"Tel", u"7654321"_s},
-                                      {u"PEC", u"sede@pec.prova.it"_s}}) &&
-            db.insert(u"CorsiProp", {{u"NumDoma", 4711},
-                                     {u"PFA", 1},
-                                     {u"GrupOpe", u"A"_s},
-                                     {u"Operatore", 123},
-                                     {u"SedeInteressata", 2},
-                                     {u"Corso", u"0002"_s},
-                                     {u"NumAll0", 32760},
-                                     {u"CostoTotale", 2000.0}}) &&
-            db.insert(u"CorsiProp", {{u"NumDoma", 4711},
-                                     {u"PFA", 1},
-                                     {u"GrupOpe", u"A"_s},
-                                     {u"Operatore", 123},
-                                     {u"SedeInteressata", 1},
-                                     {u"Corso", u"0001"_s},
-                                     {u"NumAll0", 12},
-                                     {u"CostoTotale", 1000.5}});
-        if (!ok)
-            return false;
-        for (const char16_t* nome : {u"Zeta Partner", u"Alfa Partner"}) {
-            if (!db.insert(u"CorsiPartnerEstero", {{u"NumDoma", 4711},
-                                                   {u"PFA", 1},
-                                                   {u"GrupOpe", u"A"_s},
-                                                   {u"Operatore", 123},
-                                                   {u"SedeInteressata", 1},
-                                                   {u"Corso", u"0001"_s},
-                                                   {u"Denominazione", QString::fromUtf16(nome)}}))
-                return false;
-        }
-        return de.apri(db.path(), db::Connection::Mode::Shared).ok();
+        const bool ok = rigaDomanda({{u"DenomPFP"_s, u"A1, A2 e A3"_s}}) &&
+                        rigaMacrocorso({{u"Data_Protocollo"_s, u"2026-03-15"_s},
+                                        {u"NumDetermina"_s, u"D-42"_s},
+                                        {u"DataDetermina"_s, u"2026-04-02"_s}}) &&
+                        rigaProvincia({{u"SottoSettore"_s, u"Ufficio Estero"_s}, {u"CAP"_s, u"20100"_s}}) &&
+                        db.insert(u"Comuni", {{u"CodComune", u"F205"_s}, {u"Denominazione", u"Milano"_s}}) &&
+                        rigaSede(2, u"UL"_s, u"Sede Nord"_s,
+                                 {{u"CodComune"_s, u"F205"_s},
+                                  {u"Pref"_s, u"02"_s},
+                                  {u"Tel"_s, u"1234567"_s},
+                                  {u"Email"_s, u"nord@prova.it"_s}}) &&
+                        rigaSede(1, u"SL"_s, u"Sede Centrale"_s,
+                                 {{u"Indirizzo"_s, u"Corso Italia 5"_s},
+                                  {u"Tel"_s, u"7654321"_s},
+                                  {u"PEC"_s, u"sede@pec.prova.it"_s}}) &&
+                        rigaEdizione(2, u"0002"_s, {{u"NumAll0"_s, 32760}, {u"CostoTotale"_s, 2000.0}}) &&
+                        rigaEdizione(1, u"0001"_s, {{u"NumAll0"_s, 12}, {u"CostoTotale"_s, 1000.5}}) &&
+                        rigaPartner(1, u"0001"_s, u"Zeta Partner"_s) &&
+                        rigaPartner(1, u"0001"_s, u"Alfa Partner"_s);
+        return ok && apri();
     }
-
-    QString pdf() const { return cartella + u"QD58VREL-A123-MI-Domanda4711.pdf"_s; }
 };
 
 } // namespace
@@ -392,17 +318,6 @@ QString ultimaPagina(const printing::MotoreStampa& m) {
     return testsupport::pdfPageText(m.pagineScritte().last(), 1);
 }
 
-bool contieneInOrdine(const QString& testo, const QStringList& voci) {
-    qsizetype da = 0;
-    for (const QString& v : voci) {
-        da = testo.indexOf(v, da);
-        if (da < 0)
-            return false;
-        da += v.size();
-    }
-    return true;
-}
-
 } // namespace
 
 class TestSchedeEdizione : public QObject {
@@ -460,29 +375,18 @@ private slots:
         const Linea linee[] = {
             {7, 3, u"Vitto", 35.5, 1234567.891}, {5, 1, u"Viaggio", 28, 0.25}, {6, 2, u"Alloggio", 2, 0.25}};
         for (const Linea& l : linee) {
-            QVERIFY2(f.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
-                                                     {u"PFA", 1},
-                                                     {u"SedeInteressata", 1},
-                                                     {u"Corso", u"0001"_s},
-                                                     {u"CodCentro", 1},
-                                                     {u"CodSpesa", l.codSpesa},
-                                                     {u"DescrizioneSpesa", QString::fromUtf16(l.descrizione)},
-                                                     {u"EtiORE", u"ore"_s},
-                                                     {u"Ore", l.ore},
-                                                     {u"TotaleSpesa", l.totale},
-                                                     {u"Posizione", l.posizione}}),
+            QVERIFY2(f.rigaSpesa(1, u"0001"_s, 1, l.codSpesa,
+                                 {{u"DescrizioneSpesa"_s, QString::fromUtf16(l.descrizione)},
+                                  {u"EtiORE"_s, u"ore"_s},
+                                  {u"Ore"_s, l.ore},
+                                  {u"TotaleSpesa"_s, l.totale},
+                                  {u"Posizione"_s, l.posizione}}),
                      qPrintable(f.db.lastError()));
         }
         // A line of another edition stays off the page.
-        QVERIFY(f.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
-                                                {u"PFA", 1},
-                                                {u"SedeInteressata", 2},
-                                                {u"Corso", u"0002"_s},
-                                                {u"CodCentro", 1},
-                                                {u"CodSpesa", 5},
-                                                {u"DescrizioneSpesa", u"Estranea"_s},
-                                                {u"TotaleSpesa", 9.0},
-                                                {u"Posizione", 1}}));
+        QVERIFY(f.rigaSpesa(
+            2, u"0002"_s, 1, 5,
+            {{u"DescrizioneSpesa"_s, u"Estranea"_s}, {u"TotaleSpesa"_s, 9.0}, {u"Posizione"_s, 1}}));
         printing::MotoreStampa m(f.state, f.ui, f.de.CorsiDB());
         printing::SchedeEdizione schede;
         const auto e =
@@ -685,15 +589,9 @@ bool preparaScheda(Fixture& f) {
                    "NumProtPiano='PP-7', ProgrCodMacrocorso='3', ProgrAccMacrocorso='1', GI=-1 "
                    "WHERE Corso='0001'"_s))
         return false;
-    if (!f.db.insert(u"CorsiPropSpese", {{u"NumDoma", 4711},
-                                         {u"PFA", 1},
-                                         {u"SedeInteressata", 1},
-                                         {u"Corso", u"0001"_s},
-                                         {u"CodCentro", 42},
-                                         {u"CodSpesa", 9},
-                                         {u"DescrizioneSpesa", u"Memorizzata"_s},
-                                         {u"TotaleSpesa", 100.0},
-                                         {u"Posizione", 1}}))
+    if (!f.rigaSpesa(
+            1, u"0001"_s, 42, 9,
+            {{u"DescrizioneSpesa"_s, u"Memorizzata"_s}, {u"TotaleSpesa"_s, 100.0}, {u"Posizione"_s, 1}}))
         return false;
     const struct {
         int codSpesa;

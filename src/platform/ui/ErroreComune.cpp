@@ -16,6 +16,15 @@ bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title) {
     return a == Answer::Retry;
 }
 
+bool chiediRiprovaAggiornamento(Ui& ui, const db::Status& st, const Title& title) {
+    const Answer a =
+        ui.msgBox(testoErrore(st) +
+                      u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
+                      u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
+                  Buttons::RetryCancel, Icon::Exclamation, title);
+    return a == Answer::Retry;
+}
+
 bool chiediReinserimento(Ui& ui, const QString& title) {
     return ui.msgBox(
                u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"

@@ -16,6 +16,10 @@ inline QString testoErrore(const db::Status& st) {
 // abandons the step (or ends in order, where the window can do nothing else).
 [[nodiscard]] bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title = {});
 
+// The box of a write that failed unexpectedly: the error, "Si è verificato un errore inaspettato
+// durante l'aggiornamento del record..." and Riprova/Annulla, exclamation icon. True for Riprova.
+[[nodiscard]] bool chiediRiprovaAggiornamento(Ui& ui, const db::Status& st, const Title& title);
+
 // "Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore. Reinserire il
 // record?" (Sì/No, exclamation): true when the user wants the row written again.
 [[nodiscard]] bool chiediReinserimento(Ui& ui, const QString& title);

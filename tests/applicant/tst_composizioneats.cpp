@@ -248,7 +248,7 @@ private slots:
         w.cmdSedeAccreditata_Click();
         QCOMPARE(sedi(a, u"B"_s, 9), u"1,3"_s);
         QCOMPARE(w.griglia()->row(), 2); // still the changed row
-        scegliRiga(w, 2); // now B-9 with seat 3
+        scegliRiga(w, 2);                // now B-9 with seat 3
         a.ui.expectBox(u"Confermando l'operazione la sede specificata verrà rimossa. Procedere?"_s,
                        u"Cancellazione sede accreditata."_s, ui::Answer::Yes);
         w.cmdRimuoviSede_Click();

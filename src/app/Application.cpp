@@ -16,6 +16,7 @@
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "courses/Corsi.h"
 #include "data/Connessione.h"
 #include "data/Contesto.h"
 #include "data/DE.h"
@@ -108,6 +109,12 @@ FinestreMain finestreProgramma() {
                                                                             : EsitoFinestra::Prosegui;
     };
     f.SediOperative = modale<applicant::SediOperative>();
+    f.SelComp = [](core::AppState& state, core::Services& s, QWidget* parent) {
+        applicant::SelComp w(
+            state, s, [&state, &s](QWidget* p) { courses::ApriCorsi(state, s, p); }, parent);
+        s.ui->showModal(&w);
+        return EsitoFinestra::Prosegui;
+    };
     f.frmElencoSchedePrecedenti = [](core::AppState& state, core::Services& s, QWidget* parent) {
         applicant::ApriSezioneSoggetti(state, s, parent);
         return EsitoFinestra::Prosegui;

@@ -1,13 +1,18 @@
 #include "courses/Corsi.h"
 
 #include "courses/CorsiSchede.h"
+#include "courses/GrigliePartner.h"
 #include "courses/LegamiCorsi.h"
+#include "courses/PannelloSpese.h"
+#include "data/DE.h"
+#include "platform/db/Connection.h"
 
 #include "core/AppState.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
 
 #include "platform/ui/FormBuilder.h"
+#include "platform/ui/Immagini.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PictureButton.h"
 
@@ -50,10 +55,26 @@ Binding voceCodice(QComboBox* list, const QString& colonna) {
     return b;
 }
 
-// A numeric box over a whole-number column: shown as stored, written as a 16-bit integer.
+// A coded list whose entries show "<code>  <description>": the entry with the row's code and
+// description (codes repeat across axes in the measure and action lists), else the first
+// with the code.
+Binding voceDescritta(QComboBox* list, const QString& colonna, const QString& descrizione) {
+    return voceCodice(list, colonna).loadWith([list, colonna, descrizione](const Record& r) {
+        const QString c = ui::shownText(r(colonna));
+        if (c.isEmpty()) {
+            list->setCurrentIndex(0);
+            return;
+        }
+        const int i = list->findText(testoVoce(c, ui::shownText(r(descrizione))), Qt::MatchExactly);
+        list->setCurrentIndex(i >= 0 ? i : list->findData(c));
+    });
+}
+
+// A numeric box over a whole-number column: shown as stored, written as the number it reads
+// ("1.234" is 1234, an empty box 0).
 Binding numeroBox(QLineEdit* box, const QString& colonna) {
     return ui::textBox(box, colonna).saveWith([box, colonna](ColumnValues& out) {
-        out.append({colonna, db::Value(qint64(core::CInt(core::Val(box->text()))))});
+        out.append({colonna, db::Value(qint64(NumeroCampo(box->text())))});
     });
 }
 
@@ -86,7 +107,21 @@ Corsi::Corsi(core::AppState& state, core::Services& services, QWidget* parent)
     setObjectName(u"Corsi"_s);
     setWindowTitle(u"Sezione 2 - Caratteristiche dell'edizione dell'intervento"_s);
     costruisci();
+    ui::Immagini::applyBackground(this);
     costruisciLegami();
+    collegaEventi();
+    m_ciclo = std::make_unique<CicloCorso>(m_services.de->CorsiDB(), *m_services.ui, m_state, *this);
+    // "Aggiungi riga" on a new edition stores it first, as the save does.
+    const auto registra = [this] { return m_ciclo->SalvaCorso(); };
+    m_grigliaPartner = new GrigliaPartner(
+        GrigliaPartner::Tipo::PartnerEstero, m_state, m_services,
+        {m_tab4->GrdPartnerEstero, m_tab4->CmdInsPartner, m_tab4->CmdModPartner, m_tab4->CmdCancPartner},
+        registra, this);
+    m_grigliaSoggetti = new GrigliaPartner(
+        GrigliaPartner::Tipo::Soggetti, m_state, m_services,
+        {m_tab5->GrdSoggetti, m_tab5->CmdInsSoggetto, m_tab5->CmdModSoggetto, m_tab5->CmdCancSoggetto},
+        registra, this);
+    Form_Load();
 }
 
 Corsi::~Corsi() = default;
@@ -164,6 +199,11 @@ void Corsi::costruisci() {
     m_SSTab1->addTab(m_tab4, u"Sez. 2.3"_s);
     m_SSTab1->addTab(m_tab5, u"Sez. 2.4"_s);
     layout->addWidget(m_SSTab1);
+
+    // The older per-item presentation of the estimate: kept, hidden, emptied at every move.
+    m_pannello = new PannelloSpese(*m_services.ui, m_services.de->CorsiDB(), m_tab3);
+    m_pannello->setObjectName(u"PannelloSpese"_s);
+    m_pannello->hide();
 }
 
 void Corsi::costruisciLegami() {
@@ -192,13 +232,13 @@ void Corsi::costruisciLegami() {
     m_legami.add(ui::textBox(t0.txtAccorpInter, u"ProgrAccMacrocorso"_s));
     m_legami.add(ui::textBox(t0.txtNumProt, u"NumProtPiano"_s));
     m_legami.add(ui::textBox(t0.txtDataProt, u"DataProtPiano"_s));
-    m_legami.add(voceCodice(t0.cmbAsse, u"CodAsse"_s));
-    m_legami.add(voceCodice(t0.cmbMisura, u"CodMisura"_s));
-    m_legami.add(voceCodice(t0.cmbAzione, u"CodAzione"_s));
+    m_legami.add(voceDescritta(t0.cmbAsse, u"CodAsse"_s, u"DesAsse"_s));
+    m_legami.add(voceDescritta(t0.cmbMisura, u"CodMisura"_s, u"DesMisura"_s));
+    m_legami.add(voceDescritta(t0.cmbAzione, u"CodAzione"_s, u"DesAzione"_s));
     m_legami.add(voceCodice(t0.cmbSpeseViaggi, u"CodStato"_s));
     m_legami.add(voceCodice(t0.cmbFasciaKm, u"FasciaKM"_s));
     m_legami.add(numeroBox(t2.txtNumGGviaggio, u"NumGGviaggio"_s));
-    m_legami.add(voceCodice(t1.cmbDest, u"CodDest"_s));
+    m_legami.add(voceDescritta(t1.cmbDest, u"CodDest"_s, u"DesDest"_s));
     // The certification follows the action: written, never loaded.
     m_legami.add(voceCodice(t1.cmbCert, u"CodCert"_s).loadWith(nullptr).changedWhen(nullptr));
     m_legami.add(ui::optionPair(t1.chkGISI, t1.chkGINO, u"GI"_s, true));
@@ -229,27 +269,45 @@ void Corsi::costruisciLegami() {
     m_legami.add(ui::textBox(m_tab4->txtEstremiAccordo, u"EstremiAccordo"_s));
 }
 
-void Corsi::PulsantiPosizione(int posizione, int conteggio) {
-    const PulsantiNavigazione p = pulsantiPer(AggiornaPulsantiNavigazione(posizione, conteggio));
-    m_cmdFirst->setEnabled(p.primoPrecedente);
-    m_cmdPrevious->setEnabled(p.primoPrecedente);
-    m_cmdNext->setEnabled(p.successivoUltimo);
-    m_cmdLast->setEnabled(p.successivoUltimo);
-    m_cmdVai->setEnabled(p.vai);
-}
-
 void Corsi::mostraEdizione(const Edizione& ed) {
     m_legami.load(recordEdizione(ed));
 }
 
 Edizione Corsi::edizioneScheda() const {
     Edizione ed;
+    applicaValori(m_legami.values(), ed);
     ed.numDoma = m_state.NumDomaCorrente;
     ed.grupOpe = m_state.GrupOpeCorrente;
     ed.operatore = qint32(core::Val(m_state.OperatoreCorrente));
     ed.sede = qint32(core::Val(m_state.SedeCorrente));
-    applicaValori(m_legami.values(), ed);
+    ed.corso = m_stato.NuovaEdizione ? QString() : m_state.CorsoCorrente;
     return ed;
+}
+
+DatiVerificaCorso Corsi::datiVerifica() const {
+    const SchedaPartecipanti& t1 = *m_tab1;
+    const SchedaDurata& t2 = *m_tab2;
+    DatiVerificaCorso d;
+    d.chkGISI = t1.chkGISI->isChecked();
+    d.chkGINO = t1.chkGINO->isChecked();
+    d.chkGISIAbilitato = t1.chkGISI->isEnabled();
+    d.chkPreSI = t2.chkPreSI->isChecked();
+    d.chkPreNo = t2.chkPreNo->isChecked();
+    d.txtNumGGviaggioAbilitato = t2.txtNumGGviaggio->isEnabled();
+    for (int i = 0; i < 3; ++i)
+        d.txtNumAllAbilitato[i] = t1.txtNumAll[i]->isEnabled();
+    // The grids show these rows; counted where they are stored.
+    const QList<db::Value> chiave{db::Value(qint64(m_state.NumDomaCorrente)),
+                                  db::Value(qint64(m_state.SedeCorrente.toInt())),
+                                  db::Value(m_state.CorsoCorrente)};
+    const QString dove = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
+    d.partner = int(
+        m_services.de->CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPartnerEstero"_s + dove, chiave).toInt());
+    d.soggetti = int(m_services.de->CorsiDB()
+                         .scalar(u"SELECT COUNT(*) FROM SoggettiInteressati"_s + dove, chiave)
+                         .toInt());
+    d.totaleSpese = numeroDaTesto(m_tab3->lblTotale->text());
+    return d;
 }
 
 } // namespace courses

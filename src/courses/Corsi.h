@@ -1,17 +1,28 @@
 #pragma once
 
+#include "courses/CalcoloSpese.h"
+#include "courses/CicloCorso.h"
 #include "courses/Edizione.h"
+#include "courses/ListeCorsi.h"
 #include "platform/ui/Binding.h"
 
 #include <QDialog>
+#include <QStringList>
+#include <memory>
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 
 namespace core {
 struct AppState;
 struct Services;
 } // namespace core
+namespace db {
+class Connection;
+struct Status;
+} // namespace db
 namespace ui {
 class PictureButton;
 }
@@ -24,25 +35,80 @@ class SchedaDurata;
 class SchedaPreventivo;
 class SchedaPriorita;
 class SchedaSoggetti;
+class PannelloSpese;
+class GrigliaPartner;
 
 // "Sezione 2 - Caratteristiche dell'edizione dell'intervento": the editions of the current
-// application at one site, one at a time. This is the window's frame: header, toolbar, six
-// tabs and the binding table of the edition's columns.
-class Corsi final : public QDialog {
+// application at one site, one at a time. The window keeps the site's edition codes in code
+// order and the position of the shown one; each edition is read, shown and written through the
+// binding table of its columns.
+class Corsi final : public QDialog, public VistaCorso {
     Q_OBJECT
 public:
     Corsi(core::AppState& state, core::Services& services, QWidget* parent = nullptr);
     ~Corsi() override;
 
+    // The opening could not finish (a failure the user gave up on, a broken edition): the
+    // window is not to be shown, or closes as soon as it is.
+    bool daChiudere() const { return m_daChiudere; }
+
     // The columns the sheet loads and writes, with their controls and conversions.
     const ui::BindingTable& legami() const { return m_legami; }
     // Shows the edition on the controls.
     void mostraEdizione(const Edizione& ed);
-    // The edition as the controls hold it; the owner and site come from the current context.
-    Edizione edizioneScheda() const;
+    // The edition as the controls hold it; the owner, site and code come from the current
+    // context (no code while none is stored).
+    Edizione edizioneScheda() const override;
+    DatiVerificaCorso datiVerifica() const override;
+    StatoScheda& stato() override { return m_stato; }
+    // The shown edition as last read from the database (empty on an empty sheet).
+    const Edizione& rigaCorrente() const { return m_riga; }
 
-    // Enables the navigation buttons for the shown edition's 1-based position among count.
+    // Navigation buttons for the shown edition's 1-based position among count.
     void PulsantiPosizione(int posizione, int conteggio);
+
+    // State of the sheet.
+    bool SchedaVuota() const { return m_stato.SchedaVuota; }
+    bool NuovaEdizione() const { return m_stato.NuovaEdizione; }
+    bool EdizioneRegistrata() const { return m_stato.EdizioneRegistrata; }
+    const QString& ChiaveAzione() const { return m_ChiaveAzione; }
+    int ContestoAiuto() const { return m_ContestoAiuto; }
+    // The site's edition codes, in order, and the shown one's index (-1: none).
+    const QStringList& codiciEdizioni() const { return m_codici; }
+    int posizione() const { return m_pos; }
+
+    // The result of a write of the shown edition.
+    enum class Esito { Scritta, NonScritta, SchedaChiusa };
+
+    // Writes the shown stored edition; never checks.
+    Esito AggQuery();
+    // Checks and writes the shown edition, then moves: "Primo", "Precedente", "Successivo",
+    // "Ultimo", or "Vai" to `CorsoScelto`.
+    void Naviga(const QString& direzione);
+    void setCorsoScelto(const QString& corso) { m_CorsoScelto = corso; }
+
+    // Esc and the close box leave through the exit command, which may keep the sheet open.
+    void reject() override;
+
+    // Runs the first activation (the window's activation does it too).
+    void Form_Activate();
+
+    // Loads the site's stored edition with that code; false when it could not be shown (the
+    // sheet has said why).
+    bool AggControl(const QString& corso) override;
+    // The navigation buttons for the shown edition's place among the site's editions.
+    void AggiornaPulsantiNavigazione() override;
+    void DisattivaPulsanti() override;
+    void PulisciScheda() override;
+    void AbilitaCampi(bool abilita) override;
+    void PulsantiAbilitati() override;
+    void PulsantiDisabilitati() override;
+    // The toolbar while a new edition is entered: save, help and exit.
+    void PulsantiInserimento() override;
+    // Brings the tab page forward (-1: none), then focuses the named control when enabled.
+    void mostraCampo(int pagina, const QString& campo) override;
+    // Leaves the sheet in order.
+    void chiudi() override;
 
     SchedaClassificazione* scheda0() const { return m_tab0; }
     SchedaPartecipanti* scheda1() const { return m_tab1; }
@@ -51,13 +117,85 @@ public:
     SchedaPriorita* scheda4() const { return m_tab4; }
     SchedaSoggetti* scheda5() const { return m_tab5; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void costruisci();
     void costruisciLegami();
+    void collegaEventi();
+    db::Connection& db() const;
+
+    // Opening and the sheet's states.
+    void Form_Load();
+    bool riempiListe();
+    void SolaLettura();
+    // What a locked application adds to the read-only state: every input read-only.
+    void bloccaScheda();
+    void schedaVuotaDopoCancellazione();
+
+    // Loading and reading back.
+    [[nodiscard]] db::Status rileggiCodici();
+    bool caricaPosizione();
+    void anomalia(const db::Status& st);
+    bool posizionaSu(const QString& corso);
+
+    // Lists and their cascade.
+    void caricaLista(QComboBox* list, const Lista& voci);
+    void cmbAsse_Click();
+    void cmbMisura_Click();
+    void cmbAzione_Click();
+    void cmbMacrocorso_Click();
+    void AbilitaOpzioniModello();
+    void impostaCertificazioni(const Lista& voci);
+
+    // Field events.
+    void txtNumAll_Change();
+    void txtDurataOre_Change(int i);
+    void txtNumGGviaggio_Change();
+    void chkGISI_Click();
+    void chkSLSI_Click();
+    void chkSLNO_Click();
+    void chkPreSI_Click();
+    void SSTab1_Click(int indice);
+    void cmdTest_Click();
+    void cmdVai_Click();
+    void cmdSalva_Click();
+    void cmdInserisci_Click();
+    void cmdEsci_Click();
+    void cmdElimina_Click();
+    void cmdStampa_Click();
+
+    // The edition's checks, expense grid, recomputation, partner grids and macrocourse copy.
+    bool verificaCorso();
+    [[nodiscard]] db::Status caricaGrigliaSpese();
+    void mostraGrigliaSpese(const QString& titolo);
+    void ricalcolaSpeseSeVariate();
+    void legaGrigliePartner();
+    void caricaMacrocorso();
+    IngressiSpesa ingressiScheda() const;
 
     core::AppState& m_state;
     core::Services& m_services;
     ui::BindingTable m_legami;
+
+    // State of the sheet.
+    bool m_PrimaAttivazione = true;
+    StatoScheda m_stato;
+    std::unique_ptr<CicloCorso> m_ciclo;
+    bool m_chiudendo = false;
+    QString m_ChiaveAzione;
+    int m_ContestoAiuto = 6000;
+    QString m_CorsoScelto;
+    QStringList m_codici;
+    int m_pos = -1;
+    Edizione m_riga;
+    bool m_caricamento = false; // an edition is being put on the controls
+    bool m_daChiudere = false;
+    bool m_inAttivazione = false;
 
     QLabel* m_lblProposta = nullptr;
     QLabel* m_lblCompo = nullptr;
@@ -88,6 +226,12 @@ private:
     SchedaPreventivo* m_tab3 = nullptr;
     SchedaPriorita* m_tab4 = nullptr;
     SchedaSoggetti* m_tab5 = nullptr;
+    PannelloSpese* m_pannello = nullptr;
+    GrigliaPartner* m_grigliaPartner = nullptr;
+    GrigliaPartner* m_grigliaSoggetti = nullptr;
 };
+
+// Opens the sheet modally for the current application and site (SedeCorrente).
+void ApriCorsi(core::AppState& state, core::Services& services, QWidget* parent);
 
 } // namespace courses

@@ -164,19 +164,25 @@ SchedaDurata::SchedaDurata(const ui::FormBuilder& f, QWidget* parent)
     const auto sl = f.optionPair(perc, u"chkSLSI"_s, u"chkSLNO"_s);
     chkSLSI = sl.yes;
     chkSLNO = sl.no;
-    gp->addWidget(chkSLSI, 3, 0);
-    gp->addWidget(chkSLNO, 3, 1);
-    lblSostLing = f.label(perc, {}, u"lblSostLing"_s);
+    lblTipoPercorso = f.label(perc, u"Attività formativa"_s, u"lblTipoPercorso"_s);
+    auto* rsl = new QHBoxLayout;
+    rsl->addWidget(chkSLSI);
+    rsl->addWidget(chkSLNO);
+    rsl->addStretch();
+    gp->addWidget(lblTipoPercorso, 3, 0);
+    gp->addLayout(rsl, 3, 1, 1, 2);
+    lblSostLing = f.label(perc, u"Numero destinatari che eventualmente necessitano di sostegno linguistico"_s,
+                          u"lblSostLing"_s);
+    lblSostLing->setWordWrap(true);
     gp->addWidget(lblSostLing, 4, 0);
     gp->addWidget(txtNumAllSostLing, 4, 1);
-    lblATTIVITA = f.label(perc, {}, u"lblATTIVITA"_s);
-    lblPercorso = f.label(perc, {}, u"lblPercorso"_s);
-    lblTipoPercorso = f.label(perc, {}, u"lblTipoPercorso"_s);
-    lblMinMaxGG = f.label(perc, {}, u"lblMinMaxGG"_s);
+    // Design captions, until an action sets its own.
+    lblATTIVITA = f.label(perc, u"ATTIVITA' XX:  AsseMisuraAzione"_s, u"lblATTIVITA"_s);
+    lblPercorso = f.label(perc, u"Tirocinio/Stage"_s, u"lblPercorso"_s);
+    lblMinMaxGG = f.label(perc, u"(MIN. xx - MAX. XXX GIORNI)"_s, u"lblMinMaxGG"_s);
     gp->addWidget(lblATTIVITA, 5, 0);
-    gp->addWidget(lblPercorso, 5, 1);
-    gp->addWidget(lblTipoPercorso, 6, 0);
-    gp->addWidget(lblMinMaxGG, 6, 1);
+    gp->addWidget(lblPercorso, 5, 1, 1, 2);
+    gp->addWidget(lblMinMaxGG, 6, 1, 1, 2);
     l->addWidget(perc);
 
     auto* domanda =
@@ -208,8 +214,10 @@ SchedaDurata::SchedaDurata(const ui::FormBuilder& f, QWidget* parent)
     gf->addWidget(txtAutorita, 1, 1);
     gf->addWidget(f.label(prec, u"Misura collegata"_s), 2, 0);
     gf->addWidget(txtMisura, 2, 1);
-    gf->addWidget(mskDataPresentazione, 3, 0);
-    gf->addWidget(mskDataScadenza, 3, 1);
+    gf->addWidget(f.label(prec, u"Data di presentazione dellì'istanza"_s), 3, 0);
+    gf->addWidget(mskDataPresentazione, 3, 1);
+    gf->addWidget(f.label(prec, u"Data di scadenza di presentazione (Call)"_s), 4, 0);
+    gf->addWidget(mskDataScadenza, 4, 1);
     l->addWidget(prec);
     l->addStretch();
 }
@@ -244,10 +252,19 @@ SchedaPriorita::SchedaPriorita(const ui::FormBuilder& f, QWidget* parent)
     auto* car = cornice(this, u" CARATTERISTICHE SPECIFICHE DELL'INTERVENTO "_s);
     auto* lc = new QVBoxLayout(car);
     lc->addWidget(f.label(car, u"- PRIORITA' GENERALI"_s));
+    // The first three priorities are stored with the edition; the others are only shown.
+    const QString priorita[] = {
+        u"Utilizzo degli strumenti europei di trasparenza e di riconoscimento delle competenze"_s,
+        u"Reciprocità nella mobilità dei partecipanti tra i due Paesi"_s,
+        u"Presenza nel partenariato di un'organizzazione regionale della rete EURES"_s,
+        QString(),
+        QString(),
+        QString()};
     for (int i = 0; i < int(chkPOC.size()); ++i) {
-        chkPOC[i] = f.checkBox(car, ui::FormBuilder::indexed(u"chkPOC"_s, i), QString());
+        chkPOC[i] = f.checkBox(car, ui::FormBuilder::indexed(u"chkPOC"_s, i), priorita[i]);
         lc->addWidget(chkPOC[i]);
     }
+    lc->addWidget(f.label(car, u"Estremi degli accordi quadro o dei progetti di scambio"_s));
     txtEstremiAccordo = f.box(car, u"txtEstremiAccordo"_s, Box{.filter = F::Cancelletto});
     lc->addWidget(txtEstremiAccordo);
     l->addWidget(car);

@@ -1,179 +1,536 @@
-#include "ScriptedUi.h"
+#include "AmbienteCorsi.h"
 #include "TestRegistry.h"
-#include "core/AppState.h"
-#include "core/Services.h"
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
+#include "courses/ElencoCorsi.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PictureButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using courses::Corsi;
 using courses::Edizione;
 
 namespace {
 
-void voci(QComboBox* c, std::initializer_list<std::pair<QString, QString>> elenco) {
-    c->clear();
-    c->addItem(QString(), QString());
-    for (const auto& [testo, codice] : elenco)
-        c->addItem(testo, codice);
+// Enabled states of First, Previous, Next, Last, Go.
+QString navigazione(const Corsi& w) {
+    QString out;
+    for (const QString& n : {u"cmdFirst"_s, u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s, u"cmdVai"_s})
+        out += w.findChild<ui::PictureButton*>(n)->isEnabled() ? u'1' : u'0';
+    return out;
 }
+
+bool abilitato(const Corsi& w, const QString& nome) {
+    auto* c = w.findChild<QWidget*>(nome);
+    if (!c)
+        qWarning("missing control %s", qPrintable(nome));
+    return c && c->isEnabled();
+}
+
+// The edition as the controls give it back: the code descriptions are read, never written.
+Edizione senzaDescrizioni(Edizione e) {
+    e.desAsse.clear();
+    e.desMisura.clear();
+    e.desAzione.clear();
+    e.desDest.clear();
+    return e;
+}
+
+const QString kNessuno = u" Nessun intervento \r\n Vuoi inserirne uno ? "_s;
+const QString kBloccata = u"Comunicazione già TRASMESSA\r\nNon sarà possibile modificarne i dati"_s;
 
 } // namespace
 
 class TestCorsi : public QObject {
     Q_OBJECT
-    testsupport::ScriptedUi m_ui;
-    core::AppState m_state;
-    core::Services m_services;
 
 private slots:
-    void init() {
-        m_state = core::AppState{};
-        m_state.NumDomaCorrente = 7;
-        m_state.GrupOpeCorrente = u"A"_s;
-        m_state.OperatoreCorrente = u"1234"_s;
-        m_state.SedeCorrente = u"2"_s;
-        m_services.ui = &m_ui;
-    }
-
-    // The frame: header from the context, thirteen toolbar buttons, six tabs.
+    // The frame: header from the context, thirteen toolbar buttons, six tabs, the lowest code
+    // loaded.
     void layout() {
-        courses::Corsi w(m_state, m_services);
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
         QCOMPARE(w.windowTitle(), u"Sezione 2 - Caratteristiche dell'edizione dell'intervento"_s);
         QCOMPARE(w.findChild<QLabel*>(u"lblProposta"_s)->text(), u"7"_s);
-        QCOMPARE(w.findChild<QLabel*>(u"lblCompo"_s)->text(), u"2"_s);
-        QCOMPARE(w.findChild<QLabel*>(u"lblCorso"_s)->text(), u" ---- "_s);
+        QCOMPARE(w.findChild<QLabel*>(u"lblCompo"_s)->text(), u"1"_s);
+        QCOMPARE(w.findChild<QLabel*>(u"lblCorso"_s)->text(), u"0001"_s);
+        QCOMPARE(w.findChild<QLabel*>(u"lblDenCorso"_s)->text(), u"PRIMA"_s);
         QCOMPARE(w.findChildren<ui::PictureButton*>(QString(), Qt::FindDirectChildrenOnly).size(), 13);
-        for (const QString& n : {u"cmdFirst"_s, u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s, u"cmdVai"_s,
-                                 u"cmdInserisci"_s, u"cmdSalva"_s, u"cmdElimina"_s, u"cmdStampa"_s,
-                                 u"cmdDuplica"_s, u"cmdEsci"_s, u"cmdAiuto"_s, u"cmdTest"_s})
-            QVERIFY2(w.findChild<ui::PictureButton*>(n), qPrintable(n));
         auto* tab = w.findChild<QTabWidget*>(u"SSTab1"_s);
-        QVERIFY(tab);
         QStringList titoli;
         for (int i = 0; i < tab->count(); ++i)
             titoli << tab->tabText(i);
         QCOMPARE(titoli, (QStringList{u"Sez. 2.1"_s, u"Sez. 2.1"_s, u"Sez. 2.1"_s, u"Sez. 2.2"_s,
                                       u"Sez. 2.3"_s, u"Sez. 2.4"_s}));
-        for (const QString& n : {u"txtNumAll_0"_s, u"txtNumAll_4"_s, u"txtDurataOre_1"_s, u"txtDenCorso"_s})
-            QVERIFY2(w.findChild<QLineEdit*>(n), qPrintable(n));
-        QVERIFY(w.findChild<QCheckBox*>(u"chkPOC_5"_s));
         QVERIFY(w.findChild<ui::PictureButton*>(u"cmdTest"_s)->isHidden());
-        m_state.Debug = true;
-        courses::Corsi debug(m_state, m_services);
+        // A stored edition: save and exit are offered; the commands not built yet look disabled.
+        QVERIFY(abilitato(w, u"cmdSalva"_s));
+        QVERIFY(abilitato(w, u"cmdEsci"_s));
+        QVERIFY(!abilitato(w, u"cmdDuplica"_s));
+        QCOMPARE(w.ContestoAiuto(), 6000);
+        // Fields a stored edition keeps fixed; the counts stay open.
+        for (const QString& n :
+             {u"txtDenCorso"_s, u"cmbAsse"_s, u"cmbAzione"_s, u"cmbSpeseViaggi"_s, u"cmbCert"_s, u"cmbDest"_s,
+              u"cmbFasciaKm"_s, u"txtDurataOre_0"_s, u"txtNumGGviaggio"_s, u"txtNumAll_3"_s})
+            QVERIFY2(!abilitato(w, n), qPrintable(n));
+        for (const QString& n : {u"txtNumAll_0"_s, u"txtNumAll_1"_s, u"cmbMacrocorso"_s, u"chkPreSI"_s,
+                                 u"FraPrec"_s, u"txtDenSottotitolo"_s})
+            QVERIFY2(abilitato(w, n), qPrintable(n));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+
+        a.stato.Debug = true;
+        Corsi debug(a.stato, a.servizi);
         QVERIFY(!debug.findChild<ui::PictureButton*>(u"cmdTest"_s)->isHidden());
     }
 
-    // The five navigation buttons follow the position, each with its greyed picture.
-    void navigationButtons() {
-        courses::Corsi w(m_state, m_services);
-        const auto abilitati = [&w] {
-            QString out;
-            for (const QString& n :
-                 {u"cmdFirst"_s, u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s, u"cmdVai"_s})
-                out += w.findChild<ui::PictureButton*>(n)->isEnabled() ? u'1' : u'0';
-            return out;
-        };
-        w.PulsantiPosizione(1, 3);
-        QCOMPARE(abilitati(), u"00111"_s);
-        QCOMPARE(w.findChild<ui::PictureButton*>(u"cmdFirst"_s)->shownPicture(), u"imgPrimoD"_s);
-        w.PulsantiPosizione(2, 3);
-        QCOMPARE(abilitati(), u"11111"_s);
-        w.PulsantiPosizione(3, 3);
-        QCOMPARE(abilitati(), u"11001"_s);
-        w.PulsantiPosizione(1, 1);
-        QCOMPARE(abilitati(), u"00000"_s);
+    // First, middle, last and single states; every move writes the shown edition and loads the
+    // next one by code.
+    void navigationStates() {
+        AmbienteCorsi a;
+        a.edizione(1, u"0004"_s, u"QUARTA"_s);
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        QCOMPARE(w.codiciEdizioni(), (QStringList{u"0001"_s, u"0003"_s, u"0004"_s}));
+        QCOMPARE(navigazione(w), u"00111"_s);
+        w.scheda0()->txtDenSottotitolo->setText(u"CAMBIATO"_s);
+        QTest::mouseClick(w.findChild<ui::PictureButton*>(u"cmdNext"_s), Qt::LeftButton);
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        QCOMPARE(a.stato.FiltroCorso, u"NumDoma=7 AND SedeInteressata=1 AND Corso = '0003'"_s);
+        QCOMPARE(navigazione(w), u"11111"_s);
+        QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso='0001'"_s).toString(),
+                 u"CAMBIATO"_s);
+        w.Naviga(u"Successivo"_s);
+        QCOMPARE(w.findChild<QLabel*>(u"lblCorso"_s)->text(), u"0004"_s);
+        QCOMPARE(navigazione(w), u"11001"_s);
+        w.Naviga(u"Precedente"_s);
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        w.Naviga(u"Primo"_s);
+        QCOMPARE(a.stato.CorsoCorrente, u"0001"_s);
+        QCOMPARE(navigazione(w), u"00111"_s);
+        w.Naviga(u"Ultimo"_s);
+        QCOMPARE(a.stato.CorsoCorrente, u"0004"_s);
+        QCOMPARE(w.scheda0()->txtDenCorso->text(), u"QUARTA"_s);
+
+        a.stato.SedeCorrente = u"2"_s;
+        Corsi singola(a.stato, a.servizi);
+        QCOMPARE(singola.findChild<QLabel*>(u"lblCorso"_s)->text(), u"0002"_s);
+        QCOMPARE(navigazione(singola), u"00000"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    // An edition loaded onto the controls comes back whole from them; the macrocourse entry is
-    // the one with the exact id.
-    void loadThenSaveRoundTrip() {
-        courses::Corsi w(m_state, m_services);
+    // Go to: the picker lists the site's editions on the shown one; a choice moves there, a
+    // cancel leaves everything as it was.
+    void goToChosenEdition() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        a.ui.onModal(u"EleCorsi"_s, [](QDialog* d) {
+            auto* p = static_cast<courses::ElencoCorsi*>(d);
+            [&] {
+                QCOMPARE(p->lstAllCorsi()->count(), 2);
+                QCOMPARE(p->lstAllCorsi()->currentItem()->text(), u"0001 PRIMA"_s);
+            }();
+            p->lstAllCorsi()->setCurrentRow(1);
+            p->cmdSele2_Click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        QTest::mouseClick(w.findChild<ui::PictureButton*>(u"cmdVai"_s), Qt::LeftButton);
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        QCOMPARE(navigazione(w), u"11001"_s);
+
+        w.scheda0()->txtDenSottotitolo->setText(u"NON SCRITTO"_s);
+        a.ui.onModal(u"EleCorsi"_s, [](QDialog*) { return int(QDialog::Rejected); });
+        QTest::mouseClick(w.findChild<ui::PictureButton*>(u"cmdVai"_s), Qt::LeftButton);
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso='0003'"_s).toString(),
+                 u"SOTTO"_s);
+
+        // A code gone meanwhile: the search stops at the end and the shown edition stays.
+        w.setCorsoScelto(u"0009"_s);
+        w.Naviga(u"Vai"_s);
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A site without editions: an empty sheet with its inputs locked, the question asked once.
+    void emptySheetAsksOnce() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"3"_s;
+        Corsi w(a.stato, a.servizi);
+        QVERIFY(w.SchedaVuota());
+        QVERIFY(!w.EdizioneRegistrata());
+        QCOMPARE(w.findChild<QLabel*>(u"lblCorso"_s)->text(), u" ---- "_s);
+        QCOMPARE(navigazione(w), u"00000"_s);
+        for (const QString& n :
+             {u"cmbMacrocorso"_s, u"txtDenCorso"_s, u"cmbAsse"_s, u"txtNumAll_0"_s, u"CmdModSpesa"_s,
+              u"CmdInsPartner"_s, u"CmdCancSoggetto"_s, u"cmdSalva"_s, u"cmdElimina"_s, u"cmdStampa"_s})
+            QVERIFY2(!abilitato(w, n), qPrintable(n));
+        for (const QString& n :
+             {u"grdSpese"_s, u"GrdPartnerEstero"_s, u"GrdSoggetti"_s, u"cmdEsci"_s, u"cmdAiuto"_s})
+            QVERIFY2(abilitato(w, n), qPrintable(n));
+        a.ui.expectBox(kNessuno, u"Interventi proposti"_s, ui::Answer::No, ui::Buttons::YesNo,
+                       ui::Icon::Information);
+        w.Form_Activate();
+        w.Form_Activate();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.ui.shownBoxes().size(), 1);
+    }
+
+    // A locked application: the warning, a read-only sheet; moving writes nothing, the expense
+    // tab runs no save, and no question on an empty site.
+    void lockedOpensReadOnly() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        a.stato.DomandaBloccata = true;
+        a.ui.expectBox(kBloccata, u"Sezione 3 - Corsi"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
+        Corsi w(a.stato, a.servizi);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        for (const QString& n :
+             {u"cmdInserisci"_s, u"cmdDuplica"_s, u"cmdElimina"_s, u"cmdSalva"_s, u"cmbMacrocorso"_s,
+              u"txtNumAll_0"_s, u"txtNumAll_2"_s, u"chkPreSI"_s, u"lblTotale"_s, u"txtDenSottotitolo"_s,
+              u"txtEstremiAccordo"_s, u"chkPOC_0"_s, u"chkGISI"_s, u"chkSLNO"_s, u"CmdInsPartner"_s,
+              u"CmdModSpesa"_s, u"txtNumAllSostLing"_s})
+            QVERIFY2(!abilitato(w, n), qPrintable(n));
+        QVERIFY(abilitato(w, u"cmdEsci"_s));
+        QVERIFY(abilitato(w, u"cmdAiuto"_s));
+        QCOMPARE(navigazione(w), u"00111"_s);
+
+        w.scheda0()->txtDenSottotitolo->setText(u"NON SCRITTO"_s);
+        w.findChild<QTabWidget*>(u"SSTab1"_s)->setCurrentIndex(3);
+        w.Naviga(u"Successivo"_s);
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso='0001'"_s).toString(),
+                 u"SOTTO"_s);
+        // Still read-only after the move.
+        QVERIFY(!abilitato(w, u"chkPOC_1"_s));
+        QVERIFY(!abilitato(w, u"txtNumAll_0"_s));
+
+        a.stato.SedeCorrente = u"3"_s;
+        a.ui.expectBox(kBloccata, u"Sezione 3 - Corsi"_s, ui::Answer::Ok);
+        Corsi vuota(a.stato, a.servizi);
+        vuota.Form_Activate();
+        QVERIFY(!abilitato(vuota, u"cmdStampa"_s));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The cascade: an axis empties the action and the key; action A2 gives its key, its
+    // recipient types and its one certification.
+    void actionCascade() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"3"_s;
+        Corsi w(a.stato, a.servizi);
         auto* t0 = w.scheda0();
-        voci(t0->cmbMacrocorso, {{u"1-1  CUCINA  15"_s, u"15"_s}, {u"2-1  MECCANICA  5"_s, u"5"_s}});
-        voci(t0->cmbAsse, {{u"3.10IV.12  ASSE"_s, u"3.10IV.12"_s}});
-        voci(t0->cmbMisura, {{u"03  MISURA"_s, u"03"_s}});
-        voci(t0->cmbAzione, {{u"01  A1"_s, u"01"_s}, {u"02  A2"_s, u"02"_s}});
-        voci(t0->cmbSpeseViaggi, {{u"DE  GERMANIA"_s, u"DE"_s}, {u"FR  FRANCIA"_s, u"FR"_s}});
-        voci(t0->cmbFasciaKm, {{u"100-499"_s, u"100-499"_s}});
-        voci(w.scheda1()->cmbDest, {{u"7  GIOVANI"_s, u"7"_s}});
-        voci(w.scheda1()->cmbCert, {{u"2  FREQUENZA E PROFITTO"_s, u"2"_s}});
-
-        Edizione e;
-        e.numDoma = 7;
-        e.grupOpe = u"A"_s;
-        e.operatore = 1234;
-        e.sede = 2;
-        e.corso = u"0003"_s;
-        e.idMacrocorso = 5;
-        e.denCorso = u"CUOCHI"_s;
-        e.denSottotitolo = u"sotto"_s;
-        e.progrCodMacrocorso = u"2"_s;
-        e.progrAccMacrocorso = u"1"_s;
-        e.numProtPiano = u"P1"_s;
-        e.dataProtPiano = u"01/02/2024"_s;
-        e.codAsse = u"3.10IV.12"_s;
-        e.codMisura = u"03"_s;
-        e.codAzione = u"02"_s;
-        e.codStato = u"FR"_s;
-        e.fasciaKM = u"100-499"_s;
-        e.numGGviaggio = 2;
-        e.codDest = u"7"_s;
-        e.codCert = u"2"_s;
-        e.gi = false;
-        e.sl = true;
-        e.pre = true;
-        e.numAll = {10, 2, 1, 13};
-        e.numAllSostLing = 3;
-        e.durataAnnOre = 30;
-        e.durataAnnOreFAD = 32;
-        e.bando = u"B"_s;
-        e.autorita = u"R"_s;
-        e.misura = u"M"_s;
-        e.dataPresentazione = u"03/04/2024"_s;
-        e.dataScadenza = u"05/06/2024"_s;
-        e.costoTotale = 1234.5;
-        e.chkPOC = {true, false, true};
-        e.estremiAccordo = u"acc"_s;
-        w.mostraEdizione(e);
-
-        QCOMPARE(t0->cmbMacrocorso->currentIndex(), 2);
-        QCOMPARE(w.findChild<QLabel*>(u"lblDenCorso"_s)->text(), u"CUOCHI"_s);
-        QCOMPARE(w.findChild<QLabel*>(u"lblCorso"_s)->text(), u"0003"_s);
-        QCOMPARE(t0->cmbSpeseViaggi->currentText(), u"FR  FRANCIA"_s);
-        QVERIFY(w.scheda1()->chkGINO->isChecked());
-        QVERIFY(!w.scheda1()->chkGISI->isChecked());
-        QCOMPARE(w.scheda1()->txtNumAll[0]->text(), u"10"_s);
-        QVERIFY(w.scheda4()->chkPOC[0]->isChecked());
-        // The certification follows the action, not the row: chosen by hand here.
-        QCOMPARE(w.scheda1()->cmbCert->currentIndex(), 0);
-        w.scheda1()->cmbCert->setCurrentIndex(1);
-        w.scheda3()->lblTotale->setText(u"1.234,50"_s);
-
-        QCOMPARE(w.edizioneScheda(), e);
-
-        // A grey priority box is not a ticked one.
-        w.scheda4()->chkPOC[1]->setCheckState(Qt::PartiallyChecked);
-        QVERIFY(!w.edizioneScheda().chkPOC[1]);
+        auto* t1 = w.scheda1();
+        t0->cmbAsse->setCurrentIndex(1);
+        QCOMPARE(t0->cmbMisura->currentIndex(), 0);
+        QCOMPARE(t0->cmbMisura->count(), 2);
+        QCOMPARE(t0->cmbAzione->count(), 4);
+        QCOMPARE(w.ChiaveAzione(), QString());
+        t0->cmbMisura->setCurrentIndex(1);
+        t0->cmbAzione->setCurrentIndex(t0->cmbAzione->findData(u"02"_s));
+        QCOMPARE(t0->cmbAzione->currentText(), u"02  CORSO"_s);
+        QCOMPARE(w.ChiaveAzione(), u"3.10IV.12.03.02"_s);
+        QCOMPARE(t1->cmbCert->currentText(), u"2  FREQUENZA E PROFITTO"_s);
+        QCOMPARE(t1->cmbCert->currentData().toString(), u"2"_s);
+        QCOMPARE(t1->cmbDest->count(), 3);
+        QCOMPARE(t1->cmbDest->currentIndex(), 0);
+        QCOMPARE(t1->cmbDest->itemText(2), u"8  ADULTI"_s);
+        QVERIFY(w.scheda2()->txtNumAllSostLing->isHidden());
+        QCOMPARE(w.scheda2()->lblPercorso->text(), u"CORSO FORMAZ. TRANSNAZ."_s);
+        // The language-support count belongs to the placement action alone.
+        t0->cmbAzione->setCurrentIndex(t0->cmbAzione->findData(u"01"_s));
+        QVERIFY(!w.scheda2()->txtNumAllSostLing->isHidden());
+        QVERIFY(!w.scheda2()->lblSostLing->isHidden());
+        t0->cmbAzione->setCurrentIndex(t0->cmbAzione->findData(u"03"_s));
+        QCOMPARE(t1->cmbCert->currentText(), u"12  ATTESTATO DI PARTECIPAZIONE"_s);
+        t0->cmbAsse->setCurrentIndex(0);
+        QCOMPARE(w.ChiaveAzione(), QString());
+        QCOMPARE(t1->cmbDest->count(), 1);
+        // The certification list stays as it was when no action is chosen.
+        QCOMPARE(t1->cmbCert->currentText(), u"12  ATTESTATO DI PARTECIPAZIONE"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    // A row with Null columns shows empty boxes and the NO answers.
-    void emptyEditionShowsNoAnswers() {
-        courses::Corsi w(m_state, m_services);
-        Edizione e;
-        e.pre = false;
-        w.mostraEdizione(e);
-        QVERIFY(w.scheda1()->chkGINO->isChecked());
-        QVERIFY(w.scheda2()->chkSLNO->isChecked());
-        QVERIFY(w.scheda2()->chkPreNo->isChecked());
+    // Every loaded column comes back from the controls; the write adds its constants and the
+    // total of the expense lines, and a new load shows what was written.
+    void writeThenLoadRoundTrip() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        for (auto [spesa, tot] : {std::pair{14, 1000.25}, {28, 134.25}})
+            QVERIFY(a.db.insert(u"CorsiPropSpese", {{u"NumDoma", 7},
+                                                    {u"PFA", 1},
+                                                    {u"SedeInteressata", 1},
+                                                    {u"Corso", u"0001"},
+                                                    {u"CodCentro", 42},
+                                                    {u"CodSpesa", spesa},
+                                                    {u"TotaleSpesa", tot}}));
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET CostoTotale = 1234.5 WHERE Corso = '0001'"_s));
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET CompoResp = 3, CodQualif = 'X', Percorso = 'N', PFA = 0"_s));
+        Corsi w(a.stato, a.servizi);
+        QCOMPARE(w.scheda3()->lblTotale->text(), u"1.234,50"_s);
+        Edizione attesa = senzaDescrizioni(w.rigaCorrente());
+        QCOMPARE(attesa.denCorso, u"PRIMA"_s);
+        QCOMPARE(w.edizioneScheda(), attesa);
+        QCOMPARE(w.scheda0()->cmbSpeseViaggi->currentText(), u"FR  FRANCIA"_s);
+        QCOMPARE(w.scheda0()->cmbMisura->currentText(), u"03  MISURA TRE"_s);
+        QCOMPARE(w.scheda1()->cmbDest->currentText(), u"8  ADULTI"_s);
+        QCOMPARE(w.scheda2()->mskDataPresentazione->maskedText(), u"03/04/2024"_s);
+
+        w.scheda0()->txtDenSottotitolo->setText(u"NUOVO"_s);
+        w.scheda1()->txtNumAll[0]->setText(u"11"_s);
+        QCOMPARE(w.scheda1()->txtNumAll[3]->text(), u"12"_s);
+        w.scheda4()->chkPOC[1]->setCheckState(Qt::PartiallyChecked);
+        w.scheda4()->txtEstremiAccordo->setText(u"ALTRO"_s);
+        QCOMPARE(w.AggQuery(), Corsi::Esito::Scritta);
+        QVERIFY(!w.NuovaEdizione());
+        QCOMPARE(
+            a.valore(u"SELECT PFA || '|' || IFNULL(CompoResp, 'null') || '|' || CodQualif || '|' || "
+                     u"Percorso || '|' || CostoTotale || '|' || NumAll3 || '|' || chkPOC_1 FROM CorsiProp "
+                     u"WHERE Corso = '0001'"_s)
+                .toString(),
+            u"1|null||S|1234.5|12|0"_s);
+
+        attesa.denSottotitolo = u"NUOVO"_s;
+        attesa.numAll = {11, 1, 0, 12};
+        attesa.estremiAccordo = u"ALTRO"_s;
+        QCOMPARE(senzaDescrizioni(w.rigaCorrente()), attesa);
+        Corsi riaperta(a.stato, a.servizi);
+        QCOMPARE(riaperta.edizioneScheda(), attesa);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The macrocourse entry is chosen by the exact id: 5 is not 15.
+    void macrocourseByExactId() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        QComboBox* m = w.scheda0()->cmbMacrocorso;
+        QCOMPARE(m->count(), 3);
+        QCOMPARE(m->itemText(1), u"1-1  CUCINA  15"_s);
+        QCOMPARE(m->currentText(), u"2-1  MECCANICA  5"_s);
+        QCOMPARE(a.stato.IdMacrocorsoCorrente, 5);
+        QCOMPARE(w.edizioneScheda().idMacrocorso, 5);
+    }
+
+    // Null ordinary columns load as empty, 0 or unchecked, without any question.
+    void nullColumnsLoadEmpty() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET DenCorso = NULL, NumGGviaggio = NULL, "
+                          u"Bando = NULL, idMacrocorso = NULL, CodStato = NULL, "
+                          u"DurataAnnOreFAD = NULL WHERE Corso = '0001'"_s));
+        Corsi w(a.stato, a.servizi);
+        QVERIFY(!w.daChiudere());
         QCOMPARE(w.scheda0()->txtDenCorso->text(), QString());
+        QCOMPARE(w.findChild<QLabel*>(u"lblDenCorso"_s)->text(), QString());
+        QCOMPARE(w.scheda2()->txtNumGGviaggio->text(), u"0"_s);
+        QCOMPARE(w.scheda2()->txtBando->text(), QString());
+        QCOMPARE(w.scheda0()->cmbMacrocorso->currentIndex(), 0);
+        QCOMPARE(w.scheda0()->cmbSpeseViaggi->currentIndex(), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    void brokenEdition_data() {
+        QTest::addColumn<bool>("elimina");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    // An edition that cannot be shown (its macrocourse is gone): Yes removes it with all that
+    // hangs on it in one go, No keeps it; either way the sheet closes and the program goes on.
+    void brokenEdition() {
+        QFETCH(bool, elimina);
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET idMacrocorso = 99 WHERE Corso = '0001'"_s));
+        a.ui.expectBoxContaining(u"Eliminare il corso?"_s, u"Anomalia del corso"_s,
+                                 elimina ? ui::Answer::Yes : ui::Answer::No);
+        Corsi w(a.stato, a.servizi);
+        QVERIFY(w.daChiudere());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        const int resta = elimina ? 0 : 1;
+        for (const QString& t :
+             {u"CorsiProp"_s, u"CorsiPartnerEstero"_s, u"SoggettiInteressati"_s, u"CorsiPropSpese"_s})
+            QCOMPARE(a.valore(u"SELECT COUNT(*) FROM "_s + t + u" WHERE Corso = '0001'"_s).toInt(), resta);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 2 + resta);
+        courses::ApriCorsi(a.stato, a.servizi, nullptr); // not shown: the box comes again
+    }
+
+    // The shown edition deleted by another workstation: Yes stores it again under its code; No
+    // on a site left without editions shows the empty sheet.
+    void rowDeletedElsewhere() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"2"_s;
+        Corsi w(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiProp WHERE Corso = '0002'"_s));
+        a.ui.expectBoxContaining(u"cancellato da un altro operatore"_s, u"Accesso concorrente"_s,
+                                 ui::Answer::Yes);
+        a.ui.expectBox(u"Corso reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Information);
+        QCOMPARE(w.AggQuery(), Corsi::Esito::Scritta);
+        QCOMPARE(a.valore(u"SELECT DenCorso FROM CorsiProp WHERE Corso = '0002' AND SedeInteressata = 2"_s)
+                     .toString(),
+                 u"SECONDA"_s);
+
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiProp WHERE Corso = '0002'"_s));
+        a.ui.expectBoxContaining(u"cancellato da un altro operatore"_s, u"Accesso concorrente"_s,
+                                 ui::Answer::No);
+        QCOMPARE(w.AggQuery(), Corsi::Esito::NonScritta);
+        QVERIFY(w.SchedaVuota());
+        QCOMPARE(w.findChild<QLabel*>(u"lblCorso"_s)->text(), u" ---- "_s);
+        QCOMPARE(navigazione(w), u"00000"_s);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiProp WHERE SedeInteressata = 2"_s).toInt(), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Derived fields follow what is typed; the yes/no pairs open and close their inputs.
+    void fieldEvents() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        auto& n = w.scheda1()->txtNumAll;
+        n[0]->setText(u"10"_s);
+        n[1]->setText(u"1"_s);
+        n[2]->setText(u"1"_s);
+        QCOMPARE(n[3]->text(), u"12"_s);
+        QCOMPARE(n[4]->text(), u"2"_s);
+        n[2]->clear();
+        QCOMPARE(n[3]->text(), u"12"_s);
+
+        auto* t2 = w.scheda2();
+        t2->txtNumGGviaggio->setText(u"2"_s);
+        t2->txtDurataOre[0]->setText(u"30"_s);
+        QCOMPARE(t2->txtDurataOre[1]->text(), u"32"_s);
+        // Grouped, 1234 would not fit its four characters: it stays as typed.
+        t2->txtDurataOre[0]->setText(u"1234"_s);
+        QCOMPARE(t2->txtDurataOre[0]->text(), u"1234"_s);
+        QCOMPARE(t2->txtDurataOre[1]->text(), u"1236"_s);
+
+        w.scheda1()->chkGISI->setChecked(true);
+        QVERIFY(!w.scheda1()->chkGINO->isChecked());
+        QVERIFY(n[2]->isEnabled());
+        w.scheda1()->chkGINO->setChecked(true);
+        QVERIFY(!n[2]->isEnabled());
+        QCOMPARE(n[2]->text(), u"0"_s);
+
+        QVERIFY(t2->FraPrec->isEnabled());
+        t2->chkPreNo->setChecked(true);
+        QVERIFY(!t2->FraPrec->isEnabled());
+        QCOMPARE(t2->txtBando->text(), QString());
+        QCOMPARE(t2->mskDataScadenza->maskedText(), ui::MaskedDateEdit::EmptyText);
+
+        w.scheda0()->txtDenSottotitolo->setFocus();
+        w.scheda0()->txtDenCorso->setText(u"NOME"_s);
+        QCOMPARE(w.findChild<QLabel*>(u"lblDenCorso"_s)->text(), u"NOME"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+    // Entering a count that holds 0 empties it, leaving it empty puts the 0 back; travel days
+    // left empty stay empty.
+    void focusEvents() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        QLineEdit* scorta = w.scheda1()->txtNumAll[2];
+        QCOMPARE(scorta->text(), u"0"_s);
+        QFocusEvent dentro(QEvent::FocusIn);
+        QFocusEvent fuori(QEvent::FocusOut);
+        QCoreApplication::sendEvent(scorta, &dentro);
+        QCOMPARE(scorta->text(), QString());
+        QCoreApplication::sendEvent(scorta, &fuori);
+        QCOMPARE(scorta->text(), u"0"_s);
+        QLineEdit* viaggio = w.scheda2()->txtNumGGviaggio;
+        viaggio->setText(u"0"_s);
+        QCoreApplication::sendEvent(viaggio, &dentro);
+        QCOMPARE(viaggio->text(), QString());
+        QCoreApplication::sendEvent(viaggio, &fuori);
+        QCOMPARE(viaggio->text(), QString());
+        QLineEdit* sostegno = w.scheda2()->txtNumAllSostLing;
+        sostegno->clear();
+        QCoreApplication::sendEvent(sostegno, &fuori);
+        QCOMPARE(sostegno->text(), u"0"_s);
+    }
+
+    // The macrocourse's template opens the language-support count and the special-needs pair.
+    void macrocourseOptions() {
+        AmbienteCorsi a;
+        for (auto [spesa, dest] : {std::pair{29, 1}, {31, 2}})
+            QVERIFY(
+                a.db.insert(u"MacrocorsiPropSpese",
+                            {{u"IdAttivita", 5}, {u"CodCentro", 42}, {u"CodSpesa", spesa}, {u"Dest", dest}}));
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        QVERIFY(w.scheda1()->chkGISI->isEnabled());
+        QVERIFY(w.scheda2()->txtNumAllSostLing->isEnabled());
+        QVERIFY(a.db.exec(u"DELETE FROM MacrocorsiPropSpese"_s));
+        w.scheda0()->cmbMacrocorso->setCurrentIndex(1);
+        QVERIFY(!w.scheda1()->chkGINO->isEnabled());
+        QVERIFY(!w.scheda2()->txtNumAllSostLing->isEnabled());
+        // Outside a new edition the choice copies nothing.
+        QCOMPARE(w.scheda0()->txtDenCorso->text(), u"PRIMA"_s);
+        w.scheda0()->cmbMacrocorso->setCurrentIndex(0);
+        QCOMPARE(a.stato.IdMacrocorsoCorrente, 0);
+    }
+
+    // The test button (debug runs only) fills the sheet without storing anything; help opens at
+    // the sheet's context.
+    void testFillAndHelp() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        a.stato.Debug = true;
+        a.stato.SedeCorrente = u"3"_s;
+        Corsi w(a.stato, a.servizi);
+        QTest::mouseClick(w.findChild<ui::PictureButton*>(u"cmdTest"_s), Qt::LeftButton);
+        QCOMPARE(w.scheda0()->txtDenCorso->text(), u"prova M2"_s);
+        QCOMPARE(w.ChiaveAzione(), u"3.10IV.12.03.01"_s);
+        QCOMPARE(w.scheda1()->txtNumAll[3]->text(), u"15"_s);
+        // The total follows the stay and the travel days whatever was typed into it.
+        QCOMPARE(w.scheda2()->txtDurataOre[1]->text(), u"102"_s);
+        QVERIFY(w.scheda1()->chkGISI->isChecked());
+        QVERIFY(w.scheda2()->chkPreNo->isChecked());
+        QCOMPARE(w.scheda1()->cmbCert->currentText(), u"12  ATTESTATO DI PARTECIPAZIONE"_s);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 3);
+        QTest::mouseClick(w.findChild<ui::PictureButton*>(u"cmdAiuto"_s), Qt::LeftButton);
+        QCOMPARE(a.ui.helpContexts(), QList<int>{6000});
+    }
+
+    // Each workstation has its own work lines: a sheet emptied on one leaves the other's alone.
+    void workLinesPerWorkstation() {
+        AmbienteCorsi a;
+        QVERIFY(a.db.insert(u"CorsiPropSpese", {{u"NumDoma", 7},
+                                                {u"SedeInteressata", 1},
+                                                {u"Corso", u"0001"},
+                                                {u"CodCentro", 42},
+                                                {u"CodSpesa", 14},
+                                                {u"TotaleSpesa", 400.0}}));
+        QVERIFY(a.ok);
+        Corsi prima(a.stato, a.servizi);
+        QCOMPARE(prima.scheda3()->lblTotale->text(), u"500,00"_s);
+
+        data::DE altra;
+        QVERIFY(altra.apri(a.db.path(), db::Connection::Mode::Shared).ok());
+        core::AppState stato2 = a.stato;
+        stato2.SedeCorrente = u"3"_s;
+        core::Services servizi2 = a.servizi;
+        servizi2.de = &altra;
+        Corsi seconda(stato2, servizi2);
+        QVERIFY(seconda.SchedaVuota());
+        QCOMPARE(a.de.CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPropSpeseApp"_s).toInt(), 2);
+        QCOMPARE(altra.CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPropSpeseApp"_s).toInt(), 0);
     }
 };
 

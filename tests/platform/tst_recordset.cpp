@@ -3,8 +3,13 @@
 #include "platform/db/Recordset.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <numeric>
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 using db::Connection;
@@ -144,6 +149,168 @@ private slots:
         QCOMPARE(keys(rs), u"B12,B3"_s);
         QVERIFY(rs.setFilter(QString()).ok());
         QCOMPARE(rs.recordCount(), 5);
+    }
+
+    // Italian alphabetical order: accents sort with their letter, case is ignored, a text that
+    // begins another comes first, equal keys keep the order read; Null first, last when descending.
+    void sortTexts_data() {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ascending") << u"Nome"_s << u"5,4,8,9,2,6,1,3,7"_s;
+        QTest::newRow("descending") << u"Nome DESC"_s << u"7,3,1,2,6,9,8,4,5"_s;
+        QTest::newRow("number, then text descending") << u"Gruppo, Nome DESC"_s << u"3,1,6,8,5,7,2,9,4"_s;
+        QTest::newRow("two numbers descending") << u"Gruppo DESC, Id DESC"_s << u"9,7,4,2,8,6,5,3,1"_s;
+    }
+    void sortTexts() {
+        QFETCH(QString, sort);
+        QFETCH(QString, expected);
+        Fixture fx;
+        QVERIFY(
+            fx.conn.execute(u"CREATE TABLE Nomi (Id INTEGER PRIMARY KEY, Nome VARCHAR(20), Gruppo INTEGER)"_s)
+                .ok());
+        const QList<QList<Value>> rows = {
+            {1, u"Forlimpopoli"_s, 1}, {2, u"forlì"_s, 2}, {3, u"Zeta"_s, 1},
+            {4, u"abaco"_s, 2},        {5, Value(), 1},    {6, u"FORLÌ"_s, 1},
+            {7, u"€uro"_s, 2},         {8, u"àbaco"_s, 1}, {9, u"Forli"_s, 2},
+        };
+        for (const auto& r : rows)
+            QVERIFY(fx.conn.execute(u"INSERT INTO Nomi VALUES (?, ?, ?)"_s, r).ok());
+        Recordset rs(&fx.conn, u"Nomi"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.setSort(sort).ok());
+        QStringList ids;
+        for (Status mv = rs.moveFirst(); mv.ok() && !rs.eof(); mv = rs.moveNext())
+            ids << rs.value(u"Id").toString();
+        QCOMPARE(ids.join(u','), expected);
+    }
+
+    // Many texts, some read and some stored through the recordset, against a plain comparison:
+    // the texts without accents and case, then the texts without case, then the order read.
+    void sortAgreesWithTextComparison() {
+        Fixture fx;
+        QVERIFY(
+            fx.conn.execute(u"CREATE TABLE Nomi (Id INTEGER PRIMARY KEY, Nome VARCHAR(40), Gruppo INTEGER)"_s)
+                .ok());
+        // Also letters whose folded form sorts before their base (Greek with an accent), that fold
+        // to a plain letter (the kelvin sign, the long s), and a lone combining accent.
+        const QStringList parts =
+            u"a|à|B|È|e|ö|€|😀|z| |Zz|Ά|α|\u212A|k|ſ|s|\u0301|ente di formazione "_s.split(u'|');
+        QRandomGenerator rng(7);
+        std::vector<std::pair<int, Value>> rows;
+        {
+            db::Transaction tr(fx.conn);
+            for (int id = 1; id <= 3000; ++id) {
+                QString nome;
+                for (int k = 1 + int(rng.bounded(4)); k > 0; --k)
+                    nome += parts.at(int(rng.bounded(int(parts.size()))));
+                const Value v = rng.bounded(20) == 0 ? Value() : Value(nome);
+                rows.emplace_back(int(rng.bounded(3)), v);
+                QVERIFY(
+                    fx.conn.execute(u"INSERT INTO Nomi VALUES (?, ?, ?)"_s, {id, v, rows.back().first}).ok());
+            }
+            QVERIFY(tr.commit().ok());
+        }
+        Recordset rs(&fx.conn, u"Nomi"_s);
+        QVERIFY(rs.open().ok());
+        // Rows stored through the recordset are kept apart from those read.
+        for (int p = 1; p <= 3000; p += 7) {
+            QVERIFY(rs.setAbsolutePosition(p).ok());
+            QVERIFY(rs.setValue(u"Gruppo", rows[size_t(p - 1)].first).ok());
+            QVERIFY(rs.update().ok());
+        }
+        const auto base = [](const QString& t) {
+            QString b;
+            for (const QChar c : t.normalized(QString::NormalizationForm_D))
+                if (c.category() != QChar::Mark_NonSpacing)
+                    b.append(c);
+            return b.toCaseFolded();
+        };
+        const auto textLess = [&](const Value& a, const Value& b) {
+            if (a.isNull() || b.isNull())
+                return a.isNull() && !b.isNull();
+            const int c = base(a.toString()).compare(base(b.toString()));
+            if (c != 0)
+                return c < 0;
+            return a.toString().toCaseFolded().compare(b.toString().toCaseFolded()) < 0;
+        };
+        std::vector<int> ids(rows.size());
+        std::iota(ids.begin(), ids.end(), 1);
+        std::stable_sort(ids.begin(), ids.end(), [&](int x, int y) {
+            const auto& a = rows[size_t(x - 1)];
+            const auto& b = rows[size_t(y - 1)];
+            if (a.first != b.first)
+                return a.first > b.first;
+            return textLess(a.second, b.second);
+        });
+        QVERIFY(rs.setSort(u"Gruppo DESC, Nome"_s).ok());
+        std::vector<int> got;
+        for (int p = 0; p < rs.recordCount(); ++p)
+            got.push_back(int(rs.valueAt(p, rs.fieldIndex(u"Id")).toInt()));
+        QCOMPARE(got, ids);
+    }
+
+    // A time inside the hour skipped when daylight saving starts is kept as written, read or stored.
+    void timeInDaylightSavingGapKept() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Rome");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+            tzset();
+        });
+        Fixture fx;
+        QVERIFY(fx.conn.execute(u"CREATE TABLE Orari (Id INTEGER PRIMARY KEY, Ts DATETIME)"_s).ok());
+        QVERIFY(fx.conn.execute(u"INSERT INTO Orari VALUES (1, '2024-03-31 02:30:00')"_s).ok());
+        Recordset rs(&fx.conn, u"Orari"_s);
+        QVERIFY(rs.open().ok());
+        QCOMPARE(rs.value(u"Ts").toString(), u"31/03/2024 02:30:00"_s);
+        QVERIFY(rs.setValue(u"Ts", u"31/03/2024 02:15"_s).ok());
+        QVERIFY(rs.update().ok());
+        Status st;
+        QCOMPARE(fx.conn.scalar(u"SELECT Ts FROM Orari"_s, {}, &st).toString(), u"2024-03-31 02:15:00"_s);
+    }
+
+    // Every kind of value reads back as written, from the rows read and from a row just stored.
+    void valuesReadBackAsWritten_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Value>("value");
+        QTest::newRow("empty text") << u"T"_s << Value(u""_s);
+        QTest::newRow("Latin-1 text") << u"T"_s << Value(u"Città d'Àosta ÿ"_s);
+        QTest::newRow("text beyond Latin-1") << u"T"_s << Value(u"€ 10 – “citato”"_s);
+        QTest::newRow("surrogate pair") << u"T"_s << Value(u"😀 ok"_s);
+        QTest::newRow("Null text") << u"T"_s << Value();
+        QTest::newRow("double") << u"D"_s << Value(-1234.5678);
+        QTest::newRow("date") << u"Dt"_s << Value(QDate(2024, 2, 29));
+        QTest::newRow("date and time") << u"Ts"_s << Value(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
+        QTest::newRow("yes/no") << u"B"_s << Value(qint64(-1));
+        QTest::newRow("negative integer") << u"N"_s << Value(qint64(-2000000000));
+    }
+    void valuesReadBackAsWritten() {
+        QFETCH(QString, field);
+        QFETCH(Value, value);
+        Fixture fx;
+        QVERIFY(
+            fx.conn
+                .execute(u"CREATE TABLE Tipi (Id INTEGER PRIMARY KEY, T VARCHAR(50), D DOUBLE, Dt DATETEXT, "
+                         u"Ts DATETIME, B BOOLEAN, N INTEGER)"_s)
+                .ok());
+        Recordset rs(&fx.conn, u"Tipi"_s);
+        QVERIFY(rs.open().ok());
+        QVERIFY(rs.addNew().ok());
+        QVERIFY(rs.setValue(u"Id", 1).ok());
+        QVERIFY(rs.setValue(field, value).ok());
+        QVERIFY(rs.update().ok());
+        for (int pass = 0; pass < 2; ++pass) {
+            const Value got = rs.value(field);
+            QCOMPARE(int(got.type()), int(value.type()));
+            QCOMPARE(got.toString(), value.toString());
+            QCOMPARE(got.toDouble(), value.toDouble());
+            QCOMPARE(rs.value(u"Id").toInt(), 1);
+            QVERIFY(rs.requery().ok());
+        }
     }
 
     void badFilterShowsNoStaleRows_data() {

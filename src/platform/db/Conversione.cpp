@@ -116,14 +116,21 @@ bool timePart(QStringView t, qsizetype i, bool allowT, QTime* out) {
     return out->isValid();
 }
 
-QDateTime make(int y, int mo, int d, const QTime& time) {
+// A day and a time of day; both invalid when the text is no date.
+struct Parts {
+    QDate date;
+    QTime time;
+    bool isValid() const { return date.isValid() && time.isValid(); }
+};
+
+Parts make(int y, int mo, int d, const QTime& time) {
     const QDate date(y, mo, d);
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    return {date, time};
 }
 
-QDateTime italianDate(QStringView t) {
+Parts italianDate(QStringView t) {
     qsizetype i = 0;
     int d = 0, m = 0, y = 0;
     if (!number(t, &i, 1, 2, &d) || i >= t.size())
@@ -146,7 +153,7 @@ QDateTime italianDate(QStringView t) {
     return make(y, m, d, time);
 }
 
-QDateTime isoDate(QStringView t) {
+Parts isoDate(QStringView t) {
     qsizetype i = 0;
     int d = 0, m = 0, y = 0;
     if (!number(t, &i, 4, 4, &y))
@@ -166,7 +173,7 @@ QDateTime isoDate(QStringView t) {
     return {};
 }
 
-QDateTime compactDate(QStringView t) {
+Parts compactDate(QStringView t) {
     if (t.size() != 8)
         return {};
     for (QChar c : t)
@@ -192,16 +199,28 @@ std::optional<double> parseNumber(QStringView text) {
     return d;
 }
 
-QDateTime parseDateTime(QStringView text) {
+bool parseDateParts(QStringView text, QDate* date, QTime* time) {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
-        return {};
-    QDateTime d = italianDate(t);
+        return false;
+    Parts d = italianDate(t);
     if (!d.isValid())
         d = isoDate(t);
     if (!d.isValid())
         d = compactDate(t);
-    return d;
+    if (!d.isValid())
+        return false;
+    *date = d.date;
+    *time = d.time;
+    return true;
+}
+
+QDateTime parseDateTime(QStringView text) {
+    QDate date;
+    QTime time;
+    if (!parseDateParts(text, &date, &time))
+        return {};
+    return QDateTime(date, time);
 }
 
 } // namespace db::conv

@@ -26,8 +26,13 @@ std::optional<double> parseNumber(QStringView text);
 // from 30 up, 20xx below), then ISO ("2024-01-31", "2024-01-31 10:30:15", with 'T') and
 // "20240131". Invalid days ("31/02/2024") are not dates. A date without a time is at midnight.
 QDateTime parseDateTime(QStringView text);
+// The same, as a day and a time of day, without going through the time zone: quicker, and a
+// time inside a daylight-saving change stays as written. False when the text is no date.
+bool parseDateParts(QStringView text, QDate* date, QTime* time);
 inline QDate parseDate(QStringView text) {
-    return parseDateTime(text).date();
+    QDate date;
+    QTime time;
+    return parseDateParts(text, &date, &time) ? date : QDate();
 }
 
 } // namespace db::conv

@@ -1,14 +1,20 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/db/Conversione.h"
+#include "platform/db/KeyOrder.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QtEndian>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace db {
 
@@ -114,36 +120,108 @@ std::shared_ptr<QSqlQuery> runPrepared(Connection& conn, const QString& sql, con
     return q;
 }
 
-// A text's sort key in Italian alphabetical order: accented letters sort with their base
-// letter (Forlì before Forlimpopoli), case ignored; the text itself breaks ties.
-// Appended to `keys`, so that a sort builds every key in one buffer.
-void chiaveOrdine(const QString& t, std::vector<char16_t>& keys) {
-    // Most texts are plain ASCII: no accents to drop, folding is lowering, one pass suffices.
-    const qsizetype n = t.size();
-    const char16_t* src = reinterpret_cast<const char16_t*>(t.constData());
-    qsizetype i = 0;
-    while (i < n && src[i] < 0x80)
-        ++i;
-    if (i == n) {
-        const size_t at = keys.size();
-        keys.resize(at + size_t(2 * n + 1));
-        char16_t* out = keys.data() + at;
-        for (qsizetype j = 0; j < n; ++j) {
-            const char16_t c = src[j];
-            out[j] = out[n + 1 + j] = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+// Sort keys are bytes compared as unsigned bytes, one value after another; each value starts
+// with its class (Null, then numbers and dates, then texts) and is complemented when descending.
+// The bytes of every row go into one buffer that grows without clearing what it will overwrite.
+class KeyBytes {
+public:
+    explicit KeyBytes(size_t capacity)
+        : m_data(std::make_unique_for_overwrite<unsigned char[]>(capacity))
+        , m_capacity(capacity) {}
+    size_t size() const { return m_size; }
+    const unsigned char* data() const { return m_data.get(); }
+    unsigned char* at(size_t i) { return m_data.get() + i; }
+    // Room for `count` more bytes, to be written at once.
+    unsigned char* append(size_t count) {
+        if (m_size + count > m_capacity) {
+            const size_t capacity = std::max(2 * m_capacity, m_size + count);
+            auto bigger = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+            std::memcpy(bigger.get(), m_data.get(), m_size);
+            m_data = std::move(bigger);
+            m_capacity = capacity;
         }
-        out[n] = 0;
+        unsigned char* p = m_data.get() + m_size;
+        m_size += count;
+        return p;
+    }
+    void push_back(unsigned char b) { *append(1) = b; }
+
+private:
+    std::unique_ptr<unsigned char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+// One UTF-16 unit, keeping the order of units; never the bytes 0 (end of a text) or 0xFF.
+inline void putUnit(KeyBytes& out, char16_t u) {
+    if (u < 0x7F) {
+        out.push_back(static_cast<unsigned char>(u + 1));
         return;
     }
-    const QString scomposto = t.normalized(QString::NormalizationForm_D);
+    unsigned char* o = out.append(3);
+    o[0] = static_cast<unsigned char>(0x80 + (u >> 10));
+    o[1] = static_cast<unsigned char>(1 + ((u >> 5) & 31));
+    o[2] = static_cast<unsigned char>(1 + (u & 31));
+}
+
+void putUnits(KeyBytes& out, QStringView s) {
+    for (const QChar c : s)
+        putUnit(out, c.unicode());
+    out.push_back(0);
+}
+
+void putNumber(KeyBytes& out, double d) {
+    if (d == 0)
+        d = 0; // -0 sorts with 0
+    std::uint64_t b = std::bit_cast<std::uint64_t>(d);
+    b = (b >> 63) ? ~b : b | (std::uint64_t(1) << 63);
+    qToBigEndian(b, out.append(8));
+}
+
+// Most texts are plain ASCII: no accents to drop, folding is lowering, no tie to break.
+template <typename Char> bool putAscii(KeyBytes& out, const Char* src, size_t n) {
+    for (size_t j = 0; j < n; ++j)
+        if (src[j] >= 0x7F)
+            return false;
+    unsigned char* o = out.append(n + 2);
+    for (size_t j = 0; j < n; ++j) {
+        const unsigned c = src[j];
+        o[j] = static_cast<unsigned char>(((c >= 'A' && c <= 'Z') ? c + 32 : c) + 1);
+    }
+    o[n] = 0;
+    o[n + 1] = 0;
+    return true;
+}
+
+// A text in Italian alphabetical order: accented letters sort with their base letter (Forlì
+// before Forlimpopoli), case ignored; the text without case breaks ties. A text whose
+// case-folded form is plain ASCII is its own base, and any other text of that base folds to
+// something greater (an accented letter or a mark where the base has a plain letter or ends):
+// its tie-break is left empty, which sorts first.
+void putText(KeyBytes& out, const detail::PackedRow& row, int field, const detail::SharedTexts& texts) {
+    using Tag = detail::PackedRow::Tag;
+    if (row.tag(field) == Tag::Latin1) {
+        const QLatin1StringView t = row.latin1(field);
+        if (putAscii(out, reinterpret_cast<const unsigned char*>(t.data()), size_t(t.size())))
+            return;
+    } else if (row.tag(field) == Tag::Shared) {
+        const QString& t = texts[size_t(row.integer(field))];
+        if (putAscii(out, reinterpret_cast<const char16_t*>(t.constData()), size_t(t.size())))
+            return;
+    }
+    const QString t = row.value(field, texts).toString();
+    const QString decomposed = t.normalized(QString::NormalizationForm_D);
     QString base;
-    base.reserve(scomposto.size());
-    for (const QChar c : scomposto)
+    base.reserve(decomposed.size());
+    for (const QChar c : decomposed)
         if (c.category() != QChar::Mark_NonSpacing)
             base.append(c);
-    const QString key = base.toCaseFolded() + QChar(0) + t.toCaseFolded();
-    const char16_t* k = reinterpret_cast<const char16_t*>(key.constData());
-    keys.insert(keys.end(), k, k + key.size());
+    putUnits(out, base.toCaseFolded());
+    const QString folded = t.toCaseFolded();
+    if (std::all_of(folded.cbegin(), folded.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        out.push_back(0);
+    else
+        putUnits(out, folded);
 }
 
 } // namespace
@@ -206,6 +284,7 @@ Status Recordset::load() {
     m_fields.clear();
     m_fieldLookup.clear();
     m_rows.clear();
+    m_texts.clear();
     m_view.clear();
     m_keyFields.clear();
     m_object.clear();
@@ -303,30 +382,37 @@ Status Recordset::load() {
         }
     }
 
-    // Texts that repeat down a column (provinces, towns, codes) share one copy; a column
-    // whose texts keep changing stops being looked up.
+    // Each row is packed into one block as it is read. Texts that repeat down a column
+    // (provinces, towns, codes) are kept once; a column whose texts keep changing stops being
+    // looked up.
     constexpr qsizetype SharedLimit = 2048;
-    std::vector<QHash<QString, Value>> shared(static_cast<size_t>(n));
+    std::vector<QHash<QString, int>> lookup(static_cast<size_t>(n));
     std::vector<bool> sharing(size_t(n), true);
+    std::vector<int> shared(size_t(n), -1);
+    std::vector<Value> values(static_cast<size_t>(n));
     while (q->next()) {
-        Row r;
-        r.values.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
-            Value v = fromDb(i, q->value(i));
-            if (v.isText() && sharing[size_t(i)]) {
-                QHash<QString, Value>& pool = shared[size_t(i)];
-                const QString text = v.toString();
-                if (auto it = pool.constFind(text); it != pool.constEnd())
-                    v = *it;
-                else if (pool.size() < SharedLimit)
-                    pool.insert(text, v);
-                else
-                    sharing[size_t(i)] = false;
+            Value& v = values[size_t(i)];
+            v = fromDb(i, q->value(i));
+            int& at = shared[size_t(i)];
+            at = -1;
+            if (!v.isText() || !sharing[size_t(i)])
+                continue;
+            QHash<QString, int>& known = lookup[size_t(i)];
+            const QString text = v.toString();
+            if (auto it = known.constFind(text); it != known.constEnd()) {
+                at = *it;
+            } else if (known.size() < SharedLimit) {
+                at = int(m_texts.size());
+                known.insert(text, at);
+                m_texts.push_back(text);
+            } else {
+                sharing[size_t(i)] = false;
             }
-            r.values.push_back(std::move(v));
         }
+        Row& r = m_rows.emplace_back();
+        r.values = detail::PackedRow(values, &shared);
         r.id = m_nextId++;
-        m_rows.push_back(std::move(r));
     }
     q->finish();
     return {};
@@ -342,6 +428,7 @@ void Recordset::close() {
     const bool wasOpen = m_open;
     m_open = false;
     m_rows.clear();
+    m_texts.clear();
     m_view.clear();
     m_posOfRow.clear();
     m_pos = -1;
@@ -396,10 +483,10 @@ Status Recordset::requery() {
     return applyFilterAndSort(false);
 }
 
-QString Recordset::rowKeyText(const std::vector<Value>& values) const {
+QString Recordset::rowKeyText(const detail::PackedRow& values) const {
     QString key;
     for (int f : m_keyFields) {
-        const Value& v = values[size_t(f)];
+        const Value v = values.value(f, m_texts);
         key += v.isNull() ? u"\x1fN"_s : (u"\x1f"_s + v.toString().toCaseFolded());
     }
     return key;
@@ -438,9 +525,10 @@ Value Recordset::fromDb(int field, const QVariant& v) const {
     Value raw = Value::fromVariant(v);
     const ColumnKind k = m_fields[size_t(field)].kind;
     if ((k == ColumnKind::Date || k == ColumnKind::DateTime) && raw.isText()) {
-        const QDateTime dt = conv::parseDateTime(raw.toString());
-        if (dt.isValid())
-            return k == ColumnKind::Date && dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
+        QDate date;
+        QTime time;
+        if (conv::parseDateParts(raw.toString(), &date, &time))
+            return Value(date, time);
     }
     return raw;
 }
@@ -510,7 +598,7 @@ qint64 Recordset::count(const Filter& filter, Status* status) const {
 }
 
 Status Recordset::applyFilterAndSort(bool keepCurrent) {
-    const qint64 currentId = (keepCurrent && currentValues()) ? m_rows[size_t(m_view[size_t(m_pos)])].id : 0;
+    const qint64 currentId = (keepCurrent && currentRow()) ? m_rows[size_t(m_view[size_t(m_pos)])].id : 0;
     const detail::FieldResolver resolve = [this](QStringView name) { return fieldIndex(name); };
     Status st;
     detail::Criteria filter = detail::Criteria::compile(m_filter, resolve, &st);
@@ -532,7 +620,7 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
     m_view.reserve(m_rows.size());
     // One reader for every row: no callable is built per row.
     const Row* row = nullptr;
-    const detail::FieldReader read = [&row](int f) { return row->values[size_t(f)]; };
+    const detail::FieldReader read = [&row, this](int f) { return row->values.value(f, m_texts); };
     const bool filtered = !m_compiled.isEmpty();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         row = &m_rows[i];
@@ -543,72 +631,8 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
         m_view.push_back(int(i));
     }
 
-    if (!m_sortKeys.empty() && m_view.size() > 1) {
-        // Every key is worked out once per row; the comparisons then only read them.
-        struct Key {
-            int cls = 0; // 0 Null, 1 number or date, 2 text
-            double num = 0;
-            size_t text = 0; // offset of the text's key in `texts`
-            qsizetype length = 0;
-        };
-        const size_t k = m_sortKeys.size();
-        const size_t n = m_view.size();
-        std::vector<Key> keyTable(n * k);
-        std::vector<char16_t> texts;
-        for (size_t p = 0; p < n; ++p) {
-            const Row& r = m_rows[size_t(m_view[p])];
-            for (size_t j = 0; j < k; ++j) {
-                const int f = m_sortKeys[j].field;
-                const Value& v = r.values[size_t(f)];
-                Key& key = keyTable[p * k + j];
-                if (v.isNull())
-                    continue;
-                if (m_fields[size_t(f)].kind == ColumnKind::Boolean) {
-                    // Stored -1 for true: a descending sort must list true first.
-                    key.cls = 1;
-                    key.num = v.toBool() ? 1 : 0;
-                } else if (v.type() == Value::Type::Date) {
-                    key.cls = 1;
-                    key.num = double(v.dateKey());
-                } else if (v.isNumber()) {
-                    key.cls = 1;
-                    key.num = v.toDouble();
-                } else {
-                    key.cls = 2;
-                    key.text = texts.size();
-                    chiaveOrdine(v.toString(), texts);
-                    key.length = qsizetype(texts.size() - key.text);
-                }
-            }
-        }
-        std::vector<bool> descending(k);
-        for (size_t j = 0; j < k; ++j)
-            descending[j] = m_sortKeys[j].descending;
-        std::vector<int> perm(n);
-        for (size_t p = 0; p < n; ++p)
-            perm[p] = int(p);
-        std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-            const Key* x = &keyTable[size_t(a) * k];
-            const Key* y = &keyTable[size_t(b) * k];
-            for (size_t j = 0; j < k; ++j, ++x, ++y) {
-                int c = 0;
-                if (x->cls != y->cls)
-                    c = x->cls < y->cls ? -1 : 1;
-                else if (x->cls == 1)
-                    c = x->num < y->num ? -1 : x->num > y->num ? 1 : 0;
-                else if (x->cls == 2)
-                    c = QStringView(texts.data() + x->text, x->length)
-                            .compare(QStringView(texts.data() + y->text, y->length));
-                if (c != 0)
-                    return descending[j] ? c > 0 : c < 0;
-            }
-            return false;
-        });
-        std::vector<int> sorted(n);
-        for (size_t p = 0; p < n; ++p)
-            sorted[p] = m_view[size_t(perm[p])];
-        m_view.swap(sorted);
-    }
+    if (!m_sortKeys.empty() && m_view.size() > 1)
+        sortView();
     rebuildPositions();
     m_onDeleted = false;
     m_pos = 0;
@@ -619,6 +643,47 @@ Status Recordset::applyFilterAndSort(bool keepCurrent) {
     }
     notify(Change::Reset);
     return {};
+}
+
+// Every row's keys become one byte string, built once; the order is then that of the strings.
+void Recordset::sortView() {
+    const size_t n = m_view.size();
+    KeyBytes keys(n * 40 * m_sortKeys.size());
+    std::vector<size_t> ends(n);
+    for (size_t p = 0; p < n; ++p) {
+        const detail::PackedRow& r = m_rows[size_t(m_view[p])].values;
+        for (const detail::SortKey& k : m_sortKeys) {
+            const size_t from = keys.size();
+            const int f = k.field;
+            using Tag = detail::PackedRow::Tag;
+            const Tag t = r.tag(f);
+            if (t == Tag::Null) {
+                keys.push_back(1);
+            } else if (m_fields[size_t(f)].kind == ColumnKind::Boolean) {
+                // Stored -1 for true: a descending sort must list true first.
+                keys.push_back(2);
+                putNumber(keys, r.value(f, m_texts).toBool() ? 1 : 0);
+            } else if (t == Tag::Date) {
+                keys.push_back(2);
+                putNumber(keys, double(r.integer(f)));
+            } else if (t == Tag::Latin1 || t == Tag::Utf16 || t == Tag::Shared) {
+                keys.push_back(3);
+                putText(keys, r, f, m_texts);
+            } else {
+                keys.push_back(2);
+                putNumber(keys, r.value(f, m_texts).toDouble());
+            }
+            if (k.descending)
+                for (unsigned char* b = keys.at(from); b != keys.at(keys.size()); ++b)
+                    *b = static_cast<unsigned char>(~*b);
+        }
+        ends[p] = keys.size();
+    }
+    const std::vector<int> order = detail::orderOfKeys(keys.data(), ends);
+    std::vector<int> sorted(n);
+    for (size_t p = 0; p < n; ++p)
+        sorted[p] = m_view[size_t(order[p])];
+    m_view.swap(sorted);
 }
 
 void Recordset::changedInTransaction() {
@@ -675,13 +740,13 @@ bool Recordset::eof() const {
 }
 
 int Recordset::absolutePosition() const {
-    return currentValues() ? m_pos + 1 : 0;
+    return currentRow() ? m_pos + 1 : 0;
 }
 
-const std::vector<Value>* Recordset::currentValues() const {
+const Recordset::Row* Recordset::currentRow() const {
     if (!m_open || m_onDeleted || m_pos < 0 || m_pos >= int(m_view.size()))
         return nullptr;
-    return &m_rows[size_t(m_view[size_t(m_pos)])].values;
+    return &m_rows[size_t(m_view[size_t(m_pos)])];
 }
 
 void Recordset::setPosition(int pos) {
@@ -731,7 +796,7 @@ Value Recordset::valueAt(int position, int field) const {
         return {};
     if (m_edit == EditMode::Edit && position == m_pos)
         return m_buffer[size_t(field)];
-    return m_rows[size_t(m_view[size_t(position)])].values[size_t(field)];
+    return m_rows[size_t(m_view[size_t(position)])].values.value(field, m_texts);
 }
 
 Status Recordset::ensureStored() {
@@ -876,13 +941,13 @@ Value Recordset::value(int field, Status* status) const {
     }
     if (m_edit != EditMode::None)
         return m_buffer[size_t(field)];
-    const std::vector<Value>* row = currentValues();
+    const Row* row = currentRow();
     if (!row) {
         if (status)
             *status = noCurrentRow();
         return {};
     }
-    return (*row)[size_t(field)];
+    return row->values.value(field, m_texts);
 }
 
 Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value* out) {
@@ -951,10 +1016,21 @@ Status Recordset::convertForColumn(const ColumnInfo& col, const Value& in, Value
     }
     case ColumnKind::Date:
     case ColumnKind::DateTime: {
-        const QDateTime dt = in.toDateTime();
-        if (!dt.isValid())
+        // Day and time as given, without the time zone in between.
+        QDate date;
+        QTime time;
+        if (in.type() == T::Date) {
+            date = in.toDate();
+            if (date.isValid() && col.kind == ColumnKind::DateTime) {
+                *out = in;
+                return {};
+            }
+        } else if (in.isText()) {
+            (void)conv::parseDateParts(in.toString(), &date, &time); // no date: stays invalid
+        }
+        if (!date.isValid())
             return bad(u"non è una data"_s);
-        *out = col.kind == ColumnKind::Date ? Value(dt.date()) : Value(dt);
+        *out = col.kind == ColumnKind::Date ? Value(date) : Value(date, time);
         return {};
     }
     case ColumnKind::Other:
@@ -981,7 +1057,7 @@ Status Recordset::setValue(int field, const Value& value) {
         return st;
     if (field < 0 || field >= int(m_fields.size()))
         return badFieldIndex();
-    if (m_edit == EditMode::None && !currentValues())
+    if (m_edit == EditMode::None && !currentRow())
         return noCurrentRow();
     const Field& f = m_fields[size_t(field)];
     if (!m_base)
@@ -993,7 +1069,7 @@ Status Recordset::setValue(int field, const Value& value) {
     if (!st.ok())
         return st;
     if (m_edit == EditMode::None) {
-        m_buffer = *currentValues();
+        m_buffer = currentRow()->values.values(m_texts);
         m_dirty.assign(m_fields.size(), false);
         m_edit = EditMode::Edit;
     }
@@ -1006,11 +1082,11 @@ Status Recordset::setValue(int field, const Value& value) {
 }
 
 Recordset::Bookmark Recordset::bookmark() const {
-    const std::vector<Value>* row = currentValues();
+    const Row* row = currentRow();
     if (!row)
         return 0;
     m_bookmarksGiven = true;
-    return m_rows[size_t(m_view[size_t(m_pos)])].id;
+    return row->id;
 }
 
 Status Recordset::setBookmark(Bookmark bookmark) {
@@ -1039,7 +1115,7 @@ Status Recordset::find(const Filter& criteria) {
     int p = std::max(m_pos, 0);
     for (; p < int(m_view.size()); ++p) {
         const Row& r = m_rows[size_t(m_view[size_t(p)])];
-        if (c.matches([&](int f) { return r.values[size_t(f)]; })) {
+        if (c.matches([&](int f) { return r.values.value(f, m_texts); })) {
             setPosition(p);
             return {};
         }
@@ -1085,7 +1161,7 @@ Status Recordset::update() {
         if (!st.ok())
             return st;
         Row r;
-        r.values = std::move(m_buffer);
+        r.values = detail::PackedRow(m_buffer);
         r.id = m_nextId++;
         m_rows.push_back(std::move(r));
         m_view.push_back(int(m_rows.size()) - 1);
@@ -1100,7 +1176,7 @@ Status Recordset::update() {
     st = updateRow();
     if (!st.ok())
         return st;
-    m_rows[size_t(m_view[size_t(m_pos)])].values = std::move(m_buffer);
+    m_rows[size_t(m_view[size_t(m_pos)])].values = detail::PackedRow(m_buffer);
     m_edit = EditMode::None;
     m_buffer.clear();
     m_dirty.clear();
@@ -1184,7 +1260,7 @@ QString Recordset::whereClause(const std::vector<Value>& original, const std::ve
 }
 
 Status Recordset::updateRow() {
-    const std::vector<Value>& original = m_rows[size_t(m_view[size_t(m_pos)])].values;
+    const std::vector<Value> original = m_rows[size_t(m_view[size_t(m_pos)])].values.values(m_texts);
     std::vector<int> changed;
     std::vector<bool> used(m_base->columns.size(), false);
     QString set;
@@ -1287,13 +1363,13 @@ Status Recordset::remove() {
         return st;
     if (m_edit != EditMode::None)
         cancelUpdate();
-    const std::vector<Value>* row = currentValues();
+    const Row* row = currentRow();
     if (!row)
         return noCurrentRow();
     if (!m_base)
         return notUpdatable();
     QList<Value> params;
-    const QString where = whereClause(*row, {}, true, params, &st);
+    const QString where = whereClause(row->values.values(m_texts), {}, true, params, &st);
     if (!st.ok())
         return st;
     qint64 affected = 0;
@@ -1352,7 +1428,7 @@ Status Recordset::removeWhere(const Filter& filter, qint64* removed) {
     changedInTransaction();
     // The rows shown follow the database.
     for (Row& r : m_rows)
-        if (!r.deleted && c.matches([&](int f) { return r.values[size_t(f)]; }))
+        if (!r.deleted && c.matches([&](int f) { return r.values.value(f, m_texts); }))
             r.deleted = true;
     return applyFilterAndSort(false);
 }

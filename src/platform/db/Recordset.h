@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Criteria.h"
+#include "platform/db/PackedRow.h"
 #include "platform/db/Status.h"
 #include "platform/db/Value.h"
 
@@ -137,7 +138,7 @@ private:
     friend class Connection;
 
     struct Row {
-        std::vector<Value> values;
+        detail::PackedRow values;
         qint64 id = 0;
         bool deleted = false;
     };
@@ -156,7 +157,7 @@ private:
     Status applyFilterAndSort(bool keepCurrent);
     void rebuildPositions();
     Value present(int field, const Value& raw) const;
-    const std::vector<Value>* currentValues() const;
+    const Row* currentRow() const;
     Status ensureStored();
     Status checkOpenAndStored();
     Status changeView(bool keepCurrent);
@@ -166,7 +167,8 @@ private:
     Status rereadRow(std::vector<Value>& values);
     QString whereClause(const std::vector<Value>& original, const std::vector<int>& changed, bool keyOnly,
                         QList<Value>& params, Status* status) const;
-    QString rowKeyText(const std::vector<Value>& values) const;
+    QString rowKeyText(const detail::PackedRow& values) const;
+    void sortView();
     void setPosition(int pos);
     void notify(Change change, int position = -1);
 
@@ -183,6 +185,7 @@ private:
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldLookup; // lower-case name -> field
     std::vector<Row> m_rows;           // every row read or added (deleted rows stay, unlisted)
+    detail::SharedTexts m_texts;       // texts repeated down a column, read once
     std::vector<int> m_view;           // rows shown, in order
     std::vector<int> m_posOfRow;       // row -> position in m_view, -1 when hidden
     int m_pos = -1;                    // -1: BOF; m_view.size(): EOF

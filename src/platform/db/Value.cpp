@@ -20,14 +20,28 @@ bool parseNumber(const QString& text, double* out) {
 QDateTime Value::Stamp::toDateTime() const {
     if (ms == std::numeric_limits<qint64>::min())
         return {};
-    return QDateTime(QDate::fromJulianDay(ms / 86400000LL),
-                     QTime::fromMSecsSinceStartOfDay(int(ms % 86400000LL)));
+    return QDateTime(date(), time());
+}
+
+// Day and time straight from the stamp: a QDateTime would consult the time zone every time.
+QDate Value::Stamp::date() const {
+    if (ms == std::numeric_limits<qint64>::min())
+        return {};
+    return QDate::fromJulianDay(ms / 86400000LL);
+}
+
+QTime Value::Stamp::time() const {
+    if (ms == std::numeric_limits<qint64>::min())
+        return {};
+    return QTime::fromMSecsSinceStartOfDay(int(ms % 86400000LL));
 }
 
 Value Value::fromVariant(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return {};
     switch (v.typeId()) {
+    case QMetaType::QString:
+        return Value(v.toString());
     case QMetaType::Bool:
         return Value(v.toBool());
     case QMetaType::Int:
@@ -47,7 +61,7 @@ Value Value::fromVariant(const QVariant& v) {
     case QMetaType::QDateTime:
         return Value(v.toDateTime());
     default:
-        if (v.canConvert<Value>() && v.typeId() == qMetaTypeId<Value>())
+        if (v.typeId() == qMetaTypeId<Value>())
             return v.value<Value>();
         return Value(v.toString());
     }
@@ -127,10 +141,13 @@ QString Value::toString() const {
     case Type::Text:
         return std::get<QString>(m_v);
     case Type::Date: {
-        const QDateTime dt = std::get<Stamp>(m_v).toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        const Stamp& st = std::get<Stamp>(m_v);
+        if (!st.date().isValid())
+            return {};
+        const QString day = st.date().toString(QStringLiteral("dd/MM/yyyy"));
+        if (st.time() == QTime(0, 0))
+            return day;
+        return day + u' ' + st.time().toString(QStringLiteral("HH:mm:ss"));
     }
     }
     return {};
@@ -142,6 +159,20 @@ QDateTime Value::toDateTime() const {
         return std::get<Stamp>(m_v).toDateTime();
     case Type::Text:
         return conv::parseDateTime(std::get<QString>(m_v));
+    default:
+        return {};
+    }
+}
+
+QDate Value::toDate() const {
+    switch (type()) {
+    case Type::Date:
+        return std::get<Stamp>(m_v).date();
+    case Type::Text: {
+        QDate date;
+        QTime time;
+        return conv::parseDateParts(std::get<QString>(m_v), &date, &time) ? date : QDate();
+    }
     default:
         return {};
     }
@@ -160,10 +191,13 @@ QVariant Value::toSql() const {
     case Type::Text:
         return QVariant(std::get<QString>(m_v));
     case Type::Date: {
-        const QDateTime dt = std::get<Stamp>(m_v).toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return QVariant(dt.date().toString(Qt::ISODate));
-        return QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        const Stamp& st = std::get<Stamp>(m_v);
+        if (!st.date().isValid())
+            return QVariant(QString());
+        const QString day = st.date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (st.time() == QTime(0, 0))
+            return QVariant(day);
+        return QVariant(day + u' ' + st.time().toString(QStringLiteral("HH:mm:ss")));
     }
     }
     return {};

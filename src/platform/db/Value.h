@@ -35,6 +35,8 @@ public:
         : m_v(Stamp::of(d, QTime(0, 0))) {}
     Value(const QDateTime& d)
         : m_v(Stamp::of(d.date(), d.time())) {}
+    Value(QDate d, QTime t)
+        : m_v(Stamp::of(d, t)) {}
 
     static Value null() { return {}; }
     static Value fromVariant(const QVariant& v);
@@ -51,10 +53,16 @@ public:
     double toDouble() const;
     QString toString() const;
     QDateTime toDateTime() const;
-    QDate toDate() const { return toDateTime().date(); }
+    QDate toDate() const;
     // A date as milliseconds from a fixed day, without time zones: quick to compare and sort.
     // Only for Date values; invalid dates are the smallest.
     qint64 dateKey() const { return type() == Type::Date ? std::get<Stamp>(m_v).ms : 0; }
+    // The Date value of a key given by dateKey().
+    static Value fromDateKey(qint64 key) {
+        Value v;
+        v.m_v = Stamp{key};
+        return v;
+    }
 
     // The value as it is bound to a statement (bools as -1/0, dates as ISO text).
     QVariant toSql() const;
@@ -73,6 +81,8 @@ private:
             return {d.toJulianDay() * 86400000LL + t.msecsSinceStartOfDay()};
         }
         QDateTime toDateTime() const;
+        QDate date() const;
+        QTime time() const;
     };
     std::variant<std::monostate, bool, qint64, double, QString, Stamp> m_v;
 };

@@ -1,0 +1,218 @@
+// Loading, writing and moving between the site's editions.
+#include "courses/Corsi.h"
+#include "courses/CorsiSchede.h"
+#include "courses/ElencoCorsi.h"
+#include "courses/LegamiCorsi.h"
+#include "courses/PannelloSpese.h"
+#include "courses/SpeseLavoro.h"
+
+#include "core/AppState.h"
+#include "core/Services.h"
+#include "data/DE.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ErroreComune.h"
+#include "platform/ui/PictureButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace courses {
+
+db::Status Corsi::rileggiCodici() {
+    db::Recordset rs(&db());
+    if (db::Status st = rs.open(
+            u"SELECT Corso FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ? "
+            u"ORDER BY NumDoma, SedeInteressata, Corso"_s,
+            {db::Value(qint64(m_state.NumDomaCorrente)), db::Value(qint64(m_state.SedeCorrente.toInt()))});
+        !st.ok())
+        return st;
+    QStringList codici;
+    while (!rs.eof()) {
+        codici << rs.value(0).toString();
+        if (db::Status st = rs.moveNext(); !st.ok())
+            return st;
+    }
+    m_codici = std::move(codici);
+    return db::Status::success();
+}
+
+bool Corsi::posizionaSu(const QString& corso) {
+    const int i = int(m_codici.indexOf(corso));
+    if (i < 0)
+        return false;
+    m_pos = i;
+    return true;
+}
+
+bool Corsi::AggControl(const QString& corso) {
+    // The set may have changed (an insertion, a deletion): read it again first.
+    if (!ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [this] { return rileggiCodici(); }).ok() ||
+        !posizionaSu(corso))
+        return false;
+    return caricaPosizione();
+}
+
+bool Corsi::caricaPosizione() {
+    if (m_pos < 0 || m_pos >= m_codici.size())
+        return false;
+    m_services.ui->setWaitCursor(true);
+    const qint32 sede = qint32(m_state.SedeCorrente.toInt());
+    m_state.CorsoCorrente = m_codici.at(m_pos);
+    m_state.FiltroCorso = FiltroCorso(m_state.NumDomaCorrente, sede, m_state.CorsoCorrente);
+
+    Edizione ed;
+    db::Status st = LeggiEdizione(db(), m_state.NumDomaCorrente, sede, m_state.CorsoCorrente, ed);
+    // A macrocourse no longer listed, or a country without its name, cannot be shown.
+    if (st.ok() && ed.idMacrocorso != 0 &&
+        m_tab0->cmbMacrocorso->findData(QString::number(ed.idMacrocorso)) < 0)
+        st = db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::NoCurrentRow,
+                               u"Il macrocorso %1 non è tra quelli del progetto."_s.arg(ed.idMacrocorso));
+    if (st.ok() && !ed.codStato.isEmpty()) {
+        QString paese;
+        st = LeggiDescrizione(db(), ed.codStato, u"dbVrelSostegniE1"_s, paese);
+    }
+    if (!st.ok()) {
+        m_services.ui->setWaitCursor(false);
+        anomalia(st);
+        return false;
+    }
+
+    m_state.IdMacrocorsoCorrente = ed.idMacrocorso;
+    m_caricamento = true;
+    m_tab0->txtDenCorso->setVisible(true);
+    mostraEdizione(ed);
+    m_caricamento = false;
+    m_riga = ed;
+
+    const EdizioneSpese spese{m_state.NumDomaCorrente, sede, m_state.CorsoCorrente};
+    const db::Status sp = ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [&] {
+        if (db::Status st = CaricaSpeseLavoro(db(), spese); !st.ok())
+            return st;
+        return caricaGrigliaSpese();
+    });
+    (void)sp; // given up: the grid shows what the work table holds
+    legaGrigliePartner();
+
+    SchedaClassificazione& t0 = *m_tab0;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             t0.txtDenCorso, t0.cmbAsse, t0.cmbMisura, t0.cmbAzione, t0.cmbSpeseViaggi, m_tab1->cmbCert,
+             m_tab1->cmbDest, t0.cmbFasciaKm, m_tab2->txtDurataOre[0], m_tab2->txtNumGGviaggio})
+        w->setEnabled(false);
+    if (m_state.DomandaBloccata) {
+        AbilitaCampi(false);
+        bloccaScheda();
+    }
+    m_services.ui->setWaitCursor(false);
+    return true;
+}
+
+void Corsi::anomalia(const db::Status& st) {
+    (void)st;
+    const ui::Answer r = m_services.ui->msgBox(
+        u"Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"
+        u"E' possibile che il precedente tentativo di salvataggio non sia andato a buon fine.\r\n"
+        u"Si consiglia di eliminare il corso in questione, quindi reinserirlo al successivo avvio.\r\n"
+        u"Eliminare il corso?"_s,
+        ui::Buttons::YesNo, ui::Icon::Critical, u"Anomalia del corso"_s);
+    if (r == ui::Answer::Yes) {
+        bool trovata = false;
+        const db::Status del =
+            EliminaEdizione(db(), m_state.NumDomaCorrente, qint32(m_state.SedeCorrente.toInt()),
+                            m_state.CorsoCorrente, trovata);
+        if (!del.ok())
+            m_services.ui->msgBox(ui::testoErrore(del), ui::Buttons::Ok, ui::Icon::Exclamation,
+                                  u"AggControl"_s);
+    }
+    chiudi();
+}
+
+Corsi::Esito Corsi::AggQuery() {
+    switch (m_ciclo->AggQuery()) {
+    case CicloCorso::Scrittura::Scritta:
+        break;
+    case CicloCorso::Scrittura::NonScritta:
+        return Esito::NonScritta;
+    case CicloCorso::Scrittura::SchedaChiusa:
+        return Esito::SchedaChiusa;
+    }
+    // The write is done: a failure from here on repeats only the reading back, never the write.
+    const Edizione ed = edizioneScheda();
+    const db::Status letto = ui::riprovaFinche(*m_services.ui, u"AggQuery - Accesso concorrente"_s, [&] {
+        if (db::Status st = rileggiCodici(); !st.ok())
+            return st;
+        Edizione riletta;
+        if (db::Status st = LeggiEdizione(db(), ed.numDoma, ed.sede, ed.corso, riletta); !st.ok())
+            return st;
+        m_riga = riletta;
+        return db::Status::success();
+    });
+    if (!letto.ok()) {
+        chiudi();
+        return Esito::SchedaChiusa;
+    }
+    posizionaSu(ed.corso);
+    return Esito::Scritta;
+}
+
+void Corsi::Naviga(const QString& direzione) {
+    if (m_pos < 0)
+        return;
+    const QString partenza = m_state.CorsoCorrente;
+    // A locked application is never checked nor written: the sheet only moves.
+    if (!m_state.DomandaBloccata) {
+        if (!verificaCorso())
+            return;
+        if (AggQuery() != Esito::Scritta)
+            return;
+    }
+    const int n = int(m_codici.size());
+    if (n == 0)
+        return;
+    int i = std::max(0, int(m_codici.indexOf(partenza)));
+    if (direzione == u"Primo")
+        i = 0;
+    else if (direzione == u"Precedente")
+        i = std::max(0, i - 1);
+    else if (direzione == u"Successivo")
+        i = std::min(n - 1, i + 1);
+    else if (direzione == u"Ultimo")
+        i = n - 1;
+    else if (direzione == u"Vai") {
+        if (!ui::riprovaFinche(*m_services.ui, u"Naviga"_s, [this] { return rileggiCodici(); }).ok())
+            return;
+        // The search stops at the end of the set: a code no longer stored keeps the shown edition.
+        const int trovato = int(m_codici.indexOf(m_CorsoScelto));
+        const int attuale = int(m_codici.indexOf(partenza));
+        i = trovato >= 0 ? trovato : std::max(0, attuale);
+        if (m_codici.isEmpty()) {
+            schedaVuotaDopoCancellazione();
+            return;
+        }
+    }
+    m_pos = i;
+    m_pannello->PulisciPannelloSpese();
+    if (!caricaPosizione())
+        return;
+    AggiornaPulsantiNavigazione();
+    m_services.ui->processEvents();
+    update();
+}
+
+void Corsi::cmdVai_Click() {
+    m_services.ui->setWaitCursor(true);
+    m_CorsoScelto = m_state.CorsoCorrente;
+    ElencoCorsi picker(m_state, m_services, this);
+    m_services.ui->showModal(&picker);
+    m_services.ui->setWaitCursor(false);
+    if (picker.scelto())
+        m_CorsoScelto = *picker.scelto();
+    if (m_CorsoScelto != m_state.CorsoCorrente)
+        Naviga(u"Vai"_s);
+}
+
+} // namespace courses

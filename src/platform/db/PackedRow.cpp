@@ -1,0 +1,172 @@
+#include "platform/db/PackedRow.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace db::detail {
+
+namespace {
+
+// Block layout: column count (2 bytes), one tag per column, padding to 8, eight bytes per column
+// (the value, or a text's offset in the block and its length), then the texts.
+constexpr size_t cellsAt(size_t n) {
+    return (2 + n + 7) & ~size_t(7);
+}
+
+bool fitsLatin1(QStringView s) {
+    const char16_t* p = s.utf16();
+    char16_t any = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        any |= p[i];
+    return any < 0x100;
+}
+
+template <typename T> T load(const std::byte* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename T> void store(std::byte* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+} // namespace
+
+PackedRow::PackedRow(const std::vector<Value>& values, const std::vector<int>* shared) {
+    const size_t n = values.size();
+    const size_t cells = cellsAt(n);
+    const auto sharedAt = [shared](size_t i) { return shared ? (*shared)[i] : -1; };
+    size_t total = cells + 8 * n;
+    for (size_t i = 0; i < n; ++i) {
+        const Value& v = values[i];
+        if (!v.isText() || sharedAt(i) >= 0)
+            continue;
+        const QString s = v.toString();
+        if (fitsLatin1(s))
+            total += size_t(s.size());
+        else
+            total = ((total + 1) & ~size_t(1)) + 2 * size_t(s.size());
+    }
+    m_data.reset(new std::byte[total]);
+    std::byte* d = m_data.get();
+    store(d, std::uint16_t(n));
+    size_t text = cells + 8 * n;
+    for (size_t i = 0; i < n; ++i) {
+        const Value& v = values[i];
+        std::byte* cell = d + cells + 8 * i;
+        Tag t = Tag::Null;
+        switch (v.type()) {
+        case Value::Type::Null:
+            store(cell, qint64(0));
+            break;
+        case Value::Type::Bool:
+            t = Tag::Bool;
+            store(cell, qint64(v.toBool() ? 1 : 0));
+            break;
+        case Value::Type::Int:
+            t = Tag::Int;
+            store(cell, v.toInt());
+            break;
+        case Value::Type::Double:
+            t = Tag::Double;
+            store(cell, v.toDouble());
+            break;
+        case Value::Type::Date:
+            t = Tag::Date;
+            store(cell, v.dateKey());
+            break;
+        case Value::Type::Text: {
+            if (sharedAt(i) >= 0) {
+                t = Tag::Shared;
+                store(cell, qint64(sharedAt(i)));
+                break;
+            }
+            const QString s = v.toString();
+            const size_t len = size_t(s.size());
+            const char16_t* src = reinterpret_cast<const char16_t*>(s.constData());
+            if (fitsLatin1(s)) {
+                t = Tag::Latin1;
+                unsigned char* out = reinterpret_cast<unsigned char*>(d + text);
+                for (size_t j = 0; j < len; ++j)
+                    out[j] = static_cast<unsigned char>(src[j]);
+            } else {
+                t = Tag::Utf16;
+                text = (text + 1) & ~size_t(1);
+                if (len > 0)
+                    std::memcpy(d + text, src, 2 * len);
+            }
+            store(cell, std::uint32_t(text));
+            store(cell + 4, std::uint32_t(len));
+            text += t == Tag::Latin1 ? len : 2 * len;
+            break;
+        }
+        }
+        d[2 + i] = std::byte(t);
+    }
+}
+
+int PackedRow::size() const {
+    return m_data ? int(load<std::uint16_t>(m_data.get())) : 0;
+}
+
+PackedRow::Tag PackedRow::tag(int i) const {
+    return Tag(m_data[size_t(2 + i)]);
+}
+
+bool PackedRow::boolean(int i) const {
+    return integer(i) != 0;
+}
+
+qint64 PackedRow::integer(int i) const {
+    return load<qint64>(m_data.get() + cellsAt(size_t(size())) + 8 * size_t(i));
+}
+
+double PackedRow::number(int i) const {
+    return load<double>(m_data.get() + cellsAt(size_t(size())) + 8 * size_t(i));
+}
+
+QLatin1StringView PackedRow::latin1(int i) const {
+    const std::byte* cell = m_data.get() + cellsAt(size_t(size())) + 8 * size_t(i);
+    return QLatin1StringView(reinterpret_cast<const char*>(m_data.get() + load<std::uint32_t>(cell)),
+                             qsizetype(load<std::uint32_t>(cell + 4)));
+}
+
+QStringView PackedRow::utf16(int i) const {
+    const std::byte* cell = m_data.get() + cellsAt(size_t(size())) + 8 * size_t(i);
+    return QStringView(reinterpret_cast<const char16_t*>(m_data.get() + load<std::uint32_t>(cell)),
+                       qsizetype(load<std::uint32_t>(cell + 4)));
+}
+
+Value PackedRow::value(int i, const SharedTexts& texts) const {
+    switch (tag(i)) {
+    case Tag::Null:
+        return {};
+    case Tag::Bool:
+        return Value(boolean(i));
+    case Tag::Int:
+        return Value(integer(i));
+    case Tag::Double:
+        return Value(number(i));
+    case Tag::Date:
+        return Value::fromDateKey(integer(i));
+    case Tag::Latin1:
+        return Value(QString(latin1(i)));
+    case Tag::Utf16:
+        return Value(utf16(i).toString());
+    case Tag::Shared:
+        return Value(texts[size_t(integer(i))]);
+    }
+    return {};
+}
+
+std::vector<Value> PackedRow::values(const SharedTexts& texts) const {
+    const int n = size();
+    std::vector<Value> out;
+    out.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        out.push_back(value(i, texts));
+    return out;
+}
+
+} // namespace db::detail

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QLatin1StringView>
+#include <QStringView>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace db::detail {
+
+// Texts that repeat down many rows, kept once; rows refer to them by number.
+using SharedTexts = std::vector<QString>;
+
+// The values of one row in one block: a tag per column, eight bytes per column, then the texts,
+// one byte a character where they fit in Latin-1 and UTF-16 otherwise. A recordset of many rows
+// holds one allocation per row instead of one per value.
+class PackedRow final {
+public:
+    enum class Tag : unsigned char { Null, Bool, Int, Double, Date, Latin1, Utf16, Shared };
+
+    PackedRow() = default;
+    // shared[i] >= 0: the text of column i is that entry of the shared texts.
+    explicit PackedRow(const std::vector<Value>& values, const std::vector<int>* shared = nullptr);
+
+    int size() const;
+    Tag tag(int i) const;
+    Value value(int i, const SharedTexts& texts) const;
+    std::vector<Value> values(const SharedTexts& texts) const;
+
+    // Direct reads, each for its own tags only.
+    bool boolean(int i) const;             // Bool
+    qint64 integer(int i) const;           // Int, Date (its dateKey), Shared (its number)
+    double number(int i) const;            // Double
+    QLatin1StringView latin1(int i) const; // Latin1
+    QStringView utf16(int i) const;        // Utf16
+
+private:
+    std::unique_ptr<std::byte[]> m_data;
+};
+
+} // namespace db::detail

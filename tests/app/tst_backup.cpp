@@ -311,13 +311,17 @@ private slots:
         QElapsedTimer tempo;
         tempo.start();
         for (int i = 0; i < 4 || tempo.elapsed() < 1500; ++i) {
-            const app::EsitoBackup e = app::EseguiBackup(f.db.path(), archivio);
-            QVERIFY2(e.ok, qPrintable(e.dettaglio));
+            {
+                const testsupport::ScrittoreContinuo::Turno turno(scrittore);
+                const app::EsitoBackup e = app::EseguiBackup(f.db.path(), archivio);
+                QVERIFY2(e.ok, qPrintable(e.dettaglio));
+            }
             QVERIFY(files::unzipEntry(archivio, u"QD58VREL.db"_s, estratto));
             const QString esito = testsupport::ScrittoreContinuo::verificaCopia(estratto);
             QVERIFY2(esito.isEmpty(), qPrintable(esito));
         }
         scrittore.ferma();
+        QVERIFY2(scrittore.errore().isEmpty(), qPrintable(scrittore.errore()));
         QCOMPARE(fileCartella(f.archivi.path()), (QStringList{u"copia.zip"_s, u"estratto.db"_s}));
     }
 

@@ -144,8 +144,11 @@ private slots:
         QElapsedTimer tempo;
         tempo.start();
         for (int i = 0; i < 6 || tempo.elapsed() < 1500; ++i) {
-            const app::EsitoCopia e = app::CopiaDiRiserva(dir.path(), db);
-            QVERIFY2(e.ok, qPrintable(e.descrizione));
+            {
+                const testsupport::ScrittoreContinuo::Turno turno(scrittore);
+                const app::EsitoCopia e = app::CopiaDiRiserva(dir.path(), db);
+                QVERIFY2(e.ok, qPrintable(e.descrizione));
+            }
             const QString copia = dir.filePath(u"backup.00"_s + QString::number(i % 3 + 1));
             const QString esito = testsupport::ScrittoreContinuo::verificaCopia(copia);
             QVERIFY2(esito.isEmpty(), qPrintable(esito));

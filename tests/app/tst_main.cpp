@@ -52,7 +52,8 @@ struct Avviato {
         return true;
     }
     bool attendi() {
-        return QTest::qWaitFor([this] { return pronta->count() > 0 || fine->count() > 0; }, 5000);
+        // A deadline only: on a loaded machine the start may take seconds.
+        return QTest::qWaitFor([this] { return pronta->count() > 0 || fine->count() > 0; }, 30000);
     }
     app::Main* main() const { return avvio->main(); }
     QLabel* etichetta(const QString& n) const { return main()->findChild<QLabel*>(n); }

@@ -174,11 +174,17 @@ private slots:
         QElapsedTimer tempo;
         tempo.start();
         for (int i = 0; i < 4 || tempo.elapsed() < 1000; ++i) {
-            QVERIFY(data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path()).ok);
+            {
+                const testsupport::ScrittoreContinuo::Turno turno(scrittore);
+                QVERIFY2(data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path()).ok,
+                         qPrintable(p.ui.failures()));
+            }
             const QString esito = testsupport::ScrittoreContinuo::verificaCopia(p.bak());
             QVERIFY2(esito.isEmpty(), qPrintable(esito));
         }
         scrittore.ferma();
+        QVERIFY2(scrittore.errore().isEmpty(), qPrintable(scrittore.errore()));
+        QVERIFY(scrittore.transazioni() > 1);
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
     }
 

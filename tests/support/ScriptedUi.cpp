@@ -30,6 +30,10 @@ bool offers(ui::Buttons buttons, ui::Answer a) {
     return std::find(answers.begin(), answers.end(), a) != answers.end();
 }
 
+// Deadlines only: a window shows in a few milliseconds, but a loaded machine may take seconds, and
+// a script that went on before the window's show handlers ran would fail for no fault of the window.
+constexpr int ShowDeadlineMs = 10000;
+
 // Runs events until the condition holds or the time is up.
 template <typename Pred> void runEventsUntil(Pred done, int ms) {
     QDeadlineTimer deadline(ms);
@@ -275,10 +279,11 @@ int ScriptedUi::showModal(QDialog* dialog) {
             return !guard || !guard->isVisible() ||
                    (guard->windowHandle() && guard->windowHandle()->isExposed());
         },
-        2000);
+        ShowDeadlineMs);
     if (guard && guard->isVisible()) {
         guard->activateWindow();
-        runEventsUntil([&] { return !guard || !guard->isVisible() || guard->isActiveWindow(); }, 500);
+        runEventsUntil([&] { return !guard || !guard->isVisible() || guard->isActiveWindow(); },
+                       ShowDeadlineMs);
     }
 
     int value = OwnResult;

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <chrono>
 
 namespace testsupport {
 
@@ -14,6 +15,9 @@ namespace {
 QString nuovoNome() {
     return QStringLiteral("scrittore_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
+
+// Far beyond any wait of the tests: a writer that gives up would leave them without writes.
+constexpr int AttesaScrittoreMs = 60000;
 
 } // namespace
 
@@ -29,7 +33,7 @@ bool ScrittoreContinuo::avvia() {
     m_thread = std::thread([this] { lavora(); });
     QElapsedTimer t;
     t.start();
-    while (m_transazioni.load() == 0 && m_errore.isEmpty() && t.elapsed() < 10000)
+    while (m_transazioni.load() == 0 && !m_fallito.load() && t.elapsed() < AttesaScrittoreMs)
         QThread::msleep(5);
     return m_transazioni.load() > 0;
 }
@@ -40,22 +44,52 @@ void ScrittoreContinuo::ferma() {
         m_thread.join();
 }
 
+QString ScrittoreContinuo::errore() const {
+    const std::lock_guard lock(m_mutex);
+    return m_errore;
+}
+
+void ScrittoreContinuo::fallito(const QString& errore) {
+    const std::lock_guard lock(m_mutex);
+    m_errore = errore;
+    m_fallito = true;
+}
+
 void ScrittoreContinuo::lavora() {
     const QString nome = nuovoNome();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         db.setDatabaseName(m_database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(AttesaScrittoreMs));
         if (!db.open()) {
-            m_errore = db.lastError().text();
+            fallito(db.lastError().text());
             return;
         }
         QSqlQuery q(db);
         const auto esegui = [&](const QString& sql) {
             if (q.exec(sql))
                 return true;
-            m_errore = q.lastError().text();
+            fallito(q.lastError().text());
             return false;
+        };
+        // While a Turno is alive: waits until another connection holds the file. Asked by taking
+        // the lock without waiting and giving it back at once, so that a reader polling for it
+        // finds it free nearly always.
+        const auto attendiLettore = [&] {
+            while (m_turni.load() > 0 && !m_ferma.load()) {
+                if (!esegui(QStringLiteral("PRAGMA busy_timeout = 0")))
+                    return false;
+                const bool libero = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                if (libero && !esegui(QStringLiteral("COMMIT")))
+                    return false;
+                if (!esegui(QStringLiteral("PRAGMA busy_timeout = %1").arg(AttesaScrittoreMs)))
+                    return false;
+                // Any other failure shows again in the next transaction, which reports it.
+                if (!libero)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return true;
         };
         bool ok =
             esegui(
@@ -75,8 +109,10 @@ void ScrittoreContinuo::lavora() {
                  esegui(QStringLiteral(
                      "DELETE FROM qd_coppia_b WHERE id <= (SELECT max(id) FROM qd_coppia_b) - 600")) &&
                  esegui(QStringLiteral("COMMIT"));
-            if (ok)
+            if (ok) {
                 ++m_transazioni;
+                ok = attendiLettore();
+            }
         }
         if (!ok)
             q.exec(QStringLiteral("ROLLBACK"));
@@ -85,7 +121,6 @@ void ScrittoreContinuo::lavora() {
     }
     QSqlDatabase::removeDatabase(nome);
 }
-
 QString ScrittoreContinuo::verificaCopia(const QString& copia) {
     const QString nome = nuovoNome();
     QString errore;

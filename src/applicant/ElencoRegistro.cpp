@@ -60,15 +60,11 @@ ElencoRegistro::ElencoRegistro(core::AppState& state, core::Services& services, 
     auto* ricerche = new QGridLayout;
     const auto ricerca = [&](int riga, const QString& etichetta, const QString& nome,
                              const QString& nomeCerca, ui::BoxSpec spec) {
-        QLineEdit* box = f.box(this, nome, spec);
-        QLabel* l = f.label(this, etichetta);
-        l->setBuddy(box);
-        ui::PictureButton* b = f.pictureButton(this, nomeCerca, u"Cerca"_s, u"imgCerca"_s);
-        b->setCaptionPlacement(ui::PictureButton::Caption::Beside);
-        ricerche->addWidget(l, riga, 0);
-        ricerche->addWidget(box, riga, 1);
-        ricerche->addWidget(b, riga, 2);
-        return std::pair{box, b};
+        const ui::FormBuilder::Ricerca r = f.ricerca(this, etichetta, nome, nomeCerca, spec);
+        ricerche->addWidget(r.etichetta, riga, 0);
+        ricerche->addWidget(r.box, riga, 1);
+        ricerche->addWidget(r.cerca, riga, 2);
+        return std::pair{r.box, r.cerca};
     };
     const auto [txtOper, cmdCerca] = ricerca(0, u"Denominazione Operatore"_s, u"txtRicOper"_s, u"cmdCerca"_s,
                                              {.filter = ui::FiltroTasti::Maiuscolo});

@@ -95,9 +95,7 @@ Operator::Operator(core::AppState& state, core::Services& services, QWidget* par
     carica();
     m_services.ui->setWaitCursor(false);
     if (m_state.DomandaBloccata) {
-        m_services.ui->msgBox(
-            u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s, ui::Buttons::Ok,
-            ui::Icon::Exclamation, TitoloScheda);
+        core::AvvisoDomandaBloccata(*m_services.ui, TitoloScheda);
         BloccaPulsanti();
         AbilitaModifica(false);
     }
@@ -930,12 +928,7 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
             CaricaDatiOperatore();
             return EsitoSalvataggio::NonSalvato;
         }
-        const ui::Answer a = m_services.ui->msgBox(
-            testoErrore(st) +
-                u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-            ui::Buttons::RetryCancel, ui::Icon::Exclamation, TitoloConcorrente);
-        if (a != ui::Answer::Retry)
+        if (!ui::chiediRiprovaAggiornamento(*m_services.ui, testoErrore(st), TitoloConcorrente))
             return EsitoSalvataggio::Annullato;
     }
 }

@@ -402,9 +402,7 @@ void SchedaSede::apri() {
     m_services.ui->setWaitCursor(false);
     if (m_state.DomandaBloccata) {
         if (legale)
-            m_services.ui->msgBox(
-                u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
-                ui::Buttons::Ok, ui::Icon::Exclamation, u"Sezione 1.4 - Sede Legale"_s);
+            core::AvvisoDomandaBloccata(*m_services.ui, u"Sezione 1.4 - Sede Legale"_s);
         else
             m_services.ui->msgBox(
                 u"Domanda già inviata alla Provincia\r\nNon sarà possibile modificare i dati "
@@ -576,12 +574,7 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             CaricaSede(sedi.first());
             return E::Riletto;
         }
-        const ui::Answer a = m_services.ui->msgBox(
-            ui::testoErrore(st) +
-                u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-            ui::Buttons::RetryCancel, ui::Icon::Exclamation, TitoloConcorrente);
-        if (a != ui::Answer::Retry) {
+        if (!ui::chiediRiprovaAggiornamento(*m_services.ui, st, TitoloConcorrente)) {
             done(QDialog::Rejected);
             return E::Fermati;
         }

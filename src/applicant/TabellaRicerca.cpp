@@ -12,9 +12,6 @@
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,16 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace applicant {
-
-QString nomePerConfronto(const QString& nome) {
-    QString n = nome;
-    n.replace(u'\u2019', u'\'').replace(u'\u2018', u'\'');
-    return n;
-}
-
-bool stessoNome(const QString& a, const QString& b) {
-    return QString::compare(nomePerConfronto(a), nomePerConfronto(b), Qt::CaseInsensitive) == 0;
-}
 
 TabellaRicerca::TabellaRicerca(core::AppState& state, core::Services& services, QWidget* parent)
     : QDialog(parent)
@@ -48,16 +35,10 @@ void TabellaRicerca::costruisci(const QString& nomeGriglia, const QString& etich
     m_grid->setMinimumSize(520, 300);
     layout->addWidget(m_grid, 1);
 
-    auto* riga = new QHBoxLayout;
-    m_txtRic = f.box(this, nomeRicerca, {.filter = ui::FiltroTasti::Maiuscolo});
-    QLabel* lbl = f.label(this, etichetta);
-    lbl->setBuddy(m_txtRic);
-    m_cmdCerca2 = f.pictureButton(this, u"cmdCerca2"_s, u"Cerca"_s, u"imgCerca"_s);
-    m_cmdCerca2->setCaptionPlacement(ui::PictureButton::Caption::Beside);
-    riga->addWidget(lbl);
-    riga->addWidget(m_txtRic, 1);
-    riga->addWidget(m_cmdCerca2);
-    layout->addLayout(riga);
+    const ui::FormBuilder::Ricerca ricerca = f.rigaRicerca(
+        this, layout, etichetta, nomeRicerca, u"cmdCerca2"_s, {.filter = ui::FiltroTasti::Maiuscolo});
+    m_txtRic = ricerca.box;
+    m_cmdCerca2 = ricerca.cerca;
 
     const auto pulsanti = f.confermaAnnulla(this, layout, u"cmdSele2"_s, u"cmdEsci2"_s);
     m_cmdSele2 = pulsanti.conferma;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/General.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -22,12 +24,9 @@ class PictureButton;
 
 namespace applicant {
 
-// A place name as the look-ups compare it: a typed curly apostrophe stands for the straight
-// one of the reference tables. Case is left to the comparison (every letter, accented ones
-// included).
-QString nomePerConfronto(const QString& nome);
-// True when two place names are the same, case and apostrophe kind aside.
-bool stessoNome(const QString& a, const QString& b);
+// Place names are compared as every look-up compares names.
+using core::nomePerConfronto;
+using core::stessoNome;
 
 // The common frame of the two pickers: a grid of a reference table, a search by the beginning
 // of the name and the buttons "Cerca", "Conferma" and "Annulla".

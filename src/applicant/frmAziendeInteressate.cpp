@@ -304,13 +304,9 @@ bool frmAziendeInteressate::SalvaRiepilogo() {
             rs.close();
             return true;
         }
-        const ui::Answer a = m_services.ui->msgBox(
-            ui::testoErrore(st) +
-                u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-            ui::Buttons::RetryCancel, ui::Icon::Exclamation, u"Accesso concorrente"_s);
+        const bool riprova = ui::chiediRiprovaAggiornamento(*m_services.ui, st, u"Accesso concorrente"_s);
         rs.cancelUpdate();
-        if (a != ui::Answer::Retry) {
+        if (!riprova) {
             rs.close();
             reject();
             return false;

@@ -111,9 +111,7 @@ frmComposizioneATS::frmComposizioneATS(core::AppState& state, core::Services& se
     CaricaGrigliaATS();
     m_bloccata = m_state.DomandaBloccata;
     if (m_bloccata) {
-        m_services.ui->msgBox(
-            u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s, ui::Buttons::Ok,
-            ui::Icon::Exclamation, u"Sezione 2 - Piano Formativo di Area"_s);
+        core::AvvisoDomandaBloccata(*m_services.ui, u"Sezione 2 - Piano Formativo di Area"_s);
         for (QPushButton* b : {m_cmdAggiungiEnte, m_cmdCancellaEnte, m_cmdSedeAccreditata, m_cmdRimuoviSede})
             b->setEnabled(false);
     }

@@ -80,9 +80,7 @@ frmSoggettiPromotori::frmSoggettiPromotori(core::AppState& state, core::Services
     VisualizzaDatiPromotore(cercaPromotore());
     m_services.ui->setWaitCursor(false);
     if (m_state.DomandaBloccata)
-        m_services.ui->msgBox(
-            u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s, ui::Buttons::Ok,
-            ui::Icon::Exclamation, Titolo);
+        core::AvvisoDomandaBloccata(*m_services.ui, Titolo);
     AbilitaSezione(!m_state.DomandaBloccata);
 }
 

@@ -140,4 +140,9 @@ void MostraAiuto(ui::Ui& ui, const AppState& state, int contesto) {
     ui.msgBox(u"File di Aiuto non presente"_s, ui::Buttons::Ok, ui::Icon::Information, u"Aiuto"_s);
 }
 
+void AvvisoDomandaBloccata(ui::Ui& ui, const QString& titolo) {
+    ui.msgBox(u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
+              ui::Buttons::Ok, ui::Icon::Exclamation, titolo);
+}
+
 } // namespace core

@@ -29,6 +29,9 @@ bool ControllaEmailCampo(ui::Ui& ui, AppState& state, const QString& indirizzo);
 // Shows the help topic of a context number, or says that the help file is missing.
 void MostraAiuto(ui::Ui& ui, const AppState& state, int contesto);
 
+// Says that the application was printed in its final form and its data can no longer change.
+void AvvisoDomandaBloccata(ui::Ui& ui, const QString& titolo);
+
 // Live formatting of a numeric box: the text reformatted with the number format (e.g.
 // "#,###,##0") and the caret kept after the same digits it followed. A text that is not
 // a number becomes empty.

@@ -118,4 +118,14 @@ QString CifraXor(QString& testo, quint8 chiave) {
     return files::fromCp1252(bytes);
 }
 
+QString nomePerConfronto(const QString& nome) {
+    QString n = nome;
+    n.replace(u'\u2019', u'\'').replace(u'\u2018', u'\'');
+    return n;
+}
+
+bool stessoNome(const QString& a, const QString& b) {
+    return QString::compare(nomePerConfronto(a), nomePerConfronto(b), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace core

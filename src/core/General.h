@@ -40,6 +40,12 @@ int ContaOccorrenze(const QString& testo, const QString& cerca, bool esatto);
 QString RaddoppiaApici(const db::Value& valore);
 QString RaddoppiaApiciStr(const QString& testo);
 
+// A name as the look-ups compare it: a typed curly apostrophe stands for the straight one of
+// the reference tables. Case is left to the comparison (every letter, accented ones included).
+QString nomePerConfronto(const QString& nome);
+// True when two names are the same, case and apostrophe kind aside.
+bool stessoNome(const QString& a, const QString& b);
+
 // The value as text, with blanks appended up to n characters; a longer text is unchanged.
 QString CompletaSpazi(const db::Value& valore, int n);
 

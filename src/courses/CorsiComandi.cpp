@@ -156,7 +156,8 @@ void Corsi::caricaMacrocorso() {
     scegli(t0.cmbAsse, d.codAsse, d.desAsse);
     scegli(t0.cmbMisura, d.codMisura, d.desMisura);
     scegli(t0.cmbAzione, d.codAzione, d.desAzione);
-    scegli(t0.cmbSpeseViaggi, d.codStato, d.desStato);
+    if (!d.codStato.isEmpty())
+        scegli(t0.cmbSpeseViaggi, d.codStato, d.desStato);
     scegli(t1.cmbDest, d.codDest, d.desDest);
     if (d.previstiAccompagnatori) {
         t1.chkGINO->setChecked(false);
@@ -172,7 +173,7 @@ void Corsi::caricaMacrocorso() {
     t2.txtNumGGviaggio->setText(QString::number(d.giorniViaggio));
     for (const QString& nome : ControlliBloccatiMacrocorso())
         if (auto* w = findChild<QWidget*>(nome))
-            w->setEnabled(false);
+            w->setEnabled(nome == u"cmbSpeseViaggi"_s && d.codStato.isEmpty());
 }
 
 } // namespace courses

@@ -252,7 +252,8 @@ SchedaPriorita::SchedaPriorita(const ui::FormBuilder& f, QWidget* parent)
     auto* car = cornice(this, u" CARATTERISTICHE SPECIFICHE DELL'INTERVENTO "_s);
     auto* lc = new QVBoxLayout(car);
     lc->addWidget(f.label(car, u"- PRIORITA' GENERALI"_s));
-    // The first three priorities are stored with the edition; the others are only shown.
+    // The first three priorities are stored with the edition; the others, with no caption and never
+    // stored, stay hidden so that no tick is silently lost.
     const QString priorita[] = {
         u"Utilizzo degli strumenti europei di trasparenza e di riconoscimento delle competenze"_s,
         u"Reciprocità nella mobilità dei partecipanti tra i due Paesi"_s,
@@ -262,6 +263,7 @@ SchedaPriorita::SchedaPriorita(const ui::FormBuilder& f, QWidget* parent)
         QString()};
     for (int i = 0; i < int(chkPOC.size()); ++i) {
         chkPOC[i] = f.checkBox(car, ui::FormBuilder::indexed(u"chkPOC"_s, i), priorita[i]);
+        chkPOC[i]->setHidden(priorita[i].isEmpty());
         lc->addWidget(chkPOC[i]);
     }
     lc->addWidget(f.label(car, u"Estremi degli accordi quadro o dei progetti di scambio"_s));

@@ -113,8 +113,12 @@ db::Status CaricaMacrocorso(db::Connection& db, qint32 idMacrocorso, DefaultMacr
             u"l'azione "_s + d.codAzione, d.desAzione);
         !st.ok())
         return st;
-    if (db::Status st = LeggiDescrizione(db, d.codStato, u"dbVrelSostegniE1"_s, d.desStato); !st.ok())
-        return st;
+    // "00" (or nothing): the macrocourse names no country, the user chooses it on the sheet.
+    if (d.codStato == u"00"_s)
+        d.codStato.clear();
+    if (!d.codStato.isEmpty())
+        if (db::Status st = LeggiDescrizione(db, d.codStato, u"dbVrelSostegniE1"_s, d.desStato); !st.ok())
+            return st;
     if (db::Status st = LeggiDescrizione(db, d.codDest, u"Destin"_s, d.desDest); !st.ok())
         return st;
 

@@ -28,7 +28,7 @@ struct DefaultMacrocorso {
     QString codAsse, desAsse;
     QString codMisura, desMisura;
     QString codAzione, desAzione;
-    QString codStato, desStato; // country, described by dbVrelSostegniE1
+    QString codStato, desStato; // country, described by dbVrelSostegniE1; empty when none
     QString codDest, desDest;
     QString codCert; // the certification the action admits; empty when none
     bool previstiAccompagnatori = false;
@@ -37,7 +37,7 @@ struct DefaultMacrocorso {
     qint64 giorniViaggio = 0; // txtNumGGviaggio
 };
 
-// The controls the copy locks, by object name.
+// The controls the copy locks, by object name (the country only when the macrocourse names one).
 QStringList ControlliBloccatiMacrocorso();
 
 // Reads every default of the macrocourse before anything is copied: a missing macrocourse, plan,

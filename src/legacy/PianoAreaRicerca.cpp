@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Controlli.h"
+#include "core/General.h"
 #include "core/Services.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataGrid.h"
@@ -11,8 +12,6 @@
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTimer>
@@ -21,15 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace legacy {
-
-namespace {
-
-// A typed curly apostrophe stands for the straight one of the reference tables.
-QString perConfronto(QString testo) {
-    return testo.replace(u'\u2019', u'\'').replace(u'\u2018', u'\'');
-}
-
-} // namespace
 
 RicercaPianoArea::RicercaPianoArea(core::AppState& state, core::Services& services, Testi testi,
                                    db::Recordset& rs, QWidget* parent)
@@ -50,16 +40,11 @@ RicercaPianoArea::RicercaPianoArea(core::AppState& state, core::Services& servic
     m_grid->setMinimumSize(560, 320);
     layout->addWidget(m_grid, 1);
 
-    auto* riga = new QHBoxLayout;
-    m_txtRicComu = f.box(this, u"txtRicComu"_s, {.filter = ui::FiltroTasti::Maiuscolo});
-    QLabel* etichetta = f.label(this, m_testi.etichetta);
-    etichetta->setBuddy(m_txtRicComu);
-    auto* cmdCerca2 = f.pictureButton(this, u"cmdCerca2"_s, u"Cerca"_s, u"imgCerca"_s);
-    cmdCerca2->setCaptionPlacement(ui::PictureButton::Caption::Beside);
-    riga->addWidget(etichetta);
-    riga->addWidget(m_txtRicComu, 1);
-    riga->addWidget(cmdCerca2);
-    layout->addLayout(riga);
+    const ui::FormBuilder::Ricerca ricerca =
+        f.rigaRicerca(this, layout, m_testi.etichetta, u"txtRicComu"_s, u"cmdCerca2"_s,
+                      {.filter = ui::FiltroTasti::Maiuscolo});
+    m_txtRicComu = ricerca.box;
+    ui::PictureButton* cmdCerca2 = ricerca.cerca;
 
     const auto [cmdSele2, cmdEsci2] = f.confermaAnnulla(this, layout, u"cmdSele2"_s, u"cmdEsci2"_s);
     connect(m_txtRicComu, &QLineEdit::returnPressed, this, [this] { CercaVoce(); });
@@ -95,9 +80,10 @@ void RicercaPianoArea::CercaVoce() {
     int trovata = -1;
     {
         ui::WaitCursor attesa(*m_services.ui);
-        const QString cercato = perConfronto(m_txtRicComu->text());
+        const QString cercato = core::nomePerConfronto(m_txtRicComu->text());
         for (int r = 0; r < model->rowCount() && trovata < 0; ++r)
-            if (perConfronto(model->text(r, m_testi.colonnaRicerca)).startsWith(cercato, Qt::CaseInsensitive))
+            if (core::nomePerConfronto(model->text(r, m_testi.colonnaRicerca))
+                    .startsWith(cercato, Qt::CaseInsensitive))
                 trovata = r;
     }
     if (trovata < 0)

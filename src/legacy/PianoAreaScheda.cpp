@@ -367,8 +367,7 @@ void frmPianoArea::mostraTotali() {
 }
 
 void frmPianoArea::statoSolaLettura() {
-    m_services.ui->msgBox(u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
-                          ui::Buttons::Ok, ui::Icon::Exclamation, m_titolo);
+    core::AvvisoDomandaBloccata(*m_services.ui, m_titolo);
     for (QWidget* w : std::initializer_list<QWidget*>{m_txtDenPFA, m_optTerritoriale, m_optSettoriale,
                                                       m_optProfessionale, m_cmdAggCom, m_cmdEliminaCom,
                                                       m_cmdAggSett, m_cmdCancSett, m_txtProfessionale,

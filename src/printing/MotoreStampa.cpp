@@ -28,7 +28,8 @@ MotoreStampa::MotoreStampa(core::AppState& state, ui::Ui& ui, db::Connection& db
     : m_state(state)
     , m_ui(ui)
     , m_db(db)
-    , m_edizioni(edizioni) {
+    , m_edizioni(edizioni)
+    , m_modelli(std::make_unique<doc::Modelli>()) {
     // Taken when the engine is made: the same date and version on every page of the run.
     m_dataStampa = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
     m_state.VersioneInstallazione = versioneStampa();
@@ -39,6 +40,7 @@ MotoreStampa::~MotoreStampa() {
 }
 
 void MotoreStampa::chiudiCartella() {
+    m_filePagine.reset();
     m_cartella.reset(); // removes the folder with every page file in it
     m_pagine.clear();
 }
@@ -78,7 +80,7 @@ bool MotoreStampa::produci(const QString& modello, const std::function<void(doc:
     const QString percorso = percorsoModello(modello);
     doc::Documento d;
     QString motivo;
-    if (!d.carica(percorso, &motivo)) {
+    if (!m_modelli->carica(d, percorso, &motivo)) {
         mostraModelloIlleggibile(m_ui, percorso, motivo);
         m_fermato = true;
         return false;
@@ -100,10 +102,18 @@ void MotoreStampa::uscita(doc::Documento& d) {
         }
         m_percorsoCartella = m_cartella->path();
         d.EliminaSegnalibri();
-        const QString pagina = m_cartella->filePath(u"Pagina%1.pdf"_s.arg(m_contatore));
-        errore = d.scriviPdf(pagina);
-        if (errore.isEmpty())
-            m_pagine << pagina;
+        if (m_unFile) {
+            if (!m_filePagine) {
+                m_filePagine = std::make_unique<doc::FilePdf>(m_cartella->filePath(u"Pagine.pdf"_s));
+                m_pagine << m_filePagine->percorso();
+            }
+            errore = d.scriviPdf(*m_filePagine);
+        } else {
+            const QString pagina = m_cartella->filePath(u"Pagina%1.pdf"_s.arg(m_contatore));
+            errore = d.scriviPdf(pagina);
+            if (errore.isEmpty())
+                m_pagine << pagina;
+        }
     } else if (m_state.StampaSuFile) {
         const QString file = m_state.PercorsoProgramma + QTime::currentTime().toString(u"HH-mm-ss"_s) +
                              u"_QD52VREL_"_s + QString::number(m_contatore) + u".odt"_s;
@@ -126,6 +136,7 @@ bool MotoreStampa::StampaApplicazione() {
     m_fermato = false;
     m_filePdf.clear();
     chiudiCartella();
+    m_unFile = true;
 
     bool completa = [&] {
         StampaFrontespizio();
@@ -146,14 +157,16 @@ bool MotoreStampa::StampaApplicazione() {
         return !fermato();
     }();
 
+    m_unFile = false;
+    const QString erroreFile = m_filePagine ? m_filePagine->chiudi() : QString();
     if (completa && m_state.StampaPDF) {
-        if (m_pagine.isEmpty()) {
+        if (!m_filePagine || m_filePagine->documenti() == 0) {
             m_ui.msgBox(u"Nessuna pagina è stata prodotta: il file PDF non è stato creato."_s,
                         ui::Buttons::Ok, ui::Icon::Exclamation, u"Errore generico"_s);
             completa = false;
         } else {
             const QString file = nomePdf();
-            const QString errore = unisciPagine(m_pagine, file);
+            const QString errore = !erroreFile.isEmpty() ? erroreFile : unisciPagine(m_pagine, file);
             if (!errore.isEmpty()) {
                 mostraPdfNonCreato(m_ui, file, errore);
                 completa = false;

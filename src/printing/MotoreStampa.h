@@ -17,7 +17,9 @@ class Connection;
 }
 namespace doc {
 class Documento;
-}
+class FilePdf;
+class Modelli;
+} // namespace doc
 namespace ui {
 class Ui;
 }
@@ -120,6 +122,10 @@ private:
     QString m_filePdf;
     std::unique_ptr<QTemporaryDir> m_cartella; // this run's page files
     QStringList m_pagine;                      // the page files this run wrote, in order
+    // During the full print every document goes into this one file (outside it, one file each).
+    std::unique_ptr<doc::FilePdf> m_filePagine;
+    bool m_unFile = false;
+    std::unique_ptr<doc::Modelli> m_modelli; // each template parsed once
     QString m_percorsoCartella;
 };
 

@@ -1,29 +1,16 @@
 #pragma once
 
-#include "ScriptedUi.h"
-#include "TestDb.h"
-#include "core/AppState.h"
-#include "core/Services.h"
-#include "data/DE.h"
+#include "AmbienteOperatore.h"
 
 #include <QTest>
 
 // One application (NumDoma 7) of operator A-123 with its registry rows, reference tables with
 // a few municipalities and states, and the data designer open on it: the setting that the
 // applicant sheet, the pickers and the summaries work in.
-struct AmbienteDomanda {
-    testsupport::TestDb db;
-    testsupport::ScriptedUi ui;
-    data::DE de;
-    core::AppState stato;
-    core::Services servizi;
-    bool ok = false;
-
+struct AmbienteDomanda : testsupport::AmbienteOperatore {
     explicit AmbienteDomanda(bool conDomanda = true) {
         using namespace Qt::StringLiterals;
         using db::Value;
-        ok = db.isValid();
-        const auto ins = [this](QStringView t, testsupport::TestDb::Row r) { ok = ok && db.insert(t, r); };
         ins(u"Province", {{u"Prov", u"015"}, {u"DesProv", u"MILANO"}, {u"SigProv", u"MI"}});
         ins(u"Province", {{u"Prov", u"058"}, {u"DesProv", u"ROMA"}, {u"SigProv", u"RM"}});
         ins(u"Province", {{u"Prov", u"066"}, {u"DesProv", u"L'AQUILA"}, {u"SigProv", u"AQ"}});
@@ -109,17 +96,8 @@ struct AmbienteDomanda {
                              {u"DimAzienda", u"M"},
                              {u"NumAddetti", 15},
                              {u"Cap", u"20100"}});
-        ok = ok && de.apri(db.path(), db::Connection::Mode::Shared).ok();
-        stato.NumDomaCorrente = 7;
-        stato.GrupOpeCorrente = u"A"_s;
-        stato.OperatoreCorrente = u"123"_s;
+        apri();
         stato.DenominazioneOPCorrente = u"FORMAZIONE ESTERO SRL"_s;
         stato.ProvCorrente = u"015"_s;
-        servizi.ui = &ui;
-        servizi.de = &de;
-    }
-
-    db::Value valore(const QString& sql, const QList<db::Value>& params = {}) const {
-        return db.scalar(sql, params);
     }
 };

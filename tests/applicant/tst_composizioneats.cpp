@@ -19,21 +19,20 @@ namespace {
 
 // The registry of bodies: the applicant, two members with three sites, one with a 32-bit code.
 bool registro(AmbienteDomanda& a) {
-    bool ok = true;
-    const auto ins = [&](QStringView t, testsupport::TestDb::Row r) { ok = ok && a.db.insert(t, r); };
-    ins(u"Operatori",
-        {{u"GrupOpe", u"A"}, {u"Operatore", 123}, {u"Denominazione", u"FORMAZIONE ESTERO SRL"}});
-    ins(u"Operatori", {{u"GrupOpe", u"B"}, {u"Operatore", 9}, {u"Denominazione", u"BETA CONSORZIO"}});
-    ins(u"Operatori", {{u"GrupOpe", u"C"}, {u"Operatore", 40000}, {u"Denominazione", u"GRANDE CODICE"}});
+    a.ins(u"Operatori",
+          {{u"GrupOpe", u"A"}, {u"Operatore", 123}, {u"Denominazione", u"FORMAZIONE ESTERO SRL"}});
+    a.ins(u"Operatori", {{u"GrupOpe", u"B"}, {u"Operatore", 9}, {u"Denominazione", u"BETA CONSORZIO"}});
+    a.ins(u"Operatori", {{u"GrupOpe", u"C"}, {u"Operatore", 40000}, {u"Denominazione", u"GRANDE CODICE"}});
     for (int c : {1, 2, 3})
-        ins(u"Componenti", {{u"GrupOpe", u"B"},
-                            {u"Operatore", 9},
-                            {u"Componente", c},
-                            {u"Denominazione", u"SEDE BETA "_s + QString::number(c)},
-                            {u"TipoCompo", u"SO"}});
-    ins(u"CorsiOperAtt",
+        a.ins(u"Componenti", {{u"GrupOpe", u"B"},
+                              {u"Operatore", 9},
+                              {u"Componente", c},
+                              {u"Denominazione", u"SEDE BETA "_s + QString::number(c)},
+                              {u"TipoCompo", u"SO"}});
+    a.ins(
+        u"CorsiOperAtt",
         {{u"NumDoma", 7}, {u"GrupOpe", u"A"}, {u"Operatore", 123}, {u"Capofila", true}, {u"Componente", 1}});
-    return ok;
+    return a.ok;
 }
 
 // Picks a body in the company picker by its group and code.

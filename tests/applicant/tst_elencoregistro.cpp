@@ -38,6 +38,13 @@ bool riempi(AmbienteDomanda& a, const QString& tabella) {
     return ok;
 }
 
+// The company picker or the party picker over the registry.
+std::unique_ptr<applicant::ElencoRegistro> elenco(AmbienteDomanda& a, bool aziende) {
+    if (aziende)
+        return std::make_unique<frmElencoAziende>(a.stato, a.servizi);
+    return std::make_unique<frmElencoOperatori>(a.stato, a.servizi);
+}
+
 QStringList gruppiElencati(applicant::ElencoRegistro& p) {
     QStringList out;
     for (int r = 0; r < p.griglia()->model()->rowCount(); ++r)
@@ -68,11 +75,7 @@ private slots:
         QFETCH(QStringList, attesi);
         AmbienteDomanda a;
         QVERIFY(a.ok && riempi(a, aziende ? u"Operatori"_s : u"PromotoriSostenitori_Oper"_s));
-        std::unique_ptr<applicant::ElencoRegistro> p;
-        if (aziende)
-            p = std::make_unique<frmElencoAziende>(a.stato, a.servizi);
-        else
-            p = std::make_unique<frmElencoOperatori>(a.stato, a.servizi);
+        const std::unique_ptr<applicant::ElencoRegistro> p = elenco(a, aziende);
         QVERIFY(p->opzione(u"Tutti"_s)->isChecked());
         p->opzione(opzione)->click();
         QCOMPARE(gruppiElencati(*p), attesi);
@@ -92,11 +95,7 @@ private slots:
         for (bool aziende : {false, true}) {
             AmbienteDomanda a;
             QVERIFY(a.ok && riempi(a, aziende ? u"Operatori"_s : u"PromotoriSostenitori_Oper"_s));
-            std::unique_ptr<applicant::ElencoRegistro> p;
-            if (aziende)
-                p = std::make_unique<frmElencoAziende>(a.stato, a.servizi);
-            else
-                p = std::make_unique<frmElencoOperatori>(a.stato, a.servizi);
+            const std::unique_ptr<applicant::ElencoRegistro> p = elenco(a, aziende);
             p->txtRicOper()->setText(u"L'ARCA"_s);
             p->cmdCerca_Click();
             QCOMPARE(p->griglia()->columnText(1), u"2"_s);

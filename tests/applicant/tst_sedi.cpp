@@ -25,7 +25,6 @@ namespace {
 // type has no description. Complete contacts on every site.
 struct TreSedi : AmbienteDomanda {
     TreSedi() {
-        const auto ins = [this](QStringView t, testsupport::TestDb::Row r) { ok = ok && db.insert(t, r); };
         ins(u"TipoCompo", {{u"TipoCompo", u"SL"}, {u"Descrizione", u"SEDE LEGALE"}});
         ins(u"TipoCompo", {{u"TipoCompo", u"SO"}, {u"Descrizione", u"SEDE OPERATIVA"}});
         ins(u"CorsiCompo", {{u"GrupOpe", u"A"},

@@ -25,32 +25,31 @@ const QString Titolo = u"Sezione 1.1 - Soggetti Promotori"_s;
 // Two parties in the registry, the first with two components and its defaults; two provinces of
 // the region.
 bool registro(AmbienteDomanda& a) {
-    bool ok = a.db.exec(u"UPDATE Province SET REGIONE='01' WHERE Prov IN ('015', '058')"_s);
-    const auto ins = [&](QStringView t, testsupport::TestDb::Row r) { ok = ok && a.db.insert(t, r); };
-    ins(u"PromotoriSostenitori_Oper", {{u"GrupOpe", u"P"},
-                                       {u"Operatore", 1},
-                                       {u"Denominazione", u"PRIMO ENTE"},
-                                       {u"CodFisc", u"CF0001"},
-                                       {u"Corrispondenza", 2},
-                                       {u"Email", u"registro@primo.it"},
-                                       {u"Riferimento", u"RIF REGISTRO"}});
-    ins(u"PromotoriSostenitori_Oper", {{u"GrupOpe", u"P"},
-                                       {u"Operatore", 40000},
-                                       {u"Denominazione", u"SECONDO ENTE"},
-                                       {u"CodFisc", u"CF0002"}});
-    ins(u"PromotoriSostenitori_Compo", {{u"GrupOpe", u"P"},
-                                        {u"Operatore", 1},
-                                        {u"Componente", 2},
-                                        {u"Denominazione", u"SEDE LEGALE PRIMO"},
-                                        {u"TipoCompo", u"SL"},
-                                        {u"Indirizzo", u"VIA UNO"}});
-    ins(u"PromotoriSostenitori_Compo", {{u"GrupOpe", u"P"},
-                                        {u"Operatore", 1},
-                                        {u"Componente", 7},
-                                        {u"Denominazione", u"SEDE SETTE"},
-                                        {u"TipoCompo", u"SO"},
-                                        {u"Indirizzo", u"VIA SETTE"}});
-    return ok;
+    a.ok = a.ok && a.db.exec(u"UPDATE Province SET REGIONE='01' WHERE Prov IN ('015', '058')"_s);
+    a.ins(u"PromotoriSostenitori_Oper", {{u"GrupOpe", u"P"},
+                                         {u"Operatore", 1},
+                                         {u"Denominazione", u"PRIMO ENTE"},
+                                         {u"CodFisc", u"CF0001"},
+                                         {u"Corrispondenza", 2},
+                                         {u"Email", u"registro@primo.it"},
+                                         {u"Riferimento", u"RIF REGISTRO"}});
+    a.ins(u"PromotoriSostenitori_Oper", {{u"GrupOpe", u"P"},
+                                         {u"Operatore", 40000},
+                                         {u"Denominazione", u"SECONDO ENTE"},
+                                         {u"CodFisc", u"CF0002"}});
+    a.ins(u"PromotoriSostenitori_Compo", {{u"GrupOpe", u"P"},
+                                          {u"Operatore", 1},
+                                          {u"Componente", 2},
+                                          {u"Denominazione", u"SEDE LEGALE PRIMO"},
+                                          {u"TipoCompo", u"SL"},
+                                          {u"Indirizzo", u"VIA UNO"}});
+    a.ins(u"PromotoriSostenitori_Compo", {{u"GrupOpe", u"P"},
+                                          {u"Operatore", 1},
+                                          {u"Componente", 7},
+                                          {u"Denominazione", u"SEDE SETTE"},
+                                          {u"TipoCompo", u"SO"},
+                                          {u"Indirizzo", u"VIA SETTE"}});
+    return a.ok;
 }
 
 using Colonne = QList<std::pair<QString, db::Value>>;

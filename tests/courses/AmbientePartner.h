@@ -1,10 +1,6 @@
 #pragma once
 
-#include "ScriptedUi.h"
-#include "TestDb.h"
-#include "core/AppState.h"
-#include "core/Services.h"
-#include "data/DE.h"
+#include "AmbienteOperatore.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PictureButton.h"
 
@@ -17,18 +13,9 @@
 
 // Edition 0001 of application 7 (operator A-123, site 2), two countries for the partners and
 // two states for the subjects, and the data designer open on it.
-struct AmbientePartner {
-    testsupport::TestDb db;
-    testsupport::ScriptedUi ui;
-    data::DE de;
-    core::AppState stato;
-    core::Services servizi;
-    bool ok = false;
-
+struct AmbientePartner : testsupport::AmbienteOperatore {
     AmbientePartner() {
         using namespace Qt::StringLiterals;
-        ok = db.isValid();
-        const auto ins = [this](QStringView t, testsupport::TestDb::Row r) { ok = ok && db.insert(t, r); };
         ins(u"CorsiProp", {{u"NumDoma", 7},
                            {u"GrupOpe", u"A"},
                            {u"Operatore", 123},
@@ -38,14 +25,9 @@ struct AmbientePartner {
         ins(u"dbVrelSostegniE1", {{u"Paese", u"DE"}, {u"Denom", u"GERMANIA"}});
         ins(u"SpeseViaggi", {{u"CodStato", u"FR"}, {u"DesStato", u"FRANCIA"}, {u"CodStato2", u"1"}});
         ins(u"SpeseViaggi", {{u"CodStato", u"ES"}, {u"DesStato", u"SPAGNA"}, {u"CodStato2", u"2"}});
-        ok = ok && de.apri(db.path(), db::Connection::Mode::Shared).ok();
-        stato.NumDomaCorrente = 7;
-        stato.GrupOpeCorrente = u"A"_s;
-        stato.OperatoreCorrente = u"123"_s;
+        apri();
         stato.SedeCorrente = u"2"_s;
         stato.CorsoCorrente = u"0001"_s;
-        servizi.ui = &ui;
-        servizi.de = &de;
     }
 
     // A foreign partner of an edition; the columns not given stay Null.
@@ -80,13 +62,6 @@ struct AmbientePartner {
                                                   {u"Indirizzo", u"CALLE 2"},
                                                   {u"EMail", u"s@t.es"},
                                                   {u"AttivitaSvolta", u"ACCOGLIENZA"}});
-    }
-
-    qint64 conta(const QString& tabella, const QString& dove = QStringLiteral("1=1"),
-                 const QList<db::Value>& p = {}) const {
-        return db
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabella + QStringLiteral(" WHERE ") + dove, p)
-            .toInt();
     }
 
     QString valore(const QString& sql, const QList<db::Value>& p = {}) const {

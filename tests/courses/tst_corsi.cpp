@@ -188,6 +188,18 @@ private slots:
         QCOMPARE(a.ui.shownBoxes().size(), 1);
     }
 
+    // Only the three stored priorities are offered; the uncaptioned boxes, never stored, are hidden.
+    void onlyStoredPrioritiesShown() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        QString nascoste;
+        for (const auto* c : w.scheda4()->chkPOC)
+            nascoste += c->isHidden() ? u'1' : u'0';
+        QCOMPARE(nascoste, u"000111"_s);
+        QVERIFY(!w.scheda4()->chkPOC[0]->text().isEmpty());
+    }
+
     // A locked application: the warning, a read-only sheet; moving writes nothing, the expense
     // tab runs no save, and no question on an empty site.
     void lockedOpensReadOnly() {

@@ -131,6 +131,27 @@ private slots:
                  u"111100"_s);
     }
 
+    // A macrocourse whose country is "00" (none) still gives its defaults; the country stays for
+    // the user to choose.
+    void macrocourseWithoutCountry() {
+        AmbienteCorsi a;
+        modelloMacrocorso(a);
+        a.ok = a.ok && a.db.exec(u"UPDATE MacrocorsiProp SET CodStato = '00' WHERE IdAttivita = 5"_s);
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"3"_s;
+        Corsi w(a.stato, a.servizi);
+        a.ui.expectBoxContaining(u"Vuoi inserirne uno ?"_s, u"Interventi proposti"_s, ui::Answer::Yes);
+        w.Form_Activate();
+        auto* t0 = w.scheda0();
+        t0->cmbMacrocorso->setCurrentIndex(t0->cmbMacrocorso->findData(u"5"_s));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(t0->txtDenCorso->text(), u"MECCANICA"_s);
+        QCOMPARE(t0->cmbFasciaKm->currentText(), u"100-499"_s);
+        QCOMPARE(abilitati(w, {u"cmbSpeseViaggi"_s, u"cmbAzione"_s, u"cmbFasciaKm"_s}), u"100"_s);
+        t0->cmbSpeseViaggi->setCurrentIndex(t0->cmbSpeseViaggi->findText(u"FR  FRANCIA"_s));
+        QCOMPARE(t0->cmbSpeseViaggi->currentText(), u"FR  FRANCIA"_s);
+    }
+
     // Deleting the site's only edition leaves the empty sheet and offers a new one; a freed
     // highest code comes back at the next insertion.
     void deleteOnlyEdition() {

@@ -70,7 +70,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(inCorso && a.stato.InstallazioneEseguita);
         QCOMPARE(a.avanzamento.titoli.first(), u"INSTALLAZIONE|Attendere..."_s);
-        QCOMPARE(a.conta(u"Province"_s), 2);
+        QCOMPARE(a.conta(u"Province"_s), 3);
         QVERIFY(!a.esiste(u"installa.tab"_s));
         QCOMPARE(a.valore(u"SELECT Denominazione || '|' || Corrispondenza || '|' || PIVA FROM CorsiOper"_s)
                      .toString(),

@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(p.a.valore(u"SELECT GrupOpe || '-' || Operatore || ' ' || Denominazione FROM CorsiOper"_s)
                      .toString(),
                  u"D-1234 Formazione Orvelia Demo S.r.l."_s);
-        QCOMPARE(p.a.conta(u"Province"_s), 2);
+        QCOMPARE(p.a.conta(u"Province"_s), 3);
         QCOMPARE(p.a.valore(u"SELECT count(*) FROM MacrocorsiProp WHERE TipoAttivita='P'"_s).toInt(), 3);
         const QStringList archivio = QDir(p.a.percorso(u"CAR"_s)).entryList(QDir::Files);
         for (const QString& f :

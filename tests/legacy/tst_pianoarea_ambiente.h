@@ -1,27 +1,14 @@
 #pragma once
 
-#include "ScriptedUi.h"
-#include "TestDb.h"
-#include "core/AppState.h"
-#include "core/Services.h"
-#include "data/DE.h"
+#include "AmbienteOperatore.h"
 
 #include <QTest>
 
 // Application 7 of operator A-123 and the reference lists the area plan's pickers show:
 // municipalities of two regions (ROMA is outside the own region '01'), three activity groups and
 // the sites of two operators, names with apostrophes among them. The data designer is open on it.
-struct AmbientePianoArea {
-    testsupport::TestDb db;
-    testsupport::ScriptedUi ui;
-    data::DE de;
-    core::AppState stato;
-    core::Services servizi;
-    bool ok = false;
-
+struct AmbientePianoArea : testsupport::AmbienteOperatore {
     AmbientePianoArea() {
-        ok = db.isValid();
-        const auto ins = [this](QStringView t, testsupport::TestDb::Row r) { ok = ok && db.insert(t, r); };
         ins(u"Province",
             {{u"Prov", u"015"}, {u"DesProv", u"MILANO"}, {u"SigProv", u"MI"}, {u"REGIONE", u"01"}});
         ins(u"Province",
@@ -69,22 +56,11 @@ struct AmbientePianoArea {
                             {u"Denominazione", u"L'OFFICINA SRL"},
                             {u"CodComune", u"015210"},
                             {u"Indirizzo", u"VIA DANTE 2"}});
-        ok = ok && de.apri(db.path(), db::Connection::Mode::Shared).ok();
-        using namespace Qt::StringLiterals;
-        stato.NumDomaCorrente = 7;
-        stato.GrupOpeCorrente = u"A"_s;
-        stato.OperatoreCorrente = u"123"_s;
-        stato.DenominazioneOPCorrente = u"FORMAZIONE ESTERO SRL"_s;
-        servizi.ui = &ui;
-        servizi.de = &de;
+        apri();
+        stato.DenominazioneOPCorrente = QStringLiteral("FORMAZIONE ESTERO SRL");
     }
 
-    qint64 righe(const QString& tabella) const {
-        return db
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabella + QStringLiteral(" WHERE NumDoma=7"))
-            .toInt();
-    }
-    db::Value valore(const QString& sql) const { return db.scalar(sql); }
+    qint64 righe(const QString& tabella) const { return conta(tabella, QStringLiteral("NumDoma=7")); }
 
     // A saved plan of application 7 with its lists.
     bool piano(int area, const QString& nome = QStringLiteral("PIANO"), const QString& descrizione = {}) {

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +71,36 @@ private slots:
         for (qsizetype i = celle.size(); i < scritte.size(); ++i)
             QVERIFY(scritte.at(i).isEmpty());
         QCOMPARE(scritte.mid(0, celle.size()), celle);
+    }
+
+    // Rows the table grows by look like its template row: same font size, same alignment.
+    void addedRowsKeepTheTemplateRowLook() {
+        doc::Documento d;
+        d.caricaHtml(u"<p><a name=\"Spese\">Voci</a></p><table width=\"100%\" style=\"font-size: 8pt;\">"
+                     "<tr><td></td><td align=\"right\"></td></tr></table>"_s);
+        QCOMPARE(d.ScriviTestoCelle(u"ALFA\r\nUNO\r\nBETA\r\nDUE\r\n"_s, u"Spese"_s, 100, 4), 4);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"righe.pdf"_s);
+        QCOMPARE(d.scriviPdf(pdf), QString());
+        // Word boxes: the height gives the font size, the left edge the alignment.
+        const QString box = testsupport::popplerOutput(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+        const auto parola = [&box](const QString& w) {
+            const QRegularExpression re(u"xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                                        "yMax=\"([0-9.]+)\">"_s +
+                                        w + u"<"_s);
+            const QRegularExpressionMatch m = re.match(box);
+            return m.hasMatch() ? QPointF(m.captured(1).toDouble(),
+                                          m.captured(3).toDouble() - m.captured(2).toDouble())
+                                : QPointF(-1, -1);
+        };
+        const QPointF alfa = parola(u"ALFA"_s), beta = parola(u"BETA"_s);
+        const QPointF uno = parola(u"UNO"_s), due = parola(u"DUE"_s);
+        QVERIFY2(alfa.y() > 0 && beta.y() > 0, qPrintable(box));
+        QVERIFY(qAbs(alfa.y() - beta.y()) < 0.5);
+        QVERIFY(qAbs(uno.y() - due.y()) < 0.5);
+        // Right-aligned: the shorter word starts further right in both rows.
+        QVERIFY(uno.x() > alfa.x() + 100);
+        QVERIFY(due.x() > beta.x() + 100);
     }
 
     void scriviTestoCelleWithoutBookmarkTypesNothing() {
@@ -136,6 +168,58 @@ private slots:
             QVERIFY2(riga.contains(u" yes "_s), qPrintable(riga)); // the "emb" column
     }
 
+    // Documents drawn into one file follow each other from a new page, each with its own footer,
+    // and share one copy of each font; a document refused before its first page leaves no page.
+    void documentsShareOneFile() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"pagine.pdf"_s);
+        doc::FilePdf file(pdf);
+        doc::Documento lungo;
+        lungo.caricaHtml(documentoLungo());
+        lungo.ScriviIntestazionePiePagina(doc::PartePiePagina, u" 1"_s, doc::AllineaCentro, QString());
+        const int pagineLungo = lungo.numeroPagine();
+        QVERIFY(pagineLungo >= 2);
+        QCOMPARE(lungo.scriviPdf(file), QString());
+
+        QString testata = u"<!-- intestazione -->"_s;
+        for (int i = 0; i < 80; ++i)
+            testata += u"<p>Intestazione troppo alta</p>"_s;
+        doc::Documento rifiutato;
+        rifiutato.caricaHtml(testata + u"<!-- fine intestazione --><p>Mai stampato</p>"_s);
+        QVERIFY(!rifiutato.scriviPdf(file).isEmpty());
+
+        doc::Documento breve;
+        breve.caricaHtml(u"<p>Documento breve \u2612</p>"_s);
+        breve.ScriviIntestazionePiePagina(doc::PartePiePagina, u" 2"_s, doc::AllineaCentro, QString());
+        QCOMPARE(breve.scriviPdf(file), QString());
+        QCOMPARE(file.chiudi(), QString());
+        QCOMPARE(file.documenti(), 2);
+        QVERIFY(!breve.scriviPdf(file).isEmpty()); // nothing after the file is complete
+
+        QCOMPARE(testsupport::pdfPageCount(pdf), pagineLungo + 1);
+        for (int p = 1; p <= pagineLungo; ++p)
+            QVERIFY(testsupport::pdfPageText(pdf, p).contains(u"( 1)"_s));
+        QVERIFY(testsupport::pdfPageText(pdf, pagineLungo).contains(u"Riga numero 150 "_s));
+        const QString ultima = testsupport::pdfPageText(pdf, pagineLungo + 1);
+        QVERIFY2(ultima.contains(u"Documento breve \u2612"_s) && ultima.contains(u"( 2)"_s),
+                 qPrintable(ultima));
+        QVERIFY(!ultima.contains(u"Mai stampato"_s));
+        QStringList nomi;
+        for (const QString& riga : testsupport::pdfFontLines(pdf)) {
+            QVERIFY2(riga.contains(u" yes "_s), qPrintable(riga));
+            nomi << riga.section(u' ', 0, 0);
+        }
+        QVERIFY(!nomi.isEmpty());
+        QCOMPARE(QSet<QString>(nomi.begin(), nomi.end()).size(), nomi.size());
+    }
+
+    void emptyFileHasNoDocuments() {
+        QTemporaryDir dir;
+        doc::FilePdf file(dir.filePath(u"vuoto.pdf"_s));
+        QCOMPARE(file.chiudi(), QString());
+        QCOMPARE(file.documenti(), 0);
+    }
+
     void odfFileIsWritten() {
         QTemporaryDir dir;
         doc::Documento d;
@@ -148,6 +232,47 @@ private slots:
         const QByteArray dati = f.readAll();
         QVERIFY(dati.startsWith("PK"));
         QVERIFY(dati.contains("application/vnd.oasis.opendocument.text"));
+    }
+
+    // A template read again comes back as it is on disk, never with what an earlier document
+    // filled in, and a file that changed or went away is not served from memory.
+    void templatesReadOnceStayUnfilled() {
+        QTemporaryDir dir;
+        const QString percorso = dir.filePath(u"modello.html"_s);
+        auto scrivi = [&](const QString& html) {
+            QFile f(percorso);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(html.toUtf8()) > 0;
+        };
+        QVERIFY(scrivi(u"<!-- intestazione --><p>Domanda &lt;NumDoma&gt;</p><!-- fine intestazione -->"
+                       "<p>Nome: &lt;Nome&gt;</p>"_s +
+                       TabellaRuolo));
+        doc::Modelli modelli;
+        doc::Documento primo;
+        QVERIFY(modelli.carica(primo, percorso));
+        QVERIFY(primo.SostituisciSegnaposto(u"Primo"_s, u"<Nome>"_s, u"Arial"_s, 10, true, false, false));
+        QVERIFY(primo.SostituisciSegnaposto(u"4711"_s, u"<NumDoma>"_s, u"Arial"_s, 10, true, false, false));
+        QCOMPARE(primo.ScriviTestoCelle(u"ruolo"_s, u"Ruolo_Svolto"_s, 100, 12), 1);
+        primo.EliminaSegnalibri();
+
+        doc::Documento secondo;
+        QVERIFY(modelli.carica(secondo, percorso));
+        QVERIFY(secondo.testoCorpo().startsWith(u"Nome: <Nome>"_s));
+        QCOMPARE(secondo.testoIntestazione(), u"Domanda <NumDoma>"_s);
+        QCOMPARE(secondo.testiCelle(u"Ruolo_Svolto"_s), (QStringList{QString(), QString()}));
+        QVERIFY(secondo.SostituisciSegnaposto(u"Secondo"_s, u"<Nome>"_s, u"Arial"_s, 10, true, false, false));
+        QVERIFY(primo.testoCorpo().startsWith(u"Nome: Primo"_s));
+
+        QVERIFY(scrivi(u"<p>Altro modello</p>"_s));
+        doc::Documento terzo;
+        QVERIFY(modelli.carica(terzo, percorso));
+        QCOMPARE(terzo.testoCorpo(), u"Altro modello"_s);
+        QCOMPARE(terzo.testoIntestazione(), QString());
+
+        QVERIFY(QFile::remove(percorso));
+        doc::Documento quarto;
+        QString errore;
+        QVERIFY(!modelli.carica(quarto, percorso, &errore));
+        QCOMPARE(errore, u"il file non esiste"_s);
     }
 
     void missingTemplateIsReported() {

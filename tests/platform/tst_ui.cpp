@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using testsupport::ScriptedUi;
@@ -424,6 +426,16 @@ private slots:
         button->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(button->hasFocus());
         QVERIFY(button->grab().toImage() != unfocused);
+    }
+
+    // A short text under a long title: the box is wide enough for the whole title.
+    void boxAsWideAsItsTitle() {
+        const QString title = u"Interventi proposti per la sede interessata"_s;
+        std::unique_ptr<QMessageBox> box(
+            ui::QtUi::buildBox(u"Sì?"_s, ui::Buttons::YesNo, ui::Icon::Question, title, nullptr));
+        QFont grassetto = box->font();
+        grassetto.setBold(true);
+        QVERIFY(box->sizeHint().width() > QFontMetrics(grassetto).horizontalAdvance(title));
     }
 
     void messageBox_data() {

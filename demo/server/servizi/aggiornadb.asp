@@ -12,12 +12,12 @@ sediutil.tx1
 #D#,#1234#,#501#
 EOF
 MacrocorsiProp.tx1
-#D#,#1234#,#7001#,#P#,#1#,#0#,##,#7001#,#null#,#2.9III.7#,#05#,#01#,#Tirocini in Francia per tecnici dell'accoglienza#,#PR-7001#,#null#,#1#,##,#null#,##,#1#,#N#
-#D#,#1234#,#7101#,#M#,#1#,#0#,##,#7001#,#7101#,#2.9III.7#,#05#,#01#,#Macrocorso - Tirocini in Francia per tecnici dell'accoglienza#,#null#,#null#,#1#,##,#null#,##,#1#,#N#
-#D#,#1234#,#7002#,#P#,#2#,#0#,##,#7002#,#null#,#2.9III.7#,#05#,#02#,#Lingua tedesca per operatori della logistica#,#PR-7002#,#null#,#1#,##,#null#,##,#1#,#N#
-#D#,#1234#,#7102#,#M#,#2#,#0#,##,#7002#,#7102#,#2.9III.7#,#05#,#02#,#Macrocorso - Lingua tedesca per operatori della logistica#,#null#,#null#,#1#,##,#null#,##,#2#,#N#
-#D#,#1234#,#7003#,#P#,#3#,#0#,##,#7003#,#null#,#2.9III.7#,#05#,#03#,#Visite di studio in Spagna sulle energie rinnovabili#,#PR-7003#,#null#,#1#,##,#null#,##,#1#,#N#
-#D#,#1234#,#7103#,#M#,#3#,#0#,##,#7003#,#7103#,#2.9III.7#,#05#,#03#,#Macrocorso - Visite di studio in Spagna sulle energie rinnovabili#,#null#,#null#,#1#,##,#null#,##,#1#,#N#
+#D#,#1234#,#7001#,#P#,#1#,#0#,##,#7001#,#null#,#3.10IV.12#,#03#,#01#,#Tirocini in Francia per tecnici dell'accoglienza#,#PR-7001#,#null#,#1#,##,#7#,##,#12#,#N#
+#D#,#1234#,#7101#,#M#,#1#,#0#,##,#7001#,#7101#,#3.10IV.12#,#03#,#01#,#Macrocorso - Tirocini in Francia per tecnici dell'accoglienza#,#null#,#null#,#1#,##,#7#,##,#12#,#N#
+#D#,#1234#,#7002#,#P#,#2#,#0#,##,#7002#,#null#,#3.10IV.12#,#03#,#02#,#Lingua tedesca per operatori della logistica#,#PR-7002#,#null#,#1#,##,#null#,##,#2#,#N#
+#D#,#1234#,#7102#,#M#,#2#,#0#,##,#7002#,#7102#,#3.10IV.12#,#03#,#02#,#Macrocorso - Lingua tedesca per operatori della logistica#,#null#,#null#,#1#,##,#null#,##,#2#,#N#
+#D#,#1234#,#7003#,#P#,#3#,#0#,##,#7003#,#null#,#3.10IV.12#,#03#,#03#,#Visite di studio in Spagna sulle energie rinnovabili#,#PR-7003#,#null#,#1#,##,#9#,##,#12#,#N#
+#D#,#1234#,#7103#,#M#,#3#,#0#,##,#7003#,#7103#,#3.10IV.12#,#03#,#03#,#Macrocorso - Visite di studio in Spagna sulle energie rinnovabili#,#null#,#null#,#1#,##,#9#,##,#12#,#N#
 EOF
 MacrocorsiProtocollo.tx1
 #D#,#1234#,#7001#,#PROT-2026/41#,#15/01/2026#,#1#
@@ -35,21 +35,21 @@ MacrocorsiDestinatario.tx1
 #D#,#1234#,#7103#,#149#
 EOF
 MacrocorsiPropSpese.tx1
-#7101#,#1#,#1#,#7001#,#null#,#null#,##,#20#,#null#
-#7101#,#2#,#1#,#7001#,#45.5#,#null#,##,#40#,#null#
-#7101#,#2#,#2#,#7001#,#30#,#2#,##,#40#,#null#
-#7101#,#3#,#1#,#7001#,#350#,#null#,##,#null#,#null#
-#7101#,#3#,#2#,#7001#,#60#,#null#,##,#null#,#4#
-#7102#,#1#,#1#,#7002#,#null#,#null#,##,#20#,#null#
-#7102#,#2#,#1#,#7002#,#45.5#,#null#,##,#40#,#null#
-#7102#,#2#,#2#,#7002#,#30#,#2#,##,#40#,#null#
-#7102#,#3#,#1#,#7002#,#350#,#null#,##,#null#,#null#
-#7102#,#3#,#2#,#7002#,#60#,#null#,##,#null#,#4#
-#7103#,#1#,#1#,#7003#,#null#,#null#,##,#20#,#null#
-#7103#,#2#,#1#,#7003#,#45.5#,#null#,##,#40#,#null#
-#7103#,#2#,#2#,#7003#,#30#,#2#,##,#40#,#null#
-#7103#,#3#,#1#,#7003#,#350#,#null#,##,#null#,#null#
-#7103#,#3#,#2#,#7003#,#60#,#null#,##,#null#,#4#
+#7101#,#42#,#14#,#7001#,#275#,#null#,##,#null#,#2#
+#7101#,#42#,#27#,#7001#,#150#,#null#,##,#null#,#null#
+#7101#,#42#,#28#,#7001#,#null#,#null#,##,#null#,#30#
+#7101#,#42#,#29#,#7001#,#null#,#1#,##,#null#,#30#
+#7101#,#42#,#30#,#7001#,#275#,#1#,##,#null#,#2#
+#7102#,#42#,#14#,#7002#,#275#,#null#,##,#null#,#2#
+#7102#,#42#,#27#,#7002#,#150#,#null#,##,#null#,#null#
+#7102#,#42#,#28#,#7002#,#null#,#null#,##,#null#,#30#
+#7102#,#42#,#29#,#7002#,#null#,#1#,##,#null#,#30#
+#7102#,#42#,#30#,#7002#,#275#,#1#,##,#null#,#2#
+#7103#,#42#,#14#,#7003#,#275#,#null#,##,#null#,#2#
+#7103#,#42#,#27#,#7003#,#150#,#null#,##,#null#,#null#
+#7103#,#42#,#28#,#7003#,#null#,#null#,##,#null#,#30#
+#7103#,#42#,#29#,#7003#,#null#,#1#,##,#null#,#30#
+#7103#,#42#,#30#,#7003#,#275#,#1#,##,#null#,#2#
 EOF
 PartnerIntermediari.tx1
 #7101#,#Institut de l'Hôtellerie de Lyon#,#7#,#Lione#,#12 Rue Centrale#,#+33 4 7200001#,##,#contact@ihl.example#,#Claire Martin#,#I#

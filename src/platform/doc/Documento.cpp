@@ -15,8 +15,10 @@
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -90,16 +92,61 @@ QTextTable* tabellaDopo(const QTextDocument& d, int pos) {
     return scelta;
 }
 
-std::unique_ptr<QTextDocument> copiaPer(const QTextDocument& d, QPaintDevice* dispositivo, double larghezza) {
+// A null page size keeps the layout from running, so that a document is laid out once, on the
+// device it is drawn on and at its final size, rather than again at each setting.
+void senzaImpaginare(QTextDocument& d) {
+    d.setPageSize(QSizeF(0, 0));
+}
+
+// Lays the document out on the device: `altezza` -1 for one endless page. The lines keep their
+// shaped glyphs, which drawing would otherwise shape again.
+void disponi(QTextDocument& d, QPaintDevice* dispositivo, double larghezza, double altezza = -1) {
+    d.documentLayout()->setPaintDevice(dispositivo);
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
+    d.setPageSize(QSizeF(larghezza, altezza));
+}
+
+std::unique_ptr<QTextDocument> copia(const QTextDocument& d) {
     std::unique_ptr<QTextDocument> c(d.clone());
+    senzaImpaginare(*c);
     c->setDefaultFont(d.defaultFont());
-    c->documentLayout()->setPaintDevice(dispositivo);
-    c->setTextWidth(larghezza);
     return c;
+}
+
+bool leggiModello(const QString& percorso, QByteArray& dati, QString& html, QString* errore) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (errore)
+            *errore = f.exists() ? f.errorString() : u"il file non esiste"_s;
+        return false;
+    }
+    dati = f.readAll();
+    QStringDecoder utf(QStringDecoder::Utf8);
+    html = utf(dati);
+    if (utf.hasError() || html.trimmed().isEmpty()) {
+        if (errore)
+            *errore = u"il file non è un modello leggibile"_s;
+        return false;
+    }
+    return true;
+}
+
+void preparaStampante(QPrinter& stampante) {
+    stampante.setPageSize(QPageSize(QPageSize::A4));
+    stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
+}
+
+void preparaPdf(QPrinter& stampante, const QString& percorso) {
+    stampante.setOutputFormat(QPrinter::PdfFormat);
+    stampante.setOutputFileName(percorso);
+    stampante.setFontEmbeddingEnabled(true);
+    preparaStampante(stampante);
 }
 
 std::unique_ptr<QTextDocument> rigaSola(const QString& testo, int allineamento, const QFont& font) {
     auto d = std::make_unique<QTextDocument>();
+    senzaImpaginare(*d);
     d->setDefaultFont(font);
     QTextCursor c(d.get());
     QTextBlockFormat b;
@@ -120,19 +167,10 @@ Documento::Documento()
 Documento::~Documento() = default;
 
 bool Documento::carica(const QString& percorso, QString* errore) {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (errore)
-            *errore = f.exists() ? f.errorString() : u"il file non esiste"_s;
+    QByteArray dati;
+    QString html;
+    if (!leggiModello(percorso, dati, html, errore))
         return false;
-    }
-    QStringDecoder utf(QStringDecoder::Utf8);
-    const QString html = utf(f.readAll());
-    if (utf.hasError() || html.trimmed().isEmpty()) {
-        if (errore)
-            *errore = u"il file non è un modello leggibile"_s;
-        return false;
-    }
     caricaHtml(html);
     return true;
 }
@@ -159,6 +197,18 @@ void Documento::caricaHtml(const QString& html) {
         m_intestazione->setHtml(testata);
         senzaLegature(*m_intestazione);
     }
+    m_posCorpo = 0;
+    m_posIntestazione = 0;
+    m_piede = {};
+    m_rigaIntestazione = {};
+}
+
+void Documento::copiaModello(const Documento& modello) {
+    const QFont base = fontBase();
+    m_corpo.reset(modello.m_corpo->clone());
+    m_corpo->setDefaultFont(base);
+    m_intestazione.reset(modello.m_intestazione->clone());
+    m_intestazione->setDefaultFont(base);
     m_posCorpo = 0;
     m_posIntestazione = 0;
     m_piede = {};
@@ -232,7 +282,15 @@ int Documento::ScriviTestoCelle(const QString& testo, const QString& segnalibro,
         const int riga = scritte / colonne;
         while (riga >= tabella->rows())
             tabella->appendRows(1);
-        QTextCursor c = tabella->cellAt(riga, scritte % colonne).lastCursorPosition();
+        const int colonna = scritte % colonne;
+        QTextCursor c = tabella->cellAt(riga, colonna).lastCursorPosition();
+        if (riga > 0 && c.block().text().isEmpty()) {
+            // A row added here looks like the template's first row: its font and alignment.
+            const QTextCursor modello = tabella->cellAt(0, colonna).firstCursorPosition();
+            c.setBlockFormat(modello.blockFormat());
+            c.setBlockCharFormat(modello.charFormat());
+            c.setCharFormat(modello.charFormat());
+        }
         c.insertText(pezzo);
         ++scritte;
         return true;
@@ -317,13 +375,8 @@ QString Documento::testoIntestazione() const {
     return m_intestazione->toPlainText();
 }
 
-void Documento::preparaStampante(QPrinter& stampante) const {
-    stampante.setPageSize(QPageSize(QPageSize::A4));
-    stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
-}
-
 std::unique_ptr<QTextDocument> Documento::testataPagina(QPrinter& stampante, double larghezza, int i) const {
-    auto t = copiaPer(*m_intestazione, &stampante, larghezza);
+    auto t = copia(*m_intestazione);
     if (!m_rigaIntestazione.testo.isEmpty() || m_rigaIntestazione.numeroPagina) {
         QTextCursor c(t.get());
         c.movePosition(QTextCursor::End);
@@ -338,19 +391,22 @@ std::unique_ptr<QTextDocument> Documento::testataPagina(QPrinter& stampante, dou
                                                      ? QString::number(m_rigaIntestazione.inizio + i)
                                                      : QString()));
     }
+    disponi(*t, &stampante, larghezza);
     return t;
 }
 
-Documento::Impaginazione Documento::impagina(QPrinter& stampante) const {
+Documento::Impaginazione Documento::impagina(QPrinter& stampante,
+                                             std::unique_ptr<QTextDocument>* primaTestata) const {
     Impaginazione g;
     const QRectF area = stampante.pageLayout().paintRectPixels(stampante.resolution());
     g.larghezza = area.width();
     g.altezza = area.height();
     auto testata = testataPagina(stampante, g.larghezza, 0);
     g.testata = testata->isEmpty() ? 0 : testata->size().height();
+    if (primaTestata)
+        *primaTestata = std::move(testata);
     auto misuraPiede = rigaSola(u"(0)"_s, AllineaCentro, fontBase());
-    misuraPiede->documentLayout()->setPaintDevice(&stampante);
-    misuraPiede->setTextWidth(g.larghezza);
+    disponi(*misuraPiede, &stampante, g.larghezza);
     g.piede = misuraPiede->size().height();
     g.spazio = stampante.resolution() * 0.15; // about 4 mm between the parts
     g.corpo = g.altezza - g.testata - g.piede - 2 * g.spazio;
@@ -365,30 +421,41 @@ int Documento::numeroPagine() const {
     const Impaginazione g = impagina(stampante);
     if (g.corpo < g.altezza / 4)
         return 1;
-    auto corpo = copiaPer(*m_corpo, &stampante, g.larghezza);
-    corpo->setPageSize(QSizeF(g.larghezza, g.corpo));
+    auto corpo = copia(*m_corpo);
+    disponi(*corpo, &stampante, g.larghezza, g.corpo);
     return qMax(1, corpo->pageCount());
 }
 
 QString Documento::disegna(QPrinter& stampante) const {
-    sostituzioniFont();
     QPainter p;
     if (!p.begin(&stampante))
         return u"Impossibile avviare la stampa sulla stampante "_s + stampante.printerName() + u"."_s;
-    const Impaginazione g = impagina(stampante);
+    int disegnate = 0;
+    const QString errore = disegnaPagine(stampante, p, false, disegnate);
+    if (!errore.isEmpty())
+        return errore;
+    if (!p.end())
+        return u"La stampa non è stata completata."_s;
+    return {};
+}
+
+QString Documento::disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate) const {
+    sostituzioniFont();
+    std::unique_ptr<QTextDocument> testata;
+    const Impaginazione g = impagina(stampante, &testata);
     const double larghezza = g.larghezza;
     const double altezzaCorpo = g.corpo;
     const QFont fontPagina = fontBase();
     if (altezzaCorpo < g.altezza / 4)
         return u"L'intestazione del documento non lascia spazio al testo."_s;
 
-    auto testata = testataPagina(stampante, larghezza, 0);
-    auto corpo = copiaPer(*m_corpo, &stampante, larghezza);
-    corpo->setPageSize(QSizeF(larghezza, altezzaCorpo));
+    auto corpo = copia(*m_corpo);
+    disponi(*corpo, &stampante, larghezza, altezzaCorpo);
     const int pagine = qMax(1, corpo->pageCount());
     for (int i = 0; i < pagine; ++i) {
-        if (i > 0 && !stampante.newPage())
+        if ((i > 0 || dopoAltre) && !stampante.newPage())
             return u"Impossibile aggiungere una pagina alla stampa."_s;
+        ++disegnate;
         if (i > 0 && m_rigaIntestazione.numeroPagina)
             testata = testataPagina(stampante, larghezza, i);
         if (g.testata > 0)
@@ -402,29 +469,27 @@ QString Documento::disegna(QPrinter& stampante) const {
             piede += QString::number(m_piede.inizio + i);
         if (!piede.isEmpty()) {
             auto riga = rigaSola(piede, m_piede.allineamento, fontPagina);
-            riga->documentLayout()->setPaintDevice(&stampante);
-            riga->setTextWidth(larghezza);
+            disponi(*riga, &stampante, larghezza);
             p.save();
             p.translate(0, g.altezza - g.piede);
             riga->drawContents(&p);
             p.restore();
         }
     }
-    if (!p.end())
-        return u"La stampa non è stata completata."_s;
     return {};
 }
 
 QString Documento::scriviPdf(const QString& percorso) const {
     QPrinter stampante(QPrinter::HighResolution);
-    stampante.setOutputFormat(QPrinter::PdfFormat);
-    stampante.setOutputFileName(percorso);
-    stampante.setFontEmbeddingEnabled(true);
-    preparaStampante(stampante);
+    preparaPdf(stampante, percorso);
     const QString errore = disegna(stampante);
     if (errore.isEmpty() && !QFile::exists(percorso))
         return u"Impossibile scrivere il file "_s + percorso + u"."_s;
     return errore;
+}
+
+QString Documento::scriviPdf(FilePdf& file) const {
+    return file.aggiungi(*this);
 }
 
 QString Documento::stampa(QPrinter& stampante) const {
@@ -453,6 +518,82 @@ QString Documento::salvaOdf(const QString& percorso) const {
     if (!w.write(tutto.get()))
         return u"Impossibile scrivere il file "_s + percorso + u"."_s;
     return {};
+}
+
+struct Modelli::Letto {
+    QString percorso;
+    QByteArray dati;
+    Documento documento;
+};
+
+Modelli::Modelli() = default;
+Modelli::~Modelli() = default;
+
+bool Modelli::carica(Documento& d, const QString& percorso, QString* errore) {
+    QByteArray dati;
+    QString html;
+    auto letto = std::find_if(m_letti.begin(), m_letti.end(),
+                              [&](const std::unique_ptr<Letto>& l) { return l->percorso == percorso; });
+    if (!leggiModello(percorso, dati, html, errore)) {
+        if (letto != m_letti.end())
+            m_letti.erase(letto);
+        return false;
+    }
+    if (letto == m_letti.end()) {
+        m_letti.push_back(std::make_unique<Letto>());
+        letto = std::prev(m_letti.end());
+        (*letto)->percorso = percorso;
+    }
+    if ((*letto)->dati != dati) {
+        (*letto)->documento.caricaHtml(html);
+        (*letto)->dati = dati;
+    }
+    d.copiaModello((*letto)->documento);
+    return true;
+}
+
+FilePdf::FilePdf(const QString& percorso)
+    : m_percorso(percorso) {}
+
+FilePdf::~FilePdf() {
+    if (m_pittore && m_pittore->isActive())
+        m_pittore->end();
+}
+
+QString FilePdf::aggiungi(const Documento& d) {
+    if (m_chiuso)
+        return u"Il file "_s + m_percorso + u" è già stato completato."_s;
+    if (!m_errore.isEmpty())
+        return m_errore;
+    if (!m_pittore) {
+        m_stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        preparaPdf(*m_stampante, m_percorso);
+        m_pittore = std::make_unique<QPainter>();
+        if (!m_pittore->begin(m_stampante.get())) {
+            m_errore = u"Impossibile scrivere il file "_s + m_percorso + u"."_s;
+            return m_errore;
+        }
+    }
+    int disegnate = 0;
+    const QString errore = d.disegnaPagine(*m_stampante, *m_pittore, m_documenti > 0, disegnate);
+    if (disegnate > 0)
+        ++m_documenti;
+    // A document refused before its first page leaves the file as it was; any other failure
+    // leaves a page half made.
+    if (!errore.isEmpty() && disegnate > 0)
+        m_errore = errore;
+    return errore;
+}
+
+QString FilePdf::chiudi() {
+    if (m_chiuso)
+        return m_errore;
+    m_chiuso = true;
+    if (m_pittore && m_pittore->isActive() && !m_pittore->end() && m_errore.isEmpty())
+        m_errore = u"La stampa non è stata completata."_s;
+    if (m_errore.isEmpty() && m_documenti > 0 && !QFile::exists(m_percorso))
+        m_errore = u"Impossibile scrivere il file "_s + m_percorso + u"."_s;
+    return m_errore;
 }
 
 } // namespace doc

@@ -3,12 +3,17 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QTextDocument;
 
 namespace doc {
+
+class FilePdf;
+class Modelli;
 
 // Paragraph alignment of header and footer texts (the word processor's numbers).
 inline constexpr int AllineaSinistra = 0;
@@ -65,10 +70,14 @@ public:
 
     // Output. Each returns an empty text on success, else what went wrong.
     QString scriviPdf(const QString& percorso) const;
+    // Draws the pages after those already in the file.
+    QString scriviPdf(FilePdf& file) const;
     QString salvaOdf(const QString& percorso) const;
     QString stampa(QPrinter& stampante) const;
 
 private:
+    friend class FilePdf;
+    friend class Modelli;
     struct Riga {
         QString testo;
         int allineamento = AllineaCentro;
@@ -83,10 +92,16 @@ private:
         double spazio = 0;  // between header, body and footer
         double corpo = 0;   // body height of a page
     };
-    Impaginazione impagina(QPrinter& stampante) const;
+    // `primaTestata` takes the header of the first page, laid out.
+    Impaginazione impagina(QPrinter& stampante, std::unique_ptr<QTextDocument>* primaTestata = nullptr) const;
     std::unique_ptr<QTextDocument> testataPagina(QPrinter& stampante, double larghezza, int pagina) const;
     QString disegna(QPrinter& stampante) const;
-    void preparaStampante(QPrinter& stampante) const;
+    // Draws on a painter already active; `dopoAltre` starts on a new page. `disegnate` counts
+    // the pages begun.
+    QString disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate) const;
+
+    // A copy of a document just read (nothing filled in yet).
+    void copiaModello(const Documento& modello);
 
     std::unique_ptr<QTextDocument> m_corpo;
     std::unique_ptr<QTextDocument> m_intestazione;
@@ -94,6 +109,52 @@ private:
     int m_posIntestazione = 0;
     Riga m_piede;
     Riga m_rigaIntestazione; // header text typed by ScriviIntestazionePiePagina(9, ...)
+};
+
+// Templates read once and copied for every document filled from them, since a full print fills
+// dozens of documents from a handful of templates. A file is read again on each call and parsed
+// again only when its bytes have changed.
+class Modelli final {
+public:
+    Modelli();
+    ~Modelli();
+    Modelli(const Modelli&) = delete;
+    Modelli& operator=(const Modelli&) = delete;
+
+    // As Documento::carica.
+    bool carica(Documento& d, const QString& percorso, QString* errore = nullptr);
+
+private:
+    struct Letto;
+    std::vector<std::unique_ptr<Letto>> m_letti;
+};
+
+// One PDF file that documents are drawn into one after the other, each from a new page. The
+// fonts go into the file once, however many documents it holds, so a file of many documents is
+// written much faster and smaller than one file per document.
+class FilePdf final {
+public:
+    explicit FilePdf(const QString& percorso);
+    ~FilePdf();
+    FilePdf(const FilePdf&) = delete;
+    FilePdf& operator=(const FilePdf&) = delete;
+
+    // Completes the file; empty text on success, else what went wrong. Nothing can be added after.
+    QString chiudi();
+    const QString& percorso() const { return m_percorso; }
+    // The documents that put at least one page into the file.
+    int documenti() const { return m_documenti; }
+
+private:
+    friend class Documento;
+    QString aggiungi(const Documento& d);
+
+    QString m_percorso;
+    std::unique_ptr<QPrinter> m_stampante;
+    std::unique_ptr<QPainter> m_pittore;
+    int m_documenti = 0;
+    bool m_chiuso = false;
+    QString m_errore; // the first failure that spoils the file
 };
 
 } // namespace doc

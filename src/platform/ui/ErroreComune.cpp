@@ -17,11 +17,14 @@ bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title) {
 }
 
 bool chiediRiprovaAggiornamento(Ui& ui, const db::Status& st, const Title& title) {
-    const Answer a =
-        ui.msgBox(testoErrore(st) +
-                      u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                      u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
-                  Buttons::RetryCancel, Icon::Exclamation, title);
+    return chiediRiprovaAggiornamento(ui, testoErrore(st), title);
+}
+
+bool chiediRiprovaAggiornamento(Ui& ui, const QString& errore, const Title& title) {
+    const Answer a = ui.msgBox(
+        errore + u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
+                 u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
+        Buttons::RetryCancel, Icon::Exclamation, title);
     return a == Answer::Retry;
 }
 

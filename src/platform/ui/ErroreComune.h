@@ -19,6 +19,8 @@ inline QString testoErrore(const db::Status& st) {
 // The box of a write that failed unexpectedly: the error, "Si è verificato un errore inaspettato
 // durante l'aggiornamento del record..." and Riprova/Annulla, exclamation icon. True for Riprova.
 [[nodiscard]] bool chiediRiprovaAggiornamento(Ui& ui, const db::Status& st, const Title& title);
+// The same box under first lines the caller has already written.
+[[nodiscard]] bool chiediRiprovaAggiornamento(Ui& ui, const QString& errore, const Title& title);
 
 // "Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore. Reinserire il
 // record?" (Sì/No, exclamation): true when the user wants the row written again.

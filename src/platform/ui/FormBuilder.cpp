@@ -89,6 +89,29 @@ FormBuilder::ConfermaAnnulla FormBuilder::confermaAnnulla(QWidget* parent, QBoxL
     return p;
 }
 
+FormBuilder::Ricerca FormBuilder::ricerca(QWidget* parent, const QString& caption, const QString& boxName,
+                                          const QString& cercaName, const Box& spec) const {
+    // The box comes first: it is first in the tab order.
+    QLineEdit* b = box(parent, boxName, spec);
+    QLabel* l = label(parent, caption);
+    l->setBuddy(b);
+    PictureButton* c = pictureButton(parent, cercaName, QStringLiteral("Cerca"), QStringLiteral("imgCerca"));
+    c->setCaptionPlacement(PictureButton::Caption::Beside);
+    return {l, b, c};
+}
+
+FormBuilder::Ricerca FormBuilder::rigaRicerca(QWidget* parent, QBoxLayout* into, const QString& caption,
+                                              const QString& boxName, const QString& cercaName,
+                                              const Box& spec) const {
+    const Ricerca r = ricerca(parent, caption, boxName, cercaName, spec);
+    auto* riga = new QHBoxLayout;
+    riga->addWidget(r.etichetta);
+    riga->addWidget(r.box, 1);
+    riga->addWidget(r.cerca);
+    into->addLayout(riga);
+    return r;
+}
+
 PictureButton* FormBuilder::pictureButton(QWidget* parent, const QString& name, const QString& caption,
                                           const QString& picture, const QString& disabledPicture) const {
     auto* b = new PictureButton(caption, picture, parent);

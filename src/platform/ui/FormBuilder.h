@@ -74,6 +74,18 @@ public:
     };
     ConfermaAnnulla confermaAnnulla(QWidget* parent, QBoxLayout* into, const QString& confermaName,
                                     const QString& annullaName) const;
+    // A search of a picker: the box, its caption (the box's buddy) and a "Cerca" button with its
+    // caption beside the picture; the caller places them.
+    struct Ricerca {
+        QLabel* etichetta;
+        QLineEdit* box;
+        PictureButton* cerca;
+    };
+    Ricerca ricerca(QWidget* parent, const QString& caption, const QString& boxName, const QString& cercaName,
+                    const Box& spec) const;
+    // The same in a row of its own added to `into`, the box taking the spare width.
+    Ricerca rigaRicerca(QWidget* parent, QBoxLayout* into, const QString& caption, const QString& boxName,
+                        const QString& cercaName, const Box& spec) const;
     MaskedDateEdit* maskedDate(QWidget* parent, const QString& name) const;
     DataGrid* grid(QWidget* parent, const QString& name) const;
 

@@ -12,11 +12,14 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -275,6 +278,15 @@ QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, con
         first = false;
         if (a == esc)
             box->setEscapeButton(b);
+    }
+    // A short text would make the box narrower than its title, which the title bar then cuts:
+    // the box is at least as wide as the title in a bold font, plus room for the bar's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont grassetto = box->font();
+        grassetto.setBold(true);
+        const int larghezza = QFontMetrics(grassetto).horizontalAdvance(shown) + 120;
+        grid->addItem(new QSpacerItem(larghezza, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     return box;
 }

@@ -3,6 +3,8 @@
 #include "import/Avanzamento.h"
 #include "platform/files/TextFile.h"
 
+#include <utility>
+
 namespace import {
 
 using namespace Qt::StringLiterals;
@@ -14,7 +16,7 @@ bool ValoriRiga::valore(const QString& col, db::Value v) {
         m_errore = *e;
         return false;
     }
-    m_valori.append({col, v});
+    m_valori.append({col, std::move(v)});
     return true;
 }
 
@@ -26,7 +28,7 @@ bool ValoriRiga::converti(const QString& col, const QString& testo) {
         m_errore = *e;
         return false;
     }
-    m_valori.append({col, v});
+    m_valori.append({col, std::move(v)});
     return true;
 }
 

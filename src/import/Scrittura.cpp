@@ -101,6 +101,11 @@ std::optional<Errore> TabellaSql::controlla(const QString& colonna, db::Value& v
     const ColumnInfo* c = this->colonna(colonna);
     if (!c)
         return colonnaSconosciuta(colonna, m_nome);
+    return controlla(*c, valore);
+}
+
+std::optional<Errore> TabellaSql::controlla(const ColumnInfo& col, db::Value& valore) const {
+    const ColumnInfo* c = &col;
     // A NUL would cut the text short wherever it is read back.
     if (valore.isText() && valore.toString().contains(QChar(u'\0')))
         return Errore{db::errnum::BadValue,
@@ -109,7 +114,7 @@ std::optional<Errore> TabellaSql::controlla(const QString& colonna, db::Value& v
     const db::Status st = db::Recordset::convertForColumn(*c, valore, &out);
     if (!st.ok())
         return Errore{st.number, u"%1 (valore '%2')"_s.arg(st.text, valore.toString())};
-    valore = out;
+    valore = std::move(out);
     return std::nullopt;
 }
 
@@ -136,20 +141,36 @@ std::optional<Errore> TabellaSql::converti(const ColumnInfo& c, const QString& t
         out = testo.isNull() ? QString(u""_s) : testo;
         break;
     }
-    return controlla(c.name, out);
+    return controlla(c, out);
 }
 
-const QString& TabellaSql::testoSql(Tipo tipo, const Valori& valori, const QStringList& chiave) {
-    // Loaders write the same few column lists on every line: find them without building a text.
-    for (const Istruzione& i : m_istruzioni) {
+namespace {
+
+// Column names mostly come from the same literal on every line: equal data is equal text.
+bool stessoNome(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
+
+TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, const QStringList& chiave) {
+    // Loaders write the same few column lists on every line: find them without building a text,
+    // starting from the one found last.
+    const auto adatta = [&](const Istruzione& i) {
         if (i.tipo != tipo || i.colonne.size() != valori.size() || i.chiave != chiave)
-            continue;
-        bool uguali = true;
-        for (qsizetype k = 0; uguali && k < valori.size(); ++k)
-            uguali = i.colonne[k] == valori[k].first;
-        if (uguali)
-            return i.sql;
-    }
+            return false;
+        for (qsizetype k = 0; k < valori.size(); ++k)
+            if (!stessoNome(i.colonne[k], valori[k].first))
+                return false;
+        return true;
+    };
+    if (m_ultima < m_istruzioni.size() && adatta(m_istruzioni[m_ultima]))
+        return m_istruzioni[m_ultima];
+    for (size_t i = 0; i < m_istruzioni.size(); ++i)
+        if (adatta(m_istruzioni[i])) {
+            m_ultima = i;
+            return m_istruzioni[i];
+        }
     QStringList nomi;
     QStringList colonne;
     for (const auto& [nome, v] : valori) {
@@ -190,17 +211,27 @@ const QString& TabellaSql::testoSql(Tipo tipo, const Valori& valori, const QStri
         sql = u"UPDATE %1 SET %2 WHERE rowid = %3"_s.arg(tabella, uguali(u", "_s), segnaposto(n));
         break;
     }
-    m_istruzioni.push_back({tipo, colonne, chiave, sql});
-    return m_istruzioni.back().sql;
+    m_istruzioni.push_back({tipo, colonne, chiave, sql, {}, 0});
+    m_ultima = m_istruzioni.size() - 1;
+    return m_istruzioni.back();
 }
 
-bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri,
-                        Errore& errore, const std::function<void(QSqlQuery&)>& risultato) {
-    db::Status st;
-    const auto q = m_conn.prepared(sql, &st);
-    if (!q) {
-        errore = erroreDi(st);
-        return false;
+bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
+                        const std::function<void(QSqlQuery&)>& risultato) {
+    // The statement kept from the last line while the connection's cache still holds it and
+    // nobody else does (the cache's share and this one); otherwise the connection's own look-up.
+    std::shared_ptr<QSqlQuery> q;
+    if (istr.epoca == m_conn.statementsEpoch())
+        q = istr.query.lock();
+    if (!q || q.use_count() > 2) {
+        db::Status st;
+        q = m_conn.prepared(istr.sql, &st);
+        if (!q) {
+            errore = erroreDi(st);
+            return false;
+        }
+        istr.query = q;
+        istr.epoca = m_conn.statementsEpoch();
     }
     int i = 0;
     for (const auto& [nome, v] : valori)
@@ -218,7 +249,7 @@ bool TabellaSql::esegui(const QString& sql, const Valori& valori, const QList<db
 
 std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
     std::optional<qint64> r;
-    *ok = esegui(testoSql(Tipo::Cerca, chiave), chiave, {}, errore, [&](QSqlQuery& q) {
+    *ok = esegui(istruzione(Tipo::Cerca, chiave), chiave, {}, errore, [&](QSqlQuery& q) {
         if (q.next())
             r = q.value(0).toLongLong();
     });
@@ -230,7 +261,7 @@ std::optional<QList<db::Value>> TabellaSql::leggi(qint64 rowid, const QStringLis
     for (const QString& c : colonne)
         nomi.append({c, db::Value()});
     QList<db::Value> out;
-    const bool ok = esegui(testoSql(Tipo::Leggi, nomi), {}, {rowid}, errore, [&](QSqlQuery& q) {
+    const bool ok = esegui(istruzione(Tipo::Leggi, nomi), {}, {rowid}, errore, [&](QSqlQuery& q) {
         if (q.next())
             for (int i = 0; i < colonne.size(); ++i)
                 out << db::Value::fromVariant(q.value(i));
@@ -241,7 +272,7 @@ std::optional<QList<db::Value>> TabellaSql::leggi(qint64 rowid, const QStringLis
 }
 
 bool TabellaSql::inserisci(const Valori& valori, Errore& errore) {
-    return esegui(testoSql(Tipo::Inserisci, valori), valori, {}, errore);
+    return esegui(istruzione(Tipo::Inserisci, valori), valori, {}, errore);
 }
 
 bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore& errore) {
@@ -254,7 +285,7 @@ bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore&
         return true;
     };
     if (m_info && stessa(m_info->key)) // one statement where the key lets the database match the row
-        return esegui(testoSql(Tipo::Scrivi, valori, chiave), valori, {}, errore);
+        return esegui(istruzione(Tipo::Scrivi, valori, chiave), valori, {}, errore);
     Valori k;
     for (const auto& v : valori)
         if (chiave.contains(v.first, Qt::CaseInsensitive))
@@ -269,7 +300,7 @@ bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore&
 bool TabellaSql::aggiorna(qint64 rowid, const Valori& valori, Errore& errore) {
     if (valori.isEmpty())
         return true;
-    return esegui(testoSql(Tipo::Aggiorna, valori), valori, {rowid}, errore);
+    return esegui(istruzione(Tipo::Aggiorna, valori), valori, {rowid}, errore);
 }
 
 bool TabellaSql::svuota(Errore& errore) {

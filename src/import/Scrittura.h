@@ -6,10 +6,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace import {
 
@@ -59,26 +60,32 @@ public:
     qint64 conta(Errore& errore);
 
 private:
-    enum class Tipo { Cerca, Leggi, Inserisci, Aggiorna, Scrivi };
-    // The statement of a kind for these columns, made once per column list.
-    const QString& testoSql(Tipo tipo, const Valori& valori, const QStringList& chiave = {});
-    // Runs the statement with the values bound in order; risultato reads its rows.
-    bool esegui(const QString& sql, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                const std::function<void(QSqlQuery&)>& risultato = {});
+    std::optional<Errore> controlla(const db::ColumnInfo& c, db::Value& valore) const;
 
+    enum class Tipo { Cerca, Leggi, Inserisci, Aggiorna, Scrivi };
     struct Istruzione {
         Tipo tipo;
         QStringList colonne;
         QStringList chiave;
         QString sql;
+        // The connection's prepared statement, found again without hashing the text on every line.
+        std::weak_ptr<QSqlQuery> query;
+        quint64 epoca = 0; // the connection's statementsEpoch() when query was taken
     };
+
+    // The statement of a kind for these columns, made once per column list.
+    Istruzione& istruzione(Tipo tipo, const Valori& valori, const QStringList& chiave = {});
+    // Runs the statement with the values bound in order; risultato reads its rows.
+    bool esegui(Istruzione& istr, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
+                const std::function<void(QSqlQuery&)>& risultato = {});
 
     db::Connection& m_conn;
     QString m_nome;
     const db::TableInfo* m_info = nullptr;
-    QHash<QString, int> m_colonne; // name as declared and in small letters -> column
-    mutable int m_prossima = 0;    // the column after the last one looked up
-    std::vector<Istruzione> m_istruzioni;
+    QHash<QString, int> m_colonne;       // name as declared and in small letters -> column
+    mutable int m_prossima = 0;          // the column after the last one looked up
+    std::deque<Istruzione> m_istruzioni; // references stay valid as it grows
+    size_t m_ultima = 0;                 // the statement found last
 };
 
 } // namespace import

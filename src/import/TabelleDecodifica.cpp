@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <utility>
 
 namespace import {
 
@@ -185,7 +186,7 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
                 e = tab.converti(c, taglia(campo, 500), v);
             if (e)
                 return fallisci(*e);
-            valori.append({c.name, v});
+            valori.append({c.name, std::move(v)});
         }
 
         std::optional<qint64> esistente;

@@ -21,6 +21,10 @@ private slots:
         QTest::newRow("plain") << u"42"_s << true << 42.0;
         QTest::newRow("blanks around") << u"  7 "_s << true << 7.0;
         QTest::newRow("negative") << u"-3"_s << true << -3.0;
+        QTest::newRow("leading zeros, plus sign") << u"+007"_s << true << 7.0;
+        QTest::newRow("fifteen digits") << u"-999999999999999"_s << true << -999999999999999.0;
+        QTest::newRow("twenty digits") << u"12345678901234567890"_s << true << 12345678901234567890.0;
+        QTest::newRow("sign alone") << u"-"_s << false << 0.0;
         QTest::newRow("italian decimal") << u"1,5"_s << true << 1.5;
         QTest::newRow("italian grouped") << u"1.234,5"_s << true << 1234.5;
         QTest::newRow("italian two groups") << u"-1.234.567"_s << true << -1234567.0;

@@ -235,6 +235,7 @@ void Connection::close() {
 
 void Connection::dropCaches() {
     m_statements.clear();
+    ++m_statementsEpoch;
     m_tables.clear();
 }
 
@@ -282,8 +283,10 @@ std::shared_ptr<QSqlQuery> Connection::prepared(const QString& sql, Status* stat
         return *it;
     // Statements built with values in their text would grow the cache without end; dropping the
     // cache's share never frees a statement someone still holds.
-    if (!inUse && m_statements.size() >= 256)
+    if (!inUse && m_statements.size() >= 256) {
         m_statements.clear();
+        ++m_statementsEpoch;
+    }
     auto q = std::make_shared<QSqlQuery>(database());
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {

@@ -97,6 +97,9 @@ public:
     // A prepared statement, kept for reuse while the connection is open; nullptr on error. The
     // holder owns its share: a statement still held is never handed out again, nor freed.
     std::shared_ptr<QSqlQuery> prepared(const QString& sql, Status* status = nullptr);
+    // Changes whenever the statement cache is emptied: a statement handed out since the same
+    // count is still the cache's, and held by someone else when more than two share it.
+    quint64 statementsEpoch() const { return m_statementsEpoch; }
 
     // Declared columns and key of a table or view (cached while the connection is open).
     const TableInfo* tableInfo(const QString& name, Status* status = nullptr);
@@ -132,6 +135,7 @@ private:
     int m_generation = 0; // counts opens, so a guard never touches a later connection
     int m_transactionDepth = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    quint64 m_statementsEpoch = 0;
     QHash<QString, std::shared_ptr<TableInfo>> m_tables; // lower-case name
     QHash<QString, ViewWrite> m_views;                   // lower-case name
     QList<Recordset*> m_recordsets;

@@ -188,6 +188,17 @@ std::optional<double> parseNumber(QStringView text) {
     const QStringView t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
+    // Plain whole numbers, the most common by far, without building a text: up to 15 digits
+    // every one is exact in a double, so the result is the one of the full conversion.
+    {
+        qsizetype i = t[0] == u'+' || t[0] == u'-' ? 1 : 0;
+        const qsizetype start = i;
+        qint64 whole = 0;
+        while (i < t.size() && i - start < 16 && isDigit(t[i]))
+            whole = whole * 10 + (t[i++].unicode() - u'0');
+        if (i == t.size() && i > start && i - start <= 15)
+            return t[0] == u'-' ? -double(whole) : double(whole);
+    }
     bool ok = false;
     double d = 0;
     if (const std::optional<QString> c = italian(t))

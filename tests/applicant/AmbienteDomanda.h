@@ -11,27 +11,14 @@ struct AmbienteDomanda : testsupport::AmbienteOperatore {
     explicit AmbienteDomanda(bool conDomanda = true) {
         using namespace Qt::StringLiterals;
         using db::Value;
-        ins(u"Province", {{u"Prov", u"015"}, {u"DesProv", u"MILANO"}, {u"SigProv", u"MI"}});
-        ins(u"Province", {{u"Prov", u"058"}, {u"DesProv", u"ROMA"}, {u"SigProv", u"RM"}});
-        ins(u"Province", {{u"Prov", u"066"}, {u"DesProv", u"L'AQUILA"}, {u"SigProv", u"AQ"}});
-        ins(u"Comuni", {{u"CodComune", u"015146"},
-                        {u"Denominazione", u"MILANO"},
-                        {u"Prov", u"015"},
-                        {u"Cap", u"20100"}});
-        ins(u"Comuni",
-            {{u"CodComune", u"058091"}, {u"Denominazione", u"ROMA"}, {u"Prov", u"058"}, {u"Cap", u"00100"}});
-        ins(u"Comuni", {{u"CodComune", u"066091"},
-                        {u"Denominazione", u"SANT'ANNA"},
-                        {u"Prov", u"066"},
-                        {u"Cap", u"67100"}});
-        ins(u"Comuni", {{u"CodComune", u"015210"},
-                        {u"Denominazione", u"SANT'ANNA"},
-                        {u"Prov", u"015"},
-                        {u"Cap", u"20010"}});
-        ins(u"Comuni", {{u"CodComune", u"058001"},
-                        {u"Denominazione", u"SANTA MARINELLA"},
-                        {u"Prov", u"058"},
-                        {u"Cap", u"00058"}});
+        insProvincia(u"015", u"MILANO", u"MI");
+        insProvincia(u"058", u"ROMA", u"RM");
+        insProvincia(u"066", u"L'AQUILA", u"AQ");
+        insComune(u"015146", u"MILANO", u"015", u"20100");
+        insComune(u"058091", u"ROMA", u"058", u"00100");
+        insComune(u"066091", u"SANT'ANNA", u"066", u"67100");
+        insComune(u"015210", u"SANT'ANNA", u"015", u"20010");
+        insComune(u"058001", u"SANTA MARINELLA", u"058", u"00058");
         ins(u"StatiEsteri", {{u"CodStato", u"FR"}, {u"DenomStato", u"FRANCIA"}});
         ins(u"StatiEsteri", {{u"CodStato", u"CI"}, {u"DenomStato", u"COSTA D'AVORIO"}});
         ins(u"StatiEsteri", {{u"CodStato", u"AT"}, {u"DenomStato", u"AUSTRIA"}});
@@ -41,20 +28,8 @@ struct AmbienteDomanda : testsupport::AmbienteOperatore {
         ins(u"TipoOper", {{u"GrupOpe", u"B"}, {u"TipoOper", u"09"}, {u"Descrizione", u"ALTRO GRUPPO"}});
         ins(u"AttEcono", {{u"AttEcono", 80}, {u"Descrizione", u"ISTRUZIONE"}});
         ins(u"AttEcono", {{u"AttEcono", 85}, {u"Descrizione", u"SANITA'"}});
-        ins(u"CorsiCompo", {{u"GrupOpe", u"A"},
-                            {u"Operatore", 123},
-                            {u"Componente", 1},
-                            {u"TipoCompo", u"SL"},
-                            {u"Denominazione", u"FORMAZIONE ESTERO SRL"},
-                            {u"CodComune", u"015146"},
-                            {u"Indirizzo", u"VIA ROMA 1"}});
-        ins(u"CorsiCompo", {{u"GrupOpe", u"A"},
-                            {u"Operatore", 123},
-                            {u"Componente", 2},
-                            {u"TipoCompo", u"SO"},
-                            {u"Denominazione", u"SEDE OPERATIVA"},
-                            {u"CodComune", u"058091"},
-                            {u"Indirizzo", u"VIA APPIA 5"}});
+        insSede(u"A", 123, 1, u"SL", u"FORMAZIONE ESTERO SRL", u"015146", u"VIA ROMA 1");
+        insSede(u"A", 123, 2, u"SO", u"SEDE OPERATIVA", u"058091", u"VIA APPIA 5");
         ins(u"CorsiOper", {{u"GrupOpe", u"A"},
                            {u"Operatore", 123},
                            {u"Denominazione", u"FORMAZIONE ESTERO SRL"},

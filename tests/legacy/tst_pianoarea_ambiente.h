@@ -9,53 +9,22 @@
 // the sites of two operators, names with apostrophes among them. The data designer is open on it.
 struct AmbientePianoArea : testsupport::AmbienteOperatore {
     AmbientePianoArea() {
-        ins(u"Province",
-            {{u"Prov", u"015"}, {u"DesProv", u"MILANO"}, {u"SigProv", u"MI"}, {u"REGIONE", u"01"}});
-        ins(u"Province",
-            {{u"Prov", u"066"}, {u"DesProv", u"L'AQUILA"}, {u"SigProv", u"AQ"}, {u"REGIONE", u"01"}});
-        ins(u"Province",
-            {{u"Prov", u"058"}, {u"DesProv", u"ROMA"}, {u"SigProv", u"RM"}, {u"REGIONE", u"02"}});
-        ins(u"Comuni", {{u"CodComune", u"015146"},
-                        {u"Denominazione", u"MILANO"},
-                        {u"Prov", u"015"},
-                        {u"Cap", u"20100"}});
-        ins(u"Comuni", {{u"CodComune", u"066091"},
-                        {u"Denominazione", u"SANT'ANNA"},
-                        {u"Prov", u"066"},
-                        {u"Cap", u"67100"}});
-        ins(u"Comuni", {{u"CodComune", u"015210"},
-                        {u"Denominazione", u"SANT'AMBROGIO"},
-                        {u"Prov", u"015"},
-                        {u"Cap", u"20010"}});
-        ins(u"Comuni",
-            {{u"CodComune", u"058091"}, {u"Denominazione", u"ROMA"}, {u"Prov", u"058"}, {u"Cap", u"00100"}});
+        insProvincia(u"015", u"MILANO", u"MI", u"01");
+        insProvincia(u"066", u"L'AQUILA", u"AQ", u"01");
+        insProvincia(u"058", u"ROMA", u"RM", u"02");
+        insComune(u"015146", u"MILANO", u"015", u"20100");
+        insComune(u"066091", u"SANT'ANNA", u"066", u"67100");
+        insComune(u"015210", u"SANT'AMBROGIO", u"015", u"20010");
+        insComune(u"058091", u"ROMA", u"058", u"00100");
         ins(u"DB_T_ATECO_2002",
             {{u"ID_ATECO", 3}, {u"COD_GRUPPO", u"B05"}, {u"DESCR_GRUPPO", u"ESTRAZIONE D'ARGILLA"}});
         ins(u"DB_T_ATECO_2002",
             {{u"ID_ATECO", 7}, {u"COD_GRUPPO", u"A01"}, {u"DESCR_GRUPPO", u"AGRICOLTURA"}});
         ins(u"DB_T_ATECO_2002",
             {{u"ID_ATECO", 12}, {u"COD_GRUPPO", u"C10"}, {u"DESCR_GRUPPO", u"INDUSTRIE ALIMENTARI"}});
-        ins(u"CorsiCompo", {{u"GrupOpe", u"A"},
-                            {u"Operatore", 123},
-                            {u"Componente", 1},
-                            {u"TipoCompo", u"SL"},
-                            {u"Denominazione", u"FORMAZIONE ESTERO SRL"},
-                            {u"CodComune", u"015146"},
-                            {u"Indirizzo", u"VIA ROMA 1"}});
-        ins(u"CorsiCompo", {{u"GrupOpe", u"A"},
-                            {u"Operatore", 123},
-                            {u"Componente", 2},
-                            {u"TipoCompo", u"SO"},
-                            {u"Denominazione", u"SEDE OPERATIVA"},
-                            {u"CodComune", u"066091"},
-                            {u"Indirizzo", u"VIA APPIA 5"}});
-        ins(u"CorsiCompo", {{u"GrupOpe", u"B"},
-                            {u"Operatore", 9},
-                            {u"Componente", 1},
-                            {u"TipoCompo", u"SL"},
-                            {u"Denominazione", u"L'OFFICINA SRL"},
-                            {u"CodComune", u"015210"},
-                            {u"Indirizzo", u"VIA DANTE 2"}});
+        insSede(u"A", 123, 1, u"SL", u"FORMAZIONE ESTERO SRL", u"015146", u"VIA ROMA 1");
+        insSede(u"A", 123, 2, u"SO", u"SEDE OPERATIVA", u"066091", u"VIA APPIA 5");
+        insSede(u"B", 9, 1, u"SL", u"L'OFFICINA SRL", u"015210", u"VIA DANTE 2");
         apri();
         stato.DenominazioneOPCorrente = QStringLiteral("FORMAZIONE ESTERO SRL");
     }

@@ -21,6 +21,30 @@ struct AmbienteOperatore {
     // One row more; a failure leaves ok false.
     void ins(QStringView tabella, TestDb::Row riga) { ok = ok && db.insert(tabella, riga); }
 
+    // Reference and registry rows that most environments need, one call a row.
+    void insProvincia(const char16_t* prov, const char16_t* nome, const char16_t* sigla,
+                      const char16_t* regione = nullptr) {
+        if (regione)
+            ins(u"Province",
+                {{u"Prov", prov}, {u"DesProv", nome}, {u"SigProv", sigla}, {u"REGIONE", regione}});
+        else
+            ins(u"Province", {{u"Prov", prov}, {u"DesProv", nome}, {u"SigProv", sigla}});
+    }
+    void insComune(const char16_t* codice, const char16_t* nome, const char16_t* prov, const char16_t* cap) {
+        ins(u"Comuni", {{u"CodComune", codice}, {u"Denominazione", nome}, {u"Prov", prov}, {u"Cap", cap}});
+    }
+    // A site of an operator: "SL" the legal seat, "SO" an operating site.
+    void insSede(const char16_t* grupOpe, int operatore, int componente, const char16_t* tipo,
+                 const char16_t* nome, const char16_t* codComune, const char16_t* indirizzo) {
+        ins(u"CorsiCompo", {{u"GrupOpe", grupOpe},
+                            {u"Operatore", operatore},
+                            {u"Componente", componente},
+                            {u"TipoCompo", tipo},
+                            {u"Denominazione", nome},
+                            {u"CodComune", codComune},
+                            {u"Indirizzo", indirizzo}});
+    }
+
     // Opens the data designer on the rows written so far and makes application 7 current.
     void apri() {
         using namespace Qt::StringLiterals;

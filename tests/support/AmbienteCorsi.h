@@ -1,10 +1,6 @@
 #pragma once
 
-#include "ScriptedUi.h"
-#include "TestDb.h"
-#include "core/AppState.h"
-#include "core/Services.h"
-#include "data/DE.h"
+#include "AmbienteOperatore.h"
 
 #include <QTest>
 
@@ -12,20 +8,11 @@
 // axis 3.10IV.12 measure 03 with its actions A1, A2 and A3, two countries and a distance band, and
 // three editions on two sites: 0001 and 0003 at site 1, 0002 at site 2. The data designer is
 // open on it and the state names site 1.
-struct AmbienteCorsi {
-    testsupport::TestDb db;
-    testsupport::ScriptedUi ui;
-    data::DE de;
-    core::AppState stato;
-    core::Services servizi;
-    bool ok = false;
-
+struct AmbienteCorsi : testsupport::AmbienteOperatore {
     using Row = testsupport::TestDb::Row;
 
     AmbienteCorsi() {
         using namespace Qt::StringLiterals;
-        ok = db.isValid();
-        const auto ins = [this](QStringView t, Row r) { ok = ok && db.insert(t, r); };
         ins(u"Asse", {{u"CodAsse", u"3.10IV.12"}, {u"DesAsse", u"ASSE DIECI"}});
         ins(u"Misura", {{u"CodAsse", u"3.10IV.12"}, {u"CodMisura", u"03"}, {u"DesMisura", u"MISURA TRE"}});
         for (auto [az, des] : {std::pair{u"01", u"TIROCINIO"}, {u"02", u"CORSO"}, {u"03", u"VISITA"}})
@@ -55,15 +42,10 @@ struct AmbienteCorsi {
         edizione(1, u"0001"_s, u"PRIMA"_s);
         edizione(2, u"0002"_s, u"SECONDA"_s);
         edizione(1, u"0003"_s, u"TERZA"_s);
-        ok = ok && de.apri(db.path(), db::Connection::Mode::Shared).ok();
-        stato.NumDomaCorrente = 7;
-        stato.GrupOpeCorrente = u"A"_s;
-        stato.OperatoreCorrente = u"123"_s;
+        apri();
         stato.DenominazioneOPCorrente = u"FORMAZIONE ESTERO SRL"_s;
         stato.IdProgettoCorrente = 44;
         stato.SedeCorrente = u"1"_s;
-        servizi.ui = &ui;
-        servizi.de = &de;
     }
 
     // A complete edition of action A2, macrocourse 5, to France.
@@ -126,9 +108,5 @@ struct AmbienteCorsi {
                                                  {u"CodSpesa", 99},
                                                  {u"TotaleSpesa", 100.0},
                                                  {u"posizione", 99}});
-    }
-
-    db::Value valore(const QString& sql, const QList<db::Value>& params = {}) const {
-        return db.scalar(sql, params);
     }
 };

@@ -164,6 +164,13 @@ EsitoSeparaFile SeparaFileDati(const QString& cartellaProgramma, const QString& 
     }
     if (in.hasError())
         return fallisci(QStringLiteral("Errore di lettura del file scaricato %1.").arg(nomePacchetto));
+    // Without its end line the last file may be cut short: the download is not complete.
+    if (corrente)
+        return fallisci(
+            QStringLiteral("Lo scarico dal server è incompleto: il file %1 non termina con la riga "
+                           "di chiusura (EOF). Non è stato scritto alcun file: ripetere lo scarico; "
+                           "se il problema persiste, contattare il servizio di assistenza VRK.")
+                .arg(corrente->nome));
     for (Sezione& s : sezioni)
         if (!chiudiSezione(s))
             return fallisci(QStringLiteral("Impossibile scrivere il file %1 nella cartella %2.")

@@ -4,6 +4,8 @@
 #include "core/Services.h"
 #include "exchange/Conversazione.h"
 
+#include <QRegularExpression>
+
 namespace exchange {
 
 namespace {
@@ -38,7 +40,12 @@ int ConfrontaVersioni(const QString& a, const QString& b) {
     return 0;
 }
 
-EsitoVersione ValutaVersione(const QString& risposta, const QString& v) {
+bool VersioneLeggibile(const QString& versione) {
+    static const QRegularExpression forma(QStringLiteral("^[0-9]{1,5}(\\.[0-9]{1,5})*$"));
+    return forma.match(versione).hasMatch();
+}
+
+EsitoVersione ValutaVersione(const QString& risposta, const QString& v, const QString& servizio) {
     const QChar sep = u'#';
     const QString minima = EstraiCampo(risposta, sep, 1).trimmed();
     const QString recente = EstraiCampo(risposta, sep, 2).trimmed();
@@ -56,6 +63,24 @@ EsitoVersione ValutaVersione(const QString& risposta, const QString& v) {
     if (stato == u"A") {
         e.messaggi.append(
             {EstraiCampo(risposta, sep, 4), ui::Icon::Critical, QStringLiteral("Trasmissione")});
+        e.consentito = false;
+        return e;
+    }
+    // A page or a word where the versions should be ("Not Found", "OK") is no verdict: nothing lets
+    // the upload go on that the server did not say.
+    if ((!minima.isEmpty() && !VersioneLeggibile(minima)) ||
+        (!recente.isEmpty() && !VersioneLeggibile(recente))) {
+        QString mostrata = risposta.trimmed();
+        if (mostrata.size() > 200)
+            mostrata = mostrata.left(200) + QStringLiteral("...");
+        e.messaggi.append(
+            {QStringLiteral("La risposta del servizio di controllo della versione") +
+                 (servizio.isEmpty() ? QString() : QStringLiteral(" (servizio: ") + servizio + u')') +
+                 QStringLiteral(" non è leggibile:") + CrLf + CrLf + mostrata + CrLf + CrLf +
+                 QStringLiteral("La domanda non è stata trasmessa. Riprovare in un secondo "
+                                "momento, oppure contattare il servizio di assistenza VRK "
+                                "riportando questo messaggio."),
+             ui::Icon::Critical, TitoloVersione});
         e.consentito = false;
         return e;
     }
@@ -88,7 +113,7 @@ bool ControllaVersione(Conversazione& inet, core::AppState& stato, core::Service
     const bool accettata =
         inet.completa() && !r.toUpper().contains(QStringLiteral("ERRORE")) && !RispostaHtml(r);
     if (accettata) {
-        const EsitoVersione e = ValutaVersione(r, versioneProgramma);
+        const EsitoVersione e = ValutaVersione(r, versioneProgramma, stato.NomeServizio);
         for (const EsitoVersione::Messaggio& m : e.messaggi)
             servizi.ui->msgBox(m.testo, ui::Buttons::Ok, m.icona, m.titolo);
         return e.consentito;

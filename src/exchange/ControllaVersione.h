@@ -35,8 +35,13 @@ struct EsitoVersione {
 };
 
 // Reads an accepted reply (minimum#latest#status#message#). An empty minimum or latest version refuses
-// and advises nothing.
-EsitoVersione ValutaVersione(const QString& risposta, const QString& versioneProgramma);
+// and advises nothing; one that is not a version makes the reply unreadable, and the upload stops.
+// servizio names the service in that message.
+EsitoVersione ValutaVersione(const QString& risposta, const QString& versioneProgramma,
+                             const QString& servizio = {});
+
+// True for a version text: numbers separated by dots ("1.0.8").
+bool VersioneLeggibile(const QString& versione);
 
 // Asks the version service whether this version may transmit, on the sender's conversation; shows
 // every message itself. True when the upload may go on.

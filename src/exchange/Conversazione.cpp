@@ -72,16 +72,26 @@ void Conversazione::EseguiRichiesta(const QString& indirizzo, const QByteArray& 
     EseguiRichiesta(QUrl(indirizzo), corpo, tipo);
 }
 
-void Conversazione::EseguiRichiesta(const QUrl& indirizzo, const QByteArray& corpo, const QByteArray& tipo) {
+void Conversazione::EseguiRichiesta(const QUrl& indirizzo, const QByteArray& corpo, const QByteArray& tipo,
+                                    const QString& conferma) {
     TestoRisposta.clear();
     CorpoRisposta.clear();
+    TestoParziale.clear();
+    m_indirizzo = indirizzo.adjusted(QUrl::RemoveUserInfo);
     // The administration's authority ships beside the program and is trusted besides the system's;
     // it is read at every request, so a file put back in place is used by the next attempt.
     m_inet.setExtraCaCertificates({});
     const QString ca = files::findCaseInsensitive(m_stato.PercorsoProgramma, NomeFileCertificato);
     if (!ca.isEmpty())
         m_inet.addCaCertificateFile(ca);
-    concludi(m_inet.post(indirizzo, corpo, tipo));
+    concludi(m_inet.post(indirizzo, corpo, tipo), conferma);
+}
+
+QString Conversazione::serverRichiesta() const {
+    // The server that failed, which is not always the new-number one.
+    if (m_indirizzo.host().isEmpty())
+        return m_stato.NomeServer;
+    return m_indirizzo.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 QString Conversazione::testoErrore(const net::Outcome& esito) const {
@@ -98,7 +108,7 @@ QString Conversazione::testoErrore(const net::Outcome& esito) const {
                 CrLf + CrLf +
                 QStringLiteral(
                     "E' necessario installare il certificato di autorizzazione per l'accesso al server ") +
-                m_stato.NomeServer + QStringLiteral(" (il file ") + NomeFileCertificato +
+                serverRichiesta() + QStringLiteral(" (il file ") + NomeFileCertificato +
                 QStringLiteral(" nella cartella del programma).") + CrLf +
                 QStringLiteral(
                     "Il certificato e le istruzioni per l'installazione sono reperibili all'indirizzo:") +
@@ -129,8 +139,19 @@ QString Conversazione::testoErrore(const net::Outcome& esito) const {
     return testo;
 }
 
-void Conversazione::concludi(const net::Outcome& esito) {
+void Conversazione::concludi(const net::Outcome& esito, const QString& conferma) {
     Errore = esito.failure;
+    if (esito.failure == net::Failure::Incomplete) {
+        TestoParziale = esito.text();
+        if (!conferma.isEmpty() && TestoParziale.contains(conferma)) {
+            // The confirmation came before the connection broke: the server has taken the request.
+            RispostaCompleta = true;
+            CodiceRisposta = 0;
+            CorpoRisposta = esito.body;
+            TestoRisposta = TestoParziale;
+            return;
+        }
+    }
     if (esito.complete()) {
         RispostaCompleta = true;
         CodiceRisposta = 0;

@@ -61,7 +61,9 @@ public:
     // The same to an address of the sender's own.
     void EseguiRichiesta(const QString& indirizzo, const QByteArray& corpo, bool intestazioni);
     // The same to an address already made (e.g. with credentials), with the body's content type.
-    void EseguiRichiesta(const QUrl& indirizzo, const QByteArray& corpo, const QByteArray& tipo);
+    // A reply cut short that already holds `conferma` counts as the server's whole answer.
+    void EseguiRichiesta(const QUrl& indirizzo, const QByteArray& corpo, const QByteArray& tipo,
+                         const QString& conferma = {});
     // Stops the running request; the outcome is a cancelled request, with no message.
     void annulla() { m_inet.cancel(); }
     bool inCorso() const { return m_inet.stillExecuting(); }
@@ -74,7 +76,13 @@ public:
     net::Failure Errore = net::Failure::None;
 
     bool completa() const { return RispostaCompleta.value_or(false); }
+    QString TestoParziale; // what arrived of a reply cut short
+    // The certificate's authority is not trusted: the user must install it.
     bool erroreCertificato() const { return Errore == net::Failure::Certificate; }
+    // The request went out and no whole reply came back: the server may have taken it or not.
+    bool esitoIncerto() const {
+        return Errore == net::Failure::Incomplete || Errore == net::Failure::NoReply;
+    }
     bool annullata() const { return Errore == net::Failure::Cancelled; }
 
     // The reports of a failed conversation (critical icon, OK).
@@ -93,12 +101,14 @@ signals:
     void statoCambiato(int stato);
 
 private:
-    void concludi(const net::Outcome& esito);
+    void concludi(const net::Outcome& esito, const QString& conferma);
+    QString serverRichiesta() const;
 
     core::AppState& m_stato;
     core::Services& m_servizi;
     Finestra m_finestra;
     net::Transfer m_inet;
+    QUrl m_indirizzo; // of the last request, without credentials
 };
 
 } // namespace exchange

@@ -120,7 +120,34 @@ void Trasmis::cmdEsci_Click() {
     reject();
 }
 
+bool Trasmis::confermaNuovoInvio() {
+    db::Status st;
+    const db::Value trasmessa =
+        m_servizi.de->CorsiDB().scalar(QStringLiteral("SELECT DomandaTrasmessa FROM Domande WHERE NumDoma=?"),
+                                       {m_stato.NumDomaCorrente}, &st);
+    if (!st.ok()) {
+        m_servizi.ui->msgBox(QStringLiteral("Impossibile leggere lo stato della domanda n. ") +
+                                 QString::number(m_stato.NumDomaCorrente) + QStringLiteral(": ") + st.text +
+                                 CrLf + QStringLiteral("La domanda non è stata inviata. Riprovare."),
+                             ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Trasmissione dati"));
+        return false;
+    }
+    if (trasmessa.isNull() || !trasmessa.toBool())
+        return true;
+    // Both commands stay offered after a send: a second one goes out only when the user says so.
+    return m_servizi.ui->msgBox(QStringLiteral("La domanda n. ") + QString::number(m_stato.NumDomaCorrente) +
+                                    QStringLiteral(" (") + m_stato.GrupOpeCorrente + u' ' +
+                                    m_stato.OperatoreCorrente.trimmed() + QStringLiteral(" - ") +
+                                    m_stato.DenominazioneOPCorrente +
+                                    QStringLiteral(") è già stata trasmessa alla Regione.") + CrLf +
+                                    QStringLiteral("Inviarla di nuovo?"),
+                                ui::Buttons::YesNo, ui::Icon::Question,
+                                QStringLiteral("Trasmissione dati")) == ui::Answer::Yes;
+}
+
 void Trasmis::cmdSend_Click() {
+    if (!confermaNuovoInvio())
+        return;
     const ui::Answer a = m_servizi.ui->msgBox(
         QStringLiteral("Attivazione collegamento con Internet") + CrLf +
             QStringLiteral("Procedere solo dopo aver aperto la connessione ") + CrLf +
@@ -169,6 +196,7 @@ void Trasmis::cmdSalva_Click() {
         errore(QStringLiteral("75"),
                QStringLiteral("Impossibile creare la cartella ") + QDir::toNativeSeparators(cartella) +
                    QStringLiteral(". Controllare i permessi della cartella del programma."));
+        reject();
         return;
     }
     const QString scelto = m_servizi.ui->saveFileName(TitoloDialogoCopia(), QDir(cartella).filePath(nome),
@@ -183,6 +211,7 @@ void Trasmis::cmdSalva_Click() {
             errore(QString::number(int(sorgente.error())), QStringLiteral("Impossibile copiare il file in ") +
                                                                QDir::toNativeSeparators(scelto) +
                                                                QStringLiteral(": ") + sorgente.errorString());
+            reject();
             return;
         }
     }

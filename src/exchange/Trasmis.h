@@ -37,6 +37,8 @@ protected:
 
 private:
     void errore(const QString& numero, const QString& descrizione);
+    // False when the application was transmitted already and the user does not send it again.
+    bool confermaNuovoInvio();
 
     core::AppState& m_stato;
     core::Services& m_servizi;

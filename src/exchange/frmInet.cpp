@@ -198,7 +198,7 @@ frmInet::Esito frmInet::invio() {
                              ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Errore di connessione"));
         return Esito::Resta;
     }
-    m_inet.EseguiRichiesta(indirizzo.url, corpo, TipoCorpoInvio);
+    m_inet.EseguiRichiesta(indirizzo.url, corpo, TipoCorpoInvio, TestoSuccesso());
 
     if (m_inet.completa() && m_inet.TestoRisposta.contains(TestoSuccesso())) {
         m_servizi.ui->msgBox(TestoSuccesso(), ui::Buttons::Ok, ui::Icon::Information,
@@ -231,7 +231,20 @@ frmInet::Esito frmInet::invio() {
         cancellaFile(nome);
         return Esito::Chiudi;
     }
-    if (!m_inet.completa())
+    if (!m_inet.completa() && m_inet.esitoIncerto()) {
+        // The file went out and no whole answer came back: sending again blindly could deliver the
+        // application twice, and saying it was refused could be false.
+        m_servizi.ui->msgBox(
+            QStringLiteral("La domanda n. ") + QString::number(m_stato.NumDomaCorrente) +
+                QStringLiteral(" è stata inviata al server di destinazione ") + m_stato.NomeServizio +
+                QStringLiteral(", ma la connessione si è interrotta prima della conferma: non è possibile "
+                               "sapere se il server l'ha ricevuta.") +
+                CrLf + CrLf +
+                QStringLiteral("La domanda non è stata segnata come trasmessa e il file di trasmissione è "
+                               "stato conservato. Prima di inviarla di nuovo, contattare il servizio di "
+                               "assistenza VRK per sapere se la trasmissione è arrivata."),
+            ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Esito della trasmissione incerto"));
+    } else if (!m_inet.completa())
         m_inet.SegnalaErroreConnessione(Forma::Invio);
     else if (RispostaHtml(m_inet.TestoRisposta)) {
         m_inet.SegnalaErroreServer(Forma::Invio);

@@ -172,7 +172,7 @@ private slots:
 
     void nameWithoutEndLineStartsNewFile() {
         QTemporaryDir dir;
-        writeBytes(dir.filePath(u"b.tx1"_s), "a.tx1\r\n#1#\r\nb2.tx1\r\n#2#\r\n");
+        writeBytes(dir.filePath(u"b.tx1"_s), "a.tx1\r\n#1#\r\nb2.tx1\r\n#2#\r\nEOF\r\n");
         QVERIFY(core::SeparaFileDati(dir.path(), u"b.tx1"_s, {u"a.tx1"_s, u"b2.tx1"_s}).ok);
         QCOMPARE(readBytes(dir.filePath(u"a.tx1"_s)), QByteArray("#1#\r\n"));
         QCOMPARE(readBytes(dir.filePath(u"b2.tx1"_s)), QByteArray("#2#\r\n"));
@@ -185,6 +185,36 @@ private slots:
         QVERIFY(core::SeparaFileDati(dir.path(), u"b.tx1"_s, {u"oper.tx1"_s}).ok);
         QCOMPARE(readBytes(dir.filePath(u"Oper.tx1"_s)), QByteArray("#new#\r\n")); // the last section wins
         QVERIFY(!QFile::exists(dir.filePath(u"oper.tx1"_s)));
+    }
+
+    // A last file without its end line may have been cut on the way: nothing is written.
+    void lastFileWithoutEndLineIsRefused_data() {
+        QTest::addColumn<QByteArray>("bundle");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("cut after a line") << QByteArray("a.tx1\r\n#1#\r\nEOF\r\nb2.tx1\r\n#2#\r\n") << false;
+        QTest::newRow("cut inside a line")
+            << QByteArray("a.tx1\r\n#1#\r\nEOF\r\nb2.tx1\r\n#2#,#Dit") << false;
+        QTest::newRow("only a name") << QByteArray("a.tx1\r\n#1#\r\nEOF\r\nb2.tx1\r\n") << false;
+        QTest::newRow("ended by EOF")
+            << QByteArray("a.tx1\r\n#1#\r\nEOF\r\nb2.tx1\r\n#2#\r\nEOF\r\n") << true;
+        QTest::newRow("EOF without line end")
+            << QByteArray("a.tx1\r\n#1#\r\nEOF\r\nb2.tx1\r\n#2#\r\nEOF") << true;
+        QTest::newRow("ended by an empty line")
+            << QByteArray("a.tx1\r\n#1#\r\n\r\nb2.tx1\r\n#2#\r\n\r\n") << true;
+    }
+    void lastFileWithoutEndLineIsRefused() {
+        QFETCH(QByteArray, bundle);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        writeBytes(dir.filePath(u"b.tx1"_s), bundle);
+        const core::EsitoSeparaFile esito =
+            core::SeparaFileDati(dir.path(), u"b.tx1"_s, {u"a.tx1"_s, u"b2.tx1"_s});
+        QCOMPARE(esito.ok, ok);
+        QCOMPARE(QFile::exists(dir.filePath(u"a.tx1"_s)), ok);
+        QCOMPARE(QFile::exists(dir.filePath(u"b2.tx1"_s)), ok);
+        if (!ok)
+            QVERIFY2(esito.errore.contains(u"b2.tx1"_s) && esito.errore.contains(u"incompleto"_s),
+                     qPrintable(esito.errore));
     }
 
     void missingBundleWritesNothing() {

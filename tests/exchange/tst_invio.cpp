@@ -1,3 +1,4 @@
+#include "BancoInvio.h"
 #include "DomandaDiProva.h"
 #include "ScriptedUi.h"
 #include "StandInServer.h"
@@ -27,80 +28,7 @@
 using namespace Qt::StringLiterals;
 using testsupport::ScriptedUi;
 
-namespace {
-
-const QString CrLf = u"\r\n"_s;
-const QString NomeFile = u"QD58VREL_12.A345"_s;
-
-// Application 12 of applicant A 345 in a program folder, the stand-in server and the send's services.
-struct Banco {
-    testsupport::TestDb db;
-    ScriptedUi ui;
-    core::IniFile ini;
-    core::UserSettings utente;
-    data::DE de;
-    core::AppState stato;
-    core::Services servizi;
-    testsupport::StandInServer server;
-    exchange::ServiziInvio invio;
-    QByteArray fileScritto; // the transmission file as the writer left it
-
-    Banco()
-        : ini(db.folder())
-        , utente(db.folder() + u"/utente.ini"_s) {
-        ini.setNomeFile(db.folder() + u"/QD58VREL.INI"_s);
-        servizi.ui = &ui;
-        servizi.FileINI = &ini;
-        servizi.userSettings = &utente;
-        servizi.de = &de;
-        stato.PercorsoProgramma = db.folder() + u'/';
-        stato.NumDomaCorrente = 12;
-        stato.GrupOpeCorrente = u"A"_s;
-        stato.OperatoreCorrente = u"345"_s;
-        stato.DenominazioneOPCorrente = u"Ditta Prova S.r.l."_s;
-        utente.setValue(u"E-Mail"_s, u"m.rossi@ditta.it"_s);
-        invio.versione = u"1.0.8"_s;
-        invio.CreaFile = [this](core::AppState& s, core::Services& sv, const QString& email) {
-            const QString nome = exchange::CreaFileTrasmissione(s, sv, email);
-            fileScritto = testsupport::readBytes(percorso(nome));
-            if (dopoCreaFile)
-                dopoCreaFile();
-            return nome;
-        };
-    }
-    std::function<void()> dopoCreaFile;
-
-    bool prepara(bool conCa = true) {
-        if (!testsupport::riempi(db) || !de.apri(db.path(), db::Connection::Mode::Shared).ok() ||
-            !server.start())
-            return false;
-        server.pointIni(ini.NomeFile());
-        server.pointUpload(ini.NomeFile());
-        stato.NomeServer = server.baseUrl();
-        return !conCa || testsupport::StandInServer::installCa(db.folder());
-    }
-    QString percorso(const QString& nome) const { return QDir(db.folder()).filePath(nome); }
-    bool trasmessa() const {
-        return db.scalar(u"SELECT DomandaTrasmessa FROM Domande WHERE NumDoma=12"_s).toInt() != 0;
-    }
-    QString destinazione() const { return u"https://127.0.0.1:%1"_s.arg(server.port()); }
-    QString versione() const { return u"127.0.0.1:%1/servizi/versione.asp"_s.arg(server.port()); }
-    // What the upload must carry: the file's lines with LF line ends, after the name.
-    QByteArray corpoAtteso() const {
-        QByteArray b = fileScritto;
-        b.replace("\r\n", "\n");
-        return NomeFile.toLatin1() + '\n' + b;
-    }
-    QString rispostaServer(const QString& risposta) const {
-        return u"Operazione non riuscita (server di destinazione: "_s + destinazione() +
-               u"). Il server ha restituito il seguente messaggio di errore: "_s + CrLf + CrLf + risposta +
-               CrLf + CrLf +
-               u"Controllare i dati immessi e ritentare l'operazione, oppure contattare il servizio di "
-               u"assistenza VRK riportando questo messaggio."_s;
-    }
-};
-
-} // namespace
+using namespace bancoinvio;
 
 class TestVersione : public QObject {
     Q_OBJECT
@@ -283,6 +211,7 @@ private slots:
         QVERIFY(b.fileScritto.contains("m.rossi@ditta.it"));
         QCOMPARE(b.server.received(NomeFile), b.corpoAtteso().mid(NomeFile.size() + 1));
         const QStringList r = b.server.requests();
+        QCOMPARE(r.size(), 2); // the credentials go with the upload: no refused post first
         QCOMPARE(r.first(), u"POST /servizi/versione.asp applicativo=QD58VREL&anno=2019"_s);
         QByteArray atteso = b.corpoAtteso();
         atteso.replace('\n', "\\n");
@@ -428,24 +357,62 @@ private slots:
         QVERIFY(f.isVisible());
     }
 
+    // Each verdict of the version service with the one box it gives ("" when none) and the outcome.
+    // "%s" in a text stands for the service's name.
     void versionVerdicts_data() {
         QTest::addColumn<QByteArray>("risposta");
-        QTest::addColumn<QString>("titolo"); // of the one box before the outcome
+        QTest::addColumn<int>("stato"); // HTTP status of the reply
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("titolo");
         QTest::addColumn<bool>("inviata");
-        QTest::newRow("S") << QByteArray("1.0.0#1.0.8#S##") << u"Controllo Versione"_s << false;
-        QTest::newRow("A") << QByteArray("1.0.0#1.0.8#A#Servizio sospeso#") << u"Trasmissione"_s << false;
-        QTest::newRow("M") << QByteArray("1.0.0#1.0.8#M#Avviso#") << u"Trasmissione"_s << true;
+        const QString cv = u"Controllo Versione"_s;
+        const auto illeggibile = [](const QString& r) {
+            return u"La risposta del servizio di controllo della versione (servizio: %s) non è leggibile:"_s +
+                   CrLf + CrLf + r + CrLf + CrLf +
+                   u"La domanda non è stata trasmessa. Riprovare in un secondo momento, oppure contattare il "
+                   u"servizio di assistenza VRK riportando questo messaggio."_s;
+        };
+        QTest::newRow("S")
+            << QByteArray("1.0.0#1.0.8#S##") << 200
+            << u"La presente versione dell'applicativo ( 1.0.8 ) non è più gestita dalla Regione."_s + CrLf +
+                   u"Impossibile effettuare la trasmissione, per ulteriori informazioni contattare il "
+                   u"servizio di assistenza VRK."_s
+            << cv << false;
+        QTest::newRow("A") << QByteArray("1.0.0#1.0.8#A#Servizio sospeso#") << 200 << u"Servizio sospeso"_s
+                           << u"Trasmissione"_s << false;
+        QTest::newRow("M") << QByteArray("1.0.0#1.0.8#M#Avviso#") << 200 << u"Avviso"_s << u"Trasmissione"_s
+                           << true;
         QTest::newRow("minimum 1.0.10")
-            << QByteArray("1.0.10#1.0.10#X##") << u"Controllo Versione"_s << false;
+            << QByteArray("1.0.10#1.0.10#X##") << 200
+            << u"La presente versione dell'applicativo ( 1.0.8 ) non è autorizzata a trasmettere."_s + CrLf +
+                   u"Scaricare da Internet la nuova versione: 1.0.10"_s
+            << cv << false;
+        QTest::newRow("newer advised")
+            << QByteArray("1.0.5#1.0.9#X##") << 200
+            << u"La presente versione dell'applicativo ( 1.0.8 ) non è la più recente."_s + CrLf +
+                   u"Si consiglia di scaricare da Internet la nuova versione: 1.0.9"_s + CrLf +
+                   u"La trasmissione avverrà comunque."_s
+            << cv << true;
+        QTest::newRow("404 Not Found")
+            << QByteArray("Not Found") << 404 << illeggibile(u"Not Found"_s) << cv << false;
+        QTest::newRow("503 Service Unavailable") << QByteArray("Service Unavailable") << 503
+                                                 << illeggibile(u"Service Unavailable"_s) << cv << false;
+        QTest::newRow("200 OK") << QByteArray("OK") << 200 << illeggibile(u"OK"_s) << cv << false;
+        QTest::newRow("letters for versions")
+            << QByteArray("abc#def#X##") << 200 << illeggibile(u"abc#def#X##"_s) << cv << false;
+        QTest::newRow("empty reply refuses nothing") << QByteArray() << 200 << QString() << QString() << true;
     }
     void versionVerdicts() {
         QFETCH(QByteArray, risposta);
+        QFETCH(int, stato);
+        QFETCH(QString, testo);
         QFETCH(QString, titolo);
         QFETCH(bool, inviata);
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
-        b.server.setReply(u"/servizi/versione.asp"_s, risposta);
-        b.ui.expectBoxContaining(QString(), titolo, ui::Answer::Ok);
+        b.server.setReply(u"/servizi/versione.asp"_s, risposta, stato);
+        if (!testo.isEmpty())
+            b.ui.expectBox(testo.replace(u"%s"_s, b.versione()), titolo, ui::Answer::Ok);
         if (inviata)
             b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s,
                            ui::Answer::Ok);
@@ -522,149 +489,5 @@ private slots:
     }
 };
 QD_TEST(TestFrmInet)
-
-class TestTrasmis : public QObject {
-    Q_OBJECT
-private slots:
-    void copyGoesToTrasmissioni() {
-        Banco b;
-        QVERIFY(testsupport::riempi(b.db));
-        QVERIFY(b.de.apri(b.db.path(), db::Connection::Mode::Shared).ok());
-        const QString cartella = b.percorso(u"Trasmissioni"_s);
-        const QString copia = QDir(cartella).filePath(NomeFile);
-        b.ui.onModal(u"frmMailAggInst"_s, [](QDialog* d) {
-            d->findChild<QAbstractButton*>(u"imgConferma"_s)->click();
-            return ScriptedUi::OwnResult;
-        });
-        b.ui.expectSaveFile(exchange::Trasmis::TitoloDialogoCopia(), copia);
-        b.ui.expectBox(u"Copia dei dati effettuata."_s + CrLf + u"Copiato 1 files."_s, u"Copia file"_s,
-                       ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
-        exchange::Trasmis t(b.stato, b.servizi, b.invio);
-        t.show();
-        QVERIFY(!QDir(cartella).exists());
-        t.cmdSalva_Click();
-        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
-        QCOMPARE(testsupport::readBytes(copia), b.fileScritto);
-        QVERIFY(QFile::exists(b.percorso(NomeFile))); // the original stays
-        QVERIFY(t.isVisible());
-        auto* stampa = t.findChild<QAbstractButton*>(u"cmdStampa"_s);
-        QVERIFY(stampa->isEnabled() && !stampa->isVisible());
-        QVERIFY(!b.trasmessa());
-    }
-
-    void cancelInTheDialogIsQuiet() {
-        Banco b;
-        QVERIFY(testsupport::riempi(b.db));
-        QVERIFY(b.de.apri(b.db.path(), db::Connection::Mode::Shared).ok());
-        b.ui.onModal(u"frmMailAggInst"_s, [](QDialog* d) {
-            d->findChild<QAbstractButton*>(u"imgConferma"_s)->click();
-            return ScriptedUi::OwnResult;
-        });
-        b.ui.expectSaveFile(exchange::Trasmis::TitoloDialogoCopia(), QString());
-        exchange::Trasmis t(b.stato, b.servizi, b.invio);
-        t.show();
-        t.cmdSalva_Click();
-        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
-        QVERIFY(t.isVisible());
-        QVERIFY(QDir(b.percorso(u"Trasmissioni"_s)).exists());
-    }
-
-    void noAddressNoCopy() {
-        Banco b;
-        b.ui.onModal(u"frmMailAggInst"_s, [](QDialog* d) {
-            d->findChild<QAbstractButton*>(u"imgAnnulla"_s)->click();
-            return ScriptedUi::OwnResult;
-        });
-        b.ui.expectBox(u"E' necessario specificare un indirizzo di posta"_s + CrLf +
-                           u"elettronica per poter procedere al salvataggio dei dati."_s,
-                       u"Salvataggio dati"_s, ui::Answer::Ok);
-        exchange::Trasmis t(b.stato, b.servizi, b.invio);
-        t.show();
-        t.cmdSalva_Click();
-        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
-        QVERIFY(b.fileScritto.isEmpty());
-    }
-
-    void checksBeforeSendStopTheCopy() {
-        Banco b;
-        bool controllata = false;
-        b.invio.ControllaDomanda = [&](core::AppState&, core::Services&) {
-            controllata = true;
-            return false;
-        };
-        b.ui.onModal(u"frmMailAggInst"_s, [](QDialog* d) {
-            d->findChild<QAbstractButton*>(u"imgConferma"_s)->click();
-            return ScriptedUi::OwnResult;
-        });
-        exchange::Trasmis t(b.stato, b.servizi, b.invio);
-        t.show();
-        t.cmdSalva_Click();
-        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
-        QVERIFY(controllata);
-        QVERIFY(b.fileScritto.isEmpty());
-    }
-
-    // Invia leads to Trasmis, whose send command asks first and then opens the upload window.
-    void sendRoadOpensTheWindows() {
-        Banco b;
-        b.ui.onModal(u"Trasmis"_s, [](QDialog* d) {
-            d->findChild<QAbstractButton*>(u"cmdSend"_s)->click();
-            return QDialog::Rejected;
-        });
-        b.ui.expectBox(u"Attivazione collegamento con Internet"_s + CrLf +
-                           u"Procedere solo dopo aver aperto la connessione "_s + CrLf +
-                           u"con il vostro Provider"_s,
-                       u"Trasmissione dati"_s, ui::Answer::Ok, ui::Buttons::OkCancel, ui::Icon::Information);
-        b.ui.onModal(u"frmInet"_s, [](QDialog*) { return QDialog::Rejected; });
-        exchange::Invia w(b.stato, b.servizi, b.invio);
-        w.show();
-        QCOMPARE(w.findChild<QLabel*>(u"lblProposta"_s)->text(), u"12"_s);
-        w.cmdConf_Click();
-        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
-        QVERIFY(!w.isVisible());
-    }
-
-    // The whole road from Invia, against the stand-in server: the application goes out and is locked.
-    void wholeRoadTransmits() {
-        Banco b;
-        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
-        b.ui.onModal(u"Trasmis"_s, [](QDialog* d) {
-            d->findChild<QAbstractButton*>(u"cmdSend"_s)->click();
-            return QDialog::Rejected;
-        });
-        b.ui.expectBoxContaining(u"Attivazione collegamento con Internet"_s, u"Trasmissione dati"_s,
-                                 ui::Answer::Ok);
-        b.ui.onModal(u"frmInet"_s, [](QDialog* d) {
-            d->findChild<QPushButton*>(u"Cmd_Send"_s)->click();
-            return ScriptedUi::OwnResult;
-        });
-        b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s,
-                       ui::Answer::Ok);
-        exchange::Invia w(b.stato, b.servizi, exchange::ServiziInvio{});
-        w.show();
-        w.cmdConf_Click();
-        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
-        QVERIFY(b.trasmessa());
-        QVERIFY(b.stato.DomandaBloccata);
-        QVERIFY(!QFile::exists(b.percorso(NomeFile)));
-        QVERIFY(!b.server.received(NomeFile).isEmpty());
-    }
-
-    // The checks before send as a function: the fixture passes; an application without editions
-    // is refused with the checks' own message.
-    void checksBeforeSend() {
-        Banco b;
-        QVERIFY(testsupport::riempi(b.db));
-        QVERIFY(b.de.apri(b.db.path(), db::Connection::Mode::Shared).ok());
-        QVERIFY(b.db.exec(u"UPDATE Domande SET DenominazioneOp='Ditta Prova S.r.l.' WHERE NumDoma=12"_s));
-        QVERIFY2(exchange::ControlliPrimaDellInvio(b.stato, b.servizi),
-                 qPrintable(b.ui.shownTexts().join(u'|')));
-        QVERIFY(b.db.exec(u"DELETE FROM CorsiProp WHERE NumDoma=12"_s));
-        b.ui.expectBoxContaining(u"nessuna scheda Corso"_s, u"Stampa non disponibile"_s, ui::Answer::Ok);
-        QVERIFY(!exchange::ControlliPrimaDellInvio(b.stato, b.servizi));
-        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
-    }
-};
-QD_TEST(TestTrasmis)
 
 #include "tst_invio.moc"

@@ -114,6 +114,31 @@ private slots:
         QVERIFY(f.fileScaricati().isEmpty());
     }
 
+    // A bundle cut on the way (shorter than announced, connection closed) is no download: the
+    // transfer's message, no file written, nothing to confirm.
+    void cutBundleWritesNothing() {
+        Programma p;
+        QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
+        const QByteArray pacchetto = pacchettoDemo();
+        QVERIFY(pacchetto.size() > 200);
+        p.server.setCut(u"/servizi/aggiornadb.asp"_s, pacchetto.left(pacchetto.size() / 2), pacchetto.size());
+        exchange::frmInstOper f(p.stato, p.servizi);
+        p.ui.onModal(u"frmInstOper"_s, [](QDialog* d) {
+            Programma::scegli(d);
+            return ScriptedUi::OwnResult;
+        });
+        p.ui.expectBoxContaining(
+            u"si è interrotta prima della fine (ricevuti %1 byte su %2)"_s.arg(pacchetto.size() / 2)
+                .arg(pacchetto.size()),
+            u"Errore di trasmissione"_s, ui::Answer::Ok);
+        p.ui.expectBoxContaining(u"si è interrotta prima della fine"_s, u"Errore restituito dal Server"_s,
+                                 ui::Answer::Ok);
+        p.ui.showModal(&f);
+        QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+        QVERIFY(QDir(p.dir.path()).entryList({u"*.tx1"_s}).isEmpty());
+        QVERIFY(f.fileScaricati().isEmpty());
+    }
+
     // A server that trickles bytes keeps the wait going for ever: ANNULLA and Esc stop it at once,
     // without a message, and close the window; the overall deadline stops it with one.
     void tricklingServerIsStopped_data() {

@@ -248,6 +248,109 @@ private slots:
         const Outcome o = t.post(url(server, QStringLiteral("/giro")), "a=1", "text/plain");
         QVERIFY(!o.body.contains("dati da non accettare"));
         QVERIFY2(!o.complete() || o.httpStatus == 302, qPrintable(QString::number(o.httpStatus)));
+        // an Italian text that says what happened, never an empty reply
+        QCOMPARE(o.failure, Failure::Redirect);
+        QVERIFY2(o.info.contains(QStringLiteral("127.0.0.1:%1").arg(server.port())), qPrintable(o.info));
+    }
+
+    // A reply that stops before its announced end is never data: an error that keeps what arrived.
+    void cutReplyIsAnError() {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QByteArray part("OPERATORIats.TXT\r\n#D#,#1234#,#Ditta");
+        server.setCut(QStringLiteral("/pacchetto"), part, 100000);
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(5000);
+        const Outcome o = t.post(url(server, QStringLiteral("/pacchetto")), "a=1", "text/plain");
+        QVERIFY(!o.complete());
+        QCOMPARE(o.state, net::State::Error);
+        QCOMPARE(o.failure, Failure::Incomplete);
+        QCOMPARE(o.body, part);
+        QVERIFY2(o.info.contains(QStringLiteral("si è interrotta prima della fine")), qPrintable(o.info));
+        QVERIFY2(o.info.contains(QStringLiteral("127.0.0.1:%1").arg(server.port())), qPrintable(o.info));
+    }
+
+    // A server that takes the request and closes without a word gets it once: the network layer's
+    // own second try is refused.
+    void closedWithoutReplyPostsOnce() {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setClosing(QStringLiteral("/chiuso"));
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(5000);
+        const Outcome o = t.post(url(server, QStringLiteral("/chiuso")), "corpo=1", "text/plain");
+        QVERIFY(!o.complete());
+        QCOMPARE(o.failure, Failure::NoReply);
+        QVERIFY2(o.info.contains(QStringLiteral("senza rispondere")), qPrintable(o.info));
+        QCOMPARE(server.requests(), QStringList{QStringLiteral("POST /chiuso corpo=1")});
+    }
+
+    // The credentials of the address go with the first request; a challenge is still answered once.
+    void credentialsGoFirstAndAnswerAChallenge_data() {
+        QTest::addColumn<bool>("challenge");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("taken at once") << false << 1;
+        QTest::newRow("challenged") << true << 2;
+    }
+    void credentialsGoFirstAndAnswerAChallenge() {
+        QFETCH(bool, challenge);
+        QFETCH(int, requests);
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(QStringLiteral("utente:segreto")), qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/s"), "dentro");
+        if (challenge)
+            server.setChallenge(QStringLiteral("/s"));
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(5000);
+        const QUrl u(QStringLiteral("https://utente:segreto@127.0.0.1:%1/s").arg(server.port()));
+        for (int round = 0; round < 2; ++round) { // the second request finds nothing remembered
+            const Outcome o = t.post(u, "a=1", "text/plain");
+            QVERIFY2(o.complete(), qPrintable(o.info));
+            QCOMPARE(o.httpStatus, 200);
+            QCOMPARE(o.body, QByteArray("dentro"));
+            QCOMPARE(server.requests().size(), requests + round);
+        }
+    }
+
+    // Each fault of the certificate has its own failure and an Italian text naming the host.
+    void certificateFaults_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("words");
+        using C = testsupport::StandInServer::Certificate;
+        QTest::newRow("expired") << int(C::Expired) << int(Failure::CertificateExpired)
+                                 << net::codes::CertDateInvalid << QStringLiteral("è scaduto");
+        QTest::newRow("other name") << int(C::OtherName) << int(Failure::CertificateName)
+                                    << net::codes::CertNameInvalid << QStringLiteral("a un altro nome");
+        QTest::newRow("unknown authority")
+            << int(C::UnknownAuthority) << int(Failure::Certificate) << net::codes::InvalidCa
+            << QStringLiteral("autorità di certificazione non riconosciuta");
+    }
+    void certificateFaults() {
+        QFETCH(int, kind);
+        QFETCH(int, failure);
+        QFETCH(int, code);
+        QFETCH(QString, words);
+        testsupport::StandInServer server;
+        QVERIFY2(server.start({}, testsupport::StandInServer::Certificate(kind)),
+                 qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/s"), "ok");
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(5000);
+        const Outcome o = t.post(url(server, QStringLiteral("/s")), "a=1", "text/plain");
+        QVERIFY(!o.complete());
+        QCOMPARE(int(o.failure), failure);
+        QCOMPARE(o.code, code);
+        QVERIFY2(o.info.contains(words), qPrintable(o.info));
+        QVERIFY2(o.info.contains(QStringLiteral("127.0.0.1:%1").arg(server.port())), qPrintable(o.info));
+        QVERIFY2(!o.info.contains(QStringLiteral("certificate")), qPrintable(o.info)); // not Qt's words
+        QVERIFY(!o.detail.isEmpty());
+        QVERIFY(server.requests().isEmpty());
     }
 
     void refusedConnection() {

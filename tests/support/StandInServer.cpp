@@ -58,6 +58,63 @@ struct Pki {
                  d, L{s("x509"), s("-in"), s("ca.pem"), s("-outform"), s("DER"), s("-out"), s("CA_ROOT.DER")},
                  &error);
     }
+
+    // The faulty certificates, made on first use with the server's key: expired (valid until
+    // yesterday), issued to another name, or signed by nobody the program knows.
+    QString faulty(StandInServer::Certificate kind) {
+        using L = QStringList;
+        const auto s = [](const char* t) { return QString::fromLatin1(t); };
+        const QString d = dir.path();
+        QString name;
+        L args;
+        switch (kind) {
+        case StandInServer::Certificate::Valid:
+            return dir.filePath(s("server.pem"));
+        case StandInServer::Certificate::Expired:
+            name = s("scaduto.pem");
+            args = L{s("x509"),   s("-req"),   s("-in"),    s("server.csr"),      s("-CA"),
+                     s("ca.pem"), s("-CAkey"), s("ca.key"), s("-CAcreateserial"), s("-out"),
+                     name,        s("-days"),  s("-1"),     s("-extfile"),        s("server.ext")};
+            break;
+        case StandInServer::Certificate::OtherName: {
+            QFile ext(d + s("/altro.ext"));
+            if (!ext.open(QIODevice::WriteOnly))
+                return {};
+            ext.write("basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n"
+                      "extendedKeyUsage=serverAuth\nsubjectAltName=DNS:altro.example\n");
+            ext.close();
+            if (!runOpenssl(d,
+                            L{s("req"), s("-new"), s("-key"), s("server.key"), s("-out"), s("altro.csr"),
+                              s("-subj"), s("/CN=altro.example")},
+                            &error))
+                return {};
+            name = s("altro.pem");
+            args = L{s("x509"),   s("-req"),   s("-in"),    s("altro.csr"),       s("-CA"),
+                     s("ca.pem"), s("-CAkey"), s("ca.key"), s("-CAcreateserial"), s("-out"),
+                     name,        s("-days"),  s("3"),      s("-extfile"),        s("altro.ext")};
+            break;
+        }
+        case StandInServer::Certificate::UnknownAuthority:
+            name = s("ignoto.pem");
+            args = L{s("req"),
+                     s("-x509"),
+                     s("-new"),
+                     s("-key"),
+                     s("server.key"),
+                     s("-out"),
+                     name,
+                     s("-days"),
+                     s("3"),
+                     s("-subj"),
+                     s("/CN=127.0.0.1"),
+                     s("-addext"),
+                     s("subjectAltName=IP:127.0.0.1,DNS:localhost")};
+            break;
+        }
+        if (!QFile::exists(dir.filePath(name)) && !runOpenssl(d, args, &error))
+            return {};
+        return dir.filePath(name);
+    }
 };
 
 Pki& pki() {
@@ -80,15 +137,20 @@ StandInServer::~StandInServer() {
     stop();
 }
 
-bool StandInServer::start(const QString& credentials) {
+bool StandInServer::start(const QString& credentials, Certificate certificate) {
     Pki& p = pki();
     if (!p.ok) {
         m_error = p.error;
         return false;
     }
+    const QString cert = p.faulty(certificate);
+    if (cert.isEmpty()) {
+        m_error = p.error;
+        return false;
+    }
     m_process = std::make_unique<QProcess>();
     QStringList args{QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--cert"), p.dir.filePath(QStringLiteral("server.pem")),
+                     QStringLiteral("--cert"), cert,
                      QStringLiteral("--key"),  p.dir.filePath(QStringLiteral("server.key")),
                      QStringLiteral("--data"), m_data.path()};
     if (!credentials.isEmpty())
@@ -198,6 +260,30 @@ void StandInServer::setRedirect(const QString& path, const QString& address) con
     QFile f(file);
     if (f.open(QIODevice::WriteOnly))
         f.write(address.toUtf8());
+}
+
+namespace {
+
+void marker(const QString& file, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(content);
+}
+
+} // namespace
+
+void StandInServer::setCut(const QString& path, const QByteArray& part, qint64 announced) const {
+    marker(m_data.path() + path, part);
+    marker(m_data.path() + path + QStringLiteral(".cut"), QByteArray::number(announced));
+}
+
+void StandInServer::setClosing(const QString& path) const {
+    marker(m_data.path() + path + QStringLiteral(".close"), {});
+}
+
+void StandInServer::setChallenge(const QString& path) const {
+    marker(m_data.path() + path + QStringLiteral(".challenge"), {});
 }
 
 QStringList StandInServer::requests() const {

@@ -18,8 +18,10 @@ public:
     StandInServer(const StandInServer&) = delete;
     StandInServer& operator=(const StandInServer&) = delete;
 
+    // The certificate the server presents: one of the throw-away authority, or a faulty one.
+    enum class Certificate { Valid, Expired, OtherName, UnknownAuthority };
     // credentials "user:password" makes the server require them (Basic authorisation).
-    bool start(const QString& credentials = {});
+    bool start(const QString& credentials = {}, Certificate certificate = Certificate::Valid);
     void stop();
     QString errorString() const { return m_error; }
 
@@ -51,6 +53,12 @@ public:
     void setTrickle(const QString& path, int everyMs) const;
     // Makes the server answer on that path with a redirect (302) to the address.
     void setRedirect(const QString& path, const QString& address) const;
+    // Makes the server announce `announced` bytes on that path, send `part` and close.
+    void setCut(const QString& path, const QByteArray& part, qint64 announced) const;
+    // Makes the server take requests on that path and close the connection without replying.
+    void setClosing(const QString& path) const;
+    // Makes the server answer the next request on that path with a Basic challenge (401).
+    void setChallenge(const QString& path) const;
     // The requests received so far: one "METHOD path body" line each.
     QStringList requests() const;
 

@@ -158,6 +158,18 @@ QByteArray companyBundle(const QString& dataDir, const QByteArray& body) {
 void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const QByteArray& path,
                            const QHash<QByteArray, QByteArray>& headers, const QByteArray& body) {
     log(method, path, body);
+    const QString root = QDir(m_options.dataDir).absolutePath();
+    const QString decoded = QUrl::fromPercentEncoding(path);
+    const QString file = QDir::cleanPath(root + QLatin1Char('/') + decoded);
+    if (!file.startsWith(root + QLatin1Char('/'))) {
+        send(socket, 404, "Servizio non trovato");
+        return;
+    }
+    // Asks for the credentials once, whatever the request carried.
+    if (QFile::remove(file + QStringLiteral(".challenge"))) {
+        send(socket, 401, "Autorizzazione richiesta", "WWW-Authenticate: Basic realm=\"invio\"\r\n");
+        return;
+    }
     if (!m_options.credentials.isEmpty()) {
         const QByteArray expected = "Basic " + m_options.credentials.toUtf8().toBase64();
         if (headers.value("authorization") != expected) {
@@ -165,7 +177,6 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
             return;
         }
     }
-    const QString decoded = QUrl::fromPercentEncoding(path);
     const bool isUpload = decoded.compare(m_options.uploadPath, Qt::CaseInsensitive) == 0;
     if (isUpload &&
         headers.value("authorization") != "Basic " + m_options.uploadCredentials.toUtf8().toBase64()) {
@@ -173,10 +184,8 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
              "WWW-Authenticate: Basic realm=\"invio\"\r\n");
         return;
     }
-    const QString root = QDir(m_options.dataDir).absolutePath();
-    const QString file = QDir::cleanPath(root + QLatin1Char('/') + decoded);
-    if (!file.startsWith(root + QLatin1Char('/'))) {
-        send(socket, 404, "Servizio non trovato");
+    if (QFileInfo::exists(file + QStringLiteral(".close"))) {
+        socket->disconnectFromHost(); // takes the request and goes away without a word
         return;
     }
     if (QFile redirect(file + QStringLiteral(".redirect")); redirect.open(QIODevice::ReadOnly)) {
@@ -200,6 +209,16 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
         return;
     }
     QFile reply(file);
+    if (QFile cut(file + QStringLiteral(".cut"));
+        cut.open(QIODevice::ReadOnly) && reply.open(QIODevice::ReadOnly)) {
+        // Announces a longer reply than it sends, then closes.
+        const QByteArray part = reply.readAll();
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
+            cut.readAll().trimmed() + "\r\nConnection: close\r\n\r\n" + part);
+        socket->disconnectFromHost();
+        return;
+    }
     if (QFileInfo(file).isFile() && reply.open(QIODevice::ReadOnly)) {
         int status = 200;
         QFile statusFile(file + QStringLiteral(".status"));
@@ -336,6 +355,7 @@ void StandInServer::send(QSslSocket* socket, int status, const QByteArray& body,
     QByteArray reason = status == 200   ? "OK"
                         : status == 401 ? "Unauthorized"
                         : status == 404 ? "Not Found"
+                        : status == 503 ? "Service Unavailable"
                                         : "Error";
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     out += html ? "Content-Type: text/html\r\n" : "Content-Type: text/plain; charset=windows-1252\r\n";

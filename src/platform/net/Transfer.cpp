@@ -1,8 +1,10 @@
 #include "platform/net/Transfer.h"
 #include "platform/files/TextFile.h"
 
+#include <QAuthenticator>
 #include <QEventLoop>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,8 +13,49 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 namespace net {
+
+Q_LOGGING_CATEGORY(lcNet, "qd.net")
+
+// The request body. The network layer posts a request again by itself when the connection closed
+// before any reply; it rewinds the body first, and a rewind after any of it was read is refused
+// unless the server asked for the body again (a challenge, a redirect), so the body never arrives
+// twice on its own.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data, QObject* parent)
+        : QIODevice(parent)
+        , m_data(std::move(data)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    void allowOneRewind() { m_rewindAllowed = true; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_data.size(); }
+    bool reset() override {
+        if (pos() == 0)
+            return true; // nothing went out since the last start
+        if (!m_rewindAllowed)
+            return false;
+        m_rewindAllowed = false;
+        return QIODevice::reset();
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min<qint64>(maxSize, m_data.size() - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, m_data.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    bool m_rewindAllowed = false;
+};
 
 QByteArray encodeForm(const QList<FormField>& fields) {
     QByteArray out;
@@ -104,13 +147,27 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
         return busy;
     }
     m_cancelled = m_timedOut = m_sslFailed = m_deadlinePassed = m_tooLarge = false;
+    m_challengeAnswered = false;
+    m_certFault = CertFault::None;
     m_sslText.clear();
     m_outcome = Outcome();
+    m_host = url.port() > 0 ? url.host() + u':' + QString::number(url.port()) : url.host();
 
-    QNetworkRequest request(url);
+    // The credentials leave the address: they go in the first request's header, and the network
+    // layer must ask this transfer before it answers a challenge with them.
+    m_user = url.userName(QUrl::FullyDecoded);
+    m_password = url.password(QUrl::FullyDecoded);
+    QNetworkRequest request(url.adjusted(QUrl::RemoveUserInfo));
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    if (!m_user.isEmpty()) {
+        request.setRawHeader("Authorization", "Basic " + (m_user + u':' + m_password).toUtf8().toBase64());
+        // Credentials remembered from an earlier request would answer a challenge behind our back.
+        m_nam->clearAccessCache();
+    }
     // Open connections keep the trust they were made with: a changed set of authorities needs new ones.
     if (m_extraCas != m_casInUse || m_lastFailedOnCertificate) {
         m_nam->clearConnectionCache();
@@ -121,8 +178,12 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
         ssl.addCaCertificates(m_extraCas);
     request.setSslConfiguration(ssl);
 
-    QNetworkReply* reply = m_nam->post(request, body);
+    m_body = new OneShotBody(body, this);
+    QNetworkReply* reply = m_nam->post(request, m_body);
+    m_body->setParent(reply); // the reply reads it until it is gone
     m_reply = reply;
+    connect(m_nam, &QNetworkAccessManager::authenticationRequired, this, &Transfer::onAuthenticationRequired,
+            Qt::UniqueConnection);
     connect(reply, &QNetworkReply::socketStartedConnecting, this,
             [this] { emit stateChanged(State::Connecting); });
     connect(reply, &QNetworkReply::encrypted, this, [this] {
@@ -132,6 +193,10 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
     connect(reply, &QNetworkReply::requestSent, this, [this] {
         touch();
         emit stateChanged(State::RequestSent);
+    });
+    connect(reply, &QNetworkReply::redirected, this, [this] {
+        if (m_body)
+            m_body->allowOneRewind(); // the server answered: sending on to the new place is no repeat
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         emit stateChanged(State::ReceivingResponse);
@@ -146,8 +211,34 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
     connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
         m_sslFailed = true;
         QStringList texts;
-        for (const QSslError& e : errors)
+        bool authority = false, name = false, dates = false;
+        for (const QSslError& e : errors) {
             texts << e.errorString();
+            switch (e.error()) {
+            case QSslError::UnableToGetIssuerCertificate:
+            case QSslError::UnableToGetLocalIssuerCertificate:
+            case QSslError::UnableToVerifyFirstCertificate:
+            case QSslError::SelfSignedCertificate:
+            case QSslError::SelfSignedCertificateInChain:
+            case QSslError::CertificateUntrusted:
+            case QSslError::InvalidCaCertificate:
+                authority = true;
+                break;
+            case QSslError::HostNameMismatch:
+                name = true;
+                break;
+            case QSslError::CertificateExpired:
+            case QSslError::CertificateNotYetValid:
+                dates = true;
+                break;
+            default:
+                break;
+            }
+        }
+        m_certFault = authority ? CertFault::Authority
+                      : name    ? CertFault::Name
+                      : dates   ? CertFault::Dates
+                                : CertFault::Other;
         m_sslText = texts.join(QStringLiteral("; "));
     });
     connect(reply, &QNetworkReply::finished, this, &Transfer::onFinished);
@@ -165,12 +256,37 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
     return m_outcome;
 }
 
+void Transfer::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator) {
+    // One answer per request, with the address's credentials: a second challenge means they were
+    // refused, and the server's reply says so.
+    if (reply != m_reply || m_user.isEmpty() || m_challengeAnswered)
+        return;
+    m_challengeAnswered = true;
+    authenticator->setUser(m_user);
+    authenticator->setPassword(m_password);
+    if (m_body)
+        m_body->allowOneRewind();
+}
+
 void Transfer::cancel() {
     if (m_reply) {
         m_cancelled = true;
         m_reply->abort();
     }
 }
+
+namespace {
+
+// Errors the network layer derives from an HTTP status: the reply itself arrived whole.
+bool statusError(QNetworkReply::NetworkError e) {
+    if (e == QNetworkReply::NoError)
+        return true;
+    if (e == QNetworkReply::ContentReSendError || e == QNetworkReply::ProtocolFailure)
+        return false;
+    return e >= QNetworkReply::ContentAccessDenied;
+}
+
+} // namespace
 
 void Transfer::onFinished() {
     QNetworkReply* reply = m_reply;
@@ -181,67 +297,146 @@ void Transfer::onFinished() {
     Outcome o;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool stopped = m_cancelled || m_timedOut || m_deadlinePassed || m_tooLarge;
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString host = m_host;
+    const auto say = [&o](Failure f, int code, const QString& info) {
+        o.failure = f;
+        o.code = code;
+        o.info = info;
+    };
     if (!stopped && status.isValid()) {
-        emit stateChanged(State::ResponseReceived);
-        o.state = State::ReplyComplete;
-        o.failure = Failure::None;
         o.httpStatus = status.toInt();
         o.body = reply->readAll();
         o.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    }
+    // A body shorter than it was announced is cut, even when the layer below took the close for
+    // the end (a compressed body is measured before it is unpacked, so it is left to the layer).
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool packed = !reply->rawHeader("Content-Encoding").isEmpty() &&
+                        reply->rawHeader("Content-Encoding").toLower() != "identity";
+    const bool shortBody = announced.isValid() && !packed && o.body.size() < announced.toLongLong();
+    if (!stopped && status.isValid() && statusError(error) && !shortBody) {
+        emit stateChanged(State::ResponseReceived);
+        o.state = State::ReplyComplete;
+        o.failure = Failure::None;
     } else {
         o.state = State::Error;
+        o.detail = reply->errorString();
         if (m_cancelled) {
-            o.failure = Failure::Cancelled;
-            o.code = codes::Cancelled;
-            o.info = QStringLiteral("Operazione annullata");
+            say(Failure::Cancelled, codes::Cancelled, QStringLiteral("Operazione annullata"));
         } else if (m_tooLarge) {
-            o.failure = Failure::TooLarge;
-            o.code = codes::InvalidResponse;
-            o.info = QStringLiteral("La risposta del server supera il limite di %1 MB ed è stata scartata. "
-                                    "Riprovare più tardi; se il problema persiste, contattare il servizio "
-                                    "assistenza.")
-                         .arg((m_maxReplyBytes + 1024 * 1024 - 1) / (1024 * 1024));
+            say(Failure::TooLarge, codes::InvalidResponse,
+                QStringLiteral("La risposta del server supera il limite di %1 MB ed è stata scartata. "
+                               "Riprovare più tardi; se il problema persiste, contattare il servizio "
+                               "assistenza.")
+                    .arg((m_maxReplyBytes + 1024 * 1024 - 1) / (1024 * 1024)));
         } else if (m_deadlinePassed) {
-            o.failure = Failure::TimedOut;
-            o.code = codes::Timeout;
-            o.info = QStringLiteral("Il server non ha completato la risposta entro %1 secondi. Riprovare più "
-                                    "tardi.")
-                         .arg((m_deadlineMs + 999) / 1000);
+            say(Failure::TimedOut, codes::Timeout,
+                QStringLiteral("Il server non ha completato la risposta entro %1 secondi. Riprovare più "
+                               "tardi.")
+                    .arg((m_deadlineMs + 999) / 1000));
         } else if (m_timedOut) {
-            o.failure = Failure::TimedOut;
-            o.code = codes::Timeout;
-            o.info = QStringLiteral("Tempo di attesa della risposta scaduto");
-        } else if (m_sslFailed || reply->error() == QNetworkReply::SslHandshakeFailedError) {
-            o.failure = Failure::Certificate;
-            o.code = codes::InvalidCa;
-            o.info = m_sslText.isEmpty() ? reply->errorString() : m_sslText;
-        } else {
-            switch (reply->error()) {
-            case QNetworkReply::HostNotFoundError:
-                o.failure = Failure::HostNotFound;
-                o.code = codes::HostNotFound;
+            say(Failure::TimedOut, codes::Timeout, QStringLiteral("Tempo di attesa della risposta scaduto"));
+        } else if (m_sslFailed || error == QNetworkReply::SslHandshakeFailedError) {
+            if (!m_sslText.isEmpty())
+                o.detail = m_sslText;
+            switch (m_certFault) {
+            case CertFault::Authority:
+                say(Failure::Certificate, codes::InvalidCa,
+                    QStringLiteral("il certificato del server %1 è firmato da un'autorità di certificazione "
+                                   "non riconosciuta")
+                        .arg(host));
                 break;
-            case QNetworkReply::ConnectionRefusedError:
-                o.failure = Failure::ConnectionRefused;
-                o.code = codes::CannotConnect;
+            case CertFault::Name:
+                say(Failure::CertificateName, codes::CertNameInvalid,
+                    QStringLiteral(
+                        "il certificato presentato dal server %1 è intestato a un altro nome: la "
+                        "connessione è stata interrotta per sicurezza. Controllare l'indirizzo del "
+                        "server nel file QD58VREL.INI, oppure contattare il servizio di "
+                        "assistenza VRK")
+                        .arg(host));
                 break;
-            case QNetworkReply::TimeoutError:
-                o.failure = Failure::TimedOut;
-                o.code = codes::Timeout;
+            case CertFault::Dates:
+                say(Failure::CertificateExpired, codes::CertDateInvalid,
+                    QStringLiteral(
+                        "il certificato del server %1 è scaduto o non è ancora valido: la "
+                        "connessione è stata interrotta per sicurezza. Controllare la data e l'ora "
+                        "del computer; se sono giuste, il certificato va rinnovato dal "
+                        "gestore del server: contattare il servizio di assistenza VRK")
+                        .arg(host));
                 break;
-            default:
-                o.failure = Failure::Other;
-                o.code = codes::ConnectionReset;
+            case CertFault::Other:
+                say(Failure::CertificateInvalid, codes::CertErrors,
+                    QStringLiteral("il certificato del server %1 non è valido: la connessione è stata "
+                                   "interrotta per sicurezza. Contattare il servizio di assistenza VRK")
+                        .arg(host));
+                break;
+            case CertFault::None:
+                say(Failure::Other, codes::CertErrors,
+                    QStringLiteral("non è stato possibile stabilire una connessione sicura con il server %1")
+                        .arg(host));
                 break;
             }
-            o.info = reply->errorString();
+        } else if (error == QNetworkReply::InsecureRedirectError) {
+            say(Failure::Redirect, codes::RedirectFailed,
+                QStringLiteral("il server %1 ha rinviato la richiesta a un indirizzo non protetto (http): la "
+                               "richiesta non è stata inoltrata")
+                    .arg(host));
+        } else if (error == QNetworkReply::TooManyRedirectsError) {
+            say(Failure::Redirect, codes::RedirectFailed,
+                QStringLiteral(
+                    "il server %1 rinvia la richiesta da un indirizzo all'altro senza mai rispondere")
+                    .arg(host));
+        } else if (shortBody || status.isValid()) {
+            // The status line came, the rest did not: what arrived is kept for the caller to judge.
+            say(Failure::Incomplete, codes::InvalidResponse,
+                announced.isValid()
+                    ? QStringLiteral(
+                          "la risposta del server %1 si è interrotta prima della fine (ricevuti %2 "
+                          "byte su %3)")
+                          .arg(host)
+                          .arg(o.body.size())
+                          .arg(announced.toLongLong())
+                    : QStringLiteral("la risposta del server %1 si è interrotta prima della fine").arg(host));
+        } else {
+            switch (error) {
+            case QNetworkReply::HostNotFoundError:
+                say(Failure::HostNotFound, codes::HostNotFound,
+                    QStringLiteral("il server %1 non è stato trovato: controllare la connessione a Internet")
+                        .arg(host));
+                break;
+            case QNetworkReply::ConnectionRefusedError:
+                say(Failure::ConnectionRefused, codes::CannotConnect,
+                    QStringLiteral("il server %1 ha rifiutato la connessione").arg(host));
+                break;
+            case QNetworkReply::TimeoutError:
+                say(Failure::TimedOut, codes::Timeout,
+                    QStringLiteral("il server %1 non ha risposto in tempo").arg(host));
+                break;
+            case QNetworkReply::RemoteHostClosedError:
+            case QNetworkReply::ContentReSendError:
+                say(Failure::NoReply, codes::ConnectionReset,
+                    QStringLiteral("il server %1 ha chiuso la connessione dopo aver ricevuto la richiesta, "
+                                   "senza rispondere")
+                        .arg(host));
+                break;
+            default:
+                say(Failure::Other, codes::ConnectionReset,
+                    QStringLiteral("la connessione con il server %1 si è interrotta").arg(host));
+                break;
+            }
         }
     }
+    if (!o.detail.isEmpty())
+        qCInfo(lcNet) << m_host << int(o.failure) << o.detail;
     m_outcome = o;
-    m_lastFailedOnCertificate = o.failure == Failure::Certificate;
+    m_lastFailedOnCertificate = o.failure == Failure::Certificate || o.failure == Failure::CertificateName ||
+                                o.failure == Failure::CertificateExpired ||
+                                o.failure == Failure::CertificateInvalid;
     m_reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
+    m_body = nullptr;
     emit stateChanged(o.state);
     if (m_loop)
         m_loop->quit();

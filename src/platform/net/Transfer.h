@@ -9,12 +9,15 @@
 #include <QString>
 #include <QUrl>
 
+class QAuthenticator;
 class QEventLoop;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
 namespace net {
+
+class OneShotBody;
 
 // One name = value pair of a form body.
 struct FormField {
@@ -28,12 +31,18 @@ QByteArray encodeForm(const QList<FormField>& fields);
 // Why a request ended without a reply.
 enum class Failure {
     None,
-    Certificate, // the server's certificate is not trusted (or its name does not match)
+    Certificate,        // the authority that signed the server's certificate is not trusted
+    CertificateExpired, // the certificate is out of its validity dates
+    CertificateName,    // the certificate names another host
+    CertificateInvalid, // any other fault of the certificate
     HostNotFound,
     ConnectionRefused,
     TimedOut, // nothing moved for the inactivity limit, or the overall deadline passed
     TooLarge, // the reply is longer than the limit
     Cancelled,
+    Incomplete, // the reply stopped before its end: shorter than announced, or the connection broke
+    NoReply,    // the connection closed after the request and before any reply
+    Redirect,   // a redirect the transfer does not follow (to plain http, or round in a loop)
     Other,
 };
 
@@ -43,6 +52,10 @@ inline constexpr int Timeout = 12002;
 inline constexpr int HostNotFound = 12007;
 inline constexpr int Cancelled = 12017;
 inline constexpr int CannotConnect = 12029;
+inline constexpr int CertDateInvalid = 12037;
+inline constexpr int CertNameInvalid = 12038;
+inline constexpr int CertErrors = 12055;
+inline constexpr int RedirectFailed = 12030;
 inline constexpr int ConnectionReset = 12031;
 inline constexpr int InvalidCa = 12045;
 inline constexpr int InvalidResponse = 12152;
@@ -59,12 +72,14 @@ enum class State : int {
     ReplyComplete = 12,
 };
 
-// The outcome of one request. A reply with any HTTP status is "complete": the caller looks at the body.
+// The outcome of one request. A whole reply with any HTTP status is "complete": the caller looks at
+// the body. A reply cut short is an error; its body keeps what arrived.
 struct Outcome {
     State state = State::Error;
     Failure failure = Failure::Other;
-    int code = 0; // one of net::codes when state is Error, 0 otherwise
-    QString info; // description of the error
+    int code = 0;   // one of net::codes when state is Error, 0 otherwise
+    QString info;   // description of the error, in Italian, for the user
+    QString detail; // the network layer's own words, for the log only
     int httpStatus = 0;
     QByteArray body;
     QByteArray contentType;
@@ -101,6 +116,9 @@ public:
     bool addCaCertificateFile(const QString& path);
 
     // POST of a body with the given content type; returns when the reply is complete or failed.
+    // The body goes out once: a connection that closes before any reply is a failure, never a
+    // silent second post. Credentials in the address go with the first request (HTTP Basic) and
+    // answer one challenge of the server.
     Outcome post(const QUrl& url, const QByteArray& body, const QByteArray& contentType);
     Outcome postForm(const QUrl& url, const QList<FormField>& fields);
 
@@ -115,6 +133,7 @@ private:
     void onFinished();
     void touch();
     void checkSize(qint64 bytes);
+    void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
 
     QNetworkAccessManager* m_nam = nullptr;
     bool m_ownNam = false;
@@ -135,6 +154,13 @@ private:
     bool m_tooLarge = false;
     bool m_sslFailed = false;
     QString m_sslText;
+    enum class CertFault { None, Authority, Name, Dates, Other };
+    CertFault m_certFault = CertFault::None;
+    QString m_host; // host[:port] of the running request, for the messages
+    QString m_user;
+    QString m_password;
+    bool m_challengeAnswered = false;
+    OneShotBody* m_body = nullptr;
     Outcome m_outcome;
 };
 

@@ -12,6 +12,7 @@
 #include "exchange/ScaricoOperatori.h"
 #include "import/Anagrafe.h"
 #include "import/Macrocorsi.h"
+#include "import/NotaAggiornamento.h"
 #include "import/Righe.h"
 #include "import/Scrittura.h"
 #include "import/TabelleDecodifica.h"
@@ -38,6 +39,12 @@ const QString DuranteOperatori = u"durante il caricamento dei dati anagrafici de
 void mostraErrore(const Contesto& ctx, const Errore& e, const QString& titolo) {
     ctx.ui->msgBox(testoErrore(e) + u"\n\r"_s + DuranteOperatori, ui::Buttons::Ok, ui::Icon::Critical,
                    titolo);
+}
+
+// A failure of the update itself, not of one of its files.
+void erroreAggiornamento(const Contesto& ctx, const db::Status& st) {
+    ctx.ui->msgBox(testoErrore(erroreDi(st)) + u"\n\rdurante l'aggiornamento della base dati."_s,
+                   ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
 }
 
 bool vuota(const db::Value& v) {
@@ -86,31 +93,8 @@ bool bloccata(const db::Value& stampata) {
     return stampata.isNull() || stampata.toInt() != 0;
 }
 
-QString cartellaDi(const Contesto& ctx, const QString& nome) {
-    const QString trovato = files::findCaseInsensitive(ctx.cartella(), nome);
-    if (!trovato.isEmpty() && QFileInfo(trovato).isDir())
-        return trovato;
-    return QDir(ctx.cartella()).filePath(nome);
-}
-
 bool esiste(const Contesto& ctx, const QString& nome) {
     return !files::findCaseInsensitive(ctx.cartella(), nome).isEmpty();
-}
-
-// Moves each file of the bundle that is there to CAR/<name>.car or BAD/<name>.bad.
-void archivia(const Contesto& ctx, bool riuscito) {
-    const QString cartella = riuscito ? cartellaArchivio(ctx.cartella()) : cartellaDi(ctx, u"BAD"_s);
-    const QString estensione = riuscito ? u".car"_s : u".bad"_s;
-    for (const QString& nome : FileAggiornamento()) {
-        const QString sorgente = files::findCaseInsensitive(ctx.cartella(), nome);
-        if (sorgente.isEmpty())
-            continue;
-        const QString destinazione = QDir(cartella).filePath(QFileInfo(nome).completeBaseName() + estensione);
-        if (!core::SpostaFile(sorgente, destinazione))
-            ctx.ui->msgBox(u"Impossibile spostare il file "_s + QDir::toNativeSeparators(sorgente) +
-                               u" nella cartella "_s + QDir::toNativeSeparators(cartella) + u"."_s,
-                           ui::Buttons::Ok, ui::Icon::Exclamation, TitoloAggiornamento);
-    }
 }
 
 Contesto contesto(core::AppState& stato, core::Services& servizi) {
@@ -343,7 +327,14 @@ EsitoAggiornamento AggiornaBaseDati(core::AppState& stato, core::Services& servi
         return EsitoAggiornamento::Fallito;
     }
 
+    // The note goes in before the copy, so that even an update stopped while the copy is made is
+    // told at the next start.
+    if (const db::Status st = ApriNotaAggiornamento(*ctx.conn, ctx.cartella()); !st.ok()) {
+        erroreAggiornamento(ctx, st);
+        return EsitoAggiornamento::Fallito;
+    }
     const QString percorsoDB = stato.PercorsoDB;
+    const QString bak = percorsoDB + u"_BAK"_s;
     const data::EsitoCopia copia = data::Crea_DB_Backup(stato, servizi, percorsoDB);
     if (copia.terminaProgramma)
         return EsitoAggiornamento::TerminaProgramma;
@@ -354,14 +345,44 @@ EsitoAggiornamento AggiornaBaseDati(core::AppState& stato, core::Services& servi
         return EsitoAggiornamento::Fallito;
     }
 
-    const auto file = [&](const QString& nome) { return percorsoFile(ctx.cartella(), nome); };
-    bool ok = AggCorsiOper(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s) &&
-              AggCorsiCompo(ctx, file(u"compo.tx1"_s), u"CorsiCompo"_s) &&
-              AggCorsiOperCorrisp(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s, percorsoLog) &&
-              AggCorsiSediOcc(ctx, file(u"sediocc.tx1"_s), u"CorsiSediOcc"_s) &&
-              AggCorsiSediOccUtil(ctx, file(u"sediutil.tx1"_s), u"CorsiSediOccUtil"_s) &&
-              AggDomandeOper(ctx, percorsoLog);
-    if (ok && QFileInfo::exists(percorsoLog)) {
+    // Every loader writes inside one transaction, which stores the update whole or not at all,
+    // even if the program is stopped half-way: the next start finds the note and says so.
+    bool ok = false;
+    {
+        db::Transaction aggiornamento(*ctx.conn);
+        if (!aggiornamento.isActive()) {
+            erroreAggiornamento(ctx, aggiornamento.status());
+        } else {
+            const auto file = [&](const QString& nome) { return percorsoFile(ctx.cartella(), nome); };
+            ok = AggCorsiOper(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s) &&
+                 AggCorsiCompo(ctx, file(u"compo.tx1"_s), u"CorsiCompo"_s) &&
+                 AggCorsiOperCorrisp(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s, percorsoLog) &&
+                 AggCorsiSediOcc(ctx, file(u"sediocc.tx1"_s), u"CorsiSediOcc"_s) &&
+                 AggCorsiSediOccUtil(ctx, file(u"sediutil.tx1"_s), u"CorsiSediOccUtil"_s) &&
+                 AggDomandeOper(ctx, percorsoLog) && AggMacrocorsiProp(ctx) && AggMacrocorsiProtocollo(ctx) &&
+                 AggProgettiDetermina(ctx) && AggMacrocorsiDestinatario(ctx) && AggMacrocorsiPropSpese(ctx);
+            if (ok) {
+                db::Status st = NotaCaricato(*ctx.conn);
+                if (st.ok())
+                    st = aggiornamento.commit();
+                if (!st.ok()) {
+                    erroreAggiornamento(ctx, st);
+                    ok = false;
+                }
+            }
+        }
+    } // a transaction not committed is rolled back here: the database is as before the update
+
+    QFile::remove(bak);
+    if (!ok) {
+        u.msgBox(u"Ripristino della base dati riuscito"_s, ui::Buttons::Ok, ui::Icon::Information,
+                 TitoloAggiornamento);
+        QFile::remove(percorsoLog);
+        return EsitoAggiornamento::Fallito;
+    }
+
+    // The log is offered once the update is stored: the question never holds the database.
+    if (QFileInfo::exists(percorsoLog)) {
         bool letto = true;
         if (core::FileConRighe(percorsoLog, &letto)) {
             if (u.msgBox(
@@ -373,34 +394,13 @@ EsitoAggiornamento AggiornaBaseDati(core::AppState& stato, core::Services& servi
         } else if (letto) {
             QFile::remove(percorsoLog);
         } else {
-            // A log that cannot be read is an error like any other after the copy.
-            u.msgBox(u"Impossibile leggere il file di log "_s + QDir::toNativeSeparators(percorsoLog) +
-                         u"."_s,
-                     ui::Buttons::Ok, ui::Icon::Critical, u"Errore imprevisto"_s);
-            ok = false;
+            u.msgBox(
+                u"L'aggiornamento è stato completato, ma non è stato possibile leggere il file di log "_s +
+                    QDir::toNativeSeparators(percorsoLog) + u"."_s,
+                ui::Buttons::Ok, ui::Icon::Exclamation, TitoloAggiornamento);
         }
     }
-    ok = ok && AggMacrocorsiProp(ctx) && AggMacrocorsiProtocollo(ctx) && AggProgettiDetermina(ctx) &&
-         AggMacrocorsiDestinatario(ctx) && AggMacrocorsiPropSpese(ctx);
-    const QString bak = percorsoDB + u"_BAK"_s;
-    if (ok) {
-        QFile::remove(bak);
-        return EsitoAggiornamento::Riuscito;
-    }
-
-    const data::EsitoCopia ripristino = data::Ripristina_DB_Backup(stato, servizi, percorsoDB);
-    if (ripristino.terminaProgramma)
-        return EsitoAggiornamento::TerminaProgramma;
-    if (ripristino.ok)
-        u.msgBox(u"Ripristino della base dati riuscito"_s, ui::Buttons::Ok, ui::Icon::Information,
-                 TitoloAggiornamento);
-    else
-        u.msgBox(u"Ripristino della base dati non riuscito."_s +
-                     u"\nLa copia di sicurezza è conservata nel file "_s + QDir::toNativeSeparators(bak) +
-                     u"."_s,
-                 ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
-    QFile::remove(percorsoLog);
-    return EsitoAggiornamento::Fallito;
+    return EsitoAggiornamento::Riuscito;
 }
 
 EsitoAggiornamento AvviaAggiornamentoBaseDati(core::AppState& stato, core::Services& servizi,
@@ -440,7 +440,10 @@ EsitoAggiornamento AvviaAggiornamentoBaseDati(core::AppState& stato, core::Servi
     const EsitoAggiornamento esito = AggiornaBaseDati(stato, servizi, percorsoLog);
     if (esito == EsitoAggiornamento::TerminaProgramma)
         return esito;
-    archivia(ctx, esito == EsitoAggiornamento::Riuscito);
+    ArchiviaAggiornamento(ctx, ctx.cartella(), esito == EsitoAggiornamento::Riuscito);
+    // The update's files are archived: it is over.
+    if (const db::Status st = ChiudiNotaAggiornamento(*ctx.conn); !st.ok())
+        erroreAggiornamento(ctx, st);
     return esito;
 }
 

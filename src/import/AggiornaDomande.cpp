@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 namespace import {
 
@@ -49,6 +51,41 @@ bool scriviLog(const QString& percorso, const QString& riga, Errore& e) {
 // A final-printed application (or one whose flag has no value) is locked.
 bool bloccata(const db::Value& stampata) {
     return stampata.isNull() || stampata.toInt() != 0;
+}
+
+// A key of the applications, loose enough (letter case, number form) that a line whose key might
+// match an application is never taken for one without: the statement decides.
+QString numeroChiave(const db::Value& v) {
+    const double d = v.toDouble();
+    if (std::isfinite(d) && std::abs(d) < 9.0e15 && double(qint64(d)) == d)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 17);
+}
+
+QString chiaveDomanda(const QString& gruppo, const db::Value& operatore, const db::Value& componente = {}) {
+    QString k = gruppo.toLower() + u'\x1f' + numeroChiave(operatore);
+    if (!componente.isNull())
+        k += u'\x1f' + numeroChiave(componente);
+    return k;
+}
+
+// The keys of the applications on file, read once, so that the lines of the many operators
+// without an application cost no statement.
+std::optional<QSet<QString>> chiaviDomande(db::Connection& conn, bool conComponente, Errore& e) {
+    const auto r = righeDi(conn,
+                           conComponente ? u"SELECT DISTINCT GrupOpe, Operatore, Componente FROM Domande"_s
+                                         : u"SELECT DISTINCT GrupOpe, Operatore FROM Domande"_s,
+                           {}, e);
+    if (!r)
+        return std::nullopt;
+    QSet<QString> chiavi;
+    for (const QList<db::Value>& riga : *r) {
+        if (riga.value(0).isNull() || riga.value(1).isNull() || (conComponente && riga.value(2).isNull()))
+            continue; // never equal to a value
+        chiavi.insert(chiaveDomanda(riga.value(0).toString(), riga.value(1),
+                                    conComponente ? riga.value(2) : db::Value()));
+    }
+    return chiavi;
 }
 
 } // namespace
@@ -157,12 +194,17 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
                             u", AttEcono FROM Domande WHERE GrupOpe = ? AND Operatore = ? ORDER BY rowid"_s;
     qint64 n = 0;
     Errore errore;
+    const std::optional<QSet<QString>> operatori = chiaviDomande(*ctx.conn, false, errore);
+    if (!operatori)
+        return fallisci(errore);
     bool ok =
         perOgniRiga(percorsoFile(ctx.cartella(), u"oper.tx1"_s), n, errore, [&](const Campi& c, Errore& e) {
             const QString g = senzaSpazi(campo(c, 1).left(1));
             db::Value op;
             if (!numero(u"Operatore"_s, campo(c, 2), op, e))
                 return false;
+            if (op.isNull() || !operatori->contains(chiaveDomanda(g, op)))
+                return true;
             const auto domande = righeDi(*ctx.conn, selOper, {g, op}, e);
             if (!domande)
                 return false;
@@ -209,11 +251,16 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
         u"SELECT rowid, NumDoma, DomandaStampata, "_s + soloVuote.join(u", "_s) +
         u" FROM Domande WHERE GrupOpe = ? AND Operatore = ? AND Componente = ? ORDER BY rowid"_s;
     n = 0;
+    const std::optional<QSet<QString>> sedi = chiaviDomande(*ctx.conn, true, errore);
+    if (!sedi)
+        return fallisci(errore);
     ok = perOgniRiga(percorsoFile(ctx.cartella(), u"compo.tx1"_s), n, errore, [&](const Campi& c, Errore& e) {
         const QString g = senzaSpazi(campo(c, 1).left(1));
         db::Value op, compo;
         if (!numero(u"Operatore"_s, campo(c, 2), op, e) || !numero(u"Componente"_s, campo(c, 3), compo, e))
             return false;
+        if (op.isNull() || compo.isNull() || !sedi->contains(chiaveDomanda(g, op, compo)))
+            return true;
         const auto domande = righeDi(*ctx.conn, selSede, {g, op, compo}, e);
         if (!domande)
             return false;

@@ -359,6 +359,39 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // An operator written with leading zeros is the application's operator: its data reach it;
+    // an application of an operator the files do not name stays as it was.
+    void applicationsOfTheFilesOperatorsAreRefreshed() {
+        importtest::Ambiente a;
+        QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 1},
+                                         {u"GrupOpe", u"D"},
+                                         {u"Operatore", 12},
+                                         {u"Componente", 1},
+                                         {u"DomandaStampata", 0},
+                                         {u"DenominazioneOp", u"Vecchio"},
+                                         {u"DenominazioneSL", u"Vecchia"}}));
+        QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 2},
+                                         {u"GrupOpe", u"D"},
+                                         {u"Operatore", 13},
+                                         {u"Componente", 1},
+                                         {u"DomandaStampata", 0},
+                                         {u"DenominazioneOp", u"Altro"},
+                                         {u"DenominazioneSL", u"Altra"}}));
+        QVERIFY(a.scrivi(u"oper.tx1"_s,
+                         {riga({u"D"_s, u"0012"_s, u"Nuovo"_s}), riga({u"D"_s, u"14"_s, u"X"_s})}));
+        QVERIFY(a.scrivi(u"compo.tx1"_s, {riga({u"D"_s, u"12.0"_s, u"01"_s, u"SL"_s, u"Nuova"_s})}));
+        QVERIFY(import::AggDomandeOper(a.contesto(), a.percorso(u"AggiornaDB.LOG"_s)));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(
+            a.valore(u"SELECT DenominazioneOp || '|' || DenominazioneSL FROM Domande WHERE NumDoma = 1"_s)
+                .toString(),
+            u"Nuovo|Nuova"_s);
+        QCOMPARE(
+            a.valore(u"SELECT DenominazioneOp || '|' || DenominazioneSL FROM Domande WHERE NumDoma = 2"_s)
+                .toString(),
+            u"Altro|Altra"_s);
+    }
+
     void refusalsLeaveEverythingAsItWas_data() {
         QTest::addColumn<QString>("titolo");
         QTest::addColumn<QString>("testo");

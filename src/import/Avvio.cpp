@@ -6,6 +6,7 @@
 #include "exchange/frmInstOper.h"
 #include "import/Contesto.h"
 #include "import/Installazione.h"
+#include "import/NotaAggiornamento.h"
 #include "import/TabelleDecodifica.h"
 #include "platform/ui/Ui.h"
 
@@ -25,7 +26,9 @@ Contesto contesto(core::AppState& stato, core::Services& servizi, Avanzamento* a
 } // namespace
 
 bool AggiornaTabelleDecodifica(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento) {
-    return AggiornaTabelleDecodifica(contesto(stato, servizi, avanzamento));
+    const Contesto ctx = contesto(stato, servizi, avanzamento);
+    ControllaAggiornamentoInterrotto(ctx);
+    return AggiornaTabelleDecodifica(ctx);
 }
 
 bool PrimaInstallazione(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento) {

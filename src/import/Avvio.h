@@ -12,6 +12,7 @@ struct Services;
 // message has been shown); the caller then closes the connection.
 namespace import {
 
+// The first step also finishes and reports a database update that an earlier run left unfinished.
 bool AggiornaTabelleDecodifica(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento);
 bool PrimaInstallazione(core::AppState& stato, core::Services& servizi, Avanzamento* avanzamento);
 

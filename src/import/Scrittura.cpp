@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace import {
 
@@ -38,6 +39,32 @@ QString taglia(const QString& testo, int w) {
 
 Errore erroreDi(const db::Status& st) {
     return {st.number, st.text};
+}
+
+std::optional<QList<QList<db::Value>>> righeDi(db::Connection& conn, const QString& sql,
+                                               const QList<db::Value>& parametri, Errore& e) {
+    db::Status st;
+    const std::shared_ptr<QSqlQuery> q = conn.prepared(sql, &st);
+    if (!q || !st.ok()) {
+        e = erroreDi(st);
+        return std::nullopt;
+    }
+    for (const db::Value& p : parametri)
+        q->addBindValue(p.toSql());
+    if (!q->exec()) {
+        e = erroreDi(db::Connection::statusFromError(q->lastError()));
+        return std::nullopt;
+    }
+    QList<QList<db::Value>> out;
+    const int n = q->record().count();
+    while (q->next()) {
+        QList<db::Value> r;
+        for (int i = 0; i < n; ++i)
+            r.append(db::Value::fromVariant(q->value(i)));
+        out.append(r);
+    }
+    q->finish();
+    return out;
 }
 
 TabellaSql::TabellaSql(db::Connection& conn, const QString& nome)

@@ -26,6 +26,10 @@ using Valori = QList<std::pair<QString, db::Value>>;
 // A database failure as the loaders show it.
 Errore erroreDi(const db::Status& st);
 
+// The rows of a statement, each as its values; nothing after a failure (described in errore).
+std::optional<QList<QList<db::Value>>> righeDi(db::Connection& conn, const QString& sql,
+                                               const QList<db::Value>& parametri, Errore& errore);
+
 // One table written by the loaders through the program's connection: its statements, its
 // value checks and its error texts are the connection's own.
 class TabellaSql final {

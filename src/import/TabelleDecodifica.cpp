@@ -30,6 +30,14 @@ TabellaDecodifica voce(const char16_t* tabella, std::initializer_list<const char
     return t;
 }
 
+// An empty table file: true when the user chooses to go on with the other tables.
+bool chiediSeContinuare(const Contesto& ctx, const QString& percorso) {
+    return ctx.ui->msgBox(u"ATTENZIONE: il file "_s + percorso +
+                              u" è vuoto. Continuare l'operazione di aggiornamento sulle altre tabelle "
+                              u"(scegliendo No il programma uscirà a Windows) ?"_s,
+                          ui::Buttons::YesNo, ui::Icon::None, TitoloCarico) == ui::Answer::Yes;
+}
+
 struct Chiave {
     QString colonna;
     bool testo = false;
@@ -97,14 +105,8 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
         return EsitoTabella::Termina;
     };
 
-    if (core::FileVuoto(percorso)) {
-        const ui::Answer a = ctx.ui->msgBox(u"ATTENZIONE: il file "_s + percorso +
-                                                u" è vuoto. Continuare l'operazione di aggiornamento sulle "
-                                                u"altre tabelle (scegliendo No il programma "
-                                                u"uscirà a Windows) ?"_s,
-                                            ui::Buttons::YesNo, ui::Icon::None, TitoloCarico);
-        return a == ui::Answer::Yes ? EsitoTabella::Saltata : EsitoTabella::Termina;
-    }
+    if (core::FileVuoto(percorso))
+        return chiediSeContinuare(ctx, percorso) ? EsitoTabella::Saltata : EsitoTabella::Termina;
 
     db::Transaction transazione(*ctx.conn);
     if (!transazione.isActive())
@@ -133,21 +135,17 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
     files::LineReader in(percorso);
     if (!in.isOpen())
         return fallisci({codici::FileNonTrovato, u"Impossibile leggere il file "_s + percorso});
-    // Every file names its own mode: a file that does not (a damaged one, or one read as a single
-    // line) would empty the table or load its first record as a mode line.
+    // The first line is never a record: a mode names the mode of this file and of the ones after
+    // it, any other text leaves the mode as it was.
     QString riga;
-    const bool letta = in.readLine(riga);
-    if (letta && riga == u"AGGIORNAMENTO"_s)
-        modo = ModoTabelle::Aggiorna;
-    else if (letta && riga == u"INSTALLAZIONE"_s)
-        modo = ModoTabelle::Installa;
-    else if (in.hasError())
+    if (in.readLine(riga)) {
+        if (riga == u"AGGIORNAMENTO"_s)
+            modo = ModoTabelle::Aggiorna;
+        else if (riga == u"INSTALLAZIONE"_s)
+            modo = ModoTabelle::Installa;
+    }
+    if (in.hasError())
         return fallisci({57, u"Errore di I/O nella lettura del file "_s + percorso});
-    else
-        return rifiuta(
-            u"Il file "_s + percorso +
-            u" non è valido: la sua prima riga non è INSTALLAZIONE né AGGIORNAMENTO. La tabella "_s +
-            voce.tabella + u" non è stata modificata."_s);
 
     Errore errore;
     if (modo == ModoTabelle::Installa && !tab.svuota(errore))
@@ -261,18 +259,48 @@ bool AggiornaTabelleDecodifica(const Contesto& ctx) {
                                       u"Attendere ...."_s);
     ui::WaitCursor attesa(*ctx.ui);
 
+    // The files of the set, in order. An empty one is asked about before anything is written, so
+    // that no question waits while the tables are being written.
+    struct Voce {
+        const TabellaDecodifica* tabella;
+        QString percorso;
+        bool vuota;
+    };
+    QList<Voce> voci;
     for (const TabellaDecodifica& t : tabelleDecodifica()) {
         const QString percorso = files::findCaseInsensitive(cartella, t.file);
         if (percorso.isEmpty())
             continue;
-        if (CaricaTabellaDecodifica(ctx, percorso, t, modo) == EsitoTabella::Termina)
+        const bool vuota = core::FileVuoto(percorso);
+        if (vuota && !chiediSeContinuare(ctx, percorso))
             return false;
-        const QString destinazione = QDir(cartellaArchivio(cartella)).filePath(t.file);
-        if (!core::SpostaFile(percorso, destinazione))
-            ctx.ui->msgBox(u"Impossibile spostare il file "_s + percorso + u" nella cartella di archivio "_s +
-                               QFileInfo(destinazione).absolutePath() + u"."_s,
-                           ui::Buttons::Ok, ui::Icon::Exclamation, TitoloCarico);
+        voci.append({&t, percorso, vuota});
     }
+
+    // The whole set is one transaction: a run that stops anywhere leaves every table, every file
+    // and the flag as they were, and the next run applies the set from its start with the same
+    // modes.
+    {
+        db::Transaction transazione(*ctx.conn);
+        const auto fallita = [&](const db::Status& st) {
+            ctx.ui->msgBox(testoErrore(erroreDi(st)) + u"\r\n"_s +
+                               u"durante l'aggiornamento delle tabelle di decodifica."_s + u"\n\r"_s +
+                               u"Impossibile continuare."_s,
+                           ui::Buttons::Ok, ui::Icon::Critical, TitoloCarico);
+            return false;
+        };
+        if (!transazione.isActive())
+            return fallita(transazione.status());
+        for (const Voce& v : voci)
+            if (!v.vuota &&
+                CaricaTabellaDecodifica(ctx, v.percorso, *v.tabella, modo) == EsitoTabella::Termina)
+                return false;
+        if (const db::Status st = transazione.commit(); !st.ok())
+            return fallita(st);
+    }
+
+    // The set is in: the flag goes first, so that a run stopped while the files are archived never
+    // applies them again.
     if (!files::removeFile(flag))
         ctx.ui->msgBox(
             u"Le tabelle di decodifica sono state aggiornate, ma non è stato possibile cancellare il "
@@ -281,6 +309,14 @@ bool AggiornaTabelleDecodifica(const Contesto& ctx) {
                 u". Cancellarlo manualmente: finché resta, questo messaggio si ripresenterà a ogni "
                 u"avvio."_s,
             ui::Buttons::Ok, ui::Icon::Exclamation, u"Dravello - Aggiornamento tabelle"_s);
+    for (const Voce& v : voci) {
+        const QString destinazione = QDir(cartellaArchivio(cartella)).filePath(v.tabella->file);
+        if (!core::SpostaFile(v.percorso, destinazione))
+            ctx.ui->msgBox(u"Impossibile spostare il file "_s + v.percorso +
+                               u" nella cartella di archivio "_s + QFileInfo(destinazione).absolutePath() +
+                               u"."_s,
+                           ui::Buttons::Ok, ui::Icon::Exclamation, TitoloCarico);
+    }
     return true;
 }
 

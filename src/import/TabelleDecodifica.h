@@ -36,8 +36,9 @@ EsitoTabella CaricaTabellaDecodifica(const Contesto& ctx, const QString& percors
                                      const TabellaDecodifica& tabella, ModoTabelle& modo);
 
 // Applies the reference files of the program folder when exactly one flag file (installa.tab
-// or aggiorna.tab) asks for it; each consumed file moves into the archive folder and the flag
-// goes only after every table has loaded. False: the program must end.
+// or aggiorna.tab) asks for it. The whole set loads in one transaction; once it is in, the flag
+// goes and each file moves into the archive folder. A file whose first line names no mode loads
+// in the mode of the file before it (at first, the flag's). False: the program must end.
 bool AggiornaTabelleDecodifica(const Contesto& ctx);
 
 } // namespace import

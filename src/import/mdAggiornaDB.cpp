@@ -4,27 +4,21 @@
 #include "core/Cancelletto.h"
 #include "core/Processi.h"
 #include "core/Services.h"
-#include "core/VbConv.h"
 #include "data/Connessione.h"
 #include "data/DE.h"
 #include "data/SafetyCopy.h"
-#include "data/SedeLegale.h"
 #include "exchange/ScaricoOperatori.h"
 #include "import/Anagrafe.h"
 #include "import/Macrocorsi.h"
-#include "import/Righe.h"
+#include "import/NotaAggiornamento.h"
 #include "import/Scrittura.h"
 #include "import/TabelleDecodifica.h"
-#include "import/Valori.h"
 #include "platform/files/TextFile.h"
 #include "platform/ui/Ui.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace import {
 
@@ -33,84 +27,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString TitoloAggiornamento = u"Aggiornamento Base Dati"_s;
-const QString DuranteOperatori = u"durante il caricamento dei dati anagrafici dell' OPERATORE/I"_s;
 
-void mostraErrore(const Contesto& ctx, const Errore& e, const QString& titolo) {
-    ctx.ui->msgBox(testoErrore(e) + u"\n\r"_s + DuranteOperatori, ui::Buttons::Ok, ui::Icon::Critical,
-                   titolo);
-}
-
-bool vuota(const db::Value& v) {
-    return v.isNull() || v.toString().isEmpty();
-}
-
-// Appends one line to the update log (Windows-1252, CR LF).
-bool scriviLog(const QString& percorso, const QString& riga, Errore& e) {
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(files::toCp1252(riga + u"\r\n"_s)) < 0) {
-        e = {75, u"Impossibile scrivere il file di log "_s + QDir::toNativeSeparators(percorso)};
-        return false;
-    }
-    return true;
-}
-
-// The rows of a statement, each as its values; nothing after a failure (described in e).
-std::optional<QList<QList<db::Value>>> righe(db::Connection& conn, const QString& sql,
-                                             const QList<db::Value>& parametri, Errore& e) {
-    db::Status st;
-    const std::shared_ptr<QSqlQuery> q = conn.prepared(sql, &st);
-    if (!q || !st.ok()) {
-        e = erroreDi(st);
-        return std::nullopt;
-    }
-    for (const db::Value& p : parametri)
-        q->addBindValue(p.toSql());
-    if (!q->exec()) {
-        e = erroreDi(db::Connection::statusFromError(q->lastError()));
-        return std::nullopt;
-    }
-    QList<QList<db::Value>> out;
-    const int n = q->record().count();
-    while (q->next()) {
-        QList<db::Value> r;
-        for (int i = 0; i < n; ++i)
-            r.append(db::Value::fromVariant(q->value(i)));
-        out.append(r);
-    }
-    q->finish();
-    return out;
-}
-
-// A final-printed application (or one whose flag has no value) is locked.
-bool bloccata(const db::Value& stampata) {
-    return stampata.isNull() || stampata.toInt() != 0;
-}
-
-QString cartellaDi(const Contesto& ctx, const QString& nome) {
-    const QString trovato = files::findCaseInsensitive(ctx.cartella(), nome);
-    if (!trovato.isEmpty() && QFileInfo(trovato).isDir())
-        return trovato;
-    return QDir(ctx.cartella()).filePath(nome);
+// A failure of the update itself, not of one of its files.
+void erroreAggiornamento(const Contesto& ctx, const db::Status& st) {
+    ctx.ui->msgBox(testoErrore(erroreDi(st)) + u"\n\rdurante l'aggiornamento della base dati."_s,
+                   ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
 }
 
 bool esiste(const Contesto& ctx, const QString& nome) {
     return !files::findCaseInsensitive(ctx.cartella(), nome).isEmpty();
-}
-
-// Moves each file of the bundle that is there to CAR/<name>.car or BAD/<name>.bad.
-void archivia(const Contesto& ctx, bool riuscito) {
-    const QString cartella = riuscito ? cartellaArchivio(ctx.cartella()) : cartellaDi(ctx, u"BAD"_s);
-    const QString estensione = riuscito ? u".car"_s : u".bad"_s;
-    for (const QString& nome : FileAggiornamento()) {
-        const QString sorgente = files::findCaseInsensitive(ctx.cartella(), nome);
-        if (sorgente.isEmpty())
-            continue;
-        const QString destinazione = QDir(cartella).filePath(QFileInfo(nome).completeBaseName() + estensione);
-        if (!core::SpostaFile(sorgente, destinazione))
-            ctx.ui->msgBox(u"Impossibile spostare il file "_s + QDir::toNativeSeparators(sorgente) +
-                               u" nella cartella "_s + QDir::toNativeSeparators(cartella) + u"."_s,
-                           ui::Buttons::Ok, ui::Icon::Exclamation, TitoloAggiornamento);
-    }
 }
 
 Contesto contesto(core::AppState& stato, core::Services& servizi) {
@@ -123,209 +48,8 @@ Contesto contesto(core::AppState& stato, core::Services& servizi) {
 
 } // namespace
 
-QString RigaLogOperatore(qint64 numDoma, const QString& gruppo, const QString& operatore) {
-    return u"- Proposta N. %1 dell'Operatore %2-%3 non aggiornata perchè bloccata (stampata in definitivo)"_s
-        .arg(QString::number(numDoma), gruppo, operatore);
-}
-
-QString RigaLogSedeLegale(qint64 numDoma, const QString& gruppo, const QString& operatore) {
-    return u"- Dati relativi alla sede legale della Proposta N. %1 dell'Operatore %2-%3 non aggiornati "
-           u"perchè "
-           u"bloccati (proposta sostituita o stampata in definitivo)"_s.arg(QString::number(numDoma), gruppo,
-                                                                            operatore);
-}
-
 const QStringList& FileAggiornamento() {
     return exchange::FileAnagrafeOperatori();
-}
-
-bool AggCorsiOperCorrisp(const Contesto& ctx, const QString& fileOper, const QString& tabella,
-                         const QString& /*percorsoLog*/) {
-    const QString titolo = u"Aggiornamento Base Dati - AggCorsiOperCorrisp"_s;
-    db::Transaction transazione(*ctx.conn);
-    if (!transazione.isActive()) {
-        mostraErrore(ctx, erroreDi(transazione.status()), titolo);
-        return false;
-    }
-    TabellaSql oper(*ctx.conn, tabella);
-    if (!oper.valida()) {
-        mostraErrore(ctx, {3265, u"La tabella %1 non esiste nella base dati"_s.arg(tabella)}, titolo);
-        return false;
-    }
-    qint64 n = 0;
-    Errore errore;
-    const bool ok = perOgniRiga(fileOper, n, errore, [&](const Campi& c, Errore& e) {
-        const QString g = senzaSpazi(campo(c, 1).left(1));
-        db::Value numero;
-        if (auto err = oper.converti(u"Operatore"_s, campo(c, 2), numero)) {
-            e = *err;
-            return false;
-        }
-        bool trovato = false;
-        const std::optional<qint64> id =
-            oper.trova({{u"GrupOpe"_s, g}, {u"Operatore"_s, numero}}, e, &trovato);
-        if (!trovato)
-            return false;
-        if (!id) {
-            e = {3021, u"L'operatore %1-%2 non è presente nella tabella %3"_s.arg(g, campo(c, 2), tabella)};
-            return false;
-        }
-        const auto attuale = oper.leggi(*id, {u"Corrispondenza"_s}, e);
-        if (!attuale)
-            return false;
-        const db::Value corr = attuale->value(0);
-        if (!corr.isNull() && corr.toInt() != 0)
-            return true; // a seat already chosen stays
-        data::EsitoSedeLegale esito = data::EsitoSedeLegale::Ok;
-        const QString sede = data::RecuperaSedeLegale(*ctx.ui, *ctx.conn, g, qint32(numero.toInt()),
-                                                      u"aggiornamento"_s, &esito);
-        if (esito != data::EsitoSedeLegale::Ok) {
-            e = {-2147467259, u"Lettura della sede legale non riuscita"_s}; // the database's generic failure
-            return false;
-        }
-        return oper.aggiorna(*id, {{u"Corrispondenza"_s, db::Value(qint64(core::Val(sede)))}}, e);
-    });
-    if (!ok) {
-        mostraErrore(ctx, errore, titolo);
-        return false;
-    }
-    if (n == 0) {
-        ctx.ui->msgBox(
-            u"ATTENZIONE: il file Oper.TX1 contenente le anagrafiche degli Operatori da aggiornare "
-            u"risulta vuoto. Impossibile continuare l'operazione di aggiornamento."_s,
-            ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
-        return false;
-    }
-    if (const db::Status st = transazione.commit(); !st.ok()) {
-        mostraErrore(ctx, erroreDi(st), titolo);
-        return false;
-    }
-    return true;
-}
-
-bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
-    const QString titolo = u"Aggiornamento Base Dati - AggCorsiOper"_s;
-    const auto fallisci = [&](const Errore& e) {
-        mostraErrore(ctx, e, titolo);
-        return false;
-    };
-    db::Transaction transazione(*ctx.conn);
-    if (!transazione.isActive())
-        return fallisci(erroreDi(transazione.status()));
-    TabellaSql dom(*ctx.conn, u"Domande"_s);
-    if (!dom.valida())
-        return fallisci({3265, u"La tabella Domande non esiste nella base dati"_s});
-    const auto numero = [&](const QString& col, const QString& testo, db::Value& v, Errore& e) {
-        if (auto err = dom.converti(col, testo, v)) {
-            e = *err;
-            return false;
-        }
-        return true;
-    };
-
-    // Operator pass.
-    static const QStringList legali = {u"LegNome"_s,   u"LegComNasc"_s, u"LegProvNasc"_s,
-                                       u"LegGGNasc"_s, u"LegMMNasc"_s,  u"LegAAAANasc"_s,
-                                       u"ProvCCIAA"_s, u"CodCCIAA"_s,   u"AnnoCCIAA"_s};
-    const QString selOper = u"SELECT rowid, NumDoma, DomandaStampata, "_s + legali.join(u", "_s) +
-                            u", AttEcono FROM Domande WHERE GrupOpe = ? AND Operatore = ? ORDER BY rowid"_s;
-    qint64 n = 0;
-    Errore errore;
-    bool ok =
-        perOgniRiga(percorsoFile(ctx.cartella(), u"oper.tx1"_s), n, errore, [&](const Campi& c, Errore& e) {
-            const QString g = senzaSpazi(campo(c, 1).left(1));
-            db::Value op;
-            if (!numero(u"Operatore"_s, campo(c, 2), op, e))
-                return false;
-            const auto domande = righe(*ctx.conn, selOper, {g, op}, e);
-            if (!domande)
-                return false;
-            const QString nascita = campo(c, 9);
-            const QStringList nuovi = {
-                taglia(campo(c, 6), 35),       taglia(campo(c, 7), 30),       taglia(campo(c, 8), 2),
-                senzaSpazi(nascita.mid(0, 2)), senzaSpazi(nascita.mid(2, 2)), senzaSpazi(nascita.mid(4, 4)),
-                taglia(campo(c, 10), 2),       taglia(campo(c, 11), 7),       taglia(campo(c, 12), 4)};
-            for (const QList<db::Value>& d : *domande) {
-                if (bloccata(d.value(2))) {
-                    if (!scriviLog(percorsoLog, RigaLogOperatore(d.value(1).toInt(), g, campo(c, 2)), e))
-                        return false;
-                    continue;
-                }
-                Valori v{{u"GrupOpe"_s, g},
-                         {u"Operatore"_s, op},
-                         {u"DenominazioneOp"_s, taglia(campo(c, 3), 100)},
-                         {u"TipoOper"_s, taglia(campo(c, 4), 2)},
-                         {u"CodFisc"_s, taglia(campo(c, 5), 16)}};
-                for (int i = 0; i < legali.size(); ++i)
-                    if (vuota(d.value(3 + i)))
-                        v.append({legali[i], nuovi[i]});
-                if (d.value(3 + int(legali.size())).isNull() && !campo(c, 13).isEmpty()) {
-                    db::Value att;
-                    if (!numero(u"AttEcono"_s, campo(c, 13), att, e))
-                        return false;
-                    v.append({u"AttEcono"_s, att});
-                }
-                db::Value piva;
-                if (!numero(u"PIVA"_s, campo(c, 14), piva, e))
-                    return false;
-                v.append({u"PIVA"_s, piva.isNull() ? db::Value(u""_s) : piva});
-                if (!dom.aggiorna(d.value(0).toInt(), v, e))
-                    return false;
-            }
-            return true;
-        });
-    if (!ok)
-        return fallisci(errore);
-
-    // Legal-seat pass.
-    static const QStringList soloVuote = {u"Cap"_s, u"Pref"_s, u"Tel"_s, u"PrefFax"_s, u"Fax"_s};
-    const QString selSede =
-        u"SELECT rowid, NumDoma, DomandaStampata, "_s + soloVuote.join(u", "_s) +
-        u" FROM Domande WHERE GrupOpe = ? AND Operatore = ? AND Componente = ? ORDER BY rowid"_s;
-    n = 0;
-    ok = perOgniRiga(percorsoFile(ctx.cartella(), u"compo.tx1"_s), n, errore, [&](const Campi& c, Errore& e) {
-        const QString g = senzaSpazi(campo(c, 1).left(1));
-        db::Value op, compo;
-        if (!numero(u"Operatore"_s, campo(c, 2), op, e) || !numero(u"Componente"_s, campo(c, 3), compo, e))
-            return false;
-        const auto domande = righe(*ctx.conn, selSede, {g, op, compo}, e);
-        if (!domande)
-            return false;
-        const QStringList nuovi = {taglia(campo(c, 7), 5), taglia(campo(c, 9), 4),
-                                   taglia(EstraiNumeroTelefono(campo(c, 10)), 10), taglia(campo(c, 11), 10),
-                                   taglia(EstraiNumeroTelefono(campo(c, 12)), 10)};
-        for (const QList<db::Value>& d : *domande) {
-            if (bloccata(d.value(2))) {
-                if (!scriviLog(percorsoLog, RigaLogSedeLegale(d.value(1).toInt(), g, campo(c, 2)), e))
-                    return false;
-                continue;
-            }
-            Valori v{{u"Componente"_s, compo},
-                     {u"TipoCompo"_s, taglia(campo(c, 4), 2)},
-                     {u"DenominazioneSL"_s, taglia(campo(c, 5), 100)}};
-            const auto seNonVuoto = [&](const QString& col, const QString& valore) {
-                if (!valore.isEmpty())
-                    v.append({col, valore});
-            };
-            seNonVuoto(u"CodComune"_s, taglia(campo(c, 6), 6));
-            seNonVuoto(u"Indirizzo"_s, taglia(campo(c, 8), 50));
-            for (int i = 0; i < soloVuote.size(); ++i)
-                if (vuota(d.value(3 + i)))
-                    v.append({soloVuote[i], nuovi[i]});
-            if (!senzaSpazi(campo(c, 13)).isEmpty())
-                v.append({u"Cod_Quartiere"_s, db::Value(qint64(core::Val(campo(c, 13))))});
-            seNonVuoto(u"StatoEstero"_s, taglia(campo(c, 14), 30));
-            seNonVuoto(u"CittaEstero"_s, taglia(campo(c, 15), 30));
-            if (!dom.aggiorna(d.value(0).toInt(), v, e))
-                return false;
-        }
-        return true;
-    });
-    if (!ok)
-        return fallisci(errore);
-    if (const db::Status st = transazione.commit(); !st.ok())
-        return fallisci(erroreDi(st));
-    return true;
 }
 
 EsitoAggiornamento AggiornaBaseDati(core::AppState& stato, core::Services& servizi,
@@ -343,7 +67,14 @@ EsitoAggiornamento AggiornaBaseDati(core::AppState& stato, core::Services& servi
         return EsitoAggiornamento::Fallito;
     }
 
+    // The note goes in before the copy, so that even an update stopped while the copy is made is
+    // told at the next start.
+    if (const db::Status st = ApriNotaAggiornamento(*ctx.conn, ctx.cartella()); !st.ok()) {
+        erroreAggiornamento(ctx, st);
+        return EsitoAggiornamento::Fallito;
+    }
     const QString percorsoDB = stato.PercorsoDB;
+    const QString bak = percorsoDB + u"_BAK"_s;
     const data::EsitoCopia copia = data::Crea_DB_Backup(stato, servizi, percorsoDB);
     if (copia.terminaProgramma)
         return EsitoAggiornamento::TerminaProgramma;
@@ -354,14 +85,44 @@ EsitoAggiornamento AggiornaBaseDati(core::AppState& stato, core::Services& servi
         return EsitoAggiornamento::Fallito;
     }
 
-    const auto file = [&](const QString& nome) { return percorsoFile(ctx.cartella(), nome); };
-    bool ok = AggCorsiOper(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s) &&
-              AggCorsiCompo(ctx, file(u"compo.tx1"_s), u"CorsiCompo"_s) &&
-              AggCorsiOperCorrisp(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s, percorsoLog) &&
-              AggCorsiSediOcc(ctx, file(u"sediocc.tx1"_s), u"CorsiSediOcc"_s) &&
-              AggCorsiSediOccUtil(ctx, file(u"sediutil.tx1"_s), u"CorsiSediOccUtil"_s) &&
-              AggDomandeOper(ctx, percorsoLog);
-    if (ok && QFileInfo::exists(percorsoLog)) {
+    // Every loader writes inside one transaction, which stores the update whole or not at all,
+    // even if the program is stopped half-way: the next start finds the note and says so.
+    bool ok = false;
+    {
+        db::Transaction aggiornamento(*ctx.conn);
+        if (!aggiornamento.isActive()) {
+            erroreAggiornamento(ctx, aggiornamento.status());
+        } else {
+            const auto file = [&](const QString& nome) { return percorsoFile(ctx.cartella(), nome); };
+            ok = AggCorsiOper(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s) &&
+                 AggCorsiCompo(ctx, file(u"compo.tx1"_s), u"CorsiCompo"_s) &&
+                 AggCorsiOperCorrisp(ctx, file(u"oper.tx1"_s), u"CorsiOper"_s, percorsoLog) &&
+                 AggCorsiSediOcc(ctx, file(u"sediocc.tx1"_s), u"CorsiSediOcc"_s) &&
+                 AggCorsiSediOccUtil(ctx, file(u"sediutil.tx1"_s), u"CorsiSediOccUtil"_s) &&
+                 AggDomandeOper(ctx, percorsoLog) && AggMacrocorsiProp(ctx) && AggMacrocorsiProtocollo(ctx) &&
+                 AggProgettiDetermina(ctx) && AggMacrocorsiDestinatario(ctx) && AggMacrocorsiPropSpese(ctx);
+            if (ok) {
+                db::Status st = NotaCaricato(*ctx.conn);
+                if (st.ok())
+                    st = aggiornamento.commit();
+                if (!st.ok()) {
+                    erroreAggiornamento(ctx, st);
+                    ok = false;
+                }
+            }
+        }
+    } // a transaction not committed is rolled back here: the database is as before the update
+
+    QFile::remove(bak);
+    if (!ok) {
+        u.msgBox(u"Ripristino della base dati riuscito"_s, ui::Buttons::Ok, ui::Icon::Information,
+                 TitoloAggiornamento);
+        QFile::remove(percorsoLog);
+        return EsitoAggiornamento::Fallito;
+    }
+
+    // The log is offered once the update is stored: the question never holds the database.
+    if (QFileInfo::exists(percorsoLog)) {
         bool letto = true;
         if (core::FileConRighe(percorsoLog, &letto)) {
             if (u.msgBox(
@@ -373,34 +134,13 @@ EsitoAggiornamento AggiornaBaseDati(core::AppState& stato, core::Services& servi
         } else if (letto) {
             QFile::remove(percorsoLog);
         } else {
-            // A log that cannot be read is an error like any other after the copy.
-            u.msgBox(u"Impossibile leggere il file di log "_s + QDir::toNativeSeparators(percorsoLog) +
-                         u"."_s,
-                     ui::Buttons::Ok, ui::Icon::Critical, u"Errore imprevisto"_s);
-            ok = false;
+            u.msgBox(
+                u"L'aggiornamento è stato completato, ma non è stato possibile leggere il file di log "_s +
+                    QDir::toNativeSeparators(percorsoLog) + u"."_s,
+                ui::Buttons::Ok, ui::Icon::Exclamation, TitoloAggiornamento);
         }
     }
-    ok = ok && AggMacrocorsiProp(ctx) && AggMacrocorsiProtocollo(ctx) && AggProgettiDetermina(ctx) &&
-         AggMacrocorsiDestinatario(ctx) && AggMacrocorsiPropSpese(ctx);
-    const QString bak = percorsoDB + u"_BAK"_s;
-    if (ok) {
-        QFile::remove(bak);
-        return EsitoAggiornamento::Riuscito;
-    }
-
-    const data::EsitoCopia ripristino = data::Ripristina_DB_Backup(stato, servizi, percorsoDB);
-    if (ripristino.terminaProgramma)
-        return EsitoAggiornamento::TerminaProgramma;
-    if (ripristino.ok)
-        u.msgBox(u"Ripristino della base dati riuscito"_s, ui::Buttons::Ok, ui::Icon::Information,
-                 TitoloAggiornamento);
-    else
-        u.msgBox(u"Ripristino della base dati non riuscito."_s +
-                     u"\nLa copia di sicurezza è conservata nel file "_s + QDir::toNativeSeparators(bak) +
-                     u"."_s,
-                 ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
-    QFile::remove(percorsoLog);
-    return EsitoAggiornamento::Fallito;
+    return EsitoAggiornamento::Riuscito;
 }
 
 EsitoAggiornamento AvviaAggiornamentoBaseDati(core::AppState& stato, core::Services& servizi,
@@ -440,14 +180,17 @@ EsitoAggiornamento AvviaAggiornamentoBaseDati(core::AppState& stato, core::Servi
     const EsitoAggiornamento esito = AggiornaBaseDati(stato, servizi, percorsoLog);
     if (esito == EsitoAggiornamento::TerminaProgramma)
         return esito;
-    archivia(ctx, esito == EsitoAggiornamento::Riuscito);
+    ArchiviaAggiornamento(ctx, ctx.cartella(), esito == EsitoAggiornamento::Riuscito);
+    // The update's files are archived: it is over.
+    if (const db::Status st = ChiudiNotaAggiornamento(*ctx.conn); !st.ok())
+        erroreAggiornamento(ctx, st);
     return esito;
 }
 
 QStringList VociOperatoriInstallati(const Contesto& ctx, QString* errore) {
     Errore e;
     const auto r =
-        righe(*ctx.conn, u"SELECT GrupOpe, Operatore FROM CorsiOper ORDER BY GrupOpe, Operatore"_s, {}, e);
+        righeDi(*ctx.conn, u"SELECT GrupOpe, Operatore FROM CorsiOper ORDER BY GrupOpe, Operatore"_s, {}, e);
     if (!r) {
         if (errore)
             *errore = e.descrizione;

@@ -38,8 +38,8 @@ enum class EsitoAggiornamento {
     TerminaProgramma // a step has ended the run (its message shown): the program must close
 };
 
-// The driver: checks the file set, takes the safety copy, runs the loaders in order and puts
-// the copy back when any of them fails.
+// The driver: checks the file set, takes the safety copy and runs the loaders in order, all in
+// one transaction that a failing loader undoes whole; the log is offered once it is stored.
 EsitoAggiornamento AggiornaBaseDati(core::AppState& stato, core::Services& servizi,
                                     const QString& percorsoLog);
 

@@ -1,11 +1,22 @@
-// kill -9 at random moments of a bundle split, a backup, an exit copy and a restore: what is left
-// behind is always the old file or the new one, whole, and never a damaged copy taken for good.
+// kill -9 at random moments of a bundle split, a backup, an exit copy, a restore and a database
+// update: what is left behind is always the old file or the new one, whole, and never a damaged
+// copy taken for good.
+#include "ScriptedUi.h"
 #include "TestDb.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "app/CopiaDiRiserva.h"
 #include "app/frmBackup.h"
+#include "core/AppState.h"
 #include "core/Cancelletto.h"
+#include "core/IniFile.h"
+#include "core/Services.h"
+#include "data/Connessione.h"
+#include "data/DE.h"
+#include "import/Avvio.h"
+#include "import/NotaAggiornamento.h"
+#include "import/mdAggiornaDB.h"
+#include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
 
 #include <QDir>
@@ -82,6 +93,87 @@ QByteArray pacchetto(char versione, QList<QByteArray>& contenuti) {
 
 int casuale(int da, int a) {
     return int(QRandomGenerator::global()->bounded(da, a));
+}
+
+// The program on a SERVER installation's folder, up to its connection.
+struct Programma {
+    explicit Programma(const QString& cartella) {
+        ini.setNomeFile(cartella + u"/QD58VREL.INI"_s);
+        stato.PercorsoProgramma = cartella + u'/';
+        stato.TipoInstallazione = u"StandAlone"_s;
+        servizi.ui = &ui;
+        servizi.FileINI = &ini;
+        servizi.de = &de;
+    }
+    bool avvia() { return data::Inizializza(stato, servizi); }
+    db::Value valore(const QString& sql) { return de.CorsiDB().scalar(sql); }
+
+    core::IniFile ini;
+    testsupport::ScriptedUi ui;
+    data::DE de;
+    core::AppState stato;
+    core::Services servizi;
+};
+
+constexpr int OperatoriPacchetto = 1500;
+
+QString campi(const QStringList& c) {
+    QStringList q;
+    for (const QString& x : c)
+        q << u'#' + x + u'#';
+    return q.join(u',');
+}
+
+// A registry bundle whose every name ends with the version letter; each file appears whole at
+// once, as a download leaves it.
+void scriviPacchetto(const QString& cartella, QChar v) {
+    QStringList oper, compo;
+    for (int i = 0; i < OperatoriPacchetto; ++i) {
+        const QString op = QString::number(10000 + i);
+        oper << campi({u"D"_s, op, u"Operatore %1 %2"_s.arg(i).arg(v), u"PR"_s, u"CF"_s, u"Nome"_s,
+                       u"Comune"_s, u"OV"_s, u"01011970"_s, u"OV"_s, u"123"_s, u"1999"_s, u"2"_s, u"PI"_s});
+        compo << campi({u"D"_s, op, u"1"_s, u"SL"_s, u"Sede %1 %2"_s.arg(i).arg(v), u"900001"_s, u"12100"_s,
+                        u"Via"_s, u"0123"_s, u"0123/456789"_s, u"0123"_s, u"0123/456790"_s, u"0"_s, u""_s,
+                        u""_s, u"851"_s});
+    }
+    const QList<std::pair<QString, QStringList>> file = {
+        {u"oper.tx1"_s, oper},
+        {u"compo.tx1"_s, compo},
+        {u"MacrocorsiProp.tx1"_s,
+         {u"#D#,#10000#,#7000#,#P#,#1#,#0#,##,#7000#,#null#,#3.10IV.12#,#03#,#01#,#Corso "
+          u"%1#,#PR-1#,#null#,#1#,"
+          u"##,#null#,##,#12#,#N#"_s.arg(v)}},
+        {u"MacrocorsiProtocollo.tx1"_s, {u"#D#,#10000#,#7000#,#PROT-%1#,#15/01/2026#,#1#"_s.arg(v)}},
+        {u"ProgettiDetermina.tx1"_s, {u"#7000#,#DD %1#,#02/03/2026#"_s.arg(v)}},
+        {u"MacrocorsiDestinatario.tx1"_s, {u"#D#,#10000#,#7000#,#170#"_s}},
+        {u"MacrocorsiPropSpese.tx1"_s, {u"#7000#,#42#,#14#,#7000#,#275#,#null#,##,#null#,#2#"_s}},
+    };
+    for (const auto& [nome, righe] : file) {
+        const QString p = QDir(cartella).filePath(nome);
+        QVERIFY(files::writeLines(p + u".part"_s, righe));
+        QVERIFY(::rename(QFile::encodeName(p + u".part"_s).constData(), QFile::encodeName(p).constData()) ==
+                0);
+    }
+}
+
+// The version every part of the registry holds: "X" before any update, else the letter of the
+// bundle; anything else names the parts that disagree.
+QString versione(Programma& p) {
+    const QString o =
+        p.valore(u"SELECT group_concat(DISTINCT substr(Denominazione, -1)) FROM CorsiOper"_s).toString();
+    const QStringList parti = {
+        p.valore(u"SELECT group_concat(DISTINCT substr(Denominazione, -1)) FROM CorsiCompo"_s).toString(),
+        p.valore(u"SELECT group_concat(DISTINCT substr(Denominazione, -1)) FROM PromotoriSostenitori_Compo"_s)
+            .toString(),
+        p.valore(u"SELECT group_concat(DISTINCT substr(DenCorso, -1)) FROM MacrocorsiProp"_s).toString(),
+        p.valore(u"SELECT substr(NumDetermina, -1) FROM MacrocorsiProp"_s).toString(),
+        p.valore(u"SELECT substr(DenominazioneOp, -1) || substr(DenominazioneSL, -1) FROM Domande"_s)
+            .toString(),
+        p.valore(u"SELECT count(*) FROM CorsiOper"_s).toString()};
+    const QStringList attese = o == u"X"_s
+                                   ? QStringList{{}, {}, {}, {}, u"XX"_s, u"1"_s}
+                                   : QStringList{o, o, o, o, o + o, QString::number(OperatoriPacchetto)};
+    return parti == attese ? o : o + u": "_s + parti.join(u" | "_s);
 }
 
 } // namespace
@@ -180,6 +272,102 @@ private slots:
         QStringList resti = QDir(db.folder()).entryList(QDir::Files | QDir::Hidden);
         resti.removeIf([](const QString& n) { return n.endsWith(u"-lock"_s); });
         QCOMPARE(resti, QStringList{u"QD58VREL.db"_s});
+    }
+
+    // An update killed anywhere leaves the registry, the projects and the applications all as
+    // before it or all as after it; the next start says when one was left unfinished and leaves
+    // neither its note nor its safety copy behind.
+    void databaseUpdate() {
+        testsupport::TestDb db;
+        QVERIFY(db.insert(u"CorsiOper", {{u"GrupOpe", u"D"},
+                                         {u"Operatore", 10000},
+                                         {u"Denominazione", u"Operatore 0 X"},
+                                         {u"Corrispondenza", 0}}));
+        QVERIFY(db.insert(u"Domande", {{u"NumDoma", 1},
+                                       {u"GrupOpe", u"D"},
+                                       {u"Operatore", 10000},
+                                       {u"Componente", 1},
+                                       {u"DenominazioneOp", u"Operatore 0 X"},
+                                       {u"DenominazioneSL", u"Sede 0 X"},
+                                       {u"DomandaStampata", 0}}));
+        {
+            QSqlDatabase d = db.database();
+            d.close();
+        }
+        const QString cartella = db.folder();
+        {
+            core::IniFile ini;
+            ini.setNomeFile(cartella + u"/QD58VREL.INI"_s);
+            ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
+            ini.scrivi(u"Installazione"_s, u"PROVIDER"_s, u"QSQLITE"_s);
+            ini.scrivi(u"BaseDati"_s, u"Database"_s, db.path());
+            ini.scrivi(u"Help"_s, u"FILEHELP"_s, u"QD58VREL.INI"_s);
+            ini.scrivi(u"CONNESSIONE"_s, u"NREG"_s, u"https://server.example/nreg.asp"_s);
+        }
+        const QString server = u"QD58VREL ***SERVER***"_s;
+        const QString bak = db.path() + u"_BAK"_s;
+        {
+            Programma p(cartella);
+            QVERIFY2(p.avvia(), qPrintable(p.ui.shownTexts().join(u'\n')));
+            QCOMPARE(versione(p), u"X"_s);
+        }
+
+        // How long one whole update takes here, so that the kills fall inside one.
+        QElapsedTimer tempo;
+        tempo.start();
+        int durata = 0;
+        {
+            Programma p(cartella);
+            QVERIFY2(p.avvia(), qPrintable(p.ui.shownTexts().join(u'\n')));
+            scriviPacchetto(cartella, u'A');
+            const qint64 inizio = tempo.elapsed();
+            QCOMPARE(import::AvviaAggiornamentoBaseDati(p.stato, p.servizi, server),
+                     import::EsitoAggiornamento::Riuscito);
+            durata = int(tempo.elapsed() - inizio);
+            QCOMPARE(versione(p), u"A"_s);
+        }
+
+        int incompiuti = 0;
+        int interruzioni = 0;
+        tempo.restart();
+        while (tempo.elapsed() < 4000 && interruzioni < 25) {
+            std::unique_ptr<Programma> figlio;
+            interrompi(
+                [&](int giro) {
+                    if (!figlio) {
+                        figlio = std::make_unique<Programma>(cartella);
+                        if (!figlio->avvia())
+                            ::_exit(1);
+                    }
+                    scriviPacchetto(cartella, giro % 2 ? u'A' : u'B');
+                    import::AvviaAggiornamentoBaseDati(figlio->stato, figlio->servizi, server);
+                },
+                casuale(1, durata * 3 / 2 + 2));
+            ++interruzioni;
+
+            // The next start.
+            Programma p(cartella);
+            QVERIFY2(p.avvia(), qPrintable(p.ui.shownTexts().join(u'\n')));
+            QVERIFY(import::AggiornaTabelleDecodifica(p.stato, p.servizi, nullptr));
+            for (const QString& testo : p.ui.shownTexts()) {
+                QVERIFY2(testo.startsWith(u"L'aggiornamento della base dati iniziato il "_s),
+                         qPrintable(testo));
+                if (testo.contains(u"non è stato completato"_s))
+                    ++incompiuti;
+            }
+            const QString v = versione(p);
+            QVERIFY2(v == u"A"_s || v == u"B"_s, qPrintable(u"after %1 kills: "_s.arg(interruzioni) + v));
+            QCOMPARE(import::LeggiNotaAggiornamento(p.de.CorsiDB()).stato, import::StatoNota::Nessuna);
+            QVERIFY(!QFile::exists(bak));
+        }
+        qInfo("%d kills, %d inside an update of %d ms", interruzioni, incompiuti, durata);
+
+        Programma p(cartella);
+        QVERIFY2(p.avvia(), qPrintable(p.ui.shownTexts().join(u'\n')));
+        scriviPacchetto(cartella, u'B');
+        QCOMPARE(import::AvviaAggiornamentoBaseDati(p.stato, p.servizi, server),
+                 import::EsitoAggiornamento::Riuscito);
+        QCOMPARE(versione(p), u"B"_s);
     }
 };
 QD_TEST(TestInterruzioni)

@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "data/Connessione.h"
 #include "data/DE.h"
+#include "import/NotaAggiornamento.h"
 #include "import/mdAggiornaDB.h"
 
 #include <QAbstractButton>
@@ -84,6 +85,47 @@ struct Server {
     bool avviato = false;
 };
 
+// The scripted Ui, with a look at the database each time a box is shown.
+class UiConSonda final : public ui::Ui {
+public:
+    UiConSonda(testsupport::ScriptedUi& ui, std::function<void(const QString&)> sonda)
+        : m_ui(ui)
+        , m_sonda(std::move(sonda)) {}
+    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
+                      const ui::Title& title) override {
+        m_sonda(text);
+        return m_ui.msgBox(text, buttons, icon, title);
+    }
+    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override {
+        return m_ui.inputBox(p, t, d);
+    }
+    QString openFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_ui.openFileName(t, s, f);
+    }
+    QString saveFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_ui.saveFileName(t, s, f);
+    }
+    int showModal(QDialog* d) override { return m_ui.showModal(d); }
+    void setWaitCursor(bool on) override { m_ui.setWaitCursor(on); }
+    void beep() override { m_ui.beep(); }
+    void processEvents() override { m_ui.processEvents(); }
+    bool openDocument(const QString& p) override { return m_ui.openDocument(p); }
+    void showHelp(int c) override { m_ui.showHelp(c); }
+    bool showLog(const QString& p) override { return m_ui.showLog(p); }
+
+private:
+    testsupport::ScriptedUi& m_ui;
+    std::function<void(const QString&)> m_sonda;
+};
+
+// True when the connection holds a transaction open.
+bool transazioneAperta(db::Connection& c) {
+    if (!c.execute(u"BEGIN"_s).ok())
+        return true;
+    (void)c.execute(u"ROLLBACK"_s);
+    return false;
+}
+
 } // namespace
 
 class AggiornaTest final : public QObject {
@@ -157,6 +199,112 @@ private slots:
         QVERIFY(!s.esiste(u"oper.tx1"_s));
     }
 
+    // The log question waits for the user with the update already stored, not inside its
+    // transaction; a later failure would have undone the operators too.
+    void logQuestionComesAfterTheCommit() {
+        Server s;
+        QVERIFY(s.avviato);
+        s.domanda(11, true);
+        s.bundle();
+        QStringList aperte;
+        UiConSonda sonda(s.ui, [&](const QString& testo) {
+            if (transazioneAperta(s.de.CorsiDB()))
+                aperte << testo.left(60);
+        });
+        s.servizi.ui = &sonda;
+        s.ui.expectBoxContaining(u"Visualizzare subito il file di log?"_s, u"Aggiornamento Base Dati"_s,
+                                 Answer::No);
+        QCOMPARE(import::AvviaAggiornamentoBaseDati(s.stato, s.servizi, TitoloServer),
+                 import::EsitoAggiornamento::Riuscito);
+        QVERIFY2(s.ui.allDone(), qPrintable(s.ui.failures()));
+        QVERIFY2(aperte.isEmpty(), qPrintable(aperte.join(u'\n')));
+        QCOMPARE(import::LeggiNotaAggiornamento(s.de.CorsiDB()).stato, import::StatoNota::Nessuna);
+    }
+
+    // A failing project file undoes what the registry loaders before it wrote: one update, stored
+    // whole or not at all.
+    void failingLastLoaderUndoesTheWholeUpdate() {
+        Server s;
+        QVERIFY(s.avviato);
+        s.domanda(10, false);
+        s.domanda(11, true);
+        s.bundle({u"MacrocorsiPropSpese.tx1"_s});
+        QVERIFY(files::writeLines(s.percorso(u"MacrocorsiPropSpese.tx1"_s), {u"#7101#,#uno#,#14#"_s}));
+        s.ui.expectBoxContaining(u"uno"_s, {}, Answer::Ok);
+        s.ui.expectBox(Ripristino, u"Aggiornamento Base Dati"_s, Answer::Ok);
+        QCOMPARE(import::AvviaAggiornamentoBaseDati(s.stato, s.servizi, TitoloServer),
+                 import::EsitoAggiornamento::Fallito);
+        QVERIFY2(s.ui.allDone(), qPrintable(s.ui.failures()));
+        for (const QString& t : {u"CorsiCompo"_s, u"PromotoriSostenitori_Oper"_s, u"CorsiSediOcc"_s,
+                                 u"CorsiSediOccUtil"_s, u"MacrocorsiProp"_s, u"MacrocorsiPropSpese"_s})
+            QVERIFY2(s.valore(u"SELECT count(*) FROM "_s + t).toInt() == 0, qPrintable(t));
+        QCOMPARE(s.valore(u"SELECT Denominazione || '|' || Corrispondenza FROM CorsiOper"_s).toString(),
+                 u"Vecchio nome|0"_s);
+        QCOMPARE(s.valore(u"SELECT DenominazioneOp FROM Domande WHERE NumDoma = 10"_s).toString(),
+                 u"Vecchio nome"_s);
+        QVERIFY(!s.esiste(u"AggiornaDB.LOG"_s));
+        QVERIFY(!s.esiste(u"QD58VREL.db_BAK"_s));
+        QVERIFY(s.esiste(u"BAD/MacrocorsiPropSpese.bad"_s));
+        QCOMPARE(import::LeggiNotaAggiornamento(s.de.CorsiDB()).stato, import::StatoNota::Nessuna);
+    }
+
+    // What the next start finds of an update the program did not finish.
+    void startFinishesAnUnfinishedUpdate_data() {
+        QTest::addColumn<int>("stato");
+        QTest::newRow("data not stored") << int(import::StatoNota::InCorso);
+        QTest::newRow("data stored, files not archived") << int(import::StatoNota::Caricato);
+        QTest::newRow("no update") << int(import::StatoNota::Nessuna);
+    }
+    void startFinishesAnUnfinishedUpdate() {
+        QFETCH(int, stato);
+        const auto nota = import::StatoNota(stato);
+        importtest::Ambiente a;
+        const QDir demo(::demo(u"anagrafe"_s));
+        for (const QString& f : demo.entryList(QDir::Files))
+            QVERIFY(QFile::copy(demo.filePath(f), a.percorso(f)));
+        QVERIFY(a.scrivi(u"AggiornaDB.LOG"_s, {u"- una nota"_s}));
+        QVERIFY(a.scrivi(u"QD58VREL.db_BAK"_s, {u"copia"_s}));
+        a.stato.PercorsoDB = a.db.path();
+        if (nota != import::StatoNota::Nessuna)
+            QVERIFY(import::ApriNotaAggiornamento(a.conn, a.stato.PercorsoProgramma).ok());
+        if (nota == import::StatoNota::Caricato)
+            QVERIFY(import::NotaCaricato(a.conn).ok());
+        const QString cartella =
+            QDir::toNativeSeparators(a.percorso(nota == import::StatoNota::Caricato ? u"CAR"_s : u"BAD"_s));
+        if (nota == import::StatoNota::InCorso)
+            a.ui.expectBoxContaining(
+                u" non è stato completato: il programma si è interrotto prima della fine.\nLa base dati è "
+                u"rimasta com'era prima dell'aggiornamento: nessun dato dell'aggiornamento è stato salvato. "
+                u"I "
+                u"file scaricati sono stati spostati nella cartella "_s +
+                    cartella + u".\nRipetere l'aggiornamento con il comando \"Aggiorna base dati\"."_s,
+                u"Aggiornamento Base Dati"_s, Answer::Ok);
+        if (nota == import::StatoNota::Caricato)
+            a.ui.expectBoxContaining(
+                u"è stato completato, ma il programma si è interrotto prima di concluderlo."_s
+                u"\nI dati aggiornati sono stati salvati. I file dell'aggiornamento sono "
+                u"stati archiviati ora nella cartella "_s +
+                    cartella + u".\nLe note dell'aggiornamento sono nel file "_s,
+                u"Aggiornamento Base Dati"_s, Answer::Ok);
+        import::ControllaAggiornamentoInterrotto(a.contesto());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        if (nota != import::StatoNota::Nessuna) {
+            const QString testo = a.ui.shownTexts().value(0);
+            QVERIFY2(testo.startsWith(u"L'aggiornamento della base dati iniziato il "_s +
+                                      QDate::currentDate().toString(u"dd/MM/yyyy"_s) + u" alle "_s),
+                     qPrintable(testo));
+            QCOMPARE(a.ui.shownBoxes().value(0).icon,
+                     nota == import::StatoNota::InCorso ? ui::Icon::Exclamation : ui::Icon::Information);
+        }
+        QCOMPARE(import::LeggiNotaAggiornamento(a.conn).stato, import::StatoNota::Nessuna);
+        const bool finita = nota != import::StatoNota::Nessuna;
+        QCOMPARE(a.esiste(u"oper.tx1"_s), !finita);
+        QCOMPARE(a.esiste(u"BAD/oper.bad"_s), nota == import::StatoNota::InCorso);
+        QCOMPARE(a.esiste(u"CAR/MacrocorsiProp.car"_s), nota == import::StatoNota::Caricato);
+        QCOMPARE(a.esiste(u"QD58VREL.db_BAK"_s), !finita);
+        QCOMPARE(a.esiste(u"AggiornaDB.LOG"_s), nota != import::StatoNota::InCorso);
+    }
+
     void incompleteBundleGoesToBadWithoutCopy_data() {
         QTest::addColumn<QStringList>("tranne");
         QTest::addColumn<QString>("titolo");
@@ -209,6 +357,39 @@ private slots:
         QVERIFY(import::AggCorsiOperCorrisp(a.contesto(), a.percorso(u"oper.tx1"_s), u"CorsiOper"_s, {}));
         QCOMPARE(a.valore(u"SELECT Corrispondenza FROM CorsiOper"_s).toInt(), dopo);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // An operator written with leading zeros is the application's operator: its data reach it;
+    // an application of an operator the files do not name stays as it was.
+    void applicationsOfTheFilesOperatorsAreRefreshed() {
+        importtest::Ambiente a;
+        QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 1},
+                                         {u"GrupOpe", u"D"},
+                                         {u"Operatore", 12},
+                                         {u"Componente", 1},
+                                         {u"DomandaStampata", 0},
+                                         {u"DenominazioneOp", u"Vecchio"},
+                                         {u"DenominazioneSL", u"Vecchia"}}));
+        QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 2},
+                                         {u"GrupOpe", u"D"},
+                                         {u"Operatore", 13},
+                                         {u"Componente", 1},
+                                         {u"DomandaStampata", 0},
+                                         {u"DenominazioneOp", u"Altro"},
+                                         {u"DenominazioneSL", u"Altra"}}));
+        QVERIFY(a.scrivi(u"oper.tx1"_s,
+                         {riga({u"D"_s, u"0012"_s, u"Nuovo"_s}), riga({u"D"_s, u"14"_s, u"X"_s})}));
+        QVERIFY(a.scrivi(u"compo.tx1"_s, {riga({u"D"_s, u"12.0"_s, u"01"_s, u"SL"_s, u"Nuova"_s})}));
+        QVERIFY(import::AggDomandeOper(a.contesto(), a.percorso(u"AggiornaDB.LOG"_s)));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(
+            a.valore(u"SELECT DenominazioneOp || '|' || DenominazioneSL FROM Domande WHERE NumDoma = 1"_s)
+                .toString(),
+            u"Nuovo|Nuova"_s);
+        QCOMPARE(
+            a.valore(u"SELECT DenominazioneOp || '|' || DenominazioneSL FROM Domande WHERE NumDoma = 2"_s)
+                .toString(),
+            u"Altro|Altra"_s);
     }
 
     void refusalsLeaveEverythingAsItWas_data() {

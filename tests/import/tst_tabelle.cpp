@@ -230,20 +230,14 @@ private slots:
         QCOMPARE(a.valore(u"SELECT group_concat(DesDest, ',') FROM Destin"_s).toString(), u"Uno,Due,Tre"_s);
     }
 
-    // A file that names no mode, or would install a table without rows, leaves the table as it was.
+    // A file that would install a table without rows leaves the table as it was.
     void fileThatWouldLoseTheTableIsRefused_data() {
         QTest::addColumn<QStringList>("righe");
         QTest::addColumn<QString>("motivo");
-        const QString noModo = u"la sua prima riga non è INSTALLAZIONE né AGGIORNAMENTO"_s;
-        QTest::newRow("mode in small letters")
-            << QStringList{u"installazione"_s, riga({u"1"_s, u"Uno"_s})} << noModo;
-        QTest::newRow("mode with a trailing blank")
-            << QStringList{u"INSTALLAZIONE "_s, riga({u"1"_s, u"Uno"_s})} << noModo;
-        QTest::newRow("record as first line")
-            << QStringList{riga({u"1"_s, u"Uno"_s}), riga({u"2"_s, u"Due"_s})} << noModo;
-        QTest::newRow("blank first line") << QStringList{QString(), riga({u"1"_s, u"Uno"_s})} << noModo;
         QTest::newRow("install without records")
             << QStringList{u"INSTALLAZIONE"_s, QString(), u"   "_s} << u"non contiene alcun record"_s;
+        QTest::newRow("flag's install, only a first line")
+            << QStringList{riga({u"1"_s, u"Uno"_s})} << u"non contiene alcun record"_s;
     }
     void fileThatWouldLoseTheTableIsRefused() {
         QFETCH(QStringList, righe);
@@ -261,6 +255,35 @@ private slots:
         QCOMPARE(a.conta(u"Destin"_s), 1);
         QCOMPARE(a.valore(u"SELECT DesDest FROM Destin"_s).toString(), u"Vecchia"_s);
         QVERIFY(a.esiste(u"Destin.txt"_s));
+    }
+
+    // A first line that is not exactly a mode is skipped, never loaded, and the file loads in the
+    // mode it finds.
+    void firstLineNamingNoModeIsSkipped_data() {
+        QTest::addColumn<QString>("prima");
+        QTest::addColumn<bool>("installa");
+        const QString record = riga({u"7"_s, u"Sette"_s});
+        for (const bool installa : {true, false}) {
+            const char* modo = installa ? "install flag" : "update flag";
+            QTest::addRow("%s, mode in small letters", modo) << u"installazione"_s << installa;
+            QTest::addRow("%s, mode with a trailing blank", modo) << u"INSTALLAZIONE "_s << installa;
+            QTest::addRow("%s, record as first line", modo) << record << installa;
+            QTest::addRow("%s, blank first line", modo) << QString() << installa;
+        }
+    }
+    void firstLineNamingNoModeIsSkipped() {
+        QFETCH(QString, prima);
+        QFETCH(bool, installa);
+        Ambiente a;
+        QVERIFY(a.db.insert(u"Destin", {{u"CodDest", 9}, {u"DesDest", u"Vecchia"}}));
+        QVERIFY(a.scrivi(installa ? u"installa.tab"_s : u"aggiorna.tab"_s, {}));
+        QVERIFY(a.scrivi(u"Destin.txt"_s, {prima, riga({u"1"_s, u"Uno"_s})}));
+        QVERIFY(import::AggiornaTabelleDecodifica(a.contesto()));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT group_concat(CodDest, ',') FROM (SELECT CodDest FROM Destin ORDER BY 1)"_s)
+                     .toString(),
+                 installa ? u"1"_s : u"1,9"_s);
+        QVERIFY(a.esiste(u"CAR/Destin.txt"_s));
     }
 
     // Only an update file with no records changes nothing and loads.
@@ -309,26 +332,85 @@ private slots:
     }
 
     // A load stopped by a bad file and started again once the file is mended gives the tables
-    // an uninterrupted load would: each file is loaded in its own mode, not the flag's.
+    // an uninterrupted load would: the stopped run changed nothing and kept every file and the flag.
     void resumedLoadUsesTheModesOfAnUninterruptedOne() {
         Ambiente a;
         QVERIFY(a.db.insert(u"Asse", {{u"CodAsse", u"Z"}, {u"DesAsse", u"Resta"}}));
         QVERIFY(a.db.insert(u"Destin", {{u"CodDest", 9}, {u"DesDest", u"Resta"}}));
         QVERIFY(a.scrivi(u"installa.tab"_s, {}));
         QVERIFY(a.scrivi(u"Asse.txt"_s, {u"AGGIORNAMENTO"_s, riga({u"A"_s, u"Nuovo"_s})}));
-        QVERIFY(a.scrivi(u"Destin.txt"_s, {u"AGGIORNAMENTO"_s, riga({u"uno"_s, u"Uno"_s})}));
+        QVERIFY(a.scrivi(u"Destin.txt"_s, {u"Tabella Destin"_s, riga({u"uno"_s, u"Uno"_s})}));
         a.ui.expectBoxContaining(u"durante l'aggiornamento della tabella Destin, record 1."_s, TitoloCarico,
                                  ui::Answer::Ok);
         QVERIFY(!import::AggiornaTabelleDecodifica(a.contesto()));
-        QVERIFY(a.esiste(u"CAR/Asse.txt"_s));
+        QCOMPARE(a.conta(u"Asse"_s), 1);
+        QVERIFY(a.esiste(u"Asse.txt"_s));
+        QVERIFY(!a.esiste(u"CAR/Asse.txt"_s));
         QVERIFY(a.esiste(u"installa.tab"_s));
 
-        QVERIFY(a.scrivi(u"Destin.txt"_s, {u"AGGIORNAMENTO"_s, riga({u"1"_s, u"Uno"_s})}));
+        QVERIFY(a.scrivi(u"Destin.txt"_s, {u"Tabella Destin"_s, riga({u"1"_s, u"Uno"_s})}));
         QVERIFY(import::AggiornaTabelleDecodifica(a.contesto()));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.conta(u"Asse"_s), 2);
-        QCOMPARE(a.conta(u"Destin"_s), 2); // updated, not installed
+        QCOMPARE(a.conta(u"Destin"_s), 2); // in Asse's update mode, not the flag's install mode
         QVERIFY(!a.esiste(u"installa.tab"_s));
+        QVERIFY(a.esiste(u"CAR/Asse.txt"_s) && a.esiste(u"CAR/Destin.txt"_s));
+    }
+
+    // aggiorna.tab with Province.txt naming INSTALLAZIONE: the tables after it whose files name no
+    // mode are installed, those before it updated; the title follows the flag.
+    void modeCarriesOverToTheFilesThatNameNone() {
+        Ambiente a;
+        QVERIFY(a.db.insert(u"Destin", {{u"CodDest", 9}, {u"DesDest", u"Resta"}}));
+        QVERIFY(a.db.insert(u"Province", {{u"Prov", u"XX"}, {u"DesProv", u"Sparisce"}}));
+        QVERIFY(a.db.insert(u"Regioni", {{u"Regione", u"99"}, {u"DesRegione", u"Sparisce"}}));
+        QVERIFY(a.db.insert(u"TipoCompo", {{u"TipoCompo", u"ZZ"}, {u"Descrizione", u"Sparisce"}}));
+        QVERIFY(a.scrivi(u"aggiorna.tab"_s, {}));
+        QVERIFY(a.scrivi(u"Destin.txt"_s, {u"Destinatari"_s, riga({u"1"_s, u"Uno"_s})}));
+        QVERIFY(a.scrivi(u"Province.txt"_s,
+                         {u"INSTALLAZIONE"_s, riga({u"MI"_s, u"Milano"_s, u"MI"_s, u"03"_s})}));
+        QVERIFY(
+            a.scrivi(u"Regioni.txt"_s, {riga({u"01"_s, u"Prima riga"_s}), riga({u"03"_s, u"Lombardia"_s})}));
+        QVERIFY(a.scrivi(u"TipoCompo.txt"_s, {u""_s, riga({u"SL"_s, u"Sede legale"_s})}));
+        QVERIFY(import::AggiornaTabelleDecodifica(a.contesto(true)));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.avanzamento.titoli, QStringList{u"AGGIORNAMENTO TABELLE|Attendere ...."_s});
+        QCOMPARE(a.conta(u"Destin"_s), 2);
+        QCOMPARE(a.valore(u"SELECT group_concat(Prov) FROM Province"_s).toString(), u"MI"_s);
+        QCOMPARE(a.valore(u"SELECT group_concat(Regione) FROM Regioni"_s).toString(), u"03"_s);
+        QCOMPARE(a.valore(u"SELECT group_concat(TipoCompo) FROM TipoCompo"_s).toString(), u"SL"_s);
+        for (const QString& f : {u"Destin.txt"_s, u"Province.txt"_s, u"Regioni.txt"_s, u"TipoCompo.txt"_s})
+            QVERIFY2(a.esiste(u"CAR/"_s + f) && !a.esiste(f), qPrintable(f));
+    }
+
+    // The same set stopped by a later table and started again once it is mended: nothing of the
+    // stopped run stays, and the second run gives what one uninterrupted run gives.
+    void stoppedSetStartedAgainGivesTheUninterruptedResult() {
+        Ambiente a;
+        QVERIFY(a.db.insert(u"Regioni", {{u"Regione", u"99"}, {u"DesRegione", u"Sparisce"}}));
+        QVERIFY(a.db.insert(u"Settore", {{u"CodSetto", 5}, {u"DesSetto", u"Resta"}}));
+        QVERIFY(a.scrivi(u"aggiorna.tab"_s, {}));
+        QVERIFY(a.scrivi(u"Province.txt"_s,
+                         {u"INSTALLAZIONE"_s, riga({u"MI"_s, u"Milano"_s, u"MI"_s, u"03"_s})}));
+        QVERIFY(a.scrivi(u"Regioni.txt"_s, {u"-"_s, riga({u"03"_s, u"Lombardia"_s})}));
+        QVERIFY(a.scrivi(u"Scolari.txt"_s, {u"AGGIORNAMENTO"_s, riga({u"1"_s, u"Obbligo"_s})}));
+        QVERIFY(a.scrivi(u"Settore.txt"_s, {u"-"_s, riga({u"uno"_s, u"Primo"_s})}));
+        a.ui.expectBoxContaining(u"durante l'aggiornamento della tabella Settore, record 1."_s, TitoloCarico,
+                                 ui::Answer::Ok);
+        QVERIFY(!import::AggiornaTabelleDecodifica(a.contesto()));
+        QCOMPARE(a.valore(u"SELECT group_concat(Regione) FROM Regioni"_s).toString(), u"99"_s);
+        QCOMPARE(a.conta(u"Province"_s), 0);
+        QVERIFY(a.esiste(u"Province.txt"_s) && a.esiste(u"aggiorna.tab"_s));
+
+        QVERIFY(a.scrivi(u"Settore.txt"_s, {u"-"_s, riga({u"1"_s, u"Primo"_s})}));
+        QVERIFY(import::AggiornaTabelleDecodifica(a.contesto()));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT group_concat(Regione) FROM Regioni"_s).toString(), u"03"_s);
+        QCOMPARE(a.conta(u"Scolari"_s), 1);
+        QCOMPARE(a.valore(u"SELECT group_concat(CodSetto) FROM (SELECT CodSetto FROM Settore ORDER BY 1)"_s)
+                     .toString(),
+                 u"1,5"_s); // Scolari's update mode, not Province's install mode
+        QVERIFY(!a.esiste(u"aggiorna.tab"_s));
     }
 
     // Tables loaded but the flag left behind: one message that says so, not a failure.

@@ -95,12 +95,22 @@ public:
 
 private:
     // How a step ended: done; failed after its own message; failed on an error still to report.
+    // A refused value: a field the file cannot hold (a character outside Windows-1252, a
+    // required value missing); `stato.text` says which record, field and character.
     struct Esito {
-        enum class Tipo { Ok, Segnalato, Errore } tipo = Tipo::Ok;
+        enum class Tipo { Ok, Segnalato, Errore, Rifiutato } tipo = Tipo::Ok;
         db::Status stato;
         static Esito ok() { return {}; }
         static Esito segnalato() { return {Tipo::Segnalato, {}}; }
         static Esito errore(db::Status s) { return {Tipo::Errore, std::move(s)}; }
+        static Esito rifiutato(QString testo) {
+            return {Tipo::Rifiutato, db::Status::error(db::ErrorCode::BadValue, std::move(testo))};
+        }
+    };
+    // One field of a record with the name that a refusal shows.
+    struct Campo {
+        QString nome;
+        QString testo;
     };
 
     // Runs a writer's step. An error shows the writers' message titled after the procedure; under
@@ -112,7 +122,8 @@ private:
     // The twelve blocks of an edition from its lines; an error is a blocking one (see the .cpp).
     Esito blocchiSpesa(qint32 numDoma, const db::Value& sede, const db::Value& corso, const SpeseCorso& lette,
                        QString& blocchi);
-    void aggiungi(const QStringList& campi);
+    // Appends the record's line; refused when a field holds a character the file cannot hold.
+    Esito aggiungi(const QString& record, const QList<Campo>& campi);
     QString campoDomanda(qint32 numDoma) const;
 
     ui::Ui& m_ui;
@@ -120,7 +131,8 @@ private:
     QString m_cartella; // with its trailing "/"
     bool m_debug = false;
     QDate m_data;
-    QStringList m_righe; // the lines of the file being built
+    QStringList m_righe;      // the lines of the file being built
+    bool m_rifiutato = false; // this creation stopped at a refused value
 };
 
 } // namespace exchange

@@ -52,7 +52,8 @@ inline constexpr int CodiciBlocchi[12] = {32, 33, 34, 35, 14, 15, 26, 27, 28, 29
 // program folder, Windows-1252 with CR LF, records Z, A, C, E..., F..., G... and the trailer.
 // It reads the database directly and shows its messages through the given Ui; it opens no window.
 // The file is built under a temporary name and put in place only when complete: a failed creation
-// leaves no file of that name.
+// leaves no file of that name. A value the file cannot hold (a character outside Windows-1252, a
+// missing operator, edition name, country or partner name) is refused, naming record and field.
 class mdCreaFileTrasm final {
 public:
     mdCreaFileTrasm(ui::Ui& ui, db::Connection& db, QString percorsoProgramma, bool debug);

@@ -202,6 +202,26 @@ private slots:
         QVERIFY2(testo.contains(QRegularExpression(u"\\n\\s*ULTIMA RIGA"_s)), qPrintable(testo));
     }
 
+    // The summary of a print whose edition has no total cost names the edition and prints no
+    // total at all rather than the sum of the others.
+    void summaryWithoutAnEditionsCost() {
+        UnaEdizione f;
+        QVERIFY(f.prepara());
+        QVERIFY(f.db.insert(u"CorsiProp", {{u"NumDoma", 4711},
+                                           {u"PFA", 1},
+                                           {u"SedeInteressata", 1},
+                                           {u"Corso", u"0002"_s},
+                                           {u"NumAll0", 3}}));
+        f.ui.expectBoxContaining(u"l'edizione 0002 della sede 1 non ha il costo totale"_s, TitoloErrore,
+                                 ui::Answer::Ok);
+        printing::MotoreStampa m(f.state, f.ui, f.de.CorsiDB());
+        m.StampaRiepilogo();
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        const QString testo = testsupport::pdfPageText(m.pagineScritte().last(), 1);
+        QVERIFY2(testo.contains(u"15"_s), qPrintable(testo)); // the recipients still add up
+        QVERIFY2(!testo.contains(u"1.000,50"_s) && !testo.contains(u"0,00"_s), qPrintable(testo));
+    }
+
     // A killed print leaves its page folder and an unfinished PDF: the next print removes them,
     // but not the folder of a print still running in another instance.
     void leftoversOfAKilledPrintGo() {

@@ -28,7 +28,6 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/QtUi.h"
 #include "printing/FinestreStampa.h"
-#include "printing/SchedeEdizione.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,8 +84,7 @@ FinestreMain finestreProgramma() {
     };
     f.frmRiepDomanda = modale<applicant::frmRiepDomanda>();
     f.SelBozza = [](core::AppState& state, core::Services& s, QWidget* parent) {
-        printing::SchedeEdizione schede;
-        printing::ApriStampaBozza(state, s, parent, &schede);
+        printing::ApriStampaCompleta(state, s, parent);
         return EsitoFinestra::Prosegui;
     };
     f.Operator = [](core::AppState& state, core::Services& s, QWidget* parent) {
@@ -123,9 +121,7 @@ FinestreMain finestreProgramma() {
         exchange::ServiziInvio invio;
         invio.ControllaDomanda = exchange::ControlliPrimaDellInvio;
         // The hidden final print runs the print chain with ModoStampa "Stampa Definitivo".
-        invio.StampaDefinitiva = [](core::AppState& st, core::Services& sv, QWidget* p) {
-            printing::ApriStampaBozza(st, sv, p);
-        };
+        invio.StampaDefinitiva = printing::ApriStampaCompleta;
         exchange::Invia w(state, s, std::move(invio), parent);
         s.ui->showModal(&w);
         return EsitoFinestra::Prosegui;

@@ -2,10 +2,13 @@
 
 #include "data/MessaggiErrore.h"
 #include "data/SafetyCopy.h"
+#include "platform/files/ScritturaSicura.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,8 +42,10 @@ EsitoCopia CopiaDiRiserva(const QString& cartellaProgramma, const QString& perco
         nuovoMarcatore = u"003.lst"_s;
     }
     if (maiuscolo == u"001.LST" || maiuscolo == u"002.LST" || maiuscolo == u"003.LST") {
-        if (!QFile::remove(cartella.filePath(marcatore)))
-            return errore(75, u"Errore di accesso al percorso o al file"_s);
+        const QString vecchio = cartella.filePath(marcatore);
+        if (::unlink(QFile::encodeName(vecchio).constData()) != 0 && errno != ENOENT)
+            return errore(75, u"Errore di accesso al percorso o al file: "_s + files::motivoErrore(errno) +
+                                  u" ("_s + vecchio + u')');
     }
 
     if (!QFile::exists(percorsoDB))
@@ -52,9 +57,10 @@ EsitoCopia CopiaDiRiserva(const QString& cartellaProgramma, const QString& perco
     if (const db::Status st = data::CopiaCoerente(percorsoDB, target); !st.ok())
         return errore(st.number == 0 ? 75 : st.number, data::MessaggioErrore(st, percorsoDB));
 
-    QSaveFile m(cartella.filePath(nuovoMarcatore));
-    if (!m.open(QIODevice::WriteOnly) || m.write("\"ultimo backup\"\r\n") < 0 || !m.commit())
-        return errore(75, u"Errore di accesso al percorso o al file"_s);
+    files::ScritturaSicura m(cartella.filePath(nuovoMarcatore));
+    if (!m.apri() || !m.scrivi("\"ultimo backup\"\r\n") || !m.concludi())
+        return errore(75, u"Errore di accesso al percorso o al file: "_s + files::motivoErrore(m.codice()) +
+                              u" ("_s + cartella.filePath(nuovoMarcatore) + u')');
     return {};
 }
 

@@ -242,6 +242,13 @@ bool frmAziendeInteressate::CaricaRiepilogo() {
                 m_services.ui->msgBox(st.text);
                 continue;
             }
+            // A value the totals refuse (an edition without its cost) is named, not taken for a
+            // lost connection.
+            if (st.code == db::ErrorCode::BadValue) {
+                m_services.ui->msgBox(st.text + u"\r\nIl riepilogo non può essere mostrato."_s,
+                                      ui::Buttons::Ok, ui::Icon::Critical, u"Errore di accesso ai dati"_s);
+                return false;
+            }
             m_services.ui->msgBox(u"Si è verificato un errore di connessione con la base dati.\r\n"
                                   u"Al fine di tutelare l'integrità dei dati, si rende necessario riavviare "
                                   u"l'applicativo."_s,

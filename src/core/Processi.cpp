@@ -20,7 +20,11 @@ void VisLog(ui::Ui& ui, const QString& percorso) {
         descrizione = QStringLiteral("File non trovato");
     } else if (!f.open(QIODevice::ReadOnly)) {
         numero = 75;
-        descrizione = QStringLiteral("Errore di accesso al percorso/file");
+        // Which failure, and on which file: the bare number says neither.
+        descrizione = QStringLiteral("Errore di accesso al percorso/file: ") +
+                      (f.error() == QFileDevice::PermissionsError ? QStringLiteral("lettura non permessa")
+                                                                  : f.errorString()) +
+                      QStringLiteral(" (") + percorso + u')';
     }
     if (numero == 0) {
         f.close();

@@ -172,7 +172,37 @@ Totale<qint64> TotaleAllievi(db::Connection& db, qint32 numDoma) {
 }
 
 Totale<double> TotaleCostoCorsi(db::Connection& db, qint32 numDoma) {
-    return sommaCorsi(db, numDoma, u"CostoTotale"_s, [](const QList<double>& v) { return v[0]; });
+    Totale<double> totale;
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(u"SELECT SedeInteressata, Corso, CostoTotale FROM CorsiProp WHERE NumDoma=? "
+                   "ORDER BY SedeInteressata, Corso"_s)) {
+        totale.stato = db::Connection::statusFromError(q.lastError());
+        return totale;
+    }
+    q.addBindValue(numDoma);
+    if (!q.exec()) {
+        totale.stato = db::Connection::statusFromError(q.lastError());
+        return totale;
+    }
+    while (q.next()) {
+        const db::Value costo = db::Value::fromVariant(q.value(2));
+        // An edition without its total would leave the sum short without a word.
+        if (costo.isNull()) {
+            totale.stato = db::Status::error(
+                db::ErrorCode::BadValue, 94,
+                u"Utilizzo non valido di Null: l'edizione %1 della sede %2 non ha il costo totale "
+                "(CostoTotale).\r\nAprire l'edizione nella Sezione 2, verificarne le spese e salvarla."_s.arg(
+                    db::Value::fromVariant(q.value(1)).toString(),
+                    db::Value::fromVariant(q.value(0)).toString()));
+            q.finish();
+            return totale;
+        }
+        totale.valore += costo.toDouble();
+    }
+    if (q.lastError().isValid())
+        totale.stato = db::Connection::statusFromError(q.lastError());
+    return totale;
 }
 
 Totale<qint64> TotaleOreAllievi(db::Connection& db, qint32 numDoma) {

@@ -36,8 +36,9 @@ template <typename T> struct Totale {
     bool ok() const { return stato.ok(); }
 };
 
-// Totals over one application (its expense lines or its course editions). Null counts as 0;
-// the sums are wide, so no total overflows. A failing database is reported, never read as 0.
+// Totals over one application (its expense lines or its course editions). Null counts as 0,
+// except in TotaleCostoCorsi, where an edition without its total fails naming the edition; the
+// sums are wide, so no total overflows. A failing database is reported, never read as 0.
 Totale<double> TotaleSpesaDomanda(db::Connection& db, qint32 numDoma);
 Totale<qint64> ContaCorsi(db::Connection& db, qint32 numDoma);
 Totale<qint64> TotaleAllievi(db::Connection& db, qint32 numDoma);      // NumAll0, each rounded

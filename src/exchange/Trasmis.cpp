@@ -7,6 +7,7 @@
 #include "exchange/frmInet.h"
 #include "exchange/frmMailAggInst.h"
 #include "platform/db/Connection.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
@@ -205,12 +206,9 @@ void Trasmis::cmdSalva_Click() {
         return; // the user changed his mind
     const QString origine = programma.filePath(nome);
     if (QFileInfo(scelto).absoluteFilePath() != QFileInfo(origine).absoluteFilePath()) {
-        QFile::remove(scelto);
-        QFile sorgente(origine);
-        if (!sorgente.copy(scelto)) {
-            errore(QString::number(int(sorgente.error())), QStringLiteral("Impossibile copiare il file in ") +
-                                                               QDir::toNativeSeparators(scelto) +
-                                                               QStringLiteral(": ") + sorgente.errorString());
+        // An earlier copy there stays until this one is whole.
+        if (const QString e = files::copiaFileSicura(origine, scelto); !e.isEmpty()) {
+            errore(QStringLiteral("75"), e);
             reject();
             return;
         }

@@ -7,10 +7,12 @@
 #include "data/DE.h"
 #include "data/Lookups.h"
 #include "platform/db/Connection.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,6 +98,21 @@ std::optional<QString> campoData(const db::Value& v) {
     if (!d.isValid())
         return std::nullopt;
     return core::formatDate(d, u"yyyymmdd");
+}
+
+// The refusal of a required value that is missing.
+QString testoMancante(const QString& record, const QString& campo) {
+    return u"Il file di trasmissione non può essere creato: nel "_s + record + u" il campo "_s + campo +
+           u" non è compilato.\r\nCompilarlo e ripetere l'operazione."_s;
+}
+
+// Null or blank: a value the administration needs cannot be written empty.
+bool mancante(const db::Value& v) {
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QString descriviCorso(const QString& tipo, const db::Value& sede, const db::Value& corso) {
+    return tipo + u" (edizione "_s + corso.toString() + u" della sede "_s + sede.toString() + u')';
 }
 
 // An edition's seat and code as one key.
@@ -257,6 +274,7 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma) {
     AnnoFile = u"2019"_s;
     DataFile = core::formatDate(m_data.isValid() ? m_data : QDate::currentDate(), u"yyyymmdd");
     m_righe.clear();
+    m_rifiutato = false;
 
     const QString percorso = percorsoFile(nome);
     const auto fallisci = [&](int numero, const QString& descrizione) {
@@ -270,12 +288,27 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma) {
 
     const bool scritti = ScriviRec_Z(NumDoma) && ScriviRec_A(NumDoma) && ScriviRec_B(NumDoma) &&
                          ScriviRec_E(NumDoma) && ScriviRec_F(NumDoma) && ScriviRec_G(NumDoma);
-    if (!scritti)
-        return fallisci(0, QString());
+    if (!scritti) {
+        if (!m_rifiutato)
+            return fallisci(0, QString());
+        // The refusal has said what and where; an empty "Errore 0" would add nothing.
+        m_righe.clear();
+        if (!files::removeFile(percorso))
+            qWarning("Impossibile rimuovere %s", qPrintable(percorso));
+        return {};
+    }
     m_righe << Trailer;
-    // Written under a temporary name and renamed into place once complete.
-    if (!files::writeLines(percorso, m_righe))
-        return fallisci(ErrFile, TestoFile);
+    QByteArray contenuto;
+    for (const QString& riga : std::as_const(m_righe))
+        contenuto += files::toCp1252(riga) + "\r\n";
+    // Written under a temporary name, checked and renamed into place once complete.
+    files::rimuoviScrittureInterrotte(m_cartella);
+    const qsizetype dimensione = contenuto.size();
+    const QString errore = files::scriviFileSicuro(percorso, contenuto, [dimensione](const QString& t) {
+        return QFileInfo(t).size() == dimensione ? QString() : u"file incompleto"_s;
+    });
+    if (!errore.isEmpty())
+        return fallisci(ErrFile, TestoFile + u": "_s + errore);
     m_righe.clear();
     return nome;
 }
@@ -283,10 +316,12 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma) {
 QString mdCreaFileTrasm::NomeFile(qint32 NumDoma) {
     GrupOpeFile.clear();
     OperatoreFile = 0;
+    bool senzaOperatore = false;
     const db::Status st = leggi(m_db, u"SELECT GrupOpe, Operatore FROM Domande WHERE NumDoma=?"_s, {NumDoma},
                                 [&](const QSqlQuery& q) {
                                     GrupOpeFile = valore(q, 0).toString();
                                     OperatoreFile = valore(q, 1).toInt();
+                                    senzaOperatore = mancante(valore(q, 1));
                                 });
     if (!st.ok()) {
         mostraErrore(u"NomeFile"_s, st.number, st.text);
@@ -295,6 +330,11 @@ QString mdCreaFileTrasm::NomeFile(qint32 NumDoma) {
     if (GrupOpeFile.isEmpty()) {
         anomalia(u"NomeFile"_s,
                  u"ANOMALIA: domanda non trovata nella tavola delle domande. Impossibile continuare"_s);
+        return {};
+    }
+    // Without the applicant's number the file would be named after applicant 0.
+    if (senzaOperatore) {
+        anomalia(u"NomeFile"_s, testoMancante(u"nome del file (domanda %1)"_s.arg(NumDoma), u"Operatore"_s));
         return {};
     }
     QString nome =
@@ -312,16 +352,40 @@ QString mdCreaFileTrasm::campoDomanda(qint32 numDoma) const {
     return QString::number(qint64(numDoma) + 1000000);
 }
 
-void mdCreaFileTrasm::aggiungi(const QStringList& campi) {
-    m_righe << u'#' + campi.join(u"#,#"_s) + u'#';
+mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const QString& record, const QList<Campo>& campi) {
+    QString riga = u"#"_s;
+    for (qsizetype i = 0; i < campi.size(); ++i) {
+        const Campo& c = campi.at(i);
+        const qsizetype pos = files::firstNonCp1252(c.testo);
+        if (pos >= 0) {
+            const char32_t cp = QStringView(c.testo).mid(pos).toUcs4().value(0);
+            return Esito::rifiutato(u"Il file di trasmissione non può essere creato: nel "_s + record +
+                                    u" il campo "_s + c.nome + u" contiene il carattere \""_s +
+                                    QString::fromUcs4(&cp, 1) + u"\" (U+"_s +
+                                    QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0') +
+                                    u"), che il file non può contenere (codifica Windows-1252).\r\n"_s
+                                    u"Sostituirlo nel dato e ripetere l'operazione."_s);
+        }
+        if (i > 0)
+            riga += u"#,#"_s;
+        riga += c.testo;
+    }
+    m_righe << riga + u'#';
+    return Esito::ok();
 }
 
 bool mdCreaFileTrasm::ScriviRec_Z(qint32 NumDoma) {
     return esegui(u"ScriviRec_Z"_s, false, [&] {
-        aggiungi({u"Z"_s, u"VRK_ALLEGATO_PROPOSTA_CORSI_EDIZIONI_TESSIRA_VREL_2019"_s, CodiceFile, AnnoFile,
-                  core::PulisciTesto(GrupOpeFile), QString::number(OperatoreFile), u"RP"_s,
-                  campoDomanda(NumDoma), DataFile});
-        return Esito::ok();
+        return aggiungi(u"record Z (intestazione)"_s,
+                        {{u"Tipo"_s, u"Z"_s},
+                         {u"Programma"_s, u"VRK_ALLEGATO_PROPOSTA_CORSI_EDIZIONI_TESSIRA_VREL_2019"_s},
+                         {u"CodiceFile"_s, CodiceFile},
+                         {u"AnnoFile"_s, AnnoFile},
+                         {u"GrupOpe"_s, core::PulisciTesto(GrupOpeFile)},
+                         {u"Operatore"_s, QString::number(OperatoreFile)},
+                         {u"Tipo"_s, u"RP"_s},
+                         {u"NumDoma"_s, campoDomanda(NumDoma)},
+                         {u"DataFile"_s, DataFile}});
     });
 }
 
@@ -354,12 +418,27 @@ bool mdCreaFileTrasm::ScriviRec_A(qint32 NumDoma) {
         // The total of the application being written, whatever application is current.
         const data::Totale<double> costo = data::TotaleCostoCorsi(m_db, NumDoma);
         if (!costo.ok())
-            return Esito::errore(costo.stato);
+            return costo.stato.code == db::ErrorCode::BadValue
+                       ? Esito::rifiutato(u"Il file di trasmissione non può essere creato: "_s +
+                                          costo.stato.text)
+                       : Esito::errore(costo.stato);
         const QString totale = TestoImporto(costo.valore);
-        aggiungi({u"A"_s, campoDomanda(NumDoma), CodiceFile, AnnoFile, campo(riga->at(0)), campo(riga->at(1)),
-                  core::PulisciTesto(EmailMittente), campo(riga->at(2)), campo(riga->at(3)),
-                  campo(riga->at(4)), *dataDetermina, campo(riga->at(6)), *dataProtocollo, totale, DataFile});
-        return Esito::ok();
+        return aggiungi(u"record A (domanda %1)"_s.arg(NumDoma),
+                        {{u"Tipo"_s, u"A"_s},
+                         {u"NumDoma"_s, campoDomanda(NumDoma)},
+                         {u"CodiceFile"_s, CodiceFile},
+                         {u"AnnoFile"_s, AnnoFile},
+                         {u"GrupOpe"_s, campo(riga->at(0))},
+                         {u"Operatore"_s, campo(riga->at(1))},
+                         {u"E-Mail del mittente"_s, core::PulisciTesto(EmailMittente)},
+                         {u"IdProgetto"_s, campo(riga->at(2))},
+                         {u"SottoFase"_s, campo(riga->at(3))},
+                         {u"NumDetermina"_s, campo(riga->at(4))},
+                         {u"DataDetermina"_s, *dataDetermina},
+                         {u"NumProtocollo"_s, campo(riga->at(6))},
+                         {u"DATA_PROTOCOLLO"_s, *dataProtocollo},
+                         {u"Totale"_s, totale},
+                         {u"DataFile"_s, DataFile}});
     });
 }
 
@@ -393,16 +472,24 @@ bool mdCreaFileTrasm::ScriviRec_B(qint32 NumDoma) {
                      u"ANOMALIA: Sede Legale del Soggetto Attuatore non trovata. Impossibile continuare"_s);
             return Esito::segnalato();
         }
-        if (riga->at(0).isNull() || riga->at(1).isNull())
-            return Esito::errore(db::Status::error(db::ErrorCode::BadValue, ErrNull, TestoNull));
+        const QString sede = u"record C (sede legale "_s + riga->at(2).toString() + u')';
+        if (riga->at(0).isNull())
+            return Esito::rifiutato(testoMancante(sede, u"GrupOpe"_s));
+        if (riga->at(1).isNull())
+            return Esito::rifiutato(testoMancante(sede, u"Operatore"_s));
         GrupOpeRecord = riga->at(0).toString();
         OperatoreRecord = riga->at(1).toInt();
-        QStringList campi{u"C"_s, campoDomanda(NumDoma), CodiceFile, AnnoFile};
-        for (const db::Value& v : *riga)
-            campi << campo(v);
-        campi << DataFile;
-        aggiungi(campi);
-        return Esito::ok();
+        static const char16_t* const nomi[] = {u"GrupOpe",       u"Operatore", u"Componente", u"TipoCompo",
+                                               u"Denominazione", u"CodComune", u"Cap",        u"Indirizzo",
+                                               u"Tel",           u"Fax",       u"Email",      u"Riferimento"};
+        QList<Campo> campi{{u"Tipo"_s, u"C"_s},
+                           {u"NumDoma"_s, campoDomanda(NumDoma)},
+                           {u"CodiceFile"_s, CodiceFile},
+                           {u"AnnoFile"_s, AnnoFile}};
+        for (qsizetype i = 0; i < riga->size(); ++i)
+            campi.append({QString::fromUtf16(nomi[i]), campo(riga->at(i))});
+        campi.append({u"DataFile"_s, DataFile});
+        return aggiungi(sede, campi);
     });
 }
 
@@ -505,28 +592,30 @@ bool mdCreaFileTrasm::ScriviRec_E(qint32 NumDoma) {
                                          lette == spese.constEnd() ? nessuna : *lette, blocchi);
             if (e.tipo != Esito::Tipo::Ok)
                 return e;
+            const QString record = descriviCorso(u"record E"_s, c.at(0), c.at(1));
+            if (mancante(c.at(3)))
+                return Esito::rifiutato(testoMancante(record, u"CodStato"_s));
+            if (mancante(c.at(4)))
+                return Esito::rifiutato(testoMancante(record, u"DenCorso"_s));
             const QString azione = c.at(8).toString();
             const QString tipoAzione = azione.isEmpty() ? u"0"_s : azione.right(1) + u'0';
+            static const char16_t* const nomi[] = {u"SedeInteressata", u"Corso",     u"IdMacrocorso",
+                                                   u"CodStato",        u"DenCorso",  u"DenSottotitolo",
+                                                   u"CodAsse",         u"CodMisura", u"CodAzione",
+                                                   u"CodCert",         u"CodDest"};
+            QStringList testa{applicazione, CodiceFile, AnnoFile, gruppo, operatore};
+            for (int i = 0; i < 11; ++i) {
+                const QString t = campo(c.at(i));
+                const qsizetype pos = files::firstNonCp1252(t);
+                if (pos >= 0) {
+                    // The same refusal as every other record's.
+                    return aggiungi(record, {{QString::fromUtf16(nomi[i]), t}});
+                }
+                testa << t;
+            }
+            testa << BoolToSN(c.at(11).toBool()) << campo(c.at(12));
             QString riga = u"#E#,#"_s;
             riga.reserve(512);
-            const QStringList testa{applicazione,
-                                    CodiceFile,
-                                    AnnoFile,
-                                    gruppo,
-                                    operatore,
-                                    campo(c.at(0)),
-                                    campo(c.at(1)),
-                                    campo(c.at(2)),
-                                    campo(c.at(3)),
-                                    campo(c.at(4)),
-                                    campo(c.at(5)),
-                                    campo(c.at(6)),
-                                    campo(c.at(7)),
-                                    campo(c.at(8)),
-                                    campo(c.at(9)),
-                                    campo(c.at(10)),
-                                    BoolToSN(c.at(11).toBool()),
-                                    campo(c.at(12))};
             riga += testa.join(u"#,#"_s);
             riga += u"#,"_s + blocchi + u'#' + tipoAzione + u"#,#"_s + DataFile + u'#';
             m_righe << riga;
@@ -557,15 +646,36 @@ bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile,
                                      const QString& record, const QString& tipo, const QString& sql) {
     return esegui(procedura, riprovabile, [&]() -> Esito {
         const QString applicazione = campoDomanda(NumDoma);
+        Esito rifiuto;
         const db::Status st = leggi(m_db, sql, {NumDoma}, [&](const QSqlQuery& q) {
-            QStringList campi{record, applicazione, CodiceFile, AnnoFile};
+            if (rifiuto.tipo != Esito::Tipo::Ok)
+                return;
+            // Columns 2 to 4: the edition's site and code, the partner's or subject's name.
+            const QString chi = (record == u"F"_s ? u"partner "_s : u"soggetto "_s) + u'"' +
+                                campo(valore(q, 4)) + u"\" dell'edizione "_s + valore(q, 3).toString() +
+                                u" della sede "_s + valore(q, 2).toString();
+            const QString descrizione = u"record "_s + record + u" ("_s + chi + u')';
+            if (record == u"F"_s && mancante(valore(q, 4))) {
+                rifiuto = Esito::rifiutato(testoMancante(u"record F (partner dell'edizione "_s +
+                                                             valore(q, 3).toString() + u" della sede "_s +
+                                                             valore(q, 2).toString() + u')',
+                                                         q.record().fieldName(4)));
+                return;
+            }
+            QList<Campo> campi{{u"Tipo"_s, record},
+                               {u"NumDoma"_s, applicazione},
+                               {u"CodiceFile"_s, CodiceFile},
+                               {u"AnnoFile"_s, AnnoFile}};
             const int n = q.record().count();
             for (int i = 0; i < n; ++i)
-                campi << campo(valore(q, i));
-            campi << tipo << DataFile;
-            aggiungi(campi);
+                campi.append({q.record().fieldName(i), campo(valore(q, i))});
+            campi.append({u"Tipo"_s, tipo});
+            campi.append({u"DataFile"_s, DataFile});
+            rifiuto = aggiungi(descrizione, campi);
         });
-        return st.ok() ? Esito::ok() : Esito::errore(st);
+        if (!st.ok())
+            return Esito::errore(st);
+        return rifiuto;
     });
 }
 
@@ -579,6 +689,12 @@ bool mdCreaFileTrasm::esegui(const QString& procedura, bool riprovabile,
         m_righe.resize(inizio); // a retried or failed step leaves none of its lines
         if (e.tipo == Esito::Tipo::Segnalato)
             return false;
+        // A refused value is said once, with its record, field and character: no retry can mend it.
+        if (e.tipo == Esito::Tipo::Rifiutato) {
+            anomalia(procedura, e.stato.text);
+            m_rifiutato = true;
+            return false;
+        }
         if (m_debug && riprovabile) {
             if (ui::chiediRiprova(m_ui, e.stato, TitoloBase + procedura))
                 continue;

@@ -52,7 +52,8 @@ inline constexpr int CodiciBlocchi[12] = {32, 33, 34, 35, 14, 15, 26, 27, 28, 29
 // program folder, Windows-1252 with CR LF, records Z, A, C, E..., F..., G... and the trailer.
 // It reads the database directly and shows its messages through the given Ui; it opens no window.
 // The file is built under a temporary name and put in place only when complete: a failed creation
-// leaves no file of that name.
+// leaves no file of that name. A value the file cannot hold (a character outside Windows-1252, a
+// missing operator, edition name, country or partner name) is refused, naming record and field.
 class mdCreaFileTrasm final {
 public:
     mdCreaFileTrasm(ui::Ui& ui, db::Connection& db, QString percorsoProgramma, bool debug);
@@ -95,12 +96,22 @@ public:
 
 private:
     // How a step ended: done; failed after its own message; failed on an error still to report.
+    // A refused value: a field the file cannot hold (a character outside Windows-1252, a
+    // required value missing); `stato.text` says which record, field and character.
     struct Esito {
-        enum class Tipo { Ok, Segnalato, Errore } tipo = Tipo::Ok;
+        enum class Tipo { Ok, Segnalato, Errore, Rifiutato } tipo = Tipo::Ok;
         db::Status stato;
         static Esito ok() { return {}; }
         static Esito segnalato() { return {Tipo::Segnalato, {}}; }
         static Esito errore(db::Status s) { return {Tipo::Errore, std::move(s)}; }
+        static Esito rifiutato(QString testo) {
+            return {Tipo::Rifiutato, db::Status::error(db::ErrorCode::BadValue, std::move(testo))};
+        }
+    };
+    // One field of a record with the name that a refusal shows.
+    struct Campo {
+        QString nome;
+        QString testo;
     };
 
     // Runs a writer's step. An error shows the writers' message titled after the procedure; under
@@ -112,7 +123,8 @@ private:
     // The twelve blocks of an edition from its lines; an error is a blocking one (see the .cpp).
     Esito blocchiSpesa(qint32 numDoma, const db::Value& sede, const db::Value& corso, const SpeseCorso& lette,
                        QString& blocchi);
-    void aggiungi(const QStringList& campi);
+    // Appends the record's line; refused when a field holds a character the file cannot hold.
+    Esito aggiungi(const QString& record, const QList<Campo>& campi);
     QString campoDomanda(qint32 numDoma) const;
 
     ui::Ui& m_ui;
@@ -120,7 +132,8 @@ private:
     QString m_cartella; // with its trailing "/"
     bool m_debug = false;
     QDate m_data;
-    QStringList m_righe; // the lines of the file being built
+    QStringList m_righe;      // the lines of the file being built
+    bool m_rifiutato = false; // this creation stopped at a refused value
 };
 
 } // namespace exchange

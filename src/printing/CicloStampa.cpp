@@ -4,9 +4,11 @@
 #include "data/Lookups.h"
 #include "platform/doc/Documento.h"
 #include "platform/doc/PdfJoiner.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/ui/Ui.h"
 #include "printing/DatiStampa.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +16,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <cerrno>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -85,11 +90,40 @@ void compilaIntestazione(doc::Documento& d, qint32 numDoma, const QString& data,
 QString apriCartellaPagine(std::unique_ptr<QTemporaryDir>& cartella, const QString& nome) {
     if (cartella)
         return {};
-    cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-"_s + nome + u"-XXXXXX"_s);
+    // The process number in the name tells a later run whether this one is still printing.
+    cartella =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/qd58vrel-"_s + nome + u'-' +
+                                        QString::number(QCoreApplication::applicationPid()) + u"-XXXXXX"_s);
     if (cartella->isValid())
         return {};
     cartella.reset();
     return u"Impossibile creare la cartella temporanea delle pagine."_s;
+}
+
+namespace {
+
+bool processoInVita(qint64 pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
+int rimuoviResiduiStampa(const QString& cartellaPdf) {
+    int rimossi = cartellaPdf.isEmpty() ? 0 : files::rimuoviScrittureInterrotte(cartellaPdf);
+    const QDir temp(QDir::tempPath());
+    const QFileInfoList cartelle = temp.entryInfoList({u"qd58vrel-*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& c : cartelle) {
+        // qd58vrel-<run>-<process>-XXXXXX; a folder without the process number is an older
+        // build's, left alone for an hour in case that build is still printing.
+        const QStringList parti = c.fileName().split(u'-');
+        bool numero = false;
+        const qint64 pid = parti.size() == 4 ? parti.at(2).toLongLong(&numero) : 0;
+        const bool abbandonata =
+            numero ? !processoInVita(pid) : c.lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
+        if (abbandonata && QDir(c.absoluteFilePath()).removeRecursively())
+            ++rimossi;
+    }
+    return rimossi;
 }
 
 QString stampaSuStampante(doc::Documento& d, const QString& stampanteScelta) {
@@ -97,7 +131,8 @@ QString stampaSuStampante(doc::Documento& d, const QString& stampanteScelta) {
     if (!stampanteScelta.isEmpty())
         stampante.setPrinterName(stampanteScelta);
     if (!stampante.isValid() || stampante.printerName().isEmpty())
-        return u"Nessuna stampante disponibile: impostare una stampante predefinita."_s;
+        return u"Nessuna stampante disponibile: impostarne una con \"Imposta la stampante predefinita\" "
+               "oppure scegliere \"Stampa su file PDF\"."_s;
     return d.stampa(stampante);
 }
 

@@ -48,9 +48,14 @@ void mostraModelloIlleggibile(ui::Ui& ui, const QString& percorso, const QString
 void compilaIntestazione(doc::Documento& d, qint32 numDoma, const QString& data, const QString& versione,
                          const QString& tipoStampa, int pagina);
 
-// The run's private folder of page files (<temp>/qd58vrel-<nome>-XXXXXX), made when `cartella`
-// has none yet; the failure as text, empty when the folder is there.
+// The run's private folder of page files (<temp>/qd58vrel-<nome>-<process>-XXXXXX), made when
+// `cartella` has none yet; the failure as text, empty when the folder is there.
 QString apriCartellaPagine(std::unique_ptr<QTemporaryDir>& cartella, const QString& nome);
+
+// Removes what killed runs left: page folders in the temporary folder whose process has ended,
+// and unfinished PDFs beside the joined ones in `cartellaPdf` (never those of a print still
+// running, in this program or another). How many were removed.
+int rimuoviResiduiStampa(const QString& cartellaPdf);
 
 // The document on the printer chosen (empty: the default one); the failure as text, empty
 // when it was printed.

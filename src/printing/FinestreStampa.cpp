@@ -8,6 +8,7 @@
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/Ui.h"
 #include "printing/MotoreStampa.h"
+#include "printing/SchedeEdizione.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,9 +87,9 @@ void ViewStam::esegui() {
     m_inCorso = true;
     const QString tipo = m_state.TipoStampa;
     if (tipo == u"BOZZA" || tipo == u"ORIGINALE" || tipo == u"COPIA")
-        m_motore->StampaApplicazione();
+        m_riuscita = m_motore->StampaApplicazione();
     else if (tipo == u"CippaLippa")
-        m_motore->StampaProvaPdf();
+        m_riuscita = m_motore->StampaProvaPdf();
     m_inCorso = false;
     done(QDialog::Accepted);
 }
@@ -205,7 +206,8 @@ void StBozza::cmdSt_Click() {
     m_state.TipoStampa = definitiva ? u"ORIGINALE"_s : u"BOZZA"_s;
     ViewStam motore(m_state, m_s, m_edizioni, this);
     m_s.ui->showModal(&motore);
-    if (definitiva)
+    // Only a final print that came out whole may mark the application printed.
+    if (definitiva && motore.riuscita())
         m_state.StampaDefinitivaEseguita = true;
 }
 
@@ -318,6 +320,11 @@ void SelBozza::cmdConfe_Click() {
 void ApriStampaBozza(core::AppState& state, core::Services& s, QWidget* parent, DocumentiEdizione* edizioni) {
     SelBozza selezione(state, s, edizioni, parent);
     selezione.esegui();
+}
+
+void ApriStampaCompleta(core::AppState& state, core::Services& s, QWidget* parent) {
+    SchedeEdizione schede;
+    ApriStampaBozza(state, s, parent, &schede);
 }
 
 } // namespace printing

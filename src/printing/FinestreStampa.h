@@ -28,6 +28,8 @@ public:
              QWidget* parent = nullptr);
     ~ViewStam() override;
     MotoreStampa& motore() { return *m_motore; }
+    // True when the run it made went to its end.
+    bool riuscita() const { return m_riuscita; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -43,6 +45,7 @@ private:
     QPushButton* m_cmAnnStamp = nullptr;
     bool m_avviata = false;
     bool m_inCorso = false;
+    bool m_riuscita = false;
 };
 
 // The print window: application shown, pause between documents, PDF option, printer set-up.
@@ -95,5 +98,8 @@ private:
 // The draft-print command's chain: SelBozza, StBozza, ViewStam.
 void ApriStampaBozza(core::AppState& state, core::Services& s, QWidget* parent,
                      DocumentiEdizione* edizioni = nullptr);
+// The same chain with every document of the application, the editions' included: what the
+// draft-print command and the final print of the transmission window run.
+void ApriStampaCompleta(core::AppState& state, core::Services& s, QWidget* parent);
 
 } // namespace printing

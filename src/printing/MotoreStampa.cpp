@@ -121,8 +121,12 @@ void MotoreStampa::uscita(doc::Documento& d) {
     } else {
         errore = stampaSuStampante(d, m_state.StampanteScelta);
     }
-    if (!errore.isEmpty())
-        erroreStampa(ErroreFile, errore);
+    // A document that did not come out leaves the print incomplete: one message, and the run
+    // stops rather than repeat it for every document that follows.
+    if (!errore.isEmpty()) {
+        erroreStampa(ErroreFile, errore + u"\r\nLa stampa è stata interrotta; ripetere la stampa."_s);
+        m_fermato = true;
+    }
 }
 
 void MotoreStampa::pausa() {
@@ -136,6 +140,7 @@ bool MotoreStampa::StampaApplicazione() {
     m_fermato = false;
     m_filePdf.clear();
     chiudiCartella();
+    rimuoviResiduiStampa(m_state.PercorsoProgramma);
     m_unFile = true;
 
     bool completa = [&] {

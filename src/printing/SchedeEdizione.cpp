@@ -38,14 +38,25 @@ QString inCella(QString t) {
     return t;
 }
 
-// The heading values of the partner and subject sheets in the full print.
+// The heading values of the partner and subject sheets in the full print. A value that cannot
+// be read is reported as the other headings' failures are, and printed empty.
 TestataEdizione testataMotore(MotoreStampa& m, const Riga& e) {
+    const qint32 numDoma = m.state().NumDomaCorrente;
+    const std::optional<QString> protocollo = data::RecuperaNumProtocollo(m.db(), numDoma);
+    if (!protocollo)
+        m.erroreStampa(db::errnum::NoCurrentRow,
+                       u"Impossibile leggere il numero di protocollo della domanda %1."_s.arg(numDoma));
     const db::Value id = e[u"IdMacrocorso"];
-    return {TestoCampo(e[u"SedeInteressata"]),
-            data::RecuperaNumProtocollo(m.db(), m.state().NumDomaCorrente).value_or(QString()),
-            id.isNull() ? QString()
-                        : data::RecuperaProgrAttivita(m.db(), qint32(id.toDouble())).value_or(QString()),
-            TestoCampo(e[u"Corso"])};
+    std::optional<QString> progressivo = QString();
+    if (!id.isNull()) {
+        progressivo = data::RecuperaProgrAttivita(m.db(), qint32(id.toDouble()));
+        if (!progressivo)
+            m.erroreStampa(db::errnum::NoCurrentRow,
+                           u"Impossibile leggere il progressivo del macrocorso %1 dell'edizione %2."_s.arg(
+                               TestoCampo(id), TestoCampo(e[u"Corso"])));
+    }
+    return {TestoCampo(e[u"SedeInteressata"]), protocollo.value_or(QString()),
+            progressivo.value_or(QString()), TestoCampo(e[u"Corso"])};
 }
 
 void testata(doc::Documento& d, const TestataEdizione& t) {
@@ -222,7 +233,9 @@ void riempiSoggetto(doc::Documento& d, const TestataEdizione& t, const Riga& s, 
     metti(d, TestoCampo(s[u"Indirizzo"]), u"<IndIntermediario>"_s, true);
     if (emailPrima)
         metti(d, TestoCampo(s[u"Email"]), u"<EmailSoggetto>"_s, true);
-    d.ScriviTestoCelle(TestoCampo(s[u"AttivitaSvolta"]), u"Ruolo_Svolto"_s, 100, 12);
+    // The whole role text, however many rows of 100 characters it takes.
+    d.ScriviTestoCelle(TestoCampo(s[u"AttivitaSvolta"]), u"Ruolo_Svolto"_s, 100,
+                       std::numeric_limits<int>::max());
     if (!emailPrima)
         metti(d, TestoCampo(s[u"Email"]), u"<EmailSoggetto>"_s, true);
 }

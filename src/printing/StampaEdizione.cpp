@@ -30,6 +30,7 @@ void StampaEdizione::inizia() {
     m_contatore = 0;
     m_pagine.clear();
     m_cartella.reset(); // the pages of an earlier print go with their folder
+    rimuoviResiduiStampa(m_state.PercorsoProgramma);
 }
 
 void StampaEdizione::errore(int numero, const QString& descrizione) {

@@ -104,7 +104,7 @@ private slots:
         TestDb t;
         db::Connection cn;
         QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
-        // Null fields count 0; participants and hours well above 32,767.
+        // Null fields count 0 (but for the total cost); participants and hours well above 32,767.
         QVERIFY(t.insert(u"CorsiProp"_s, {{u"NumDoma"_s, 5},
                                           {u"SedeInteressata"_s, 1},
                                           {u"Corso"_s, u"0001"_s},
@@ -141,6 +141,12 @@ private slots:
                                                {u"CodSpesa"_s, 2}}));
         QCOMPARE(data::ContaCorsi(cn, 5).valore, 2);
         QCOMPARE(data::TotaleAllievi(cn, 5).valore, 60000);
+        // An edition without its total cost makes the total fail, naming the edition.
+        const data::Totale<double> senzaCosto = data::TotaleCostoCorsi(cn, 5);
+        QVERIFY(!senzaCosto.ok());
+        QVERIFY2(senzaCosto.stato.text.contains(u"l'edizione 0002 della sede 1"_s),
+                 qPrintable(senzaCosto.stato.text));
+        QVERIFY(t.exec(u"UPDATE CorsiProp SET CostoTotale=0 WHERE NumDoma=5 AND Corso='0002'"_s));
         QCOMPARE(data::TotaleCostoCorsi(cn, 5).valore, 1000.25);
         QCOMPARE(data::TotaleOreAllievi(cn, 5).valore, 90000);
         QCOMPARE(data::TotaleParametriA11(cn, 5).valore, 24.0);

@@ -114,7 +114,7 @@ inline bool riempiDomanda(TestDb& t, qint32 n) {
                                                 {u"Operatore", 345},
                                                 {u"SedeInteressata", 2},
                                                 {u"Corso", u"0002"},
-                                                {u"Denominazione", u"Cuisine Łukasz"},
+                                                {u"Denominazione", u"Cuisine Šukasz"},
                                                 {u"CodStato", u"FR"},
                                                 {u"Citta", u"Lyon"},
                                                 {u"Indirizzo", u"Rue de la Paix 3"},

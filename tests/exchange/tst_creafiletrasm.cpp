@@ -324,8 +324,11 @@ private slots:
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         exchange::mdCreaFileTrasm scrittore(b.uiGancio, b.cn, b.percorso(u"manca"_s), false);
-        b.ui.expectBox(messaggioErrore(u" 75"_s, u"Errore di accesso al percorso/file"_s),
-                       Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+        // The message says why and where, not just the number.
+        b.ui.expectBoxContaining(
+            u"Errore  75 --> Errore di accesso al percorso/file: Impossibile scrivere il file "_s +
+                b.percorso(u"manca/QD58VREL_12.A345"_s) + u": cartella inesistente."_s,
+            Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
         QVERIFY(!scrittore.CreaFile(12));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QCOMPARE(scrittore.NomeFileTrasmissione, QString());

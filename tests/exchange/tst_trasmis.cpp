@@ -116,7 +116,7 @@ private slots:
             b.ui.expectBoxContaining(u"Impossibile creare la cartella "_s, u"Errore"_s, ui::Answer::Ok);
         } else {
             b.ui.expectSaveFile(exchange::Trasmis::TitoloDialogoCopia(), b.percorso(u"manca/"_s + NomeFile));
-            b.ui.expectBoxContaining(u"Impossibile copiare il file in "_s, u"Errore"_s, ui::Answer::Ok);
+            b.ui.expectBoxContaining(u"Impossibile scrivere il file "_s, u"Errore"_s, ui::Answer::Ok);
         }
         exchange::Trasmis t(b.stato, b.servizi, b.invio);
         t.show();

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCharFormat>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +48,13 @@ private slots:
             << lettere(u'c', 150) << 12 << QStringList{lettere(u'c', 100), lettere(u'c', 50)};
         QTest::newRow("CR LF starts a cell")
             << u"prima riga\r\nseconda"_s << 12 << QStringList{u"prima riga"_s, u"seconda"_s};
+        // The role box stores LF; a lone CR is a line break too, never a cell eaten.
+        QTest::newRow("LF starts a cell") << u"prima riga\nseconda\nterza"_s << 12
+                                          << QStringList{u"prima riga"_s, u"seconda"_s, u"terza"_s};
+        QTest::newRow("lone CR starts a cell")
+            << u"prima\rseconda"_s << 12 << QStringList{u"prima"_s, u"seconda"_s};
+        QTest::newRow("mixed line ends, empty line kept")
+            << u"a\r\n\nb\rc"_s << 12 << QStringList{u"a"_s, QString(), u"b"_s, u"c"_s};
         QTest::newRow("cell limit drops the rest")
             << lettere(u'd', 450) << 3
             << QStringList{lettere(u'd', 100), lettere(u'd', 100), lettere(u'd', 100)};
@@ -123,10 +131,23 @@ private slots:
 
     void placeholderIgnoresLetterCaseAndTakesTheFont() {
         doc::Documento d;
-        d.caricaHtml(u"<p>Via: &lt;indIntermediario&gt;</p>"_s);
-        QVERIFY(d.SostituisciSegnaposto(u"Via Roma 1"_s, u"<IndIntermediario>"_s, u"Times New Roman"_s, 12,
-                                        true, false, true));
-        QCOMPARE(d.testoCorpo(), u"Via: Via Roma 1"_s);
+        d.caricaHtml(u"<p>Via: &lt;indIntermediario&gt; fine</p>"_s);
+        QVERIFY(d.SostituisciSegnaposto(u"Roma 1"_s, u"<IndIntermediario>"_s, u"Times New Roman"_s, 12, true,
+                                        false, true));
+        QCOMPARE(d.testoCorpo(), u"Via: Roma 1 fine"_s);
+        const QTextCharFormat messo = d.formatoDi(u"Roma 1"_s);
+        QVERIFY(messo.isValid());
+        QCOMPARE(messo.fontFamilies().toStringList().value(0), u"Times New Roman"_s);
+        QCOMPARE(messo.fontPointSize(), 12.0);
+        QCOMPARE(messo.fontWeight(), int(QFont::Bold));
+        QVERIFY(messo.fontUnderline());
+        // The text around it keeps the template's look.
+        for (const QString& intorno : {u"Via:"_s, u"fine"_s}) {
+            const QTextCharFormat f = d.formatoDi(intorno);
+            QVERIFY(f.fontWeight() != int(QFont::Bold));
+            QVERIFY(!f.fontUnderline());
+            QVERIFY(f.fontFamilies().toStringList().value(0) != u"Times New Roman"_s);
+        }
     }
 
     void checkBoxes() {
@@ -273,6 +294,49 @@ private slots:
         QString errore;
         QVERIFY(!modelli.carica(quarto, percorso, &errore));
         QCOMPARE(errore, u"il file non esiste"_s);
+    }
+
+    // A file that is no template is refused with its reason, before anything is parsed.
+    void oversizedOrBinaryTemplateIsRefused_data() {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("just over 1 MB")
+            << QByteArray("<p>") + QByteArray(1024 * 1024, 'x') << u"oltre il limite di 1 MB"_s;
+        QTest::newRow("NUL bytes") << QByteArray(100000, '\0') << u"non è un modello di testo"_s;
+        QTest::newRow("NUL inside html")
+            << QByteArray("<p>testo\0altro</p>", 19) << u"non è un modello di testo"_s;
+    }
+    void oversizedOrBinaryTemplateIsRefused() {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, motivo);
+        QTemporaryDir dir;
+        const QString percorso = dir.filePath(u"_QD52VREL_01.html"_s);
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+        f.close();
+        doc::Documento d;
+        QString errore;
+        QVERIFY(!d.carica(percorso, &errore));
+        QVERIFY2(errore.contains(motivo), qPrintable(errore));
+        doc::Modelli modelli;
+        QString errore2;
+        QVERIFY(!modelli.carica(d, percorso, &errore2));
+        QCOMPARE(errore2, errore);
+    }
+
+    void templateJustUnderTheLimitLoads() {
+        QTemporaryDir dir;
+        const QString percorso = dir.filePath(u"grande.html"_s);
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<p>\t&lt;Voce&gt;\r\n</p>");
+        f.write(QByteArray(1024 * 1024 - 30, ' '));
+        f.close();
+        doc::Documento d;
+        QString errore;
+        QVERIFY2(d.carica(percorso, &errore), qPrintable(errore));
+        QVERIFY(d.SostituisciSegnaposto(u"ok"_s, u"<Voce>"_s, u"Arial"_s, 10, false, false, false));
     }
 
     void missingTemplateIsReported() {

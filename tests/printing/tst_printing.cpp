@@ -6,6 +6,7 @@
 #include "data/DE.h"
 #include "platform/db/Connection.h"
 #include "platform/doc/Documento.h"
+#include "platform/files/Zip.h"
 #include "printing/FinestreStampa.h"
 #include "printing/MotoreStampa.h"
 #include "printing/SchedeEdizione.h"
@@ -18,7 +19,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -56,6 +59,20 @@ public:
         chiamate << u"soggetto "_s + s[u"Denominazione"].toString();
     }
 };
+
+// The text of an ODF document: its content.xml without the markup.
+QString testoOdt(const QString& percorso) {
+    QTemporaryDir dir;
+    const QString contenuto = dir.filePath(u"content.xml"_s);
+    if (!files::unzipEntry(percorso, u"content.xml"_s, contenuto))
+        return u"<not an ODF file>"_s;
+    QFile f(contenuto);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString xml = QString::fromUtf8(f.readAll());
+    xml.replace(QRegularExpression(u"<[^>]*>"_s), u" "_s);
+    return xml.simplified();
+}
 
 // An application with two sites, each holding one edition; the first edition has two partners.
 struct Fixture : testsupport::ProgrammaStampa {
@@ -229,10 +246,22 @@ private slots:
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         const QStringList file = QDir(f.cartella).entryList({u"*_QD52VREL_*.odt"_s}, QDir::Files, QDir::Name);
         QCOMPARE(file.size(), 4);
+        // Each file is its own document, filled in, with its number in the footer.
+        const QStringList attesi[] = {{u"REGIONE Lorvenia"_s, u"Ente Formazione Prova"_s, u"PR-889"_s},
+                                      {u"A1, A2 e A3"_s, u"3.000,50"_s},
+                                      {u"Sede Centrale"_s, u"Corso Italia 5"_s},
+                                      {u"Sede Nord"_s, u"nord@prova.it"_s}};
         for (int n = 1; n <= 4; ++n) {
-            QVERIFY2(std::any_of(file.begin(), file.end(),
-                                 [n](const QString& s) { return s.endsWith(u"_QD52VREL_%1.odt"_s.arg(n)); }),
-                     qPrintable(file.join(u' ')));
+            const auto nome = std::find_if(file.begin(), file.end(), [n](const QString& s) {
+                return s.endsWith(u"_QD52VREL_%1.odt"_s.arg(n));
+            });
+            QVERIFY2(nome != file.end(), qPrintable(file.join(u' ')));
+            const QString testo = testoOdt(f.cartella + *nome);
+            QStringList voci = attesi[n - 1];
+            voci << u"( %1)"_s.arg(n) << u"4711"_s << m.dataStampa();
+            for (const QString& v : voci)
+                QVERIFY2(testo.contains(v), qPrintable(u"%1 lacks \"%2\":\n"_s.arg(*nome, v) + testo));
+            QVERIFY(!testo.contains(u"&lt;"_s));
         }
         QVERIFY(!QFileInfo::exists(f.pdf()));
     }
@@ -429,7 +458,8 @@ private slots:
         QFETCH(QString, stato);
         Fixture f;
         QVERIFY(f.prepara());
-        // Thirteen pieces of 99 characters: one a cell, and the cells end at twelve.
+        QVERIFY(f.db.exec(u"UPDATE MacrocorsiProp SET IdMacrocorso=77"_s));
+        // Thirteen pieces of 99 characters, one a cell: every one is printed.
         QStringList pezzi;
         for (int i = 1; i <= 13; ++i)
             pezzi << u"Ruolo%1"_s.arg(i, 2, 10, QChar(u'0')) + QString(92, u'x');
@@ -453,7 +483,7 @@ private slots:
         for (const QString& v : {u"Camera di Commercio"_s, u"info@camera.example"_s, u"PR-889"_s, u"0001"_s,
                                  u"Ruolo01"_s, u"Ruolo12"_s})
             QVERIFY2(testo.contains(v), qPrintable(v + u"\n"_s + testo));
-        QVERIFY(!testo.contains(u"Ruolo13"_s));
+        QVERIFY(testo.contains(u"Ruolo13"_s)); // the whole role, past twelve cells
         QVERIFY(!testo.contains(u"<"_s));
     }
 
@@ -800,7 +830,7 @@ private slots:
         QCOMPARE(f.ui.waitCursorDepth(), 0);
     }
 
-    // The sheet names the subject's country from the travel-cost table and cuts the role into cells.
+    // The sheet names the subject's country from the travel-cost table and prints the role in cells.
     void subjectPageFromTheSheet() {
         Fixture f;
         QVERIFY(preparaScheda(f));
@@ -829,7 +859,7 @@ private slots:
         for (const QString& v : {u"FR-Francia"_s, u"Camera di Commercio"_s, u"info@camera.example"_s,
                                  u"PP-7"_s, u"Ruolo01"_s, u"Ruolo12"_s, u"( 5)"_s})
             QVERIFY2(testo.contains(v), qPrintable(v + u"\n"_s + testo));
-        QVERIFY(!testo.contains(u"Ruolo13"_s));
+        QVERIFY(testo.contains(u"Ruolo13"_s)); // the whole role, past twelve cells
     }
 };
 QD_TEST(TestStampaCorso)

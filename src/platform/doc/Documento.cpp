@@ -1,6 +1,9 @@
 #include "platform/doc/Documento.h"
 
+#include "platform/files/ScritturaSicura.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QPageLayout>
@@ -114,6 +117,20 @@ std::unique_ptr<QTextDocument> copia(const QTextDocument& d) {
     return c;
 }
 
+// The real templates are a few KB: anything much larger is not a template, and reading it
+// whole would hold the print for minutes.
+constexpr qint64 MassimoModello = 1024 * 1024;
+
+// A template is text: no NUL nor other control characters besides tab, line ends and form feed.
+bool testoModello(const QByteArray& dati) {
+    for (const char c : dati) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f')
+            return false;
+    }
+    return true;
+}
+
 bool leggiModello(const QString& percorso, QByteArray& dati, QString& html, QString* errore) {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -121,10 +138,26 @@ bool leggiModello(const QString& percorso, QByteArray& dati, QString& html, QStr
             *errore = f.exists() ? f.errorString() : u"il file non esiste"_s;
         return false;
     }
-    dati = f.readAll();
+    if (f.size() > MassimoModello) {
+        if (errore)
+            *errore = u"il file è di %1 KB, oltre il limite di 1 MB di un modello di documento"_s.arg(
+                f.size() / 1024);
+        return false;
+    }
+    dati = f.read(MassimoModello + 1);
+    if (dati.size() > MassimoModello) { // grown while being read
+        if (errore)
+            *errore = u"il file supera il limite di 1 MB di un modello di documento"_s;
+        return false;
+    }
     QStringDecoder utf(QStringDecoder::Utf8);
     html = utf(dati);
-    if (utf.hasError() || html.trimmed().isEmpty()) {
+    if (utf.hasError() || !testoModello(dati)) {
+        if (errore)
+            *errore = u"il file non è un modello di testo (contiene caratteri non ammessi)"_s;
+        return false;
+    }
+    if (html.trimmed().isEmpty()) {
         if (errore)
             *errore = u"il file non è un modello leggibile"_s;
         return false;
@@ -303,10 +336,11 @@ int Documento::ScriviTestoCelle(const QString& testo, const QString& segnalibro,
         const QChar c = testo.at(pos);
         if (c == u' ')
             taglio = int(pezzo.size());
-        if (c == u'\r') {
+        if (c == u'\r' || c == u'\n') {
             if (!scrivi(pezzo))
                 return scritte;
-            pos += 2; // the CR and the LF after it
+            // CR LF, a lone LF and a lone CR are each one line break.
+            pos += (c == u'\r' && pos + 1 < testo.size() && testo.at(pos + 1) == u'\n') ? 2 : 1;
             pezzo.clear();
             taglio = lunghezzaCella;
         } else if (pezzo.size() >= lunghezzaCella) {
@@ -365,6 +399,16 @@ QStringList Documento::testiCelle(const QString& segnalibro) const {
         }
     }
     return celle;
+}
+
+QTextCharFormat Documento::formatoDi(const QString& testo) const {
+    const QTextCursor c = m_corpo->find(testo);
+    if (c.isNull())
+        return {};
+    // The format of the first character found.
+    QTextCursor primo(m_corpo.get());
+    primo.setPosition(c.selectionStart() + 1);
+    return primo.charFormat();
 }
 
 QString Documento::testoCorpo() const {
@@ -514,10 +558,12 @@ QString Documento::salvaOdf(const QString& percorso) const {
         c.setBlockFormat(b);
         c.insertText(m_piede.testo);
     }
-    QTextDocumentWriter w(percorso, "odf");
+    QBuffer dati;
+    dati.open(QIODevice::WriteOnly);
+    QTextDocumentWriter w(&dati, "odf");
     if (!w.write(tutto.get()))
-        return u"Impossibile scrivere il file "_s + percorso + u"."_s;
-    return {};
+        return u"Impossibile comporre il documento "_s + percorso + u"."_s;
+    return files::scriviFileSicuro(percorso, dati.data());
 }
 
 struct Modelli::Letto {

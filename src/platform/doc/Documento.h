@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
 #include <memory>
 #include <vector>
 
@@ -53,7 +54,7 @@ public:
     // A running page number, after the text, in the header (9) or footer (10), from `inizio`.
     void NumeraPagine(int parte, int inizio, int allineamento, const QString& testo);
     // Types the text into the cells of the table after the bookmark, at most `lunghezzaCella`
-    // characters a cell (broken at a space where possible, and at each CR LF) and at most
+    // characters a cell (broken at a space where possible, and at each CR LF, LF or CR) and at most
     // `limiteCelle` cells; a row is added after the last cell. Returns the cells typed, or -1
     // when the bookmark or its table is missing.
     int ScriviTestoCelle(const QString& testo, const QString& segnalibro, int lunghezzaCella,
@@ -63,6 +64,9 @@ public:
     // The cells of the table after a bookmark, row by row (for checks).
     QStringList testiCelle(const QString& segnalibro) const;
     QString testoCorpo() const;
+    // The character format of the body text at the first occurrence of `testo` (for checks);
+    // an invalid format when the text is not there.
+    QTextCharFormat formatoDi(const QString& testo) const;
     QString testoIntestazione() const;
     QString testoPiePagina() const { return m_piede.testo; }
     // The pages the document fills on A4, as the PDF and the printer lay it out.

@@ -1,12 +1,14 @@
 #include "platform/doc/PdfJoiner.h"
 
+#include "platform/files/ScritturaSicura.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTemporaryFile>
 
 // qpdf's newer pointer interface only, without its transition warning.
 #define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -51,10 +53,8 @@ QString unisciPdf(const QStringList& pagine, const QString& destinazione, const 
         if (!QFileInfo(p).isFile())
             return u"La pagina "_s + p + u" non esiste."_s;
     }
-    QTemporaryFile temp(destinazione + u".XXXXXX"_s);
-    if (!temp.open())
-        return u"Impossibile scrivere nella cartella di "_s + destinazione + u": "_s + temp.errorString();
-    temp.close();
+    QByteArray contenuto;
+    int numeroPagine = 0;
     try {
         // The sources must outlive the writer: the pages are copied from them at write time.
         std::vector<std::unique_ptr<QPDF>> sorgenti;
@@ -64,8 +64,10 @@ QString unisciPdf(const QStringList& pagine, const QString& destinazione, const 
         for (const QString& p : pagine) {
             auto s = std::make_unique<QPDF>();
             s->processFile(QFile::encodeName(p).constData());
-            for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(*s).getAllPages())
+            for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(*s).getAllPages()) {
                 pagineUscita.addPage(pagina, false);
+                ++numeroPagine;
+            }
             sorgenti.push_back(std::move(s));
         }
         QPDFObjectHandle info = uscita.makeIndirectObject(QPDFObjectHandle::newDictionary());
@@ -76,25 +78,35 @@ QString unisciPdf(const QStringList& pagine, const QString& destinazione, const 
         info.replaceKey("/ModDate", QPDFObjectHandle::newString(data));
         uscita.getTrailer().replaceKey("/Info", info);
 
-        // The writer keeps the name's pointer until it writes: the bytes must outlive it.
-        const QByteArray nomeFile = QFile::encodeName(temp.fileName());
-        QPDFWriter w(uscita, nomeFile.constData());
+        // Built in memory: the file itself is written, checked and put in place below.
+        QPDFWriter w(uscita);
+        w.setOutputMemory();
         w.setStaticID(false);
         const std::string proprietario = passwordProprietario();
         w.setR6EncryptionParameters("", proprietario.c_str(), true, true, false, false, false, false,
                                     qpdf_r3p_full, true);
         w.write();
+        const std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
+        contenuto = QByteArray(reinterpret_cast<const char*>(b->getBuffer()), qsizetype(b->getSize()));
     } catch (const std::exception& e) {
-        QFile::remove(temp.fileName());
         return QString::fromLocal8Bit(e.what());
     }
-    QFile::remove(destinazione);
-    if (!QFile::rename(temp.fileName(), destinazione)) {
-        QFile::remove(temp.fileName());
-        return u"Impossibile scrivere il file "_s + destinazione + u"."_s;
-    }
-    temp.setAutoRemove(false);
-    return {};
+    // What reached the disk must open as a PDF with every page.
+    const auto verifica = [numeroPagine](const QString& temporaneo) -> QString {
+        try {
+            QPDF letto;
+            letto.processFile(QFile::encodeName(temporaneo).constData());
+            const auto n = QPDFPageDocumentHelper(letto).getAllPages().size();
+            if (int(n) != numeroPagine)
+                return u"il file scritto ha %1 pagine invece di %2"_s.arg(n).arg(numeroPagine);
+            if (letto.anyWarnings())
+                return u"il file scritto è danneggiato"_s;
+        } catch (const std::exception& e) {
+            return u"il file scritto non è un PDF leggibile: "_s + QString::fromLocal8Bit(e.what());
+        }
+        return {};
+    };
+    return files::scriviFileSicuro(destinazione, contenuto, verifica);
 }
 
 } // namespace doc

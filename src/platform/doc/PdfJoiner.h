@@ -15,7 +15,8 @@ struct ProprietaPdf {
 
 // Joins PDF files, in the order given, into one file with the given author, title and date.
 // The result opens without a password and allows printing and text extraction only. It is
-// written through a temporary file and renamed, so a failure leaves no partial file.
+// written through a checked temporary file and renamed over the old one only when whole, so a
+// failure leaves the old file as it was.
 // Returns an empty text on success, otherwise what went wrong.
 QString unisciPdf(const QStringList& pagine, const QString& destinazione, const ProprietaPdf& proprieta);
 

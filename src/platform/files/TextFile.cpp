@@ -1,5 +1,7 @@
 #include "platform/files/TextFile.h"
 
+#include "platform/files/ScritturaSicura.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -48,6 +50,15 @@ QByteArray toCp1252(QStringView text) {
         out.append(encodeChar(c.unicode()));
     }
     return out;
+}
+
+qsizetype firstNonCp1252(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isSurrogate() || (encodeChar(c.unicode()) == '?' && c != u'?'))
+            return i;
+    }
+    return -1;
 }
 
 QString fromCp1252(const char* data, qsizetype size) {
@@ -251,9 +262,10 @@ bool copyFile(const QString& source, const QString& destination) {
         return false;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath())
         return true;
-    if (!removeFile(destination))
+    if (QFileInfo(destination).isDir())
         return false;
-    return QFile::copy(source, destination);
+    // The old destination stays until the whole copy replaces it.
+    return copiaFileSicura(source, destination).isEmpty();
 }
 
 bool moveFile(const QString& source, const QString& destination) {

@@ -16,6 +16,9 @@ namespace files {
 // Characters outside it become "?". The five bytes the code page leaves undefined map to
 // the control characters of the same number, so every byte survives a round trip.
 QByteArray toCp1252(QStringView text);
+// Where the first character that Windows-1252 cannot hold stands in `text` (-1: none); a
+// surrogate pair counts as one character at the position of its first half.
+qsizetype firstNonCp1252(QStringView text);
 QString fromCp1252(const QByteArray& bytes);
 QString fromCp1252(const char* data, qsizetype size);
 

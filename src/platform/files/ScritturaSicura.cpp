@@ -1,0 +1,280 @@
+#include "platform/files/ScritturaSicura.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace files {
+
+namespace {
+
+const QString Segno = u".parziale-"_s;
+constexpr int LunghezzaCasuale = 6;
+
+GuastoScrittura& guasto() {
+    static GuastoScrittura g;
+    return g;
+}
+
+int guastoPer(const QString& destinazione, qint64 scritti) {
+    return guasto() ? guasto()(destinazione, scritti) : 0;
+}
+
+QString casuale() {
+    static const char alfabeto[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s;
+    for (int i = 0; i < LunghezzaCasuale; ++i)
+        s += QLatin1Char(alfabeto[QRandomGenerator::global()->bounded(int(sizeof(alfabeto) - 1))]);
+    return s;
+}
+
+bool stessoFile(int fd, const QByteArray& percorso) {
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(fd, &a) == 0 && ::stat(percorso.constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+void sincronizzaCartella(const QString& cartella) {
+    const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // best effort: the rename is already done
+    ::close(fd);
+}
+
+} // namespace
+
+QString motivoErrore(int codice) {
+    switch (codice) {
+    case ENOSPC:
+    case EDQUOT:
+        return u"disco pieno"_s;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return u"cartella di sola lettura"_s;
+    case ENOENT:
+    case ENOTDIR:
+        return u"cartella inesistente"_s;
+    case EFBIG:
+        return u"file troppo grande per il disco"_s;
+    case ENAMETOOLONG:
+        return u"nome del file troppo lungo"_s;
+    case EIO:
+        return u"errore di lettura o scrittura sul disco"_s;
+    default:
+        return u"errore di sistema %1"_s.arg(codice);
+    }
+}
+
+QString messaggioScritturaFallita(const QString& destinazione, int codice) {
+    const QString cartella = QFileInfo(destinazione).absolutePath();
+    QString cosaFare;
+    switch (codice) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        cosaFare = u"Liberare spazio sul disco della cartella "_s + cartella + u" e ripetere l'operazione."_s;
+        break;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        cosaFare = u"Rendere scrivibile la cartella "_s + cartella +
+                   u" (o chiederne i permessi all'amministratore del sistema) e ripetere l'operazione."_s;
+        break;
+    default:
+        cosaFare = u"Verificare la cartella "_s + cartella + u" e ripetere l'operazione."_s;
+        break;
+    }
+    QString testo = u"Impossibile scrivere il file "_s + destinazione + u": "_s + motivoErrore(codice) +
+                    u".\r\n"_s + cosaFare;
+    if (QFileInfo::exists(destinazione))
+        testo += u"\r\nIl file che c'era prima è rimasto invariato."_s;
+    return testo;
+}
+
+ScritturaSicura::ScritturaSicura(QString destinazione)
+    : m_destinazione(std::move(destinazione)) {}
+
+ScritturaSicura::~ScritturaSicura() {
+    scarta();
+}
+
+void ScritturaSicura::scarta() {
+    if (!m_temporaneo.isEmpty())
+        ::unlink(QFile::encodeName(m_temporaneo).constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_temporaneo.clear();
+}
+
+bool ScritturaSicura::fallisci(int codice) {
+    scarta();
+    m_codice = codice;
+    m_errore = messaggioScritturaFallita(m_destinazione, codice);
+    return false;
+}
+
+bool ScritturaSicura::apri() {
+    scarta();
+    m_codice = 0;
+    m_errore.clear();
+    if (const int g = guastoPer(m_destinazione, -1))
+        return fallisci(g);
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        const QString nome = m_destinazione + Segno + casuale();
+        const QByteArray n = QFile::encodeName(nome);
+        // 0666: the umask gives the file the permissions of any file the user creates.
+        const int fd = ::open(n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fallisci(errno);
+        }
+        // A shared lock says "being written"; the removal of leftovers needs an exclusive one.
+        ::flock(fd, LOCK_SH);
+        if (!stessoFile(fd, n)) { // removed as a leftover before the lock: make another
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_temporaneo = nome;
+        return true;
+    }
+    return fallisci(EEXIST);
+}
+
+bool ScritturaSicura::scrivi(const QByteArray& dati) {
+    if (m_fd < 0)
+        return false;
+    const char* p = dati.constData();
+    qint64 resto = dati.size();
+    while (resto > 0) {
+        const qint64 blocco = qMin<qint64>(resto, 1 << 20);
+        if (guasto()) {
+            struct stat st {};
+            ::fstat(m_fd, &st);
+            if (const int g = guastoPer(m_destinazione, qint64(st.st_size) + blocco))
+                return fallisci(g);
+        }
+        const ssize_t n = ::write(m_fd, p, size_t(blocco));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fallisci(errno);
+        }
+        if (n == 0)
+            return fallisci(ENOSPC);
+        p += n;
+        resto -= n;
+    }
+    return true;
+}
+
+bool ScritturaSicura::concludi(const std::function<QString(const QString&)>& verifica) {
+    if (m_fd < 0)
+        return false;
+    if (::fsync(m_fd) != 0)
+        return fallisci(errno);
+    // A second handle keeps the file marked as being written once the writing one is closed.
+    const QByteArray n = QFile::encodeName(m_temporaneo);
+    const int lettura = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
+    if (lettura >= 0)
+        ::flock(lettura, LOCK_SH);
+    const int fd = m_fd;
+    m_fd = lettura;
+    if (::close(fd) != 0)
+        return fallisci(errno);
+    if (verifica) {
+        if (const QString e = verifica(m_temporaneo); !e.isEmpty()) {
+            scarta();
+            m_codice = 0;
+            m_errore = u"Il file "_s + m_destinazione + u" non è stato scritto correttamente ("_s + e +
+                       u").\r\nRipetere l'operazione."_s;
+            if (QFileInfo::exists(m_destinazione))
+                m_errore += u"\r\nIl file che c'era prima è rimasto invariato."_s;
+            return false;
+        }
+    }
+    if (::rename(n.constData(), QFile::encodeName(m_destinazione).constData()) != 0)
+        return fallisci(errno);
+    m_temporaneo.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    sincronizzaCartella(QFileInfo(m_destinazione).absolutePath());
+    return true;
+}
+
+QString scriviFileSicuro(const QString& destinazione, const QByteArray& contenuto,
+                         const std::function<QString(const QString&)>& verifica) {
+    ScritturaSicura s(destinazione);
+    if (!s.apri() || !s.scrivi(contenuto) || !s.concludi(verifica))
+        return s.errore();
+    return {};
+}
+
+QString copiaFileSicura(const QString& sorgente, const QString& destinazione) {
+    QFile in(sorgente);
+    if (!in.open(QIODevice::ReadOnly))
+        return u"Impossibile leggere il file "_s + sorgente + u": "_s + in.errorString() +
+               u".\r\nVerificare che il file esista e ripetere l'operazione."_s;
+    ScritturaSicura s(destinazione);
+    if (!s.apri())
+        return s.errore();
+    const qint64 dimensione = in.size();
+    qint64 letti = 0;
+    while (!in.atEnd()) {
+        const QByteArray blocco = in.read(1 << 20);
+        if (blocco.isEmpty() && in.error() != QFileDevice::NoError)
+            break;
+        letti += blocco.size();
+        if (!s.scrivi(blocco))
+            return s.errore();
+        if (blocco.isEmpty())
+            break;
+    }
+    if (letti != dimensione || in.error() != QFileDevice::NoError)
+        return u"Impossibile leggere per intero il file "_s + sorgente +
+               u".\r\nVerificare il disco e ripetere l'operazione."_s;
+    if (!s.concludi([dimensione](const QString& t) {
+            return QFileInfo(t).size() == dimensione ? QString() : u"copia incompleta"_s;
+        }))
+        return s.errore();
+    return {};
+}
+
+int rimuoviScrittureInterrotte(const QString& cartella) {
+    int rimossi = 0;
+    const QStringList nomi = QDir(cartella).entryList({u"*"_s + Segno + QString(LunghezzaCasuale, u'?')},
+                                                      QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& nome : nomi) {
+        const QByteArray n = QFile::encodeName(QDir(cartella).filePath(nome));
+        const int fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Only a file no program is writing can be locked exclusively.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stessoFile(fd, n) && ::unlink(n.constData()) == 0)
+            ++rimossi;
+        ::close(fd);
+    }
+    return rimossi;
+}
+
+void impostaGuastoScrittura(GuastoScrittura g) {
+    guasto() = std::move(g);
+}
+
+} // namespace files

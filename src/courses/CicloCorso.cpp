@@ -122,6 +122,13 @@ QString MessaggioMacrocorso(const db::Status& st) {
            u"\r\n\r\nVerificare i dati del piano approvato o scegliere un altro macrocorso."_s;
 }
 
+QString MessaggioModelloSpese(const db::Status& st) {
+    return u"Impossibile inserire l'edizione:\r\n"_s + st.text +
+           u"\r\n\r\nNulla è stato registrato. Il modello di spesa viene dalle tabelle di riferimento: "
+           u"aggiornarle con \"Aggiorna base dati\" e, se l'errore resta, segnalarlo all'assistenza "
+           u"(\"Contatta l'assistenza\")."_s;
+}
+
 CicloCorso::CicloCorso(db::Connection& db, ui::Ui& ui, core::AppState& state, VistaCorso& vista)
     : m_db(db)
     , m_ui(ui)
@@ -248,8 +255,10 @@ bool CicloCorso::InserisciCorso() {
         }
         if (st.ok())
             break;
-        if (st.code == db::ErrorCode::BadValue && st.text == messaggioCodiciEsauriti()) {
-            m_ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, u"Inserimento Corso"_s);
+        // A fault of the data, not of the moment: a retry would fail the same way.
+        if (st.code == db::ErrorCode::BadValue) {
+            m_ui.msgBox(st.text == messaggioCodiciEsauriti() ? st.text : MessaggioModelloSpese(st),
+                        ui::Buttons::Ok, ui::Icon::Exclamation, u"Inserimento Corso"_s);
             return false;
         }
         if (!ui::chiediRiprova(m_ui, st, u"InserisciCorso"_s))

@@ -321,6 +321,23 @@ private slots:
             QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM "_s + t).toInt(), 0);
     }
 
+    // A template line without its unit cost cannot pass however often it is retried: one box
+    // that says who can mend the template, no Retry, nothing stored.
+    void templateFaultOffersNoRetry() {
+        macrocorso();
+        QVERIFY(m_t->exec(u"UPDATE CorsiPropSpeseModelli SET UCS = NULL WHERE CodSpesa = 27"_s));
+        m_vista->scheda = valida(QString());
+        m_vista->m_stato = {true, true, false};
+        m_ui->expectBoxContaining(u"non ha il costo unitario"_s, u"Inserimento Corso"_s, ui::Answer::Ok);
+        QVERIFY(!m_ciclo->SalvaCorso());
+        QVERIFY2(m_ui->allDone(), qPrintable(m_ui->failures()));
+        const auto& box = m_ui->shownBoxes().last();
+        QCOMPARE(box.buttons, ui::Buttons::Ok);
+        QVERIFY(box.text.contains(u"Aggiorna base dati"_s));
+        QVERIFY(m_vista->m_stato.NuovaEdizione);
+        QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 0);
+    }
+
     // A template without a line, or a code without a description: a message, nothing copied.
     void macrocourseGapsAreErrors_data() {
         QTest::addColumn<QString>("guasto");

@@ -4,6 +4,7 @@
 #include "courses/SpeseLavoro.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/VbConv.h"
 
 #include "platform/db/Connection.h"
@@ -247,6 +248,10 @@ bool CicloCorso::InserisciCorso() {
     }
     Edizione ed = m_vista.edizioneScheda();
     ed.corso.clear();
+    // The debug notes of the template partners' copy, shown before the insertion so that no
+    // box waits while the database is held.
+    for (int i = 0; i < 2; ++i)
+        core::MsgDebug(m_ui, m_state, u"PROVARE SU TUTTI I MACROCORSI cou un ciclo"_s);
     db::Status st;
     for (;;) {
         {

@@ -4,6 +4,7 @@
 #include "courses/SpeseLavoro.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
 #include "data/DE.h"
@@ -159,6 +160,7 @@ void Corsi::cmbAzione_Click() {
                           t0.cmbAzione->currentText()};
     bool altra = false;
     if (!m_state.CorsoCorrente.isEmpty() && !m_ChiaveAzione.isEmpty()) {
+        core::MsgDebug(*m_services.ui, m_state, u"LeggiAzioneSpesa - verificare"_s);
         if (db::Status st = SpeseDiAltraAzione(db(), ed, az, altra); !st.ok())
             return;
     }

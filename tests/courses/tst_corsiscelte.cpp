@@ -291,6 +291,20 @@ private slots:
             QVERIFY2(note.contains(attesa), qPrintable(attesa));
     }
 
+    // A debug run notes the reading of the work lines' action when another action is chosen.
+    void debugNoteOfTheActionChoice() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        a.stato.Debug = true;
+        Corsi w(a.stato, a.servizi);
+        const qsizetype prima = a.ui.shownBoxes().size();
+        auto* azione = w.scheda0()->cmbAzione;
+        azione->setCurrentIndex(azione->findText(u"01  TIROCINIO"_s));
+        QVERIFY(a.ui.shownBoxes().size() > prima);
+        QCOMPARE(a.ui.shownBoxes()[prima].text, u"LeggiAzioneSpesa - verificare"_s);
+        QCOMPARE(a.ui.shownBoxes()[prima].title, u"Messaggio visibile solo in debug"_s);
+    }
+
     // F1 opens the help at each window's context.
     void helpKey() {
         AmbienteCorsi a;

@@ -135,11 +135,15 @@ void Corsi::legaGrigliePartner() {
 
 bool Corsi::caricaMacrocorso(qint32 idMacrocorso) {
     SchedaClassificazione& t0 = *m_tab0;
+    // The lists as the cascade fills them (an emptied sheet holds no measures or actions yet).
     DefaultMacrocorso d;
-    ListeMacrocorso liste{vociOfferte(t0.cmbAsse),     vociOfferte(t0.cmbMisura),
-                          vociOfferte(t0.cmbAzione),   vociOfferte(t0.cmbSpeseViaggi),
+    ListeMacrocorso liste{vociOfferte(t0.cmbAsse),     {}, {}, vociOfferte(t0.cmbSpeseViaggi),
                           vociOfferte(t0.cmbFasciaKm), {}};
     db::Status st = CaricaMacrocorso(db(), idMacrocorso, d);
+    if (st.ok())
+        st = IniMisura(db(), liste.misure);
+    if (st.ok())
+        st = IniAzione(db(), liste.azioni);
     if (st.ok())
         st = IniDesta(db(), d.codAsse, d.codMisura, d.codAzione, liste.destinatari);
     if (st.ok())

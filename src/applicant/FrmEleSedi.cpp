@@ -2,6 +2,7 @@
 
 #include "applicant/Sedi.h"
 #include "core/AppState.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "data/DE.h"
 #include "platform/db/Recordset.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,10 @@ FrmEleSedi::FrmEleSedi(core::AppState& state, core::Services& services, int comp
     setObjectName(u"FrmEleSedi"_s);
     setWindowTitle(u"Elenco Sedi Interessate"_s);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setProperty("helpContext", ContestoAiuto);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this,
+            [this] { core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto); });
     const ui::FormBuilder f(*m_services.ui);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(f.label(this, u"Selezionare la sede interessata"_s));

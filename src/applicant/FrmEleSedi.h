@@ -17,6 +17,8 @@ namespace applicant {
 class FrmEleSedi final : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int ContestoAiuto = 4000;
+
     FrmEleSedi(core::AppState& state, core::Services& services, int componenteScelto,
                QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "applicant/Sedi.h"
 #include "core/AppState.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "data/DE.h"
 #include "platform/db/Recordset.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,6 +47,8 @@ SelComp::SelComp(core::AppState& state, core::Services& services, ApriCorsi apri
     connect(cmdConfer, &QToolButton::clicked, this, [this] { cmdConfer_Click(); });
     connect(cmdAnnul, &QToolButton::clicked, this, [this] { cmdAnnul_Click(); });
     ui::Immagini::applyBackground(this);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { core::MostraAiuto(*m_services.ui, m_state, m_aiuto); });
 
     m_aiuto = 6000;
     m_chiamante = m_state.ChiamanteSelezione;

@@ -4,6 +4,7 @@
 #include "courses/SpeseLavoro.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/VbConv.h"
 
 #include "platform/db/Connection.h"
@@ -120,6 +121,13 @@ QString daMostrareDopoEliminazione(const std::vector<QString>& rimasti, const QS
 QString MessaggioMacrocorso(const db::Status& st) {
     return u"Impossibile riportare i dati del macrocorso nella scheda:\r\n"_s + st.text +
            u"\r\n\r\nVerificare i dati del piano approvato o scegliere un altro macrocorso."_s;
+}
+
+QString MessaggioModelloSpese(const db::Status& st) {
+    return u"Impossibile inserire l'edizione:\r\n"_s + st.text +
+           u"\r\n\r\nNulla è stato registrato. Il modello di spesa viene dalle tabelle di riferimento: "
+           u"aggiornarle con \"Aggiorna base dati\" e, se l'errore resta, segnalarlo all'assistenza "
+           u"(\"Contatta l'assistenza\")."_s;
 }
 
 CicloCorso::CicloCorso(db::Connection& db, ui::Ui& ui, core::AppState& state, VistaCorso& vista)
@@ -240,6 +248,10 @@ bool CicloCorso::InserisciCorso() {
     }
     Edizione ed = m_vista.edizioneScheda();
     ed.corso.clear();
+    // The debug notes of the template partners' copy, shown before the insertion so that no
+    // box waits while the database is held.
+    for (int i = 0; i < 2; ++i)
+        core::MsgDebug(m_ui, m_state, u"PROVARE SU TUTTI I MACROCORSI cou un ciclo"_s);
     db::Status st;
     for (;;) {
         {
@@ -248,8 +260,10 @@ bool CicloCorso::InserisciCorso() {
         }
         if (st.ok())
             break;
-        if (st.code == db::ErrorCode::BadValue && st.text == messaggioCodiciEsauriti()) {
-            m_ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, u"Inserimento Corso"_s);
+        // A fault of the data, not of the moment: a retry would fail the same way.
+        if (st.code == db::ErrorCode::BadValue) {
+            m_ui.msgBox(st.text == messaggioCodiciEsauriti() ? st.text : MessaggioModelloSpese(st),
+                        ui::Buttons::Ok, ui::Icon::Exclamation, u"Inserimento Corso"_s);
             return false;
         }
         if (!ui::chiediRiprova(m_ui, st, u"InserisciCorso"_s))

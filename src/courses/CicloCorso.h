@@ -127,6 +127,9 @@ QString daMostrareDopoEliminazione(const std::vector<QString>& rimasti, const QS
 
 // The message shown when a macrocourse's defaults cannot be read.
 QString MessaggioMacrocorso(const db::Status& st);
+// The message shown when the expense template does not allow the insertion (a retry cannot
+// mend it): what is wrong and who can fix the template.
+QString MessaggioModelloSpese(const db::Status& st);
 
 // The sheet's save, insert, delete and exit, over the sheet's view.
 class CicloCorso {

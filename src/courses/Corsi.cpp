@@ -4,6 +4,7 @@
 #include "courses/GrigliePartner.h"
 #include "courses/LegamiCorsi.h"
 #include "courses/PannelloSpese.h"
+#include "courses/SpeseLavoro.h"
 #include "data/DE.h"
 #include "platform/db/Connection.h"
 
@@ -44,7 +45,7 @@ Binding voceCodice(QComboBox* list, const QString& colonna) {
     b.control = list;
     b.load = [list, colonna](const Record& r) {
         const QString c = ui::shownText(r(colonna));
-        list->setCurrentIndex(c.isEmpty() ? 0 : list->findData(c));
+        scegliCodice(list, c, c);
     };
     b.save = [list, colonna](ColumnValues& out) {
         out.append({colonna, db::Value(list->currentData().toString())});
@@ -65,8 +66,12 @@ Binding voceDescritta(QComboBox* list, const QString& colonna, const QString& de
             list->setCurrentIndex(0);
             return;
         }
-        const int i = list->findText(testoVoce(c, ui::shownText(r(descrizione))), Qt::MatchExactly);
-        list->setCurrentIndex(i >= 0 ? i : list->findData(c));
+        const QString testo = testoVoce(c, ui::shownText(r(descrizione)));
+        const int i = list->findText(testo, Qt::MatchExactly);
+        if (i >= 0)
+            list->setCurrentIndex(i);
+        else
+            scegliCodice(list, c, testo);
     });
 }
 
@@ -217,7 +222,7 @@ void Corsi::costruisciLegami() {
         voceCodice(t0.cmbMacrocorso, u"idMacrocorso"_s)
             .loadWith([list = t0.cmbMacrocorso](const Record& r) {
                 const qint64 id = r(u"idMacrocorso").toInt();
-                list->setCurrentIndex(id == 0 ? 0 : list->findData(QString::number(id)));
+                scegliCodice(list, id == 0 ? QString() : QString::number(id), QString::number(id));
             })
             .saveWith([list = t0.cmbMacrocorso](ColumnValues& out) {
                 out.append({u"idMacrocorso"_s, db::Value(qint64(list->currentData().toString().toInt()))});
@@ -290,22 +295,37 @@ DatiVerificaCorso Corsi::datiVerifica() const {
     DatiVerificaCorso d;
     d.chkGISI = t1.chkGISI->isChecked();
     d.chkGINO = t1.chkGINO->isChecked();
-    d.chkGISIAbilitato = t1.chkGISI->isEnabled();
+    const qint32 macrocorso = qint32(m_tab0->cmbMacrocorso->currentData().toString().toInt());
     d.chkPreSI = t2.chkPreSI->isChecked();
     d.chkPreNo = t2.chkPreNo->isChecked();
     d.txtNumGGviaggioAbilitato = t2.txtNumGGviaggio->isEnabled();
     for (int i = 0; i < 3; ++i)
         d.txtNumAllAbilitato[i] = t1.txtNumAll[i]->isEnabled();
+    const QString sostegno = t2.txtNumAllSostLing->text().trimmed();
+    d.sostLingNumerico = sostegno.isEmpty() || core::numeroDaTesto(sostegno).has_value();
+    // A locked application shows its codes as stored and refuses none of them; leaving keeps
+    // such a code as stored, so it does not hold the sheet either.
+    if (!m_state.DomandaBloccata && !m_uscendo)
+        for (const QComboBox* l :
+             {m_tab0->cmbMacrocorso, m_tab0->cmbAsse, m_tab0->cmbMisura, m_tab0->cmbAzione,
+              m_tab0->cmbSpeseViaggi, m_tab0->cmbFasciaKm, t1.cmbDest})
+            if (voceNonAmmessa(l))
+                d.nonAmmesse.push_back({l->objectName(), l->currentData().toString()});
     // The grids show these rows; counted where they are stored.
     const QList<db::Value> chiave{db::Value(qint64(m_state.NumDomaCorrente)),
                                   db::Value(qint64(m_state.SedeCorrente.toInt())),
                                   db::Value(m_state.CorsoCorrente)};
     const QString dove = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
-    d.partner = int(
-        m_services.de->CorsiDB().scalar(u"SELECT COUNT(*) FROM CorsiPartnerEstero"_s + dove, chiave).toInt());
-    d.soggetti = int(m_services.de->CorsiDB()
-                         .scalar(u"SELECT COUNT(*) FROM SoggettiInteressati"_s + dove, chiave)
-                         .toInt());
+    db::Connection& cn = m_services.de->CorsiDB();
+    db::Status st;
+    d.partner = int(cn.scalar(u"SELECT COUNT(*) FROM CorsiPartnerEstero"_s + dove, chiave, &st).toInt());
+    if (st.ok())
+        d.soggetti =
+            int(cn.scalar(u"SELECT COUNT(*) FROM SoggettiInteressati"_s + dove, chiave, &st).toInt());
+    // The escorts follow the macrocourse's template, whatever the pair's enabled state.
+    if (st.ok())
+        st = PrevistiAccompagnatori(cn, macrocorso, d.accompagnatoriPrevisti);
+    d.lettura = st;
     d.totaleSpese = numeroDaTesto(m_tab3->lblTotale->text());
     return d;
 }

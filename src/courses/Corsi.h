@@ -175,7 +175,9 @@ private:
     void mostraGrigliaSpese(const QString& titolo);
     void ricalcolaSpeseSeVariate();
     void legaGrigliePartner();
-    void caricaMacrocorso();
+    // Copies the macrocourse's defaults into the new edition and makes it the current one; false
+    // (nothing copied, the sheet has said which field) when the copy cannot be complete.
+    bool caricaMacrocorso(qint32 idMacrocorso);
     IngressiSpesa ingressiScheda() const;
 
     core::AppState& m_state;
@@ -196,6 +198,7 @@ private:
     bool m_caricamento = false; // an edition is being put on the controls
     bool m_daChiudere = false;
     bool m_inAttivazione = false;
+    bool m_uscendo = false; // leaving: a stored code no list offers does not hold the sheet
 
     QLabel* m_lblProposta = nullptr;
     QLabel* m_lblCompo = nullptr;

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,6 +50,7 @@ void Corsi::cmdElimina_Click() {
 }
 
 void Corsi::cmdEsci_Click() {
+    const QScopedValueRollback uscita(m_uscendo, true);
     (void)m_ciclo->cmdEsci_Click();
 }
 
@@ -68,7 +70,7 @@ void Corsi::reject() {
     }
     if (!isEnabled())
         return;
-    (void)m_ciclo->cmdEsci_Click();
+    cmdEsci_Click();
 }
 
 void Corsi::closeEvent(QCloseEvent* e) {
@@ -131,14 +133,27 @@ void Corsi::legaGrigliePartner() {
     m_grigliaSoggetti->aggiorna();
 }
 
-void Corsi::caricaMacrocorso() {
+bool Corsi::caricaMacrocorso(qint32 idMacrocorso) {
+    SchedaClassificazione& t0 = *m_tab0;
+    // The lists as the cascade fills them (an emptied sheet holds no measures or actions yet).
     DefaultMacrocorso d;
-    if (db::Status st = CaricaMacrocorso(db(), m_state.IdMacrocorsoCorrente, d); !st.ok()) {
+    ListeMacrocorso liste{vociOfferte(t0.cmbAsse),     {}, {}, vociOfferte(t0.cmbSpeseViaggi),
+                          vociOfferte(t0.cmbFasciaKm), {}};
+    db::Status st = CaricaMacrocorso(db(), idMacrocorso, d);
+    if (st.ok())
+        st = IniMisura(db(), liste.misure);
+    if (st.ok())
+        st = IniAzione(db(), liste.azioni);
+    if (st.ok())
+        st = IniDesta(db(), d.codAsse, d.codMisura, d.codAzione, liste.destinatari);
+    if (st.ok())
+        st = VerificaVociMacrocorso(d, liste);
+    if (!st.ok()) {
         m_services.ui->msgBox(MessaggioMacrocorso(st), ui::Buttons::Ok, ui::Icon::Exclamation,
                               u"Macrocorso"_s);
-        return;
+        return false;
     }
-    SchedaClassificazione& t0 = *m_tab0;
+    m_state.IdMacrocorsoCorrente = idMacrocorso;
     SchedaPartecipanti& t1 = *m_tab1;
     SchedaDurata& t2 = *m_tab2;
     // Selects the entry with that code and description (codes repeat in the lists), else by code.
@@ -174,6 +189,7 @@ void Corsi::caricaMacrocorso() {
     for (const QString& nome : ControlliBloccatiMacrocorso())
         if (auto* w = findChild<QWidget*>(nome))
             w->setEnabled(nome == u"cmbSpeseViaggi"_s && d.codStato.isEmpty());
+    return true;
 }
 
 } // namespace courses

@@ -4,6 +4,7 @@
 #include "courses/SpeseLavoro.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
 #include "data/DE.h"
@@ -17,6 +18,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,12 +27,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace courses {
 
 namespace {
-
-// A count as typed: "1.234" and "1234" both read 1234; anything else 0.
-int numeroCasella(const QString& testo) {
-    const std::optional<double> n = core::numeroDaTesto(testo.trimmed());
-    return n ? int(core::CInt(*n)) : 0;
-}
 
 // Writes a text only when it differs, so that chains of change events end.
 void imposta(QLineEdit* box, const QString& testo) {
@@ -81,6 +78,8 @@ void Corsi::collegaEventi() {
     connect(m_cmdElimina, &QToolButton::clicked, this, [this] { cmdElimina_Click(); });
     connect(m_cmdStampa, &QToolButton::clicked, this, [this] { cmdStampa_Click(); });
     connect(m_cmdAiuto, &QToolButton::clicked, this, [this] { m_services.ui->showHelp(m_ContestoAiuto); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { m_services.ui->showHelp(m_ContestoAiuto); });
     connect(m_cmdTest, &QToolButton::clicked, this, [this] { cmdTest_Click(); });
 }
 
@@ -161,6 +160,7 @@ void Corsi::cmbAzione_Click() {
                           t0.cmbAzione->currentText()};
     bool altra = false;
     if (!m_state.CorsoCorrente.isEmpty() && !m_ChiaveAzione.isEmpty()) {
+        core::MsgDebug(*m_services.ui, m_state, u"LeggiAzioneSpesa - verificare"_s);
         if (db::Status st = SpeseDiAltraAzione(db(), ed, az, altra); !st.ok())
             return;
     }
@@ -189,9 +189,12 @@ void Corsi::cmbMacrocorso_Click() {
         return;
     }
     if (m_stato.NuovaEdizione) {
-        // The entry's id is its item data, never cut out of its text.
-        m_state.IdMacrocorsoCorrente = qint32(l->currentData().toString().toInt());
-        caricaMacrocorso();
+        // The entry's id is its item data, never cut out of its text. The list and the id change
+        // only with a complete copy; otherwise the list goes back to the macrocourse shown.
+        if (!caricaMacrocorso(qint32(l->currentData().toString().toInt()))) {
+            const QSignalBlocker b(l);
+            l->setCurrentIndex(std::max(0, l->findData(QString::number(m_state.IdMacrocorsoCorrente))));
+        }
         return;
     }
     AbilitaOpzioniModello();
@@ -214,17 +217,16 @@ void Corsi::AbilitaOpzioniModello() {
 
 void Corsi::txtNumAll_Change() {
     auto& n = m_tab1->txtNumAll;
-    if (!n[1]->text().isEmpty() && !n[2]->text().isEmpty())
-        imposta(n[4], QString::number(numeroCasella(n[1]->text()) + numeroCasella(n[2]->text())));
-    if (!n[0]->text().isEmpty() && !n[1]->text().isEmpty() && !n[2]->text().isEmpty())
-        imposta(n[3], QString::number(numeroCasella(n[0]->text()) + numeroCasella(n[1]->text()) +
-                                      numeroCasella(n[2]->text())));
+    const TotaliPartecipanti t = calcolaTotali(n[0]->text(), n[1]->text(), n[2]->text());
+    if (t.tutorAccompagnatori)
+        imposta(n[4], QString::number(*t.tutorAccompagnatori));
+    if (t.totale)
+        imposta(n[3], QString::number(*t.totale));
 }
 
 void Corsi::txtDurataOre_Change(int i) {
     QLineEdit* box = m_tab2->txtDurataOre[i];
-    const std::optional<double> n = core::numeroDaTesto(box->text().trimmed());
-    const QString formattato = n ? core::formatNumber(*n, u"#,###,##0") : QString();
+    const QString formattato = FormattaDurata(box->text());
     // A grouped four-digit number would not fit the box: it stays as typed.
     if (formattato != box->text() && formattato.size() <= box->maxLength()) {
         const int cursore = box->cursorPosition();
@@ -236,15 +238,9 @@ void Corsi::txtDurataOre_Change(int i) {
 
 void Corsi::txtNumGGviaggio_Change() {
     SchedaDurata& t2 = *m_tab2;
-    const QString gg = t2.txtNumGGviaggio->text();
-    const QString durata = t2.txtDurataOre[0]->text();
-    if (gg.isEmpty() || durata.isEmpty())
-        return;
-    const std::optional<double> a = core::numeroDaTesto(gg.trimmed());
-    const std::optional<double> b = core::numeroDaTesto(durata.trimmed());
-    if (!a || !b)
-        return;
-    imposta(t2.txtDurataOre[1], QString::number(int(core::CInt(*a)) + int(core::CInt(*b))));
+    if (const std::optional<int> totale =
+            durataTotale(t2.txtNumGGviaggio->text(), t2.txtDurataOre[0]->text()))
+        imposta(t2.txtDurataOre[1], QString::number(*totale));
 }
 
 void Corsi::chkGISI_Click() {

@@ -66,16 +66,8 @@ bool Corsi::caricaPosizione() {
     m_state.FiltroCorso = FiltroCorso(m_state.NumDomaCorrente, sede, m_state.CorsoCorrente);
 
     Edizione ed;
-    db::Status st = LeggiEdizione(db(), m_state.NumDomaCorrente, sede, m_state.CorsoCorrente, ed);
-    // A macrocourse no longer listed, or a country without its name, cannot be shown.
-    if (st.ok() && ed.idMacrocorso != 0 &&
-        m_tab0->cmbMacrocorso->findData(QString::number(ed.idMacrocorso)) < 0)
-        st = db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::NoCurrentRow,
-                               u"Il macrocorso %1 non è tra quelli del progetto."_s.arg(ed.idMacrocorso));
-    if (st.ok() && !ed.codStato.isEmpty()) {
-        QString paese;
-        st = LeggiDescrizione(db(), ed.codStato, u"dbVrelSostegniE1"_s, paese);
-    }
+    // A macrocourse or a code its list no longer offers is shown as stored (the checks refuse it).
+    const db::Status st = LeggiEdizione(db(), m_state.NumDomaCorrente, sede, m_state.CorsoCorrente, ed);
     if (!st.ok()) {
         m_services.ui->setWaitCursor(false);
         anomalia(st);
@@ -103,6 +95,10 @@ bool Corsi::caricaPosizione() {
              t0.txtDenCorso, t0.cmbAsse, t0.cmbMisura, t0.cmbAzione, t0.cmbSpeseViaggi, m_tab1->cmbCert,
              m_tab1->cmbDest, t0.cmbFasciaKm, m_tab2->txtDurataOre[0], m_tab2->txtNumGGviaggio})
         w->setEnabled(false);
+    // A stored code no list offers stays open to be replaced.
+    for (QComboBox* l :
+         {t0.cmbAsse, t0.cmbMisura, t0.cmbAzione, t0.cmbSpeseViaggi, m_tab1->cmbDest, t0.cmbFasciaKm})
+        l->setEnabled(voceNonAmmessa(l));
     if (m_state.DomandaBloccata) {
         AbilitaCampi(false);
         bloccaScheda();

@@ -52,6 +52,13 @@ void pulsantiRiga(const ui::FormBuilder& f, QWidget* parent, QVBoxLayout* l, con
     l->addLayout(r);
 }
 
+// A note under a grid, wrapped to the frame's width.
+void nota(const ui::FormBuilder& f, QWidget* parent, QVBoxLayout* l, const QString& testo) {
+    QLabel* n = f.label(parent, testo);
+    n->setWordWrap(true);
+    l->addWidget(n);
+}
+
 } // namespace
 
 SchedaClassificazione::SchedaClassificazione(const ui::FormBuilder& f, QWidget* parent)
@@ -119,7 +126,7 @@ SchedaPartecipanti::SchedaPartecipanti(const ui::FormBuilder& f, QWidget* parent
                                   u"n. Complessivo accompagnatori per disabili / minorenni"_s,
                                   u"n. Totale partecipanti edizione"_s, QString()};
     for (int i = 0; i < int(txtNumAll.size()); ++i) {
-        txtNumAll[i] = numero(f, part, ui::FormBuilder::indexed(u"txtNumAll"_s, i), 3);
+        txtNumAll[i] = numero(f, part, ui::FormBuilder::indexed(u"txtNumAll"_s, i), 4);
         gp->addWidget(f.label(part, didascalie[i]), i, 0);
         gp->addWidget(txtNumAll[i], i, 1);
     }
@@ -277,6 +284,13 @@ SchedaPriorita::SchedaPriorita(const ui::FormBuilder& f, QWidget* parent)
     lp->addWidget(GrdPartnerEstero);
     pulsantiRiga(f, par, lp, u"CmdInsPartner"_s, u"CmdModPartner"_s, u"CmdCancPartner"_s, CmdInsPartner,
                  CmdModPartner, CmdCancPartner);
+    nota(f, par, lp,
+         u"(sono riportati i dati indicati a livello di macrocorso. Rimuovere gli eventuali partner "
+         u"intermediari non pertinenti con l'edizione)"_s);
+    nota(
+        f, par, lp,
+        u"L'eventuale inserimento di nuovi partner o la modifica di quelli indicati in sede di presentazione "
+        u"ZKT sono soggetti ad autorizzazione da parte degli uffici regionali."_s);
     l->addWidget(par);
 }
 
@@ -290,6 +304,12 @@ SchedaSoggetti::SchedaSoggetti(const ui::FormBuilder& f, QWidget* parent)
     ls->addWidget(GrdSoggetti);
     pulsantiRiga(f, sog, ls, u"CmdInsSoggetto"_s, u"CmdModSoggetto"_s, u"CmdCancSoggetto"_s, CmdInsSoggetto,
                  CmdModSoggetto, CmdCancSoggetto);
+    nota(f, sog, ls,
+         u"(inserie un dettaglio per ogni altro soggetto coinvolto nell'organizzazione dell'edizione)"_s);
+    nota(f, sog, ls,
+         u"N.B.: Compilare tante sezioni 2.4 quanti sono i partner intermediari all'estero e gli altri "
+         u"soggetti "
+         u"coinvolti nell'organizzazione dell'edizione"_s);
     l->addWidget(sog);
 }
 

@@ -176,6 +176,10 @@ void Corsi::PulisciScheda() {
         b->clear();
     t2.mskDataPresentazione->clearDate();
     t2.mskDataScadenza->clearDate();
+    // The priorities and the agreement describe the edition's own recipients.
+    for (QCheckBox* c : m_tab4->chkPOC)
+        c->setChecked(false);
+    m_tab4->txtEstremiAccordo->clear();
 
     // The work table belongs to this connection: emptying it touches no other workstation.
     if (db::Status st = db().execute(u"DELETE FROM CorsiPropSpeseApp"_s); !st.ok())

@@ -138,6 +138,32 @@ db::Status CaricaMacrocorso(db::Connection& db, qint32 idMacrocorso, DefaultMacr
     return {};
 }
 
+db::Status VerificaVociMacrocorso(const DefaultMacrocorso& d, const ListeMacrocorso& liste) {
+    struct Voce {
+        const Lista& lista;
+        QString codice;
+        const char16_t* campo;
+        bool facoltativo = false; // may be empty: the user chooses it
+    };
+    const Voce voci[] = {
+        {liste.assi, d.codAsse, u"la MISURA"},
+        {liste.misure, d.codMisura, u"la LINEA DI INTERVENTO"},
+        {liste.azioni, d.codAzione, u"l'AZIONE"},
+        {liste.paesi, d.codStato, u"il PAESE DI DESTINAZIONE", true},
+        {liste.destinatari, d.codDest, u"la tipologia dei DESTINATARI"},
+        {liste.fasce, d.fasciaKM, u"la fascia chilometrica"},
+    };
+    for (const Voce& v : voci) {
+        if (v.codice.isEmpty() && v.facoltativo)
+            continue;
+        if (indiceCodice(v.lista, v.codice) < 0)
+            return db::Status::error(db::ErrorCode::BadValue,
+                                     u"Il codice \""_s + v.codice + u"\" indicato dal macrocorso per "_s +
+                                         QString::fromUtf16(v.campo) + u" non è tra quelli ammessi."_s);
+    }
+    return {};
+}
+
 IngressiSpesa ingressiEdizione(const Edizione& ed) {
     IngressiSpesa in;
     in.durata = QString::number(ed.durataAnnOre);

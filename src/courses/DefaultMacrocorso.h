@@ -2,6 +2,7 @@
 
 #include "courses/CalcoloSpese.h"
 #include "courses/Edizione.h"
+#include "courses/ListeCorsi.h"
 #include "platform/db/Status.h"
 
 #include <QString>
@@ -46,6 +47,15 @@ QStringList ControlliBloccatiMacrocorso();
 
 // The counts and choices the expense computation reads, from the edition's values.
 IngressiSpesa ingressiEdizione(const Edizione& ed);
+
+// The lists the copy selects in, as the sheet offers them; the recipient types are those the
+// macrocourse's action admits.
+struct ListeMacrocorso {
+    Lista assi, misure, azioni, paesi, fasce, destinatari;
+};
+// Every default the copy selects must be offered by its list: otherwise an error naming the
+// first field whose value is missing, and nothing is to be copied.
+[[nodiscard]] db::Status VerificaVociMacrocorso(const DefaultMacrocorso& d, const ListeMacrocorso& liste);
 
 // Stores a new edition complete, in one transaction: the row with its code (ed.corso is set
 // only on success), the expense lines of its action's template computed for it and stored,

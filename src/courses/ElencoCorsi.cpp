@@ -3,6 +3,7 @@
 #include "courses/Edizione.h"
 
 #include "core/AppState.h"
+#include "core/Controlli.h"
 #include "core/Services.h"
 #include "data/DE.h"
 
@@ -12,6 +13,7 @@
 #include "platform/ui/PictureButton.h"
 
 #include <QListWidget>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +25,10 @@ ElencoCorsi::ElencoCorsi(core::AppState& state, core::Services& services, QWidge
     setObjectName(u"EleCorsi"_s);
     setWindowTitle(u"Elenco Corsi inseriti"_s);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setProperty("helpContext", ContestoAiuto);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this,
+            [&state, &services] { core::MostraAiuto(*services.ui, state, ContestoAiuto); });
     const ui::FormBuilder f(*services.ui);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(f.label(this, u"Selezionare il corso che si vuole gestire"_s));

@@ -17,6 +17,8 @@ namespace courses {
 class ElencoCorsi final : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int ContestoAiuto = 6000;
+
     ElencoCorsi(core::AppState& state, core::Services& services, QWidget* parent = nullptr);
 
     std::optional<QString> scelto() const { return m_scelto; }

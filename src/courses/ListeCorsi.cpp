@@ -5,11 +5,16 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
 
 namespace {
+
+constexpr int RuoloNonAmmessa = Qt::UserRole + 1;
 
 // Fills a list from a statement whose first column is the code and second the description.
 db::Status riempi(db::Connection& db, const QString& sql, const QList<db::Value>& params, Lista& lista,
@@ -165,6 +170,35 @@ int indiceMacrocorso(const Lista& lista, qint32 idMacrocorso) {
     if (idMacrocorso == 0)
         return -1;
     return indiceCodice(lista, QString::number(idMacrocorso));
+}
+
+void scegliCodice(QComboBox* list, const QString& codice, const QString& testo) {
+    int i = codice.isEmpty() ? 0 : list->findData(codice);
+    if (i < 0) {
+        {
+            const QSignalBlocker b(list);
+            list->addItem(testo.isEmpty() ? codice : testo, codice);
+        }
+        i = list->count() - 1;
+        list->setItemData(i, true, RuoloNonAmmessa);
+    }
+    list->setCurrentIndex(i);
+    const QSignalBlocker b(list);
+    for (int k = list->count() - 1; k >= 0; --k)
+        if (k != list->currentIndex() && list->itemData(k, RuoloNonAmmessa).toBool())
+            list->removeItem(k);
+}
+
+Lista vociOfferte(const QComboBox* list) {
+    Lista out;
+    for (int i = 0; i < list->count(); ++i)
+        if (!list->itemData(i, RuoloNonAmmessa).toBool())
+            out.push_back({list->itemText(i), list->itemData(i).toString()});
+    return out;
+}
+
+bool voceNonAmmessa(const QComboBox* list) {
+    return list->currentIndex() >= 0 && list->itemData(list->currentIndex(), RuoloNonAmmessa).toBool();
 }
 
 } // namespace courses

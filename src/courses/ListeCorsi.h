@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
+
 namespace db {
 class Connection;
 }
@@ -26,6 +28,16 @@ using Lista = std::vector<VoceLista>;
 QString testoVoce(const QString& codice, const QString& descrizione);
 // The index of the first entry with that code; -1 when none (the empty entry never matches).
 int indiceCodice(const Lista& lista, const QString& codice);
+
+// Selects the entry with that code (the empty code: the first, empty entry). A stored code the
+// list no longer offers gets an entry of its own with the given text, marked as not admitted,
+// so that it is shown and written back as stored and the checks can refuse it; such entries
+// added for another code go.
+void scegliCodice(QComboBox* list, const QString& codice, const QString& testo);
+// The list shows a code that it does not offer.
+bool voceNonAmmessa(const QComboBox* list);
+// The entries the list offers, without those shown only for a stored code.
+Lista vociOfferte(const QComboBox* list);
 
 // Axis, measure (every measure of every axis), action (every action), in code order.
 [[nodiscard]] db::Status IniAsse(db::Connection& db, Lista& lista);

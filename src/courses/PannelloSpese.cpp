@@ -96,12 +96,12 @@ double valoreCella(const QLineEdit* cella) {
     return core::numeroDaTesto(cella->text().trimmed()).value_or(0.0);
 }
 
-std::optional<qint64> importoSettimane(qint64 n, qint64 sett1, qint64 sett2, qint64 settE) {
+std::optional<double> importoSettimane(qint64 n, double sett1, double sett2, double settE) {
     if (n < 1)
         return std::nullopt;
     if (n == 1)
         return sett1;
-    return sett2 + (n - 2) * settE;
+    return sett2 + double(n - 2) * settE;
 }
 
 qint64 trentaPerCento(double sett, double dest, double ore) {
@@ -321,14 +321,14 @@ db::Status PannelloSpese::impostaCella(QLineEdit* cella, const QString& codice, 
                                           data::RecuperaSpesaViaggio(m_ui, m_db, paese, u"ImpSett2"_s),
                                           data::RecuperaSpesaViaggio(m_ui, m_db, paese, u"ImpSettE"_s));
         if (imp)
-            cella->setText(QString::number(*imp));
-        if (const auto v = core::numeroDaTesto(cella->text().trimmed()))
+            cella->setText(formato(*imp));
+        else if (const auto v = core::numeroDaTesto(cella->text().trimmed()))
             cella->setText(formato(*v));
         cella->setEnabled(false);
         break;
     }
     case ModoCella::ImportoViaggio:
-        cella->setText(formato(double(data::RecuperaSpesaViaggio(m_ui, m_db, paese, u"ImpViaggio"_s))));
+        cella->setText(formato(data::RecuperaSpesaViaggio(m_ui, m_db, paese, u"ImpViaggio"_s)));
         cella->setEnabled(false);
         break;
     case ModoCella::Nessuno:

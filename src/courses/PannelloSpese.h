@@ -35,7 +35,7 @@ double valoreCella(const QLineEdit* cella);
 
 // The amount of a stay of n weeks: one week, two weeks, or two weeks plus each further week;
 // nothing below one week.
-std::optional<qint64> importoSettimane(qint64 n, qint64 sett1, qint64 sett2, qint64 settE);
+std::optional<double> importoSettimane(qint64 n, double sett1, double sett2, double settE);
 
 // The computed cell: 30 per cent of weeks x persons x hours of another row, rounded down.
 qint64 trentaPerCento(double sett, double dest, double ore);

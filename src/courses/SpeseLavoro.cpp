@@ -245,10 +245,20 @@ db::Status RecuperaSettSpesa28(db::Connection& db, qint32 idMacrocorso, qint64& 
         return st;
     if (!v || v->isNull())
         return senzaRiga(u"Il modello del macrocorso non ha i giorni della voce di spesa 42-28."_s);
+    // A text the loader let through is no number of days: never read it as 0.
+    const std::optional<double> sett =
+        v->isNumber() ? std::optional<double>(v->toDouble()) : core::numeroDaTesto(v->toString().trimmed());
+    if (!sett)
+        return db::Status::error(
+            db::ErrorCode::BadValue,
+            u"I giorni della voce di spesa 42-28 del modello del macrocorso non sono un numero (\""_s +
+                v->toString() +
+                u"\").\r\nLa durata non può essere proposta: aggiornare le tabelle del macrocorso "
+                u"(Aggiorna base dati) o inserirla a mano."_s);
     qint64 viaggio = 0;
     if (db::Status st = RecuperaSettSpesa14(db, idMacrocorso, viaggio); !st.ok())
         return st;
-    giorni = qint64(std::nearbyint(v->toDouble())) - viaggio;
+    giorni = qint64(std::nearbyint(*sett)) - viaggio;
     return {};
 }
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -87,6 +88,8 @@ Testo::Testo(ui::Ui& ui, PopupTesto& popup, QWidget* parent)
     setObjectName(u"Testo"_s);
     setWindowTitle(u"Testo Descrittivo"_s);
     setProperty("helpContext", 6000);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { m_ui.showHelp(property("helpContext").toInt()); });
     ui::Immagini::applyBackground(this);
 
     const ui::FormBuilder f(ui);

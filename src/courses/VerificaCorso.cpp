@@ -21,6 +21,36 @@ EsitoVerificaCorso fallita(MessaggioVerifica m) {
     return e;
 }
 
+// How the checks name a list.
+struct NomeLista {
+    const char16_t* campo;
+    const char16_t* nome;
+    int pagina;
+};
+const NomeLista kListe[] = {
+    {u"cmbMacrocorso", u"il MACROCORSO", scheda::Classificazione},
+    {u"cmbAsse", u"la MISURA", scheda::Classificazione},
+    {u"cmbMisura", u"la LINEA DI INTERVENTO", scheda::Classificazione},
+    {u"cmbAzione", u"l'AZIONE", scheda::Classificazione},
+    {u"cmbSpeseViaggi", u"il PAESE DI DESTINAZIONE", scheda::Classificazione},
+    {u"cmbFasciaKm", u"la fascia chilometrica", scheda::Classificazione},
+    {u"cmbDest", u"la tipologia dei DESTINATARI", scheda::Partecipanti},
+    {u"cmbCert", u"la CERTIFICAZIONE", scheda::Partecipanti},
+};
+
+MessaggioVerifica nonAmmessa(const VoceNonAmmessa& v) {
+    QString nome = v.campo;
+    int pagina = -1;
+    for (const NomeLista& l : kListe)
+        if (v.campo == QStringView(l.campo)) {
+            nome = QString::fromUtf16(l.nome);
+            pagina = l.pagina;
+        }
+    return blocco(u"Il codice \""_s + v.codice + u"\" indicato per "_s + nome +
+                      u" non è più tra quelli ammessi.\r\nSceglierne uno dall'elenco."_s,
+                  kVd, v.campo, pagina);
+}
+
 // A field whose focus is asked only when it is enabled.
 QString seAbilitato(bool abilitato, const QString& campo) {
     return abilitato ? campo : QString();
@@ -39,6 +69,12 @@ const MessaggioVerifica* EsitoVerificaCorso::bloccante() const {
 
 EsitoVerificaCorso VerifCorso(const DatiVerificaCorso& d) {
     const Edizione& e = d.ed;
+
+    if (!d.lettura.ok())
+        return fallita(blocco(u"Non è stato possibile leggere i dati dell'edizione da verificare:\r\n"_s +
+                                  d.lettura.text +
+                                  u"\r\n\r\nNulla è stato scritto. Riprovare tra qualche istante."_s,
+                              kVd, QString(), -1));
 
     // The boxes that must not be empty, as the empty-field check reports them.
     struct Vuoto {
@@ -63,6 +99,8 @@ EsitoVerificaCorso VerifCorso(const DatiVerificaCorso& d) {
         if (v.vuoto)
             return fallita(
                 blocco(QString::fromUtf16(v.messaggio), kVd, QString::fromUtf16(v.campo), v.pagina));
+    if (!d.nonAmmesse.empty())
+        return fallita(nonAmmessa(d.nonAmmesse.front()));
 
     if (e.numGGviaggio < 0 || e.numGGviaggio > 2)
         return fallita(blocco(u"Il numero di giorni di viaggio massimo è 2."_s, kVd,
@@ -96,10 +134,10 @@ EsitoVerificaCorso VerifCorso(const DatiVerificaCorso& d) {
                               scheda::Partecipanti));
     if (U != 0 && U != 1)
         return fallita(blocco(u"Inserire 1 e uno solo TUTOR"_s, kVd, campoU, scheda::Partecipanti));
-    if (d.chkGISIAbilitato && E > 1)
+    if (d.accompagnatoriPrevisti && E > 1)
         return fallita(
             blocco(u"Puo' essere indicato un solo accompagnatore"_s, kVd, campoE, scheda::Partecipanti));
-    if (!d.chkGISIAbilitato && E > 0)
+    if (!d.accompagnatoriPrevisti && E > 0)
         return fallita(
             blocco(u"Non puo' essere indicato alcun accompagnatore"_s, kVd, campoE, scheda::Partecipanti));
 
@@ -108,6 +146,10 @@ EsitoVerificaCorso VerifCorso(const DatiVerificaCorso& d) {
     if (D <= 0)
         return fallita(
             blocco(u"Indicare la DURATA in settimane del corso"_s, kVD, u"txtDurataOre_0"_s, scheda::Durata));
+    if (!d.sostLingNumerico)
+        return fallita(blocco(u"Il numero di destinatari che necessitano di sostegno linguistico deve essere "
+                              u"un numero intero: correggerlo o lasciare la casella vuota."_s,
+                              kVD, u"txtNumAllSostLing"_s, scheda::Durata));
     if (D < 31 && L > 0)
         return fallita(blocco(u"Attenzione il numero di allievi con Sostegno Linguistico possono essere "
                               u"indicati solo se l'attività ha una durata superiore ai 30 gg."_s,

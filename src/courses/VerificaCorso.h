@@ -1,6 +1,7 @@
 #pragma once
 
 #include "courses/Edizione.h"
+#include "platform/db/Status.h"
 #include "platform/ui/Ui.h"
 
 #include <QString>
@@ -22,17 +23,31 @@ inline constexpr int Soggetti = 5;
 // What the edition checks read: the edition as the sheet holds it (codes empty when a list
 // shows its empty entry, numbers read with an empty box as 0), the ticks of the yes/no pairs,
 // which focus targets are enabled, and for a stored edition its partners, subjects and total.
+// A list that shows a stored code it no longer offers.
+struct VoceNonAmmessa {
+    QString campo;  // the list's object name
+    QString codice; // the code as stored
+};
+
 struct DatiVerificaCorso {
     Edizione ed;
+    // Reading what the checks need failed: the checks stop on it, naming the failure.
+    db::Status lettura;
 
     bool chkGISI = false;
     bool chkGINO = false;
-    bool chkGISIAbilitato = true;
+    // The macrocourse's template admits escorts (never the pair's enabled state, which a
+    // locked application clears).
+    bool accompagnatoriPrevisti = true;
     bool chkPreSI = false;
     bool chkPreNo = false;
 
     bool txtNumGGviaggioAbilitato = true;
     std::array<bool, 3> txtNumAllAbilitato{true, true, true}; // txtNumAll(0..2)
+    // The language-support box has no key filter: false when its text is no number.
+    bool sostLingNumerico = true;
+    // The lists that show a stored code they no longer offer, in the sheet's order.
+    std::vector<VoceNonAmmessa> nonAmmesse;
 
     bool edizioneRegistrata = false; // the edition has its row: the last checks run
     int partner = 0;                 // rows of the foreign-partner grid

@@ -109,7 +109,7 @@ QString RecuperaDesStato(ui::Ui& ui, db::Connection& db, const QString& codStato
                           u"SELECT DesStato FROM SpeseViaggi WHERE CodStato=?"_s, codStato);
 }
 
-qint64 RecuperaSpesaViaggio(ui::Ui& ui, db::Connection& db, const QString& codStato, const QString& colonna) {
+double RecuperaSpesaViaggio(ui::Ui& ui, db::Connection& db, const QString& codStato, const QString& colonna) {
     static const QStringList ammesse = {u"ImpSett1"_s, u"ImpSett2"_s, u"ImpSettE"_s, u"ImpViaggio"_s};
     const qsizetype i = ammesse.indexOf(colonna, Qt::CaseInsensitive);
     if (i < 0) {
@@ -123,7 +123,7 @@ qint64 RecuperaSpesaViaggio(ui::Ui& ui, db::Connection& db, const QString& codSt
         mostraErrore(ui, u"RecuperaSpesaViaggio"_s, r.errore);
         return 0;
     }
-    return r.trovata ? arrotonda(r.valori.at(0).toDouble()) : 0;
+    return r.trovata ? r.valori.at(0).toDouble() : 0;
 }
 
 QString RecuperaDesProv(ui::Ui& ui, db::Connection& db, const QString& prov) {

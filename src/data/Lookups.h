@@ -17,8 +17,8 @@ namespace data {
 // Look-ups of one fact by its key. The four on reference tables show an "Errore" box when the
 // database fails and then return the empty text or 0; no row gives the empty text or 0 too.
 QString RecuperaDesStato(ui::Ui& ui, db::Connection& db, const QString& codStato);
-// colonna: "ImpSett1", "ImpSett2", "ImpSettE" or "ImpViaggio"; the amount rounded half to even.
-qint64 RecuperaSpesaViaggio(ui::Ui& ui, db::Connection& db, const QString& codStato, const QString& colonna);
+// colonna: "ImpSett1", "ImpSett2", "ImpSettE" or "ImpViaggio"; the amount with its cents.
+double RecuperaSpesaViaggio(ui::Ui& ui, db::Connection& db, const QString& codStato, const QString& colonna);
 QString RecuperaDesProv(ui::Ui& ui, db::Connection& db, const QString& prov);
 QString RecuperaSigProv(ui::Ui& ui, db::Connection& db, const QString& prov);
 

@@ -90,6 +90,22 @@ db::Status ApriSchedaPFA(db::Connection& conn, qint32 numDoma, bool bloccata, Ap
         esito->scheda = std::move(p);
         return st;
     }
+    if (p) {
+        bool righe = false;
+        for (const QString& tabella :
+             {u"SchedePFA_Comuni"_s, u"SchedePFA_SediAccreditate"_s, u"SchedePFA_ATECO"_s}) {
+            righe = righe || conn.scalar(u"SELECT COUNT(*) FROM "_s + tabella + u" WHERE NumDoma=?"_s,
+                                         {qint64(numDoma)}, &st)
+                                     .toInt() > 0;
+            if (!st.ok())
+                return st;
+        }
+        if (righe || !p->DenPFA.trimmed().isEmpty() || !p->Professionale_Descr.trimmed().isEmpty()) {
+            esito->scheda = std::move(p);
+            esito->senzaArea = true;
+            return st;
+        }
+    }
     if (bloccata)
         return st;
     st = AzzeraSchedaPFA(conn, numDoma);

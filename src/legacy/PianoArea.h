@@ -40,11 +40,14 @@ db::Status AzzeraSchedaPFA(db::Connection& conn, qint32 numDoma);
 // What the opening found and did.
 struct AperturaPFA {
     std::optional<SchedaPFA> scheda; // the saved plan to show; none: the sheet opens empty
-    bool azzerata = false;           // an absent or unfinished plan was replaced by the blank row
+    bool azzerata = false;           // an absent or empty unfinished plan was replaced by the blank row
+    bool senzaArea = false;          // the plan shown holds data but no area yet
 };
-// The opening: a plan saved with an area is shown as it is; an absent or unfinished one
-// (COD_AREA 0 or empty) is reset to the blank row with its lists emptied. On a locked
-// application nothing is written: an unfinished plan is left as it is and shown empty.
+// The opening: a plan saved with an area is shown as it is; so is a plan without an area that
+// holds a name, a description or list rows (nothing typed is lost; the area is to be chosen).
+// An absent plan, or an unfinished one that holds nothing, is reset to the blank row with its
+// lists emptied. On a locked application nothing is written: an empty unfinished plan is left
+// as it is and shown empty.
 db::Status ApriSchedaPFA(db::Connection& conn, qint32 numDoma, bool bloccata, AperturaPFA* esito);
 
 // What the save writes: the name as typed, the area and, for the professional area, the

@@ -343,6 +343,12 @@ void frmPianoArea::apri() {
     mostraTotali();
     if (m_state.DomandaBloccata)
         statoSolaLettura();
+    else if (esito.senzaArea)
+        m_services.ui->msgBox(
+            u"Il piano formativo di area non ha ancora un'area.\r\nI dati inseriti sono stati "
+            u"conservati: scegliere l'area (Territoriale, Settoriale o Professionale) e "
+            u"salvare."_s,
+            ui::Buttons::Ok, ui::Icon::Information, m_titolo);
 }
 
 void frmPianoArea::CaricaSchedaPFA(const SchedaPFA& scheda) {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -211,11 +212,20 @@ private slots:
                        u"Sezione 1"_s,
                        u"Sezione 1 - Sedi Interessate"_s, ui::Answer::Ok);
         applicant::SediOperative w(a.stato, a.servizi);
+        // Every write to the sites, changed or not, leaves a trace.
+        QVERIFY(a.db.exec(u"CREATE TABLE Scritture (Tipo TEXT)"_s));
+        for (const QString& evento : {u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s})
+            QVERIFY(a.db.exec(u"CREATE TRIGGER Traccia"_s + evento + u" AFTER "_s + evento +
+                              u" ON CorsiCompo BEGIN INSERT INTO Scritture VALUES ('"_s + evento +
+                              u"'); END"_s));
         QVERIFY(!casella(&w, u"txtTel"_s)->isEnabled());
         casella(&w, u"txtTel"_s)->setText(u"999"_s);
         pulsante(&w, u"cmdNext"_s)->click();
-        pulsante(&w, u"cmdVai"_s)->isEnabled();
+        // The move happened and the navigation stays usable on the read-only sheet.
+        QVERIFY(pulsante(&w, u"cmdVai"_s)->isEnabled());
+        QVERIFY(pulsante(&w, u"cmdPrevious"_s)->isEnabled());
         QCOMPARE(componente(&w), u"2"_s);
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Scritture"_s).toInt(), 0);
         QCOMPARE(a.campo(1, u"Tel"_s), u"06"_s);
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo WHERE Tel='06'"_s).toInt(), 3);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
@@ -552,6 +562,43 @@ private slots:
         p.cmdConfer_Click();
         QCOMPARE(a.stato.ComponenteSelezione, u"0"_s);
         QCOMPARE(p.result(), int(QDialog::Accepted));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // F1 opens the help at the site list's context and at the picker's, which depends on its
+    // mode.
+    void helpKeyOfListAndPicker() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QTemporaryFile aiuto;
+        QVERIFY(aiuto.open());
+        a.stato.PercorsoAiuto = aiuto.fileName();
+        {
+            applicant::FrmEleSedi e(a.stato, a.servizi, 1);
+            e.show();
+            QVERIFY(QTest::qWaitForWindowActive(&e));
+            QTest::keyClick(e.lstSedi(), Qt::Key_F1);
+        }
+        a.stato.ChiamanteSelezione = u"AccessoAiCorsi"_s;
+        {
+            applicant::SelComp p(a.stato, a.servizi, [](QWidget*) {});
+            p.show();
+            QVERIFY(QTest::qWaitForWindowActive(&p));
+            QTest::keyClick(p.cmbCompo(), Qt::Key_F1);
+        }
+        QVERIFY(a.db.insert(
+            u"Componenti",
+            {{u"GrupOpe", u"B"}, {u"Operatore", 9}, {u"Componente", 4}, {u"Denominazione", u"ALTRA SEDE"}}));
+        a.stato.ChiamanteSelezione = u"frmComposizioneATS"_s;
+        a.stato.GrupOpeSelezione = u"B"_s;
+        a.stato.OperatoreSelezione = u"9"_s;
+        {
+            applicant::SelComp p(a.stato, a.servizi, {});
+            p.show();
+            QVERIFY(QTest::qWaitForWindowActive(&p));
+            QTest::keyClick(p.cmbCompo(), Qt::Key_F1);
+        }
+        QCOMPARE(a.ui.helpContexts(), (QList<int>{4000, 6000, 2500}));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 };

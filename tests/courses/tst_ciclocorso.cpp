@@ -321,6 +321,39 @@ private slots:
             QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM "_s + t).toInt(), 0);
     }
 
+    // A debug run shows the notes of the template partners' copy, and only a debug run.
+    void debugNotesOfTheInsertion() {
+        macrocorso();
+        m_state->Debug = true;
+        m_vista->scheda = valida(QString());
+        m_vista->m_stato = {true, true, false};
+        for (int i = 0; i < 2; ++i)
+            m_ui->expectBox(u"PROVARE SU TUTTI I MACROCORSI cou un ciclo"_s,
+                            u"Messaggio visibile solo in debug"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                            ui::Icon::Information);
+        m_ui->expectBoxContaining(u"Corso inserito"_s, u"Inserimento Corso"_s, ui::Answer::Ok);
+        QVERIFY(m_ciclo->SalvaCorso());
+        QVERIFY2(m_ui->allDone(), qPrintable(m_ui->failures()));
+        QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 1);
+    }
+
+    // A template line without its unit cost cannot pass however often it is retried: one box
+    // that says who can mend the template, no Retry, nothing stored.
+    void templateFaultOffersNoRetry() {
+        macrocorso();
+        QVERIFY(m_t->exec(u"UPDATE CorsiPropSpeseModelli SET UCS = NULL WHERE CodSpesa = 27"_s));
+        m_vista->scheda = valida(QString());
+        m_vista->m_stato = {true, true, false};
+        m_ui->expectBoxContaining(u"non ha il costo unitario"_s, u"Inserimento Corso"_s, ui::Answer::Ok);
+        QVERIFY(!m_ciclo->SalvaCorso());
+        QVERIFY2(m_ui->allDone(), qPrintable(m_ui->failures()));
+        const auto& box = m_ui->shownBoxes().last();
+        QCOMPARE(box.buttons, ui::Buttons::Ok);
+        QVERIFY(box.text.contains(u"Aggiorna base dati"_s));
+        QVERIFY(m_vista->m_stato.NuovaEdizione);
+        QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 0);
+    }
+
     // A template without a line, or a code without a description: a message, nothing copied.
     void macrocourseGapsAreErrors_data() {
         QTest::addColumn<QString>("guasto");

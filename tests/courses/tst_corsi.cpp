@@ -362,13 +362,15 @@ private slots:
         QTest::newRow("no") << false;
     }
 
-    // An edition that cannot be shown (its macrocourse is gone): Yes removes it with all that
-    // hangs on it in one go, No keeps it; either way the sheet closes and the program goes on.
+    // An edition that cannot be read (its row stored but not readable): Yes removes it with all
+    // that hangs on it in one go, No keeps it; either way the sheet closes and the program goes
+    // on. (A macrocourse that is gone is no such case: the edition shows it as stored.)
     void brokenEdition() {
         QFETCH(bool, elimina);
         AmbienteCorsi a;
         QVERIFY(a.ok);
-        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET idMacrocorso = 99 WHERE Corso = '0001'"_s));
+        QVERIFY(a.db.exec(u"DROP VIEW QryCorsi"_s));
+        QVERIFY(a.db.exec(u"CREATE VIEW QryCorsi AS SELECT * FROM CorsiProp WHERE Corso <> '0001'"_s));
         a.ui.expectBoxContaining(u"Eliminare il corso?"_s, u"Anomalia del corso"_s,
                                  elimina ? ui::Answer::Yes : ui::Answer::No);
         Corsi w(a.stato, a.servizi);

@@ -40,9 +40,11 @@ private slots:
     }
 
     void amountsAndThirtyPerCent() {
-        QCOMPARE(courses::importoSettimane(3, 200, 300, 120), std::optional<qint64>(420));
-        QCOMPARE(courses::importoSettimane(1, 200, 300, 120), std::optional<qint64>(200));
-        QCOMPARE(courses::importoSettimane(2, 200, 300, 120), std::optional<qint64>(300));
+        QCOMPARE(courses::importoSettimane(3, 200, 300, 120), std::optional<double>(420));
+        QCOMPARE(courses::importoSettimane(1, 200, 300, 120), std::optional<double>(200));
+        QCOMPARE(courses::importoSettimane(2, 200, 300, 120), std::optional<double>(300));
+        // The cents of the amounts are kept.
+        QCOMPARE(courses::importoSettimane(4, 200.5, 300.25, 120.1), std::optional<double>(540.45));
         QVERIFY(!courses::importoSettimane(0, 200, 300, 120));
         QCOMPARE(courses::trentaPerCento(4, 12, 10), 144);
     }

@@ -127,15 +127,15 @@ const std::vector<Caso>& casi() {
              d.ed.numAll[2] = 2;
          },
          u"Puo' essere indicato un solo accompagnatore"_s, vd, u"txtNumAll_2"_s, 1},
-        {"pair disabled, one escort",
+        {"no escorts in the template, one escort",
          [](DatiVerificaCorso& d) {
-             d.chkGISIAbilitato = false;
+             d.accompagnatoriPrevisti = false;
              d.ed.numAll[2] = 1;
          },
          u"Non puo' essere indicato alcun accompagnatore"_s, vd, u"txtNumAll_2"_s, 1},
-        {"pair disabled, one escort, box locked",
+        {"no escorts in the template, box locked",
          [](DatiVerificaCorso& d) {
-             d.chkGISIAbilitato = false;
+             d.accompagnatoriPrevisti = false;
              d.txtNumAllAbilitato[2] = false;
              d.ed.numAll[2] = 1;
          },
@@ -165,6 +165,33 @@ const std::vector<Caso>& casi() {
          u"Attenzione il numero di allievi con Sostegno Linguistico non puo' superare il numero complessivo "
          u"dei destinatari."_s,
          vD, u"txtNumAllSostLing"_s, 2},
+        {"language support not a number", [](DatiVerificaCorso& d) { d.sostLingNumerico = false; },
+         u"Il numero di destinatari che necessitano di sostegno linguistico deve essere un numero intero: "
+         u"correggerlo o lasciare la casella vuota."_s,
+         vD, u"txtNumAllSostLing"_s, 2},
+        {"recipient type no longer offered",
+         [](DatiVerificaCorso& d) {
+             d.nonAmmesse = {{u"cmbDest"_s, u"7"_s}};
+         },
+         u"Il codice \"7\" indicato per la tipologia dei DESTINATARI non è più tra quelli ammessi.\r\n"
+         u"Sceglierne uno dall'elenco."_s,
+         vd, u"cmbDest"_s, 1},
+        {"band and macrocourse no longer offered: the first one named",
+         [](DatiVerificaCorso& d) {
+             d.nonAmmesse = {{u"cmbMacrocorso"_s, u"12345"_s}, {u"cmbFasciaKm"_s, u"oltre 2000 km"_s}};
+         },
+         u"Il codice \"12345\" indicato per il MACROCORSO non è più tra quelli ammessi.\r\n"
+         u"Sceglierne uno dall'elenco."_s,
+         vd, u"cmbMacrocorso"_s, 0},
+        // The edition's partners could not be counted: a failed read, not a missing partner.
+        {"read failed",
+         [](DatiVerificaCorso& d) {
+             d.edizioneRegistrata = true;
+             d.lettura = db::Status::error(db::ErrorCode::Locked, 3218, u"database is locked"_s);
+         },
+         u"Non è stato possibile leggere i dati dell'edizione da verificare:\r\ndatabase is locked\r\n\r\n"
+         u"Nulla è stato scritto. Riprovare tra qualche istante."_s,
+         vd, QString(), -1},
         {"prior funding unanswered", [](DatiVerificaCorso& d) { d.chkPreNo = false; },
          u"Occorre indicare se per questo intervento è già stata presentata richiesta di finanziamento ad "
          u"altre autorità pubbliche."_s,

@@ -53,12 +53,13 @@ private slots:
         ScriptedUi ui;
         QCOMPARE(data::RecuperaDesStato(ui, cn, u"FR"_s), u"Francia"_s);
         QCOMPARE(data::RecuperaDesStato(ui, cn, u"ZZ"_s), QString());
-        QCOMPARE(data::RecuperaDesStato(ui, cn, u"XX"_s), QString());              // Null name
-        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSett1"_s), 312); // half to even
-        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSett2"_s), 314);
-        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpViaggio"_s), 70000); // beyond 16 bits
-        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSettE"_s), 0);       // Null
-        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"ZZ"_s, u"ImpSett1"_s), 0);
+        QCOMPARE(data::RecuperaDesStato(ui, cn, u"XX"_s), QString()); // Null name
+        // The amounts keep their cents.
+        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSett1"_s), 312.5);
+        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSett2"_s), 313.5);
+        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpViaggio"_s), 70000.4); // beyond 16 bits
+        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"FR"_s, u"ImpSettE"_s), 0.0);       // Null
+        QCOMPARE(data::RecuperaSpesaViaggio(ui, cn, u"ZZ"_s, u"ImpSett1"_s), 0.0);
         QCOMPARE(data::RecuperaDesProv(ui, cn, u"024"_s), u"Vicenza"_s);
         QCOMPARE(data::RecuperaSigProv(ui, cn, u"024"_s), u"VI"_s);
         QCOMPARE(data::RecuperaDesProv(ui, cn, u"999"_s), QString());

@@ -116,37 +116,46 @@ private slots:
         QCOMPARE(legacy::AreaDaPerdere({t, s, p}, nuova), area);
     }
 
-    // An absent or unfinished plan is replaced by the blank row with its lists emptied; a saved
-    // one is left as it is; on a locked application nothing is written.
+    // An absent plan, or an unfinished one that holds nothing, is replaced by the blank row with
+    // its lists emptied; a saved one is left as it is, and so is one without an area that holds
+    // data (shown, the area to be chosen); on a locked application nothing is written.
     void opening_data() {
-        QTest::addColumn<int>("area"); // -1: no plan row
+        QTest::addColumn<int>("area");   // -1: no plan row
+        QTest::addColumn<bool>("vuoto"); // no name and no list rows
         QTest::addColumn<bool>("bloccata");
         QTest::addColumn<bool>("azzerata");
         QTest::addColumn<bool>("mostrata");
-        QTest::newRow("no plan") << -1 << false << true << false;
-        QTest::newRow("unfinished plan") << 0 << false << true << false;
-        QTest::newRow("unfinished plan, locked") << 0 << true << false << false;
-        QTest::newRow("no plan, locked") << -1 << true << false << false;
-        QTest::newRow("territorial plan") << 1 << false << false << true;
-        QTest::newRow("unknown area") << 5 << false << false << true;
+        QTest::addColumn<bool>("senzaArea");
+        QTest::newRow("no plan") << -1 << false << false << true << false << false;
+        QTest::newRow("unfinished plan holding data") << 0 << false << false << false << true << true;
+        QTest::newRow("unfinished empty plan") << 0 << true << false << true << false << false;
+        QTest::newRow("unfinished plan, locked") << 0 << false << true << false << true << true;
+        QTest::newRow("no plan, locked") << -1 << false << true << false << false << false;
+        QTest::newRow("territorial plan") << 1 << false << false << false << true << false;
+        QTest::newRow("unknown area") << 5 << false << false << false << true << false;
     }
     void opening() {
         QFETCH(int, area);
+        QFETCH(bool, vuoto);
         QFETCH(bool, bloccata);
         QFETCH(bool, azzerata);
         QFETCH(bool, mostrata);
+        QFETCH(bool, senzaArea);
         AmbientePianoArea a;
         QVERIFY(a.ok);
         if (area >= 0)
-            QVERIFY(a.piano(area, u"NOME"_s));
-        QVERIFY(a.comune(u"015146"));
-        QVERIFY(a.ateco(7));
-        QVERIFY(a.sede(u"A", 123, 1));
+            QVERIFY(a.piano(area, vuoto ? QString() : u"NOME"_s));
+        if (!vuoto) {
+            QVERIFY(a.comune(u"015146"));
+            QVERIFY(a.ateco(7));
+            QVERIFY(a.sede(u"A", 123, 1));
+        }
         legacy::AperturaPFA esito;
         QVERIFY(legacy::ApriSchedaPFA(a.de.CorsiDB(), 7, bloccata, &esito).ok());
         QCOMPARE(esito.azzerata, azzerata);
         QCOMPARE(esito.scheda.has_value(), mostrata);
-        const int liste = azzerata ? 0 : 1;
+        QCOMPARE(esito.senzaArea, senzaArea);
+        const int liste = azzerata || vuoto ? 0 : 1;
         QCOMPARE(a.righe(u"SchedePFA_Comuni"_s), liste);
         QCOMPARE(a.righe(u"SchedePFA_ATECO"_s), liste);
         QCOMPARE(a.righe(u"SchedePFA_SediAccreditate"_s), liste);

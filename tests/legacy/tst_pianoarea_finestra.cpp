@@ -458,6 +458,21 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // A plan left without an area keeps what was typed and listed; the opening asks for the area.
+    void planWithoutAreaIsKept() {
+        AmbientePianoArea a;
+        QVERIFY(a.ok);
+        QVERIFY(a.piano(0, u"INCOMPIUTO"_s));
+        QVERIFY(a.comune(u"015146"));
+        a.ui.expectBoxContaining(u"non ha ancora un'area"_s, Titolo, ui::Answer::Ok);
+        frmPianoArea w(a.stato, a.servizi);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(figlio<QLineEdit>(&w, u"txtDenPFA"_s)->text(), u"INCOMPIUTO"_s);
+        QCOMPARE(a.righe(u"SchedePFA_Comuni"_s), 1);
+        QCOMPARE(a.valore(u"SELECT DenPFA FROM SchedePFA"_s).toString(), u"INCOMPIUTO"_s);
+        QVERIFY(figlio(&w, u"optTerritoriale"_s)->isEnabled());
+    }
+
     void totalsAndToggles() {
         AmbientePianoArea a;
         QVERIFY(a.ok);

@@ -238,6 +238,25 @@ private slots:
         QVERIFY(!st.text.isEmpty());
     }
 
+    // A write that waited in vain for another connection's transaction says so in Italian.
+    void lockedAfterTheWaitIsTold() {
+        QTemporaryDir dir;
+        const QString path = makeDatabase(dir);
+        Connection altra;
+        QVERIFY(altra.open(path, Connection::Mode::Shared).ok());
+        db::Transaction tx(altra);
+        QVERIFY(tx.status().ok());
+        QVERIFY(altra.execute(u"INSERT INTO T VALUES (2, 'due')"_s).ok());
+        Connection c;
+        c.setBusyTimeout(50);
+        QVERIFY(c.open(path, Connection::Mode::Shared).ok());
+        const Status st = c.execute(u"INSERT INTO T VALUES (3, 'tre')"_s);
+        QCOMPARE(st.code, ErrorCode::Locked);
+        QVERIFY2(st.text.startsWith(u"La base dati è occupata da un'altra postazione"_s),
+                 qPrintable(st.text));
+        QVERIFY2(st.text.contains(u"Riprovare tra qualche istante"_s), qPrintable(st.text));
+    }
+
     void declaredTypes_data() {
         QTest::addColumn<QString>("declared");
         QTest::addColumn<int>("kind");

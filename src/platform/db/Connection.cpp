@@ -436,8 +436,12 @@ Status Connection::statusFromError(const QSqlError& error) {
         native == 1299 || text.contains(u"datatype mismatch"_s, Qt::CaseInsensitive))
         return Status::error(ErrorCode::BadValue, errnum::BadValue,
                              u"Valore non valido per la colonna. (%1)"_s.arg(text));
+    // The wait for another workstation has run out: say so, and what to do.
     if (primary == 5 || primary == 6 || text.contains(u"database is locked"_s, Qt::CaseInsensitive))
-        return Status::error(ErrorCode::Locked, errnum::Generic, text);
+        return Status::error(ErrorCode::Locked, errnum::Generic,
+                             u"La base dati è occupata da un'altra postazione o da un altro programma e "
+                             u"l'attesa è scaduta: l'operazione non è stata eseguita.\r\nRiprovare tra "
+                             u"qualche istante. (%1)"_s.arg(text));
     return Status::error(ErrorCode::Sql, errnum::Generic,
                          text.isEmpty() ? u"Errore della base dati."_s : text);
 }

@@ -455,10 +455,14 @@ private slots:
         c.email = u"e@x.it"_s;
         // The site row is gone: the application row is not written either.
         QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=1"_s));
-        const db::Status st = applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, {u"A"_s, 123, 1}, u"SL"_s, c);
+        db::Fields domanda;
+        for (const QString& col : {u"Cap"_s, u"Tel"_s, u"Fax"_s, u"EMail"_s, u"Riferimento"_s, u"PECSL"_s})
+            domanda.emplace_back(col, a.valore(u"SELECT "_s + col + u" FROM Domande WHERE NumDoma=7"_s));
+        const applicant::ScritturaSede s{{u"A"_s, 123, 1}, {}, u"SL"_s, c};
+        const db::Status st = applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, s, domanda);
         QCOMPARE(st.code, db::ErrorCode::RowDeletedElsewhere);
         QCOMPARE(a.valore(u"SELECT IFNULL(Tel,'') FROM Domande WHERE NumDoma=7"_s).toString(), QString());
-        QVERIFY(applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, {u"A"_s, 123, 1}, u"SL"_s, c, true).ok());
+        QVERIFY(applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, s, domanda, true).ok());
         QCOMPARE(a.campo(1, u"TipoCompo"_s), u"SL"_s);
         QCOMPARE(a.valore(u"SELECT Tel FROM Domande WHERE NumDoma=7"_s).toString(), u"1"_s);
     }

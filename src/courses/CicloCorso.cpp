@@ -141,7 +141,10 @@ bool CicloCorso::DatiInvariati() {
     if (m_vista.stato().NuovaEdizione)
         return false;
     const LetturaEdizione letta = m_vista.edizioneLetta();
-    const Edizione scheda = EdizioneDaScrivere(letta, m_vista.edizioneScheda());
+    Edizione scheda = EdizioneDaScrivere(letta, m_vista.edizioneScheda());
+    // The total shown follows the lines, compared below: a stored total that did not match its
+    // lines is no change of the user's.
+    scheda.costoTotale = letta.ed.costoTotale;
     if (!DatiModificabiliUguali(letta.ed, scheda))
         return false;
     if (!letta.speseLette)

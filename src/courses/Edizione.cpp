@@ -105,15 +105,16 @@ QString sqlInserimento() {
     return u"INSERT INTO CorsiProp ("_s + kColonne.join(u", "_s) + u") VALUES ("_s + marks + u')';
 }
 
-// The row's columns with the values the save writes, the key left out.
+// The row's columns with the values an update writes: the key and the constants an insertion
+// sets (PFA, CompoResp, CodQualif, Percorso) left out.
 db::Fields campi(const Edizione& e) {
+    static const QStringList fuori = {u"NumDoma"_s,   u"SedeInteressata"_s, u"Corso"_s,   u"PFA"_s,
+                                      u"CompoResp"_s, u"CodQualif"_s,       u"Percorso"_s};
     const QList<db::Value> v = valori(e);
     db::Fields f;
-    for (qsizetype i = 0; i < kColonne.size(); ++i) {
-        const QString& c = kColonne.at(i);
-        if (c != u"NumDoma"_s && c != u"SedeInteressata"_s && c != u"Corso"_s)
-            f.emplace_back(c, v.at(i));
-    }
+    for (qsizetype i = 0; i < kColonne.size(); ++i)
+        if (!fuori.contains(kColonne.at(i)))
+            f.emplace_back(kColonne.at(i), v.at(i));
     return f;
 }
 
@@ -295,6 +296,15 @@ db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta, co
     bool rigaScritta = false;
     if (db::Status st = db::updateGuarded(db, riga, &rigaScritta); !st.ok())
         return st;
+    // A written edition carries the constants of the sheet, whatever the row held.
+    if (rigaScritta || righeScritte) {
+        if (db::Status st = db.execute(u"UPDATE CorsiProp SET PFA = 1, CompoResp = NULL, CodQualif = '', "
+                                       u"Percorso = 'S'"_s +
+                                           kChiave,
+                                       k);
+            !st.ok())
+            return st;
+    }
     if (db::Status st = tr.commit(); !st.ok())
         return st;
     if (scritta)

@@ -98,6 +98,13 @@ public:
         ++chiusure;
     }
 
+    // After a write the sheet reads the edition again as stored; what it shows stays.
+    void rileggi() {
+        courses::LetturaEdizione l;
+        QVERIFY(courses::LeggiLettura(m_db, kDoma, kSede, scheda.corso, l));
+        letta = l;
+    }
+
     // Shows a stored edition as the opening does.
     void mostra(const QString& corso) {
         QVERIFY(AggControl(corso));

@@ -590,6 +590,7 @@ private slots:
         m_vista->scheda.numGGviaggio = courses::NumeroCampo(QString());
         QVERIFY(m_ciclo->SalvaCorso());
         QCOMPARE(m_t->scalar(u"SELECT NumGGviaggio FROM CorsiProp"_s).toInt(), 0);
+        m_vista->rileggi();
         QVERIFY(m_ciclo->DatiInvariati());
     }
 

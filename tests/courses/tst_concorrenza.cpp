@@ -233,7 +233,7 @@ private slots:
     void transmittedElsewhereIsNotWritten() {
         m_p1->vista->mostra(u"0001"_s);
         m_p1->scheda().bando = u"DOPO L'INVIO"_s;
-        QVERIFY(m_t->exec(u"UPDATE Domande SET DomandaTrasmessa = 1"_s));
+        QVERIFY(m_t->exec(u"UPDATE Domande SET DomandaTrasmessa = -1"_s));
         const db::Status st = courses::AggiornaEdizione(m_p1->cn, m_p1->vista->letta, m_p1->scheda(), true);
         QCOMPARE(st.text, data::messaggioDomandaBloccata());
         bool trovata = false;

@@ -116,9 +116,17 @@ db::Fields scrittiSede(const ScritturaSede& s) {
             {u"Sez22_Acc_A"_s, c.accreditata}};
 }
 
-db::Status scriviSede(db::Connection& conn, const ScritturaSede& s, bool reinserisci, bool* scritta) {
+db::Status scriviSede(db::Connection& conn, const ScritturaSede& s, bool reinserisci, bool* scritta,
+                      const QStringList* contattiVariati = nullptr) {
     const db::Fields chiave = chiaveSede(s.chiave);
-    const db::Fields scritti = scrittiSede(s);
+    db::Fields scritti = scrittiSede(s);
+    // The legal seat shows the application's copy: the site's row takes only what the user
+    // changed in it, over its own values as read.
+    if (contattiVariati && !reinserisci)
+        std::erase_if(scritti, [&](const auto& f) {
+            return f.first != u"TipoCompo"_s && f.first != u"Sez22_Acc_A"_s &&
+                   !contattiVariati->contains(f.first, Qt::CaseInsensitive);
+        });
     if (reinserisci) {
         // Everything the sheet read comes back, not only the key and the contacts.
         db::Fields tutti = scritti;
@@ -172,6 +180,9 @@ db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const Scrittura
                            {u"PECSL"_s, c.pec}};
     const db::GuardedRow domanda{
         u"Domande"_s, {{u"NumDoma"_s, qint64(numDoma)}}, soloColonne(domandaLetta, copia), copia};
+    QStringList variati;
+    for (const QString& c : db::changedColumns(domanda))
+        variati << (c == u"EMail"_s ? u"Email"_s : c == u"PECSL"_s ? u"PEC"_s : c);
     db::Status st = db::updateGuarded(conn, domanda);
     if (st.code == db::ErrorCode::RowDeletedElsewhere)
         return db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::Generic,
@@ -187,8 +198,22 @@ db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const Scrittura
         return st.code == db::ErrorCode::RowDeletedElsewhere
                    ? db::Status::error(db::ErrorCode::Sql, st.number, st.text)
                    : st;
-    if (st = scriviSede(conn, s, reinserisci, nullptr); !st.ok())
+    if (st = scriviSede(conn, s, reinserisci, nullptr, &variati); !st.ok())
         return st;
+    // The contacts the user left as shown still follow the application's copy, where no other
+    // workstation changed them in the site's row after the reading.
+    if (!reinserisci)
+        for (const auto& [col, v] : scrittiSede(s)) {
+            const db::Value* letto = valore(s.letti, col);
+            if (col == u"TipoCompo"_s || col == u"Sez22_Acc_A"_s || variati.contains(col) || !letto)
+                continue;
+            st =
+                conn.execute(u"UPDATE CorsiCompo SET %1 = ? WHERE GrupOpe=? AND Operatore=? AND Componente=? "
+                             u"AND %1 IS ?"_s.arg(db::quoteName(col)),
+                             {v, k.grupOpe, qint64(k.operatore), qint64(k.componente), *letto});
+            if (!st.ok())
+                return st;
+        }
     return tx.commit();
 }
 

@@ -449,6 +449,13 @@ void SchedaSede::CaricaSede(int componente) {
     if (st.ok())
         for (const QString& c : r.fieldNames())
             m_riga.insert(c.toLower(), r.value(c));
+    m_compo.clear();
+    m_domandaLetta.clear();
+    if (st.ok())
+        st = LeggiRigaSede(m_services.de->CorsiDB(),
+                           ChiaveSede{m_state.GrupOpeCorrente,
+                                      qint32(m_state.OperatoreCorrente.trimmed().toLongLong()), componente},
+                           m_compo);
     if (st.ok() && m_tipo == Tipo::Legale && sedeLegaleMostrata()) {
         // The legal seat shows the application's own copy of its contacts.
         db::Recordset d(&m_services.de->CorsiDB());
@@ -463,8 +470,10 @@ void SchedaSede::CaricaSede(int componente) {
                                           {u"fax"_s, u"Fax"_s},
                                           {u"email"_s, u"EMail"_s},
                                           {u"riferimento"_s, u"Riferimento"_s},
-                                          {u"pec"_s, u"PECSL"_s}})
+                                          {u"pec"_s, u"PECSL"_s}}) {
                 m_riga.insert(col, d.value(da));
+                m_domandaLetta.emplace_back(da, d.value(da));
+            }
         }
     }
     if (!st.ok()) {
@@ -530,6 +539,10 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
         return conControlli ? E::Riletto : E::Prosegui;
     if (conControlli && !verifica())
         return E::Riletto;
+    // Nothing typed since the reading: nothing is written, so nothing of another workstation's
+    // comes back to an old value.
+    if (SedeNonModificata())
+        return E::Prosegui;
     const ContattiSede c = contatti();
     const ChiaveSede k{m_state.GrupOpeCorrente, qint32(m_state.OperatoreCorrente.trimmed().toLongLong()),
                        int(m_riga.value(u"componente"_s).toInt())};
@@ -540,9 +553,10 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
     const bool legale = m_tipo == Tipo::Legale && sedeLegaleMostrata();
     bool reinserisci = false;
     for (;;) {
-        const db::Status st = legale ? SalvaSedeLegale(m_services.de->CorsiDB(), m_state.NumDomaCorrente, k,
-                                                       tipo, c, reinserisci)
-                                     : SalvaSede(m_services.de->CorsiDB(), k, tipo, c, reinserisci);
+        const ScritturaSede sc{k, m_compo, tipo, c};
+        const db::Status st = legale ? SalvaSedeLegale(m_services.de->CorsiDB(), m_state.NumDomaCorrente, sc,
+                                                       m_domandaLetta, reinserisci)
+                                     : SalvaSede(m_services.de->CorsiDB(), sc, reinserisci);
         if (st.ok()) {
             // The sheet now shows what is stored.
             for (const auto& [col, v] : {std::pair{u"cap"_s, c.cap},
@@ -554,10 +568,17 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
                 m_riga.insert(col, v);
             m_riga.insert(u"sez22_acc_a"_s, c.accreditata);
             m_riga.insert(u"tipocompo"_s, tipo);
+            // What is stored now is the new reading.
+            aggiornaLettura(tipo, c);
             if (reinserisci)
                 m_services.ui->msgBox(u"Componente reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
                                       TitoloConcorrente);
             return E::Prosegui;
+        }
+        if (st.code == db::ErrorCode::RowChangedElsewhere) {
+            if (ui::chiediRilettura(*m_services.ui, TitoloConcorrente))
+                CaricaSede(k.componente);
+            return E::Riletto;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && !reinserisci) {
             if (ui::chiediReinserimento(*m_services.ui, TitoloConcorrente)) {
@@ -579,6 +600,34 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             return E::Fermati;
         }
     }
+}
+
+void SchedaSede::aggiornaLettura(const QString& tipo, const ContattiSede& c) {
+    const auto imposta = [](db::Fields& f, const QString& nome, const db::Value& v) {
+        for (auto& [n, val] : f)
+            if (n.compare(nome, Qt::CaseInsensitive) == 0) {
+                val = v;
+                return;
+            }
+        f.emplace_back(nome, v);
+    };
+    for (const auto& [n, v] : db::Fields{{u"TipoCompo"_s, tipo},
+                                         {u"Cap"_s, c.cap},
+                                         {u"Tel"_s, c.tel},
+                                         {u"Fax"_s, c.fax},
+                                         {u"Email"_s, c.email},
+                                         {u"PEC"_s, c.pec},
+                                         {u"Riferimento"_s, c.riferimento},
+                                         {u"Sez22_Acc_A"_s, c.accreditata}})
+        imposta(m_compo, n, v);
+    if (!m_domandaLetta.empty())
+        for (const auto& [n, v] : db::Fields{{u"Cap"_s, c.cap},
+                                             {u"Tel"_s, c.tel},
+                                             {u"Fax"_s, c.fax},
+                                             {u"EMail"_s, c.email},
+                                             {u"Riferimento"_s, c.riferimento},
+                                             {u"PECSL"_s, c.pec}})
+            imposta(m_domandaLetta, n, v);
 }
 
 bool SchedaSede::VerificaESalva() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Guarded.h"
+
 #include "applicant/Sedi.h"
 #include "platform/db/Value.h"
 #include "platform/ui/Binding.h"
@@ -113,6 +115,7 @@ private:
     bool CaricaTipiSede();
     void CaricaSede(int componente);
     NavigatoreSedi::EsitoSalva salva(bool conControlli);
+    void aggiornaLettura(const QString& tipo, const ContattiSede& c);
     bool verifica();
     ContattiSede contatti() const;
     bool sedeLegaleMostrata() const;
@@ -150,6 +153,8 @@ private:
 
     ui::BindingTable m_legami;
     QHash<QString, db::Value> m_riga; // the site as loaded (the legal seat's contacts from Domande)
+    db::Fields m_compo;               // the site's own row as read
+    db::Fields m_domandaLetta;        // the application's copy of the legal seat's contacts as read
     bool m_caricata = false;
     bool ControlliAttivi = false;
     bool ChiudiSubito = false;

@@ -81,57 +81,139 @@ EsitoVerificaSede VerificaDatiSedeLegale(const ContattiSede& c) {
 
 namespace {
 
-db::Status scriviSede(db::Connection& conn, const ChiaveSede& k, const QString& tipo, const ContattiSede& c,
-                      bool reinserisci) {
-    const QList<db::Value> contatti{c.cap, c.tel, c.fax, c.email, c.pec, c.riferimento, c.accreditata};
-    if (reinserisci) {
-        return conn.execute(
-            u"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Cap, Tel, Fax, "
-            u"Email, PEC, Riferimento, Sez22_Acc_A) VALUES (?,?,?,?,?,?,?,?,?,?,?)"_s,
-            QList<db::Value>{k.grupOpe, qint64(k.operatore), qint64(k.componente), tipo} + contatti);
+db::Fields chiaveSede(const ChiaveSede& k) {
+    return {{u"GrupOpe"_s, k.grupOpe},
+            {u"Operatore"_s, qint64(k.operatore)},
+            {u"Componente"_s, qint64(k.componente)}};
+}
+
+const db::Value* valore(const db::Fields& f, const QString& nome) {
+    for (const auto& [n, v] : f)
+        if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+// The columns of `da` named in `scritti`, with their values (Null when not read).
+db::Fields soloColonne(const db::Fields& da, const db::Fields& scritti) {
+    db::Fields out;
+    for (const auto& [n, v] : scritti) {
+        const db::Value* l = valore(da, n);
+        out.emplace_back(n, l ? *l : db::Value::null());
     }
-    qint64 righe = 0;
-    db::Status st =
-        conn.execute(u"UPDATE CorsiCompo SET TipoCompo=?, Cap=?, Tel=?, Fax=?, Email=?, PEC=?, "
-                     u"Riferimento=?, Sez22_Acc_A=? WHERE GrupOpe=? AND Operatore=? AND Componente=?"_s,
-                     QList<db::Value>{tipo} + contatti +
-                         QList<db::Value>{k.grupOpe, qint64(k.operatore), qint64(k.componente)},
-                     &righe);
-    if (st.ok() && righe == 0)
-        return db::Status::error(db::ErrorCode::RowDeletedElsewhere, db::errnum::RowDeletedElsewhere,
-                                 u"La riga da aggiornare non è più presente."_s);
-    return st;
+    return out;
+}
+
+db::Fields scrittiSede(const ScritturaSede& s) {
+    const ContattiSede& c = s.contatti;
+    return {{u"TipoCompo"_s, s.tipo},
+            {u"Cap"_s, c.cap},
+            {u"Tel"_s, c.tel},
+            {u"Fax"_s, c.fax},
+            {u"Email"_s, c.email},
+            {u"PEC"_s, c.pec},
+            {u"Riferimento"_s, c.riferimento},
+            {u"Sez22_Acc_A"_s, c.accreditata}};
+}
+
+db::Status scriviSede(db::Connection& conn, const ScritturaSede& s, bool reinserisci, bool* scritta,
+                      const QStringList* contattiVariati = nullptr) {
+    const db::Fields chiave = chiaveSede(s.chiave);
+    db::Fields scritti = scrittiSede(s);
+    // The legal seat shows the application's copy: the site's row takes only what the user
+    // changed in it, over its own values as read.
+    if (contattiVariati && !reinserisci)
+        std::erase_if(scritti, [&](const auto& f) {
+            return f.first != u"TipoCompo"_s && f.first != u"Sez22_Acc_A"_s &&
+                   !contattiVariati->contains(f.first, Qt::CaseInsensitive);
+        });
+    if (reinserisci) {
+        // Everything the sheet read comes back, not only the key and the contacts.
+        db::Fields tutti = scritti;
+        for (const auto& [n, v] : s.letti)
+            if (!valore(chiave, n) && !valore(scritti, n))
+                tutti.emplace_back(n, v);
+        if (scritta)
+            *scritta = true;
+        return db::insertRow(conn, u"CorsiCompo"_s, chiave, tutti);
+    }
+    const db::GuardedRow riga{u"CorsiCompo"_s, chiave, soloColonne(s.letti, scritti), scritti};
+    return db::updateGuarded(conn, riga, scritta);
 }
 
 } // namespace
 
-db::Status SalvaSede(db::Connection& conn, const ChiaveSede& chiave, const QString& tipoCompo,
-                     const ContattiSede& c, bool reinserisci) {
-    return scriviSede(conn, chiave, tipoCompo, c, reinserisci);
+db::Status LeggiRigaSede(db::Connection& conn, const ChiaveSede& k, db::Fields& riga) {
+    riga.clear();
+    db::Recordset r(&conn);
+    if (db::Status st = r.open(u"SELECT * FROM CorsiCompo WHERE GrupOpe=? AND Operatore=? AND Componente=?"_s,
+                               {k.grupOpe, qint64(k.operatore), qint64(k.componente)});
+        !st.ok())
+        return st;
+    if (!r.eof())
+        for (const QString& c : r.fieldNames())
+            riga.emplace_back(c, r.value(c));
+    return {};
 }
 
-db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const ChiaveSede& k,
-                           const QString& tipoCompo, const ContattiSede& c, bool reinserisci) {
+db::Status SalvaSede(db::Connection& conn, const ScritturaSede& s, bool reinserisci, bool* scritta) {
     db::Transaction tx(conn);
     if (!tx.status().ok())
         return tx.status();
-    qint64 righe = 0;
-    db::Status st =
-        conn.execute(u"UPDATE Domande SET GrupOpe=?, Operatore=?, Componente=?, Cap=?, Tel=?, Fax=?, "
-                     u"EMail=?, Riferimento=?, PECSL=? WHERE NumDoma=?"_s,
-                     {k.grupOpe, qint64(k.operatore), qint64(k.componente), c.cap, c.tel, c.fax, c.email,
-                      c.riferimento, c.pec, qint64(numDoma)},
-                     &righe);
+    if (db::Status st = scriviSede(conn, s, reinserisci, scritta); !st.ok())
+        return st;
+    return tx.commit();
+}
+
+db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const ScritturaSede& s,
+                           const db::Fields& domandaLetta, bool reinserisci) {
+    db::Transaction tx(conn);
+    if (!tx.status().ok())
+        return tx.status();
+    const ChiaveSede& k = s.chiave;
+    const ContattiSede& c = s.contatti;
+    const db::Fields copia{{u"Cap"_s, c.cap},
+                           {u"Tel"_s, c.tel},
+                           {u"Fax"_s, c.fax},
+                           {u"EMail"_s, c.email},
+                           {u"Riferimento"_s, c.riferimento},
+                           {u"PECSL"_s, c.pec}};
+    const db::GuardedRow domanda{
+        u"Domande"_s, {{u"NumDoma"_s, qint64(numDoma)}}, soloColonne(domandaLetta, copia), copia};
+    QStringList variati;
+    for (const QString& c : db::changedColumns(domanda))
+        variati << (c == u"EMail"_s ? u"Email"_s : c == u"PECSL"_s ? u"PEC"_s : c);
+    db::Status st = db::updateGuarded(conn, domanda);
+    if (st.code == db::ErrorCode::RowDeletedElsewhere)
+        return db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::Generic,
+                                 u"La domanda corrente non è più presente nella base dati."_s);
+    if (!st.ok())
+        return st;
+    // The application names the seat whose contacts it copies.
+    st = conn.execute(u"UPDATE Domande SET GrupOpe=?, Operatore=?, Componente=? WHERE NumDoma=? AND "
+                      u"(GrupOpe IS NOT ? OR Operatore IS NOT ? OR Componente IS NOT ?)"_s,
+                      {k.grupOpe, qint64(k.operatore), qint64(k.componente), qint64(numDoma), k.grupOpe,
+                       qint64(k.operatore), qint64(k.componente)});
     if (!st.ok())
         return st.code == db::ErrorCode::RowDeletedElsewhere
                    ? db::Status::error(db::ErrorCode::Sql, st.number, st.text)
                    : st;
-    if (righe == 0)
-        return db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::Generic,
-                                 u"La domanda corrente non è più presente nella base dati."_s);
-    st = scriviSede(conn, k, tipoCompo, c, reinserisci);
-    if (!st.ok())
+    if (st = scriviSede(conn, s, reinserisci, nullptr, &variati); !st.ok())
         return st;
+    // The contacts the user left as shown still follow the application's copy, where no other
+    // workstation changed them in the site's row after the reading.
+    if (!reinserisci)
+        for (const auto& [col, v] : scrittiSede(s)) {
+            const db::Value* letto = valore(s.letti, col);
+            if (col == u"TipoCompo"_s || col == u"Sez22_Acc_A"_s || variati.contains(col) || !letto)
+                continue;
+            st =
+                conn.execute(u"UPDATE CorsiCompo SET %1 = ? WHERE GrupOpe=? AND Operatore=? AND Componente=? "
+                             u"AND %1 IS ?"_s.arg(db::quoteName(col)),
+                             {v, k.grupOpe, qint64(k.operatore), qint64(k.componente), *letto});
+            if (!st.ok())
+                return st;
+        }
     return tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Guarded.h"
 #include "platform/db/Status.h"
 #include "platform/db/Value.h"
 #include "platform/ui/Ui.h"
@@ -50,17 +51,31 @@ EsitoVerificaSede VerificaDatiSede(const ContattiSede& c);
 // The checks of the legal-seat sheet, in their order. An address of blanks counts as empty.
 EsitoVerificaSede VerificaDatiSedeLegale(const ContattiSede& c);
 
-// Writes the contacts and the type of a site into its CorsiCompo row, located by key. A row
-// that is no longer there gives RowDeletedElsewhere and nothing is written. `reinserisci`
-// adds the row instead (after the user agreed). `tipoCompo` is written as given.
-db::Status SalvaSede(db::Connection& conn, const ChiaveSede& chiave, const QString& tipoCompo,
-                     const ContattiSede& c, bool reinserisci = false);
+// A site's row as its sheet read it and what the sheet holds now.
+struct ScritturaSede {
+    ChiaveSede chiave;
+    db::Fields letti; // every CorsiCompo column as read (a re-insertion writes them all back)
+    QString tipo;     // TipoCompo now
+    ContattiSede contatti;
+};
 
-// The legal seat: writes the application's copy of the contacts (Domande) and the site's row
-// in one transaction, or neither. A missing application row is an error of its own (never
-// RowDeletedElsewhere), so that it never leads to a re-inserted site.
-db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const ChiaveSede& chiave,
-                           const QString& tipoCompo, const ContattiSede& c, bool reinserisci = false);
+// Writes the type and contacts of a site that differ from what was read, located by key, only
+// while those columns still hold what was read (another workstation's change gives
+// RowChangedElsewhere and nothing is written). A row no longer there gives RowDeletedElsewhere.
+// `reinserisci` adds the row instead with every column read and the values now (after the user
+// agreed). `scritta` tells whether anything was written.
+db::Status SalvaSede(db::Connection& conn, const ScritturaSede& s, bool reinserisci = false,
+                     bool* scritta = nullptr);
+
+// The legal seat: writes the application's copy of the contacts (Domande, compared with
+// `domandaLetta`: Cap, Tel, Fax, EMail, Riferimento, PECSL as read) and the site's row in one
+// transaction, or neither, each only in what changed. A missing application row is an error of
+// its own (never RowDeletedElsewhere), so that it never leads to a re-inserted site.
+db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const ScritturaSede& s,
+                           const db::Fields& domandaLetta, bool reinserisci = false);
+
+// Every column of the site's CorsiCompo row; empty when there is none.
+db::Status LeggiRigaSede(db::Connection& conn, const ChiaveSede& chiave, db::Fields& riga);
 
 // The Componente numbers of an operator's sites, ascending.
 QList<int> ComponentiOperatore(db::Connection& conn, const QString& grupOpe, qint32 operatore, db::Status* st,

@@ -1,5 +1,7 @@
 #include "applicant/SoggettiPromotori.h"
 
+#include "data/DomandaBloccata.h"
+
 #include "core/Controlli.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -241,29 +243,73 @@ EsitoVerifica VerificaDatiPromotore(const DatiPromotore& d) {
     return {};
 }
 
-db::Status SalvaDatiSezione(db::Connection& conn, qint32 numDoma, const DomandaPrecedente& d,
-                            const Soggetto& promotore, const DatiPromotore& p) {
+db::Status LeggiRigaPromotore(db::Connection& conn, qint32 numDoma, const Soggetto& s, db::Fields& riga) {
+    db::Rows r;
+    if (db::Status st =
+            db::readRows(conn,
+                         u"SELECT Corrispondenza, Email, Riferimento FROM SchedePromotoriSostenitori "
+                         u"WHERE NumDoma=? AND GrupOpe=? AND Operatore=?"_s,
+                         {numDoma, s.grupOpe, s.operatore}, r);
+        !st.ok())
+        return st;
+    riga.clear();
+    if (r.empty())
+        return nessunaRiga(0, u"Il soggetto promotore"_s);
+    riga = {{u"Corrispondenza"_s, r[0][0]}, {u"Email"_s, r[0][1]}, {u"Riferimento"_s, r[0][2]}};
+    return {};
+}
+
+namespace {
+
+db::Fields campiPrecedente(const DomandaPrecedente& d) {
+    return {{u"P_DomPrece"_s, d.numero},
+            {u"P_GGPrece"_s, d.gg},
+            {u"P_MMPrece"_s, d.mm},
+            {u"P_AAAAPrece"_s, d.aaaa},
+            {u"P_DomPROV"_s, d.prov},
+            {u"P_Direttiva"_s, d.direttiva},
+            {u"P_AnnoDirettiva"_s, d.annoDirettiva}};
+}
+
+} // namespace
+
+db::Status SalvaDatiSezione(db::Connection& conn, qint32 numDoma, const LetturaSezione& letta,
+                            const DomandaPrecedente& d, const DatiPromotore& p) {
     db::Transaction tx(conn);
-    db::Status st = tx.status();
-    qint64 righe = 0;
-    if (st.ok())
-        st = conn.execute(u"UPDATE Domande SET P_DomPrece=?, P_GGPrece=?, P_MMPrece=?, P_AAAAPrece=?, "
-                          u"P_DomPROV=?, P_Direttiva=?, P_AnnoDirettiva=? WHERE NumDoma=?"_s,
-                          {d.numero, d.gg, d.mm, d.aaaa, d.prov, d.direttiva, d.annoDirettiva, numDoma},
-                          &righe);
-    if (st.ok())
-        st = nessunaRiga(righe, u"La domanda"_s);
-    if (st.ok())
-        st = conn.execute(u"UPDATE SchedePromotoriSostenitori SET Corrispondenza=?, Email=?, Riferimento=? "
-                          u"WHERE NumDoma=? AND GrupOpe=? AND Operatore=?"_s,
-                          {p.corrispondenza ? db::Value(*p.corrispondenza) : db::Value(), p.email,
-                           p.riferimento, numDoma, promotore.grupOpe, promotore.operatore},
-                          &righe);
-    if (st.ok())
-        st = nessunaRiga(righe, u"Il soggetto promotore"_s);
-    if (st.ok())
-        st = tx.commit();
-    return st;
+    if (!tx.status().ok())
+        return tx.status();
+    if (db::Status st = data::VerificaDomandaModificabile(conn, numDoma); !st.ok())
+        return st;
+    // The panel belongs to the party read: written on it only while it is still the promoter.
+    db::Status st;
+    const db::Value promotore =
+        conn.scalar(u"SELECT Promotore FROM SchedePromotoriSostenitori "
+                    u"WHERE NumDoma=? AND GrupOpe=? AND Operatore=?"_s,
+                    {numDoma, letta.promotore.grupOpe, letta.promotore.operatore}, &st);
+    if (!st.ok())
+        return st;
+    if (!promotore.toBool())
+        return db::Status::error(db::ErrorCode::RowChangedElsewhere, db::errnum::RowDeletedElsewhere,
+                                 u"Il soggetto %1 %2 non è più il Soggetto Promotore della domanda: un'altra "
+                                 u"postazione lo ha cambiato dopo la lettura. Rileggere i dati e ripetere le "
+                                 u"modifiche."_s.arg(letta.promotore.grupOpe)
+                                     .arg(letta.promotore.operatore));
+    const db::GuardedRow domanda{
+        u"Domande"_s, {{u"NumDoma"_s, numDoma}}, campiPrecedente(letta.precedente), campiPrecedente(d)};
+    if (st = db::updateGuarded(conn, domanda); !st.ok())
+        return st.code == db::ErrorCode::RowDeletedElsewhere ? nessunaRiga(0, u"La domanda"_s) : st;
+    const db::GuardedRow riga{
+        u"SchedePromotoriSostenitori"_s,
+        {{u"NumDoma"_s, numDoma},
+         {u"GrupOpe"_s, letta.promotore.grupOpe},
+         {u"Operatore"_s, letta.promotore.operatore}},
+        letta.rigaPromotore,
+        {{u"Corrispondenza"_s, p.corrispondenza ? db::Value(*p.corrispondenza) : db::Value()},
+         {u"Email"_s, p.email},
+         {u"Riferimento"_s, p.riferimento}}};
+    if (st = db::updateGuarded(conn, riga); !st.ok())
+        return st;
+    return tx.commit();
 }
 
 QList<qint32> DomandeConSoggetti(db::Connection& conn, qint32 numDoma, const QString& grupOpe,
@@ -283,6 +329,8 @@ QList<qint32> DomandeConSoggetti(db::Connection& conn, qint32 numDoma, const QSt
 db::Status ImportaPromotori(db::Connection& conn, qint32 da, qint32 a) {
     db::Transaction tx(conn);
     db::Status st = tx.status();
+    if (st.ok())
+        st = data::VerificaDomandaModificabile(conn, a);
     if (st.ok())
         st = conn.execute(u"INSERT INTO SchedePromotoriSostenitori "
                           u"(NumDoma, GrupOpe, Operatore, Corrispondenza, Email, Riferimento, Promotore) "

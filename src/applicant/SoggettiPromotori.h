@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Guarded.h"
+
 #include "platform/db/Status.h"
 #include "platform/db/Value.h"
 
@@ -99,10 +101,24 @@ QString RecuperaCodFisc(db::Connection& conn, const Soggetto& s, db::Status* st 
 // The message of the first check the panel fails (the e-mail rules included).
 EsitoVerifica VerificaDatiPromotore(const DatiPromotore& d);
 
-// Writes the previous-application columns and the promoter's three columns together, or
-// nothing.
-db::Status SalvaDatiSezione(db::Connection& conn, qint32 numDoma, const DomandaPrecedente& d,
-                            const Soggetto& promotore, const DatiPromotore& p);
+// The promoter's three columns as stored (Corrispondenza, Email, Riferimento).
+db::Status LeggiRigaPromotore(db::Connection& conn, qint32 numDoma, const Soggetto& s, db::Fields& riga);
+
+// What section 1.1 read: the previous-application block and the row of the party whose panel
+// it shows.
+struct LetturaSezione {
+    DomandaPrecedente precedente;
+    Soggetto promotore;
+    db::Fields rigaPromotore;
+};
+
+// Writes, in one transaction or not at all, the previous-application columns and the three
+// columns of the party whose panel was shown, each only where it differs from what was read and
+// while it still holds what was read (RowChangedElsewhere otherwise). A party no longer the
+// promoter (another workstation moved the mark) refuses with RowChangedElsewhere; a transmitted
+// application with BadValue.
+db::Status SalvaDatiSezione(db::Connection& conn, qint32 numDoma, const LetturaSezione& letta,
+                            const DomandaPrecedente& d, const DatiPromotore& p);
 
 // --- Import from an earlier application
 

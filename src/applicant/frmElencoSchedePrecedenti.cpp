@@ -144,7 +144,8 @@ void ApriSezioneSoggetti(core::AppState& state, core::Services& services, QWidge
     bool apri = true;
     {
         frmElencoSchedePrecedenti elenco(state, services, parent);
-        if (!elenco.SaltaElenco()) {
+        // A transmitted application takes no parties from another one.
+        if (!state.DomandaBloccata && !elenco.SaltaElenco()) {
             const int r = services.ui->showModal(&elenco);
             apri = r == QDialog::Accepted || r == frmElencoSchedePrecedenti::RisultatoAnnulla;
         }

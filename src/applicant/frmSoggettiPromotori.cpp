@@ -321,6 +321,7 @@ void frmSoggettiPromotori::CaricaDomandaPrecedente() {
     m_cmbDomProv->addItems(m_province.voci);
     const DomandaPrecedente d = LeggiDomandaPrecedente(conn, m_state.NumDomaCorrente, &st);
     esito(st);
+    m_letta.precedente = d;
     m_legamiPrecedente.load(record({{u"p_domprece"_s, d.numero},
                                     {u"p_ggprece"_s, d.gg},
                                     {u"p_mmprece"_s, d.mm},
@@ -359,6 +360,10 @@ void frmSoggettiPromotori::VisualizzaDatiPromotore(bool mostra) {
     const PannelloPromotore p =
         CaricaPannelloPromotore(m_services.de->CorsiDB(), m_state.NumDomaCorrente, m_promotore, &st);
     esito(st);
+    // The save writes on this party and compares with its row as read now.
+    m_letta.promotore = m_promotore;
+    esito(LeggiRigaPromotore(m_services.de->CorsiDB(), m_state.NumDomaCorrente, m_promotore,
+                             m_letta.rigaPromotore));
     m_componenti = p.componenti;
     m_cmbCorrispondenza->clear();
     m_cmbCorrispondenza->addItem(QString());
@@ -477,8 +482,21 @@ bool frmSoggettiPromotori::VerificaDatiSezione() {
 }
 
 bool frmSoggettiPromotori::SalvaDatiSezione() {
-    return esito(applicant::SalvaDatiSezione(m_services.de->CorsiDB(), m_state.NumDomaCorrente,
-                                             domandaPrecedente(), m_promotore, datiPromotore()));
+    const db::Status st = applicant::SalvaDatiSezione(m_services.de->CorsiDB(), m_state.NumDomaCorrente,
+                                                      m_letta, domandaPrecedente(), datiPromotore());
+    if (st.code == db::ErrorCode::RowChangedElsewhere) {
+        m_services.ui->setWaitCursor(false);
+        if (m_services.ui->msgBox(st.text +
+                                      u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a "
+                                      u"video, non salvati.)"_s,
+                                  ui::Buttons::YesNo, ui::Icon::Exclamation, Titolo) == ui::Answer::Yes) {
+            CaricaDomandaPrecedente();
+            VisualizzaDatiPromotore(cercaPromotore());
+            AggiornaGrigliaSoggetti();
+        }
+        return false;
+    }
+    return esito(st);
 }
 
 void frmSoggettiPromotori::cmdOK_Click() {

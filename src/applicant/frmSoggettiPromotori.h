@@ -65,6 +65,7 @@ private:
     core::AppState& m_state;
     core::Services& m_services;
     Soggetto m_promotore;
+    LetturaSezione m_letta; // what the save compares with
     ListaProvince m_province;
     ui::BindingTable m_legamiPrecedente;
     ui::BindingTable m_legamiPromotore;

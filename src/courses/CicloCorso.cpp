@@ -6,8 +6,10 @@
 #include "core/AppState.h"
 #include "core/General.h"
 #include "core/VbConv.h"
+#include "data/DomandaBloccata.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Guarded.h"
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 
@@ -63,15 +65,7 @@ std::optional<int> durataTotale(const QString& giorniViaggio, const QString& dur
 }
 
 bool DatiModificabiliUguali(const Edizione& a, const Edizione& b) {
-    return a.denCorso == b.denCorso && a.denSottotitolo == b.denSottotitolo && a.codAsse == b.codAsse &&
-           a.codMisura == b.codMisura && a.codAzione == b.codAzione && a.codStato == b.codStato &&
-           a.fasciaKM == b.fasciaKM && a.numGGviaggio == b.numGGviaggio && a.codDest == b.codDest &&
-           a.codCert == b.codCert && a.numAll[0] == b.numAll[0] && a.numAll[1] == b.numAll[1] &&
-           a.numAll[2] == b.numAll[2] && a.numAllSostLing == b.numAllSostLing && a.gi == b.gi &&
-           a.durataAnnOre == b.durataAnnOre && a.durataAnnOreFAD == b.durataAnnOreFAD && a.sl == b.sl &&
-           a.pre == b.pre && a.bando == b.bando && a.autorita == b.autorita && a.misura == b.misura &&
-           a.dataPresentazione == b.dataPresentazione && a.dataScadenza == b.dataScadenza &&
-           a.chkPOC == b.chkPOC && a.estremiAccordo == b.estremiAccordo;
+    return CampiUguali(a, b);
 }
 
 db::Status EliminaEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
@@ -79,6 +73,8 @@ db::Status EliminaEdizione(db::Connection& db, qint32 numDoma, qint32 sede, cons
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
+    if (db::Status st = data::VerificaDomandaModificabile(db, numDoma); !st.ok())
+        return st;
     const QList<db::Value> chiave{db::Value(qint64(numDoma)), db::Value(qint64(sede)), db::Value(corso)};
     const QString dove = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
     // A code is given again to the next new edition: nothing of this one may stay behind.
@@ -152,16 +148,20 @@ bool CicloCorso::Verifica() {
 bool CicloCorso::DatiInvariati() {
     if (m_vista.stato().NuovaEdizione)
         return false;
-    const Edizione scheda = m_vista.edizioneScheda();
-    Edizione registrata;
-    const db::Status st = ui::riprovaFinche(m_ui, u"DatiInvariati"_s, [&] {
-        db::Status s = LeggiEdizione(m_db, scheda.numDoma, scheda.sede, scheda.corso, registrata);
-        // A row deleted elsewhere is a change: the save then offers to store it again.
-        return s.code == db::ErrorCode::NoCurrentRow ? db::Status::success() : s;
-    });
-    if (!st.ok() || registrata.corso.isEmpty())
+    const LetturaEdizione letta = m_vista.edizioneLetta();
+    Edizione scheda = EdizioneDaScrivere(letta, m_vista.edizioneScheda());
+    // The total shown follows the lines, compared below: a stored total that did not match its
+    // lines is no change of the user's.
+    scheda.costoTotale = letta.ed.costoTotale;
+    if (!DatiModificabiliUguali(letta.ed, scheda))
         return false;
-    return DatiModificabiliUguali(registrata, scheda);
+    if (!letta.speseLette)
+        return true;
+    db::Rows lavoro;
+    const db::Status st = ui::riprovaFinche(m_ui, u"DatiInvariati"_s, [&] {
+        return LeggiRigheSpese(m_db, RigheSpese::Lavoro, scheda.numDoma, scheda.sede, scheda.corso, lavoro);
+    });
+    return st.ok() && RigheUguali(lavoro, letta.spese);
 }
 
 void CicloCorso::svuotaScheda() {
@@ -191,28 +191,51 @@ std::optional<std::vector<QString>> CicloCorso::codiciSede(const QString& titolo
 CicloCorso::Scrittura CicloCorso::AggQuery() {
     const Edizione ed = m_vista.edizioneScheda();
     const bool conSpese = m_vista.stato().EdizioneRegistrata;
+    const LetturaEdizione letta = m_vista.edizioneLetta();
+    // Nothing changed since the reading: nothing to write, so nothing of another workstation's
+    // is overwritten.
+    if (!m_vista.stato().NuovaEdizione && DatiInvariati())
+        return Scrittura::Scritta;
     bool reinserisci = false;
     for (;;) {
         db::Status st;
         {
             ui::WaitCursor attesa(m_ui);
             if (reinserisci) {
+                // Stored again with everything the sheet shows: its row and its work lines.
+                const Edizione intera = EdizioneDaScrivere(letta, ed);
                 db::Transaction tr(m_db);
                 st = tr.status();
                 if (st.ok())
-                    st = ReinserisciEdizione(m_db, ed);
-                if (st.ok())
+                    st = ReinserisciEdizione(m_db, intera);
+                if (st.ok() && letta.speseLette)
                     st = SalvaSpese(m_db, EdizioneSpese{ed.numDoma, ed.sede, ed.corso});
                 if (st.ok())
                     st = tr.commit();
             } else {
-                st = AggiornaEdizione(m_db, ed, conSpese);
+                st = AggiornaEdizione(m_db, letta, ed, conSpese);
             }
         }
         if (st.ok()) {
             if (reinserisci)
                 m_ui.msgBox(u"Corso reinserito."_s, ui::Buttons::Ok, ui::Icon::Information, kConcorrente);
             return Scrittura::Scritta;
+        }
+        if (st.code == db::ErrorCode::RowChangedElsewhere) {
+            if (ui::chiediRilettura(m_ui, kConcorrente) && m_vista.AggControl(ed.corso)) {
+                StatoScheda& s = m_vista.stato();
+                s.SchedaVuota = false;
+                s.EdizioneRegistrata = true;
+                m_vista.AggiornaPulsantiNavigazione();
+            }
+            return Scrittura::NonScritta;
+        }
+        if (st.code == db::ErrorCode::DuplicateKey && reinserisci) {
+            // Stored again meanwhile by another workstation: theirs stays, this one is not written.
+            m_ui.msgBox(u"Un altro operatore ha già reinserito il corso %1: i dati a video non sono stati "
+                        u"salvati. Rileggere il corso e ripetere le modifiche."_s.arg(ed.corso),
+                        ui::Buttons::Ok, ui::Icon::Exclamation, kConcorrente);
+            return Scrittura::NonScritta;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && !reinserisci) {
             if (ui::chiediReinserimento(m_ui, kConcorrente)) {

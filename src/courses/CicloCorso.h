@@ -66,6 +66,8 @@ public:
     // the partner and subject grids and the expense total. `ed` and `edizioneRegistrata` are
     // filled by the caller.
     virtual DatiVerificaCorso datiVerifica() const = 0;
+    // The shown stored edition as it was read with its stored lines (the save compares with it).
+    virtual LetturaEdizione edizioneLetta() const = 0;
 
     // Loads the site's stored edition with that code (fields, expense lines and total,
     // partners, subjects). False when it could not be loaded; the sheet has said why.
@@ -105,9 +107,8 @@ TotaliPartecipanti calcolaTotali(const QString& destinatari, const QString& tuto
                                  const QString& accompagnatori);
 std::optional<int> durataTotale(const QString& giorniViaggio, const QString& durata);
 
-// True when the sheet's edition has every column the user can edit equal to the stored one
-// (codes, counts, durations, answers, prior funding, priorities, agreement). Constants and
-// derived values (code, macrocourse, totals, protocol) are not compared.
+// True when the sheet's edition holds the value read in every column the save writes
+// (macrocourse, counts and totals included); Null reads as empty, 0 or no.
 bool DatiModificabiliUguali(const Edizione& registrata, const Edizione& scheda);
 
 // Deletes a stored edition with its expense lines (stored and work), foreign partners and
@@ -140,11 +141,13 @@ public:
 
     // The edition checks on the shown edition, with their boxes, focus and tab page.
     bool Verifica();
-    // True when the shown edition equals its row; false for a new edition, a row gone, or a
-    // read failure that the user did not retry (reported).
+    // True when the shown edition and its work lines equal what was read; false for a new
+    // edition, or a read failure that the user did not retry (reported).
     bool DatiInvariati();
-    // Writes the shown stored edition with its work expense lines; offers to store it again
-    // when another workstation deleted it. Cancel on a failure closes the sheet.
+    // Writes the shown stored edition with its work expense lines when they differ from what
+    // was read (unchanged: nothing written, Scritta). Another workstation's change refuses the
+    // write and offers to read again; a row deleted elsewhere offers to store it again whole.
+    // Cancel on a failure closes the sheet.
     Scrittura AggQuery();
     // Checks and stores the new edition complete from its macrocourse template, then shows it.
     bool InserisciCorso();

@@ -63,6 +63,7 @@ public:
     StatoScheda& stato() override { return m_stato; }
     // The shown edition as last read from the database (empty on an empty sheet).
     const Edizione& rigaCorrente() const { return m_riga; }
+    LetturaEdizione edizioneLetta() const override { return {m_riga, m_speseLette, m_speseCaricate}; }
 
     // Navigation buttons for the shown edition's 1-based position among count.
     void PulsantiPosizione(int posizione, int conteggio);
@@ -195,7 +196,9 @@ private:
     QStringList m_codici;
     int m_pos = -1;
     Edizione m_riga;
-    bool m_caricamento = false; // an edition is being put on the controls
+    db::Rows m_speseLette;        // the shown edition's stored lines as read
+    bool m_speseCaricate = false; // its lines reached the work table
+    bool m_caricamento = false;   // an edition is being put on the controls
     bool m_daChiudere = false;
     bool m_inAttivazione = false;
     bool m_uscendo = false; // leaving: a stored code no list offers does not hold the sheet

@@ -9,9 +9,11 @@
 #include "core/AppState.h"
 #include "core/Services.h"
 #include "data/DE.h"
+#include "data/DomandaBloccata.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/PictureButton.h"
 
@@ -82,12 +84,24 @@ bool Corsi::caricaPosizione() {
     m_riga = ed;
 
     const EdizioneSpese spese{m_state.NumDomaCorrente, sede, m_state.CorsoCorrente};
+    m_speseLette.clear();
+    m_speseCaricate = false;
     const db::Status sp = ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [&] {
         if (db::Status st = CaricaSpeseLavoro(db(), spese); !st.ok())
             return st;
+        // The copy as it was just read: the save compares the stored lines with it.
+        if (db::Status st = LeggiRigheSpese(db(), RigheSpese::Lavoro, spese.numDoma, spese.sede, spese.corso,
+                                            m_speseLette);
+            !st.ok())
+            return st;
+        m_speseCaricate = true;
         return caricaGrigliaSpese();
     });
-    (void)sp; // given up: the grid shows what the work table holds
+    if (!m_speseCaricate) {
+        // Lines not loaded: nothing of another edition is shown, and the save leaves them alone.
+        m_tab3->grdSpese->bind(nullptr);
+        m_tab3->lblTotale->clear();
+    }
     legaGrigliePartner();
 
     SchedaClassificazione& t0 = *m_tab0;
@@ -109,6 +123,14 @@ bool Corsi::caricaPosizione() {
 
 void Corsi::anomalia(const db::Status& st) {
     (void)st;
+    // A transmitted application keeps its editions: nothing to offer but leaving.
+    if (m_state.DomandaBloccata) {
+        m_services.ui->msgBox(u"Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"_s +
+                                  data::messaggioDomandaBloccata(),
+                              ui::Buttons::Ok, ui::Icon::Critical, u"Anomalia del corso"_s);
+        chiudi();
+        return;
+    }
     const ui::Answer r = m_services.ui->msgBox(
         u"Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"
         u"E' possibile che il precedente tentativo di salvataggio non sia andato a buon fine.\r\n"
@@ -141,10 +163,12 @@ Corsi::Esito Corsi::AggQuery() {
     const db::Status letto = ui::riprovaFinche(*m_services.ui, u"AggQuery - Accesso concorrente"_s, [&] {
         if (db::Status st = rileggiCodici(); !st.ok())
             return st;
-        Edizione riletta;
-        if (db::Status st = LeggiEdizione(db(), ed.numDoma, ed.sede, ed.corso, riletta); !st.ok())
+        LetturaEdizione riletta;
+        if (db::Status st = LeggiLettura(db(), ed.numDoma, ed.sede, ed.corso, riletta); !st.ok())
             return st;
-        m_riga = riletta;
+        m_riga = riletta.ed;
+        if (m_speseCaricate)
+            m_speseLette = std::move(riletta.spese);
         return db::Status::success();
     });
     if (!letto.ok()) {

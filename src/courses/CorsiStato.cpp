@@ -147,6 +147,8 @@ void Corsi::PulisciScheda() {
     m_state.CorsoCorrente.clear();
     m_state.FiltroCorso = FiltroCorso(m_state.NumDomaCorrente, qint32(m_state.SedeCorrente.toInt()), {});
     m_riga = Edizione{};
+    m_speseLette.clear();
+    m_speseCaricate = false;
 
     t0.cmbMacrocorso->setCurrentIndex(0);
     t0.txtDenCorso->setVisible(true);

@@ -186,6 +186,8 @@ db::Status InserisciEdizioneDaModello(db::Connection& db, Edizione& ed) {
     Edizione nuova = ed;
     if (db::Status st = InserisciEdizione(db, nuova); !st.ok())
         return st;
+    // Read back as stored, without lines yet: the update below writes the total and the lines.
+    const LetturaEdizione inserita{nuova, {}, true};
     const EdizioneSpese es{nuova.numDoma, nuova.sede, nuova.corso};
     if (db::Status st =
             CaricaSpeseModello(db, es, AzioneScelta{nuova.codAsse, nuova.codMisura, nuova.codAzione});
@@ -196,7 +198,7 @@ db::Status InserisciEdizioneDaModello(db::Connection& db, Edizione& ed) {
     if (db::Status st = TotaleSpeseCorso(db, es, nuova.costoTotale); !st.ok())
         return st;
     // The row again, now with its total, and the computed lines stored beside it.
-    if (db::Status st = AggiornaEdizione(db, nuova, true); !st.ok())
+    if (db::Status st = AggiornaEdizione(db, inserita, nuova, true); !st.ok())
         return st;
     const EdizioneOperatore eo{es, nuova.grupOpe, nuova.operatore};
     if (db::Status st = CaricaPartnerMacrocorso(db, eo, nuova.idMacrocorso); !st.ok())

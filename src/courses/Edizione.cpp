@@ -2,6 +2,8 @@
 
 #include "courses/SpeseLavoro.h"
 
+#include "data/DomandaBloccata.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Criteria.h"
 #include "platform/db/Recordset.h"
@@ -103,11 +105,54 @@ QString sqlInserimento() {
     return u"INSERT INTO CorsiProp ("_s + kColonne.join(u", "_s) + u") VALUES ("_s + marks + u')';
 }
 
+// The row's columns with the values an update writes: the key and the constants an insertion
+// sets (PFA, CompoResp, CodQualif, Percorso) left out.
+db::Fields campi(const Edizione& e) {
+    static const QStringList fuori = {u"NumDoma"_s,   u"SedeInteressata"_s, u"Corso"_s,   u"PFA"_s,
+                                      u"CompoResp"_s, u"CodQualif"_s,       u"Percorso"_s};
+    const QList<db::Value> v = valori(e);
+    db::Fields f;
+    for (qsizetype i = 0; i < kColonne.size(); ++i)
+        if (!fuori.contains(kColonne.at(i)))
+            f.emplace_back(kColonne.at(i), v.at(i));
+    return f;
+}
+
+// The columns the stored lines and the work copy share, in a stable order.
+QString sqlRigheSpese(RigheSpese quali) {
+    return u"SELECT CodCentro, CodSpesa, DescrizioneSpesa, EtiGG, Giorni, EtiORE, Ore, EtiTtutorDest, "
+           u"Dest, EtiEuro, UCS, EtiTotale, TotaleSpesa, Calcolo, posizione FROM "_s +
+           (quali == RigheSpese::Registrate ? u"CorsiPropSpese"_s : u"CorsiPropSpeseApp"_s) + kChiave +
+           u" ORDER BY CodCentro, CodSpesa"_s;
+}
+
 db::Status inserisci(db::Connection& db, const Edizione& ed) {
     return db.execute(sqlInserimento(), valori(ed));
 }
 
 } // namespace
+
+bool RigheUguali(const db::Rows& a, const db::Rows& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size())
+            return false;
+        for (size_t c = 0; c < a[i].size(); ++c)
+            if (!db::sameStored(a[i][c], b[i][c]))
+                return false;
+    }
+    return true;
+}
+
+bool CampiUguali(const Edizione& a, const Edizione& b) {
+    const db::Fields fa = campi(a);
+    const db::Fields fb = campi(b);
+    for (size_t i = 0; i < fa.size(); ++i)
+        if (!db::sameStored(fa[i].second, fb[i].second))
+            return false;
+    return true;
+}
 
 int BoolInNumero(bool valore) {
     return valore ? 1 : 0;
@@ -189,28 +234,82 @@ db::Status LeggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const 
     return db::Status::success();
 }
 
-db::Status AggiornaEdizione(db::Connection& db, const Edizione& ed, bool conSpese) {
+db::Status LeggiRigheSpese(db::Connection& db, RigheSpese quali, qint32 numDoma, qint32 sede,
+                           const QString& corso, db::Rows& righe) {
+    return db::readRows(db, sqlRigheSpese(quali), chiave(numDoma, sede, corso), righe);
+}
+
+db::Status LeggiLettura(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                        LetturaEdizione& letta) {
+    LetturaEdizione l;
+    if (db::Status st = LeggiEdizione(db, numDoma, sede, corso, l.ed); !st.ok())
+        return st;
+    if (db::Status st = LeggiRigheSpese(db, RigheSpese::Registrate, numDoma, sede, corso, l.spese); !st.ok())
+        return st;
+    l.speseLette = true;
+    letta = std::move(l);
+    return db::Status::success();
+}
+
+Edizione EdizioneDaScrivere(const LetturaEdizione& letta, const Edizione& scheda) {
+    Edizione e = scheda;
+    if (!letta.speseLette)
+        e.costoTotale = letta.ed.costoTotale;
+    return e;
+}
+
+db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta, const Edizione& scheda,
+                            bool conSpese, bool* scritta) {
+    if (scritta)
+        *scritta = false;
+    const Edizione ed = EdizioneDaScrivere(letta, scheda);
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
-    if (conSpese) {
-        if (db::Status st = SalvaSpese(db, EdizioneSpese{ed.numDoma, ed.sede, ed.corso}); !st.ok())
+    if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
+        return st;
+    db::GuardedRow riga;
+    riga.table = u"CorsiProp"_s;
+    const QList<db::Value> k = chiave(ed.numDoma, ed.sede, ed.corso);
+    riga.key = {{u"NumDoma"_s, k[0]}, {u"SedeInteressata"_s, k[1]}, {u"Corso"_s, k[2]}};
+    riga.read = campi(letta.ed);
+    riga.write = campi(ed);
+    // The row is checked whole, not only in the columns written: its counts, lines and total
+    // belong together, and a code given again to a new edition must not take this one's data.
+    if (db::Status st = db::checkUnchanged(db, riga.table, riga.key, riga.read); !st.ok())
+        return st;
+    bool righeScritte = false;
+    if (conSpese && letta.speseLette) {
+        const QList<db::Value> p = chiave(ed.numDoma, ed.sede, ed.corso);
+        if (db::Status st = db::checkRowsUnchanged(db, sqlRigheSpese(RigheSpese::Registrate), p, letta.spese);
+            !st.ok())
+            return st;
+        db::Rows lavoro;
+        if (db::Status st = db::readRows(db, sqlRigheSpese(RigheSpese::Lavoro), p, lavoro); !st.ok())
+            return st;
+        if (!RigheUguali(lavoro, letta.spese)) {
+            if (db::Status st = SalvaSpese(db, EdizioneSpese{ed.numDoma, ed.sede, ed.corso}); !st.ok())
+                return st;
+            righeScritte = true;
+        }
+    }
+    bool rigaScritta = false;
+    if (db::Status st = db::updateGuarded(db, riga, &rigaScritta); !st.ok())
+        return st;
+    // A written edition carries the constants of the sheet, whatever the row held.
+    if (rigaScritta || righeScritte) {
+        if (db::Status st = db.execute(u"UPDATE CorsiProp SET PFA = 1, CompoResp = NULL, CodQualif = '', "
+                                       u"Percorso = 'S'"_s +
+                                           kChiave,
+                                       k);
+            !st.ok())
             return st;
     }
-    QString set;
-    for (const QString& c : kColonne)
-        set += (set.isEmpty() ? QString() : u", "_s) + c + u" = ?"_s;
-    QList<db::Value> p = valori(ed);
-    p << chiave(ed.numDoma, ed.sede, ed.corso);
-    qint64 righe = 0;
-    if (db::Status st = db.execute(u"UPDATE CorsiProp SET "_s + set + kChiave, p, &righe); !st.ok())
+    if (db::Status st = tr.commit(); !st.ok())
         return st;
-    if (righe == 0)
-        return db::Status::error(
-            db::ErrorCode::RowDeletedElsewhere, db::errnum::RowDeletedElsewhere,
-            u"Il record che si sta cercando di aggiornare è stato cancellato da un altro "
-            u"operatore."_s);
-    return tr.commit();
+    if (scritta)
+        *scritta = rigaScritta || righeScritte;
+    return db::Status::success();
 }
 
 db::Status InserisciEdizione(db::Connection& db, Edizione& ed) {
@@ -243,6 +342,8 @@ db::Status ReinserisciEdizione(db::Connection& db, const Edizione& ed) {
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
+    if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
+        return st;
     if (db::Status st = inserisci(db, ed); !st.ok())
         return st;
     return tr.commit();

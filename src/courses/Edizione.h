@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Guarded.h"
 #include "platform/db/Status.h"
 
 #include <QString>
@@ -90,10 +91,38 @@ QString FiltroCorso(qint32 numDoma, qint32 sede, const QString& corso);
 [[nodiscard]] db::Status LeggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
                                        Edizione& ed);
 
-// Writes a stored edition by its key, with its constants (PFA 1, CompoResp Null, CodQualif "",
-// Percorso "S"). With conSpese the edition's work expense lines replace its stored lines in the
-// same transaction. A row deleted elsewhere gives RowDeletedElsewhere and nothing is written.
-[[nodiscard]] db::Status AggiornaEdizione(db::Connection& db, const Edizione& ed, bool conSpese);
+// An edition as the sheet read it: its row and its stored expense lines. Without its lines
+// (they could not be copied for the sheet) a save writes neither the lines nor the total.
+struct LetturaEdizione {
+    Edizione ed;
+    db::Rows spese;
+    bool speseLette = false;
+};
+
+// The edition's expense lines in a stable order: the stored ones (CorsiPropSpese) or the work
+// copy the sheet shows (CorsiPropSpeseApp of this connection).
+enum class RigheSpese { Registrate, Lavoro };
+[[nodiscard]] db::Status LeggiRigheSpese(db::Connection& db, RigheSpese quali, qint32 numDoma, qint32 sede,
+                                         const QString& corso, db::Rows& righe);
+// Whether two readings of lines hold the same values (Null as the empty text or 0).
+bool RigheUguali(const db::Rows& a, const db::Rows& b);
+// Whether two editions hold the same value in every column the save writes (the key aside).
+bool CampiUguali(const Edizione& a, const Edizione& b);
+// Reads the edition with its stored lines.
+[[nodiscard]] db::Status LeggiLettura(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                                      LetturaEdizione& letta);
+
+// The edition the sheet would write: as shown, but with the total read when the lines were not.
+Edizione EdizioneDaScrivere(const LetturaEdizione& letta, const Edizione& scheda);
+
+// Writes a stored edition by its key, inside one transaction, only when the row and its lines
+// are still as `letta` holds them: another workstation's change to the row or its lines gives
+// RowChangedElsewhere, a row deleted elsewhere RowDeletedElsewhere, and nothing is written.
+// Only the columns that differ from the reading are written; with conSpese the work lines
+// replace the stored ones when they differ from the lines read. `scritta` tells whether
+// anything was written.
+[[nodiscard]] db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta,
+                                          const Edizione& ed, bool conSpese, bool* scritta = nullptr);
 
 // Stores a new edition: its code is taken by ProgrCorso inside the transaction that adds the row,
 // under the unique key (NumDoma, Corso); a code taken meanwhile by another workstation is taken

@@ -373,7 +373,12 @@ private slots:
         w.cmdSalva_Click();
         QCOMPARE(a.campo(2, u"Tel"_s), u"0777"_s);
         QCOMPARE(a.campo(2, u"TipoCompo"_s), u"SO"_s);
+        // Everything the sheet read came back, not only the key and the contacts.
+        QCOMPARE(a.campo(2, u"Denominazione"_s), u"SEDE OPERATIVA"_s);
+        QCOMPARE(a.campo(2, u"CodComune"_s), u"058091"_s);
+        QCOMPARE(a.campo(2, u"Indirizzo"_s), u"VIA APPIA 5"_s);
         // No: the rows are read again and the move goes on from there.
+        casella(&w, u"txtTel"_s)->setText(u"0888"_s);
         QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
         a.ui.expectBox(
             u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
@@ -382,6 +387,59 @@ private slots:
         pulsante(&w, u"cmdNext"_s)->click();
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo WHERE Componente=2"_s).toInt(), 0);
         QCOMPARE(componente(&w), u"3"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Another workstation's change is never written back: an unchanged move writes nothing, a
+    // save writes only the fields typed, and a field both changed is refused with the offer to
+    // read again ("No" keeps what was typed on screen).
+    void otherWorkstationsChangesStay() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        pulsante(&w, u"cmdNext"_s)->click();
+        QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET Email='altro@x.it' WHERE Componente=2"_s));
+        pulsante(&w, u"cmdNext"_s)->click();
+        QCOMPARE(a.campo(2, u"Email"_s), u"altro@x.it"_s);
+
+        pulsante(&w, u"cmdPrevious"_s)->click();
+        QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET PEC='nuova@pec.it' WHERE Componente=2"_s));
+        casella(&w, u"txtTel"_s)->setText(u"0999"_s);
+        pulsante(&w, u"cmdNext"_s)->click();
+        QCOMPARE(a.campo(2, u"Tel"_s), u"0999"_s);
+        QCOMPARE(a.campo(2, u"PEC"_s), u"nuova@pec.it"_s);
+
+        pulsante(&w, u"cmdPrevious"_s)->click();
+        QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET Tel='0111' WHERE Componente=2"_s));
+        casella(&w, u"txtTel"_s)->setText(u"0222"_s);
+        a.ui.expectBoxContaining(u"modificata da un'altra postazione"_s, u"Accesso concorrente"_s,
+                                 ui::Answer::No);
+        w.cmdSalva_Click();
+        QCOMPARE(a.campo(2, u"Tel"_s), u"0111"_s);
+        QCOMPARE(casella(&w, u"txtTel"_s)->text(), u"0222"_s);
+        a.ui.expectBoxContaining(u"modificata da un'altra postazione"_s, u"Accesso concorrente"_s,
+                                 ui::Answer::Yes);
+        w.cmdSalva_Click();
+        QCOMPARE(casella(&w, u"txtTel"_s)->text(), u"0111"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The legal seat: changing the telephone leaves the PEC another workstation stored meanwhile,
+    // in the application's copy and in the site's row.
+    void legalSeatKeepsOtherChanges() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET Tel='0299', EMail='dom@x.it', PECSL='d@pec.it', "
+                          u"Riferimento='BIANCHI' WHERE NumDoma=7"_s));
+        applicant::Componen w(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET PECSL='altra@pec.it' WHERE NumDoma=7"_s));
+        QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET PEC='altra@pec.it' WHERE Componente=1"_s));
+        casella(&w, u"txtTel"_s)->setText(u"0300"_s);
+        w.cmdSalva_Click();
+        QCOMPARE(a.valore(u"SELECT Tel FROM Domande WHERE NumDoma=7"_s).toString(), u"0300"_s);
+        QCOMPARE(a.valore(u"SELECT PECSL FROM Domande WHERE NumDoma=7"_s).toString(), u"altra@pec.it"_s);
+        QCOMPARE(a.campo(1, u"PEC"_s), u"altra@pec.it"_s);
+        QCOMPARE(a.campo(1, u"Tel"_s), u"0300"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -465,10 +523,14 @@ private slots:
         c.email = u"e@x.it"_s;
         // The site row is gone: the application row is not written either.
         QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=1"_s));
-        const db::Status st = applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, {u"A"_s, 123, 1}, u"SL"_s, c);
+        db::Fields domanda;
+        for (const QString& col : {u"Cap"_s, u"Tel"_s, u"Fax"_s, u"EMail"_s, u"Riferimento"_s, u"PECSL"_s})
+            domanda.emplace_back(col, a.valore(u"SELECT "_s + col + u" FROM Domande WHERE NumDoma=7"_s));
+        const applicant::ScritturaSede s{{u"A"_s, 123, 1}, {}, u"SL"_s, c};
+        const db::Status st = applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, s, domanda);
         QCOMPARE(st.code, db::ErrorCode::RowDeletedElsewhere);
         QCOMPARE(a.valore(u"SELECT IFNULL(Tel,'') FROM Domande WHERE NumDoma=7"_s).toString(), QString());
-        QVERIFY(applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, {u"A"_s, 123, 1}, u"SL"_s, c, true).ok());
+        QVERIFY(applicant::SalvaSedeLegale(a.de.CorsiDB(), 7, s, domanda, true).ok());
         QCOMPARE(a.campo(1, u"TipoCompo"_s), u"SL"_s);
         QCOMPARE(a.valore(u"SELECT Tel FROM Domande WHERE NumDoma=7"_s).toString(), u"1"_s);
     }

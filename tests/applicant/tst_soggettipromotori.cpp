@@ -403,6 +403,38 @@ private slots:
         QCOMPARE(a.valore(u"SELECT Email FROM SchedePromotoriSostenitori"_s).toString(), u"mio@primo.it"_s);
     }
 
+    // The panel shown for one party is never stored on another: when another workstation moved
+    // the promoter mark meanwhile, "Ok" refuses and offers to read again.
+    void panelIsSavedOnItsOwnPartyOnly() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok && registro(a) && sezioneCompleta(a, u"RXQ"_s));
+        QVERIFY(parte(a, 7, 40000, false));
+        frmSoggettiPromotori w(a.stato, a.servizi);
+        campo<QLineEdit>(w, u"txEmail"_s)->setText(u"pannello@primo.it"_s);
+        QVERIFY(a.db.exec(u"UPDATE SchedePromotoriSostenitori SET Promotore = (Operatore = 40000) * -1"_s));
+        a.ui.expectBoxContaining(u"non è più il Soggetto Promotore"_s, Titolo, ui::Answer::No);
+        w.cmdOK_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(
+            a.valore(u"SELECT IFNULL(Email, '') FROM SchedePromotoriSostenitori WHERE Operatore = 40000"_s)
+                .toString(),
+            QString());
+        QCOMPARE(a.valore(u"SELECT Email FROM SchedePromotoriSostenitori WHERE Operatore = 1"_s).toString(),
+                 u"mio@primo.it"_s);
+        QCOMPARE(campo<QLineEdit>(w, u"txEmail"_s)->text(), u"pannello@primo.it"_s);
+    }
+
+    // A transmitted application takes no parties from another one.
+    void importIntoTransmittedIsRefused() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 8}, {u"GrupOpe", u"A"}, {u"Operatore", 123}}));
+        QVERIFY(parte(a, 8, 1, true));
+        QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaTrasmessa = -1 WHERE NumDoma = 7"_s));
+        QVERIFY(!applicant::ImportaPromotori(a.de.CorsiDB(), 8, 7).ok());
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM SchedePromotoriSostenitori WHERE NumDoma=7"_s).toInt(), 0);
+    }
+
     void removeAsksFirst() {
         AmbienteDomanda a;
         QVERIFY(a.ok && registro(a) && sezioneCompleta(a, u"RXQ"_s));

@@ -1,6 +1,7 @@
 #include "ScriptedUi.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
+#include "VistaCorsoProva.h"
 #include "core/AppState.h"
 #include "courses/CicloCorso.h"
 #include "courses/DefaultMacrocorso.h"
@@ -14,105 +15,7 @@ using courses::Edizione;
 using testsupport::ScriptedUi;
 using testsupport::TestDb;
 
-namespace {
-
-constexpr qint32 kDoma = 7;
-constexpr qint32 kSede = 1;
-constexpr qint32 kMacro = 12345;
-constexpr qint32 kPiano = 900;
-
-// A stored edition that passes every check.
-Edizione valida(const QString& corso) {
-    Edizione e;
-    e.numDoma = kDoma;
-    e.grupOpe = u"A"_s;
-    e.operatore = 1234;
-    e.sede = kSede;
-    e.corso = corso;
-    e.idMacrocorso = kMacro;
-    e.denCorso = u"CORSO "_s + corso;
-    e.codAsse = u"3.10IV.12"_s;
-    e.codMisura = u"03"_s;
-    e.codAzione = u"02"_s;
-    e.codStato = u"FR"_s;
-    e.fasciaKM = u"da 500 a 1999 km"_s;
-    e.numGGviaggio = 2;
-    e.codDest = u"7"_s;
-    e.codCert = u"2"_s;
-    e.gi = false;
-    e.pre = false;
-    e.numAll = {10, 1, 0, 11};
-    e.durataAnnOre = 28;
-    e.durataAnnOreFAD = 0;
-    e.costoTotale = 100;
-    return e;
-}
-
-// The sheet as the procedures see it: the edition its controls hold, and a log of what the
-// procedures asked of it.
-class VistaProva final : public courses::VistaCorso {
-public:
-    explicit VistaProva(db::Connection& db)
-        : m_db(db) {
-        m_extra.chkGINO = true;
-        m_extra.chkPreNo = true;
-        m_extra.partner = 1;
-        m_extra.soggetti = 1;
-        m_extra.totaleSpese = 100;
-    }
-
-    courses::StatoScheda& stato() override { return m_stato; }
-    Edizione edizioneScheda() const override { return scheda; }
-    courses::DatiVerificaCorso datiVerifica() const override { return m_extra; }
-    bool AggControl(const QString& corso) override {
-        log << u"AggControl "_s + corso;
-        Edizione e;
-        if (!courses::LeggiEdizione(m_db, kDoma, kSede, corso, e).ok())
-            return false;
-        scheda = e;
-        return true;
-    }
-    void AggiornaPulsantiNavigazione() override { log << u"navigazione"_s; }
-    void PulisciScheda() override {
-        log << u"pulisci"_s;
-        Edizione vuota;
-        vuota.numDoma = kDoma;
-        vuota.grupOpe = u"A"_s;
-        vuota.operatore = 1234;
-        vuota.sede = kSede;
-        scheda = vuota;
-    }
-    void AbilitaCampi(bool abilita) override { log << (abilita ? u"campi si"_s : u"campi no"_s); }
-    void PulsantiAbilitati() override { log << u"abilitati"_s; }
-    void PulsantiDisabilitati() override { log << u"disabilitati"_s; }
-    void PulsantiInserimento() override { log << u"inserimento"_s; }
-    void DisattivaPulsanti() override { log << u"disattiva"_s; }
-    void mostraCampo(int pagina, const QString& campo) override {
-        log << u"mostra %1 %2"_s.arg(pagina).arg(campo);
-    }
-    void chiudi() override {
-        log << u"chiudi"_s;
-        ++chiusure;
-    }
-
-    // Shows a stored edition as the opening does.
-    void mostra(const QString& corso) {
-        QVERIFY(AggControl(corso));
-        m_stato = {false, false, true};
-        log.clear();
-    }
-
-    Edizione scheda;
-    courses::DatiVerificaCorso m_extra;
-    courses::StatoScheda m_stato;
-    QStringList log;
-    int chiusure = 0;
-
-private:
-    db::Connection& m_db;
-};
-
-} // namespace
+using namespace vistaprova;
 
 class TestCicloCorso : public QObject {
     Q_OBJECT
@@ -507,7 +410,7 @@ private slots:
         Edizione& s = m_vista->scheda;
         if (caso == u"unchanged failing") {
             QVERIFY(m_t->exec(u"UPDATE CorsiProp SET NumAll1 = 2"_s));
-            s.numAll[1] = 2;
+            m_vista->mostra(u"0001"_s);
             m_ui->expectBox(tutor, u"Verifica dati"_s, ui::Answer::Ok);
         } else if (caso == u"changed yes") {
             s.denCorso = u"NUOVO"_s;
@@ -548,8 +451,8 @@ private slots:
         QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 1);
     }
 
-    // The change test looks at every column the user edits, Null read as empty, 0 or no; the
-    // derived values do not count.
+    // The change test looks at every column the save writes, Null read as empty, 0 or no; only
+    // the key and the code descriptions (never written) do not count.
     void changeTest() {
         const Edizione a = valida(u"0001"_s);
         QVERIFY(courses::DatiModificabiliUguali(a, a));
@@ -565,6 +468,11 @@ private slots:
             [](Edizione& e) { e.chkPOC[2] = true; },
             [](Edizione& e) { e.estremiAccordo = u"A"_s; },
             [](Edizione& e) { e.denCorso = u"corso 0001"_s; },
+            [](Edizione& e) { e.idMacrocorso = 777; },
+            [](Edizione& e) { e.numAll[3] = 99; },
+            [](Edizione& e) { e.costoTotale = 5; },
+            [](Edizione& e) { e.numProtPiano = u"X"_s; },
+            [](Edizione& e) { e.progrCodMacrocorso = u"4"_s; },
         };
         for (const auto& m : modifiche) {
             Edizione b = a;
@@ -572,23 +480,31 @@ private slots:
             QVERIFY(!courses::DatiModificabiliUguali(a, b));
         }
         Edizione b = a;
-        b.numAll[3] = 99;
-        b.costoTotale = 5;
         b.corso = u"0009"_s;
-        b.numProtPiano = u"X"_s;
+        b.desAsse = u"ASSE"_s;
+        b.desDest = u"GIOVANI"_s;
         QVERIFY(courses::DatiModificabiliUguali(a, b));
+        // A Null read from the row equals the empty box or 0 the sheet shows.
+        Edizione vuota = a;
+        vuota.bando.clear();
+        Edizione nulla = vuota;
+        nulla.bando = QString();
+        QVERIFY(courses::DatiModificabiliUguali(vuota, nulla));
     }
 
-    // A new edition is never unchanged; a row gone elsewhere counts as a change.
-    void unchangedNeedsTheRow() {
+    // A new edition is never unchanged. The sheet is compared with what it read, not with the row
+    // now: another workstation's change or deletion is not something this sheet has to save.
+    void unchangedComparesWithTheReading() {
         memorizza(valida(u"0001"_s));
         m_vista->mostra(u"0001"_s);
         QVERIFY(m_ciclo->DatiInvariati());
         m_vista->m_stato.NuovaEdizione = true;
         QVERIFY(!m_ciclo->DatiInvariati());
         m_vista->m_stato.NuovaEdizione = false;
+        QVERIFY(m_t->exec(u"UPDATE CorsiProp SET DenSottotitolo = 'ALTRO'"_s));
+        QVERIFY(m_ciclo->DatiInvariati());
         QVERIFY(m_t->exec(u"DELETE FROM CorsiProp"_s));
-        QVERIFY(!m_ciclo->DatiInvariati());
+        QVERIFY(m_ciclo->DatiInvariati());
     }
 
     // The insert button writes the shown edition first, even unchanged, and starts a new one
@@ -610,9 +526,10 @@ private slots:
         QCOMPARE(m_vista->log, (QStringList{u"campi si"_s, u"pulisci"_s, u"inserimento"_s, u"disattiva"_s,
                                             u"mostra 0 cmbMacrocorso"_s}));
 
-        // The shown edition was deleted elsewhere and the user does not store it again: no new
-        // edition is started.
+        // The shown edition, changed, was deleted elsewhere and the user does not store it again:
+        // no new edition is started.
         m_vista->mostra(u"0001"_s);
+        m_vista->scheda.denSottotitolo = u"ANCORA"_s;
         QVERIFY(m_t->exec(u"DELETE FROM CorsiProp"_s));
         m_ui->expectBox(u"Il record che si sta cercando di aggiornare è stato cancellato da un altro "
                         u"operatore.\r\nReinserire il record?"_s,
@@ -642,6 +559,8 @@ private slots:
         QCOMPARE(conta(u"CorsiProp"_s, u"0001"_s), 1);
         QCOMPARE(conta(u"CorsiPropSpese"_s, u"0001"_s), 1);
 
+        m_vista->mostra(u"0001"_s);
+        m_vista->scheda.denSottotitolo = u"MODIFICATO"_s;
         QVERIFY(m_t->exec(u"CREATE TRIGGER guasto BEFORE UPDATE ON CorsiProp "
                           u"BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s));
         m_ui->expectBoxContaining(
@@ -704,6 +623,7 @@ private slots:
         m_vista->scheda.numGGviaggio = courses::NumeroCampo(QString());
         QVERIFY(m_ciclo->SalvaCorso());
         QCOMPARE(m_t->scalar(u"SELECT NumGGviaggio FROM CorsiProp"_s).toInt(), 0);
+        m_vista->rileggi();
         QVERIFY(m_ciclo->DatiInvariati());
     }
 

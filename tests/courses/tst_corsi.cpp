@@ -391,6 +391,7 @@ private slots:
         QVERIFY(a.ok);
         a.stato.SedeCorrente = u"2"_s;
         Corsi w(a.stato, a.servizi);
+        w.scheda0()->txtDenSottotitolo->setText(u"CAMBIATO"_s);
         QVERIFY(a.db.exec(u"DELETE FROM CorsiProp WHERE Corso = '0002'"_s));
         a.ui.expectBoxContaining(u"cancellato da un altro operatore"_s, u"Accesso concorrente"_s,
                                  ui::Answer::Yes);
@@ -401,6 +402,7 @@ private slots:
                      .toString(),
                  u"SECONDA"_s);
 
+        w.scheda0()->txtDenSottotitolo->setText(u"ANCORA"_s);
         QVERIFY(a.db.exec(u"DELETE FROM CorsiProp WHERE Corso = '0002'"_s));
         a.ui.expectBoxContaining(u"cancellato da un altro operatore"_s, u"Accesso concorrente"_s,
                                  ui::Answer::No);

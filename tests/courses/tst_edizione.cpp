@@ -104,11 +104,13 @@ private slots:
         atteso.desDest = u"GIOVANI"_s;
         QCOMPARE(letta, atteso);
 
+        courses::LetturaEdizione lettura;
+        QVERIFY(courses::LeggiLettura(*m_cn, 7, 1, u"0001"_s, lettura));
         e.denCorso = u"NUOVO NOME"_s;
         e.gi = false;
         e.chkPOC = {false, true, false};
         e.numAll = {1, 2, 3, 6};
-        QVERIFY(courses::AggiornaEdizione(*m_cn, e, false));
+        QVERIFY(courses::AggiornaEdizione(*m_cn, lettura, e, false));
         QVERIFY(courses::LeggiEdizione(*m_cn, 7, 1, u"0001"_s, letta));
         atteso = e;
         atteso.desAsse = u"ASSE"_s;
@@ -145,8 +147,11 @@ private slots:
     void updateOfDeletedRowAndReinsert() {
         Edizione e = piena(7, 1);
         QVERIFY(courses::InserisciEdizione(*m_cn, e));
+        courses::LetturaEdizione lettura;
+        QVERIFY(courses::LeggiLettura(*m_cn, 7, 1, e.corso, lettura));
         QVERIFY(m_t->exec(u"DELETE FROM CorsiProp"_s));
-        db::Status st = courses::AggiornaEdizione(*m_cn, e, false);
+        e.denCorso = u"CAMBIATO"_s;
+        db::Status st = courses::AggiornaEdizione(*m_cn, lettura, e, false);
         QCOMPARE(st.code, db::ErrorCode::RowDeletedElsewhere);
         QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 0);
 
@@ -160,12 +165,16 @@ private slots:
     void updateCopiesWorkLines() {
         Edizione e = piena(7, 1);
         QVERIFY(courses::InserisciEdizione(*m_cn, e));
+        courses::LetturaEdizione lettura;
+        QVERIFY(courses::LeggiLettura(*m_cn, 7, 1, e.corso, lettura));
         QVERIFY(
             m_cn->execute(u"INSERT INTO CorsiPropSpeseApp (NumDoma, PFA, SedeInteressata, Corso, CodCentro, "
                           u"CodSpesa, TotaleSpesa) VALUES (7, 1, 1, '0001', 42, 14, 100)"_s));
-        QVERIFY(courses::AggiornaEdizione(*m_cn, e, false));
+        QVERIFY(courses::AggiornaEdizione(*m_cn, lettura, e, false));
         QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiPropSpese"_s).toInt(), 0);
-        QVERIFY(courses::AggiornaEdizione(*m_cn, e, true));
+        bool scritta = false;
+        QVERIFY(courses::AggiornaEdizione(*m_cn, lettura, e, true, &scritta));
+        QVERIFY(scritta);
         QCOMPARE(m_t->scalar(u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE Corso = '0001'"_s).toDouble(),
                  100.0);
     }
@@ -182,11 +191,13 @@ private slots:
 
         e.grupOpe = u"A"_s;
         QVERIFY(courses::InserisciEdizione(*m_cn, e));
+        courses::LetturaEdizione lettura;
+        QVERIFY(courses::LeggiLettura(*m_cn, 7, 1, e.corso, lettura));
         Edizione altra = piena(7, 1);
         altra.denCorso = u"ALTRA"_s;
         QVERIFY(courses::InserisciEdizione(*m_cn, altra));
         e.denCorso = u"RISCRITTA"_s;
-        QVERIFY(courses::AggiornaEdizione(*m_cn, e, false));
+        QVERIFY(courses::AggiornaEdizione(*m_cn, lettura, e, false));
         QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp"_s).toInt(), 2);
         QCOMPARE(m_t->scalar(u"SELECT DenCorso FROM CorsiProp WHERE Corso = '0002'"_s).toString(),
                  u"ALTRA"_s);

@@ -1284,7 +1284,11 @@ Status Recordset::updateRow() {
         return st;
     // The row is located by its key; the columns written must still hold what was read, so a
     // save never overwrites what another program wrote meanwhile. KeyOnly also lets through a
-    // column that already holds the new value.
+    // column that already holds the new value: writing it again loses nothing of what the other
+    // program stored, and a form save writes what its user typed, not a sum over the old value.
+    // A write computed from the value read (a counter) is not safe this way: two workstations
+    // adding one from the same reading both pass and one increment is lost; such writes must
+    // compute in their UPDATE statement instead.
     if (!m_keyFields.empty()) {
         for (int f : changed) {
             const int bc = m_fields[size_t(f)].baseColumn;

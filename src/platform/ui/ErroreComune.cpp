@@ -1,5 +1,7 @@
 #include "platform/ui/ErroreComune.h"
 
+#include "platform/db/Guarded.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace ui {
@@ -32,6 +34,13 @@ bool chiediReinserimento(Ui& ui, const QString& title) {
     return ui.msgBox(
                u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
                u"Reinserire il record?"_s,
+               Buttons::YesNo, Icon::Exclamation, title) == Answer::Yes;
+}
+
+bool chiediRilettura(Ui& ui, const QString& title) {
+    return ui.msgBox(
+               db::messageChangedElsewhere() +
+                   u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a video, non salvati.)"_s,
                Buttons::YesNo, Icon::Exclamation, title) == Answer::Yes;
 }
 

@@ -26,6 +26,11 @@ inline QString testoErrore(const db::Status& st) {
 // record?" (Sì/No, exclamation): true when the user wants the row written again.
 [[nodiscard]] bool chiediReinserimento(Ui& ui, const QString& title);
 
+// The box of a save refused because another workstation changed the row after it was read:
+// the refusal, then whether to read the data again now (Sì/No, exclamation). True for Sì; on No
+// what the user typed stays on screen, not saved.
+[[nodiscard]] bool chiediRilettura(Ui& ui, const QString& title);
+
 // Runs `step` until it succeeds or the user gives up in the common box. Returns the last status.
 template <typename Step> db::Status riprovaFinche(Ui& ui, const Title& title, Step&& step) {
     for (;;) {

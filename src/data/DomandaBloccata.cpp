@@ -1,0 +1,25 @@
+#include "data/DomandaBloccata.h"
+
+#include "platform/db/Connection.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace data {
+
+QString messaggioDomandaBloccata() {
+    return u"La domanda è già stata trasmessa: i suoi dati non possono più essere modificati. "
+           u"Nessuna modifica è stata salvata."_s;
+}
+
+db::Status VerificaDomandaModificabile(db::Connection& db, qint32 numDoma) {
+    db::Status st;
+    const db::Value v = db.scalar(u"SELECT DomandaTrasmessa FROM Domande WHERE NumDoma = ?"_s,
+                                  {db::Value(qint64(numDoma))}, &st);
+    if (!st.ok())
+        return st;
+    if (v.toBool())
+        return db::Status::error(db::ErrorCode::BadValue, db::errnum::BadValue, messaggioDomandaBloccata());
+    return db::Status::success();
+}
+
+} // namespace data

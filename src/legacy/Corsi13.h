@@ -4,6 +4,8 @@
 #include "legacy/Edizione13.h"
 #include "legacy/VerificaCorso13.h"
 
+#include "platform/db/Status.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <array>
@@ -97,6 +99,7 @@ public:
     void cmdElimina_Click();
     bool cmdEsci_Click();
     void cmdVai_Click();
+    void cmdStampa_Click();
     void cmbMacrocorso_Click();
 
     // Brings the page forward (-1: none) and focuses the named control when it is enabled.
@@ -155,10 +158,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
 
-signals:
-    // The draft print of the shown edition was asked (the sheet has checked and written it).
-    void stampaRichiesta(const QString& corso);
-
 private:
     // Frame (Corsi13.cpp).
     void costruisci();
@@ -183,6 +182,9 @@ private:
     [[nodiscard]] db::Status rileggiCodici();
     bool seleziona(QComboBox* lista, const QString& testo);
     void mostraEdizione(const Edizione13& e);
+    // An edition that cannot be read: offers its deletion, else Retry (true) or closing the sheet.
+    bool anomalia(const QString& corso, const db::Status& st);
+    void chiudiScheda();
 
     // Field handlers (Corsi13Eventi.cpp).
     void cmbAzione_Click();

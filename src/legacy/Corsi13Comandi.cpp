@@ -3,6 +3,8 @@
 
 #include "courses/CicloCorso.h"
 #include "courses/ElencoCorsi.h"
+#include "printing/FinestreStampa.h"
+#include "printing/SchedeEdizione.h"
 
 #include "core/AppState.h"
 #include "core/Services.h"
@@ -70,8 +72,7 @@ Corsi13::Esito Corsi13::AggQuery() {
             return Esito::NonScritta;
         }
         if (!ui::chiediRiprova(*m_services.ui, st, u"AggQuery"_s)) {
-            m_chiusa = true;
-            done(QDialog::Rejected);
+            chiudiScheda();
             return Esito::SchedaChiusa;
         }
     }
@@ -263,6 +264,26 @@ bool Corsi13::cmdEsci_Click() {
         return esci();
     }
     return false;
+}
+
+void Corsi13::cmdStampa_Click() {
+    if (m_NuovoCorso || m_pos < 0)
+        return;
+    // A locked application prints its stored edition as it is: nothing to check or write.
+    if (!m_state.DomandaBloccata && (!VerifCorso() || AggQuery() != Esito::Scritta))
+        return;
+    const QString corso = m_state.CorsoCorrente;
+    m_state.TipoStampa = u"BOZZA CORSO"_s;
+    printing::SchedeEdizione schede;
+    printing::ViewStam stampa(m_state, m_services, &schede, this);
+    m_services.ui->showModal(&stampa);
+    const bool riuscita = stampa.riuscita();
+    if (ui::riprovaFinche(*m_services.ui, u"cmdStampa_Click"_s, [this] { return rileggiCodici(); }).ok() &&
+        m_codici.contains(corso) && AggControl(corso))
+        AggiornaPulsantiNavigazione();
+    if (riuscita)
+        m_services.ui->msgBox(u"Stampa Bozza del Corso effettuata."_s, ui::Buttons::Ok, ui::Icon::Information,
+                              u"Stampa Corso"_s);
 }
 
 void Corsi13::reject() {

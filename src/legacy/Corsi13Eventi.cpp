@@ -36,12 +36,7 @@ void Corsi13::collegaEventi() {
     connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(cmdElimina, &QPushButton::clicked, this, [this] { cmdElimina_Click(); });
     connect(cmdEsci, &QPushButton::clicked, this, [this] { (void)cmdEsci_Click(); });
-    connect(cmdStampa, &QPushButton::clicked, this, [this] {
-        // A locked application prints its stored edition as it is: nothing to check or write.
-        if (!m_state.DomandaBloccata && (!VerifCorso() || AggQuery() != Esito::Scritta))
-            return;
-        emit stampaRichiesta(m_state.CorsoCorrente);
-    });
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
 
     connect(cmbMacrocorso, &QComboBox::currentIndexChanged, this, [this] { cmbMacrocorso_Click(); });
     connect(cmbAsse, &QComboBox::currentIndexChanged, this, [this] {

@@ -2,6 +2,8 @@
 #include "legacy/Corsi13.h"
 #include "legacy/Liste13.h"
 
+#include "courses/CicloCorso.h"
+
 #include "core/AppState.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
@@ -107,12 +109,11 @@ void Corsi13::Form_Load() {
         m_CorsoInserito = true;
         AbilitaCampi(true);
         m_pos = 0;
-        if (!AggControl(m_codici.front())) {
-            m_daChiudere = true;
-            return;
-        }
         PulsantiAbilitati();
-        AggiornaPulsantiNavigazione();
+        if (AggControl(m_codici.front()))
+            AggiornaPulsantiNavigazione();
+        else if (m_daChiudere)
+            return;
     }
     if (m_state.DomandaBloccata) {
         m_services.ui->msgBox(
@@ -224,11 +225,13 @@ void Corsi13::mostraEdizione(const Edizione13& e) {
 bool Corsi13::AggControl(const QString& corso) {
     Edizione13 e;
     const qint32 sede = qint32(core::Val(m_state.SedeCorrente));
-    const db::Status st = ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [&] {
-        return LeggiEdizione13(db(), m_state.NumDomaCorrente, sede, corso, e);
-    });
-    if (!st.ok())
-        return false;
+    for (;;) {
+        const db::Status st = LeggiEdizione13(db(), m_state.NumDomaCorrente, sede, corso, e);
+        if (st.ok())
+            break;
+        if (!anomalia(corso, st))
+            return false;
+    }
     m_state.CorsoCorrente = e.corso;
     m_state.FiltroCorso = courses::FiltroCorso(m_state.NumDomaCorrente, sede, e.corso);
     m_state.IdMacrocorsoCorrente = e.idMacrocorso;
@@ -245,6 +248,50 @@ bool Corsi13::AggControl(const QString& corso) {
     m_mostrata = edizioneScheda();
     m_spese->mostra(e);
     return true;
+}
+
+bool Corsi13::anomalia(const QString& corso, const db::Status& st) {
+    // A locked application offers no deletion.
+    if (!m_state.DomandaBloccata &&
+        m_services.ui->msgBox(
+            u"Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"
+            u"E' possibile che il precedente tentativo di salvataggio non sia andato a buon fine.\r\n"
+            u"Si consiglia di eliminare il corso in questione, quindi reinserirlo al successivo "
+            u"avvio.\r\nEliminare il corso?"_s,
+            ui::Buttons::YesNo, ui::Icon::Critical, u"Anomalia del corso"_s) == ui::Answer::Yes) {
+        const std::vector<QString> prima(m_codici.begin(), m_codici.end());
+        const QString vicino = courses::vicinoDopoEliminazione(prima, corso);
+        bool trovata = false;
+        const qint32 sede = qint32(core::Val(m_state.SedeCorrente));
+        if (!ui::riprovaFinche(
+                 *m_services.ui, u"AggControl"_s,
+                 [&] { return EliminaEdizione13(db(), m_state.NumDomaCorrente, sede, corso, trovata); })
+                 .ok() ||
+            !ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [this] { return rileggiCodici(); }).ok()) {
+            chiudiScheda();
+            return false;
+        }
+        const std::vector<QString> dopo(m_codici.begin(), m_codici.end());
+        const QString mostra = courses::daMostrareDopoEliminazione(dopo, vicino, corso);
+        if (mostra.isEmpty()) {
+            schedaVuota();
+        } else if (AggControl(mostra)) {
+            PulsantiAbilitati();
+            AggiornaPulsantiNavigazione();
+        }
+        return false;
+    }
+    if (ui::chiediRiprova(*m_services.ui, st, u"AggControl"_s))
+        return true;
+    // The sheet closes; the program goes on.
+    chiudiScheda();
+    return false;
+}
+
+void Corsi13::chiudiScheda() {
+    m_chiusa = true;
+    m_daChiudere = true;
+    done(QDialog::Rejected);
 }
 
 Edizione13 Corsi13::edizioneScheda() const {

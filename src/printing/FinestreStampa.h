@@ -28,6 +28,9 @@ public:
              QWidget* parent = nullptr);
     ~ViewStam() override;
     MotoreStampa& motore() { return *m_motore; }
+    // Whether the print of the last run ran to its end (false when cancelled, stopped or of a
+    // type this window does not print).
+    bool riuscita() const { return m_riuscita; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -43,6 +46,7 @@ private:
     QPushButton* m_cmAnnStamp = nullptr;
     bool m_avviata = false;
     bool m_inCorso = false;
+    bool m_riuscita = false;
 };
 
 // The print window: application shown, pause between documents, PDF option, printer set-up.

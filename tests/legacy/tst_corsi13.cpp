@@ -1,3 +1,4 @@
+#include "ProgrammaStampa.h"
 #include "TestRegistry.h"
 #include "courses/ElencoCorsi.h"
 #include "legacy/Corsi13.h"
@@ -6,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -208,6 +211,65 @@ private slots:
             QCOMPARE(a.conta(QString::fromUtf16(t)), 1); // only site 2's edition
         QVERIFY(!w.isVisible());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // An edition that cannot be read: "Yes" deletes exactly that edition with its dependent rows;
+    // "No" and Cancel close the sheet, never the program.
+    void anomalyDeletesOnlyThatEdition() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        // The view the load reads no longer works.
+        QVERIFY(a.db.exec(u"DROP TABLE Certif"_s));
+        const QString anomalia = u"Il corso che si sta cercando di visualizzare presenta delle anomalie."_s;
+        a.ui.expectBoxContaining(anomalia, u"Anomalia del corso"_s, ui::Answer::Yes);
+        a.ui.expectBoxContaining(anomalia, u"Anomalia del corso"_s, ui::Answer::No);
+        a.ui.expectBoxContaining(u"scegliere riprova per ritentare l'operazione."_s, u"AggControl"_s,
+                                 ui::Answer::Cancel);
+        w.cmdNext->click();
+        for (const char16_t* t :
+             {u"CorsiProp", u"CorsiPropSpese", u"PartnerIntermediario", u"SoggettiInteressati"}) {
+            QCOMPARE(a.conta(QString::fromUtf16(t), u"Corso = '0002'"_s), 0);
+            QCOMPARE(a.conta(QString::fromUtf16(t)), 3);
+        }
+        QVERIFY(w.daChiudere());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The draft print writes the shown edition's sheet, expenses, one page per partner
+    // intermediary and per subject, and confirms only a print that succeeded.
+    void draftPrint() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(
+            u"INSERT INTO PartnerIntermediario (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
+            u"Denominazione, Cod_Stato) VALUES (7, 'A', 123, 1, '0001', 'SECONDO', 'DE')"_s));
+        const QString cartella = a.db.folder() + u"/"_s;
+        a.stato.PercorsoProgramma = cartella;
+        a.stato.StampaPDF = false;
+        a.stato.StampaSuFile = true;
+        QVERIFY(testsupport::copiaModelli(cartella));
+        Corsi13 w(a.stato, a.servizi);
+        w.txtDenSottotitolo->setText(u"STAMPATO"_s);
+        a.ui.onModal(u"ViewStam"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.expectBox(u"Stampa Bozza del Corso effettuata."_s, u"Stampa Corso"_s, ui::Answer::Ok);
+        w.cmdStampa->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.TipoStampa, u"BOZZA CORSO"_s);
+        QCOMPARE(QDir(cartella).entryList({u"*.odt"_s}, QDir::Files).size(), 5); // 2 partners, 1 subject
+        QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
+                 u"STAMPATO"_s);
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+
+        // A template that cannot be read stops the print: no confirmation.
+        for (const QString& f : QDir(cartella + u"templates"_s).entryList(QDir::Files))
+            QFile::remove(cartella + u"templates/"_s + f);
+        a.ui.onModal(u"ViewStam"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.expectBoxContaining(u"Impossibile leggere il modello di documento"_s,
+                                 u"Errore in fase di stampa"_s, ui::Answer::Ok);
+        w.cmdStampa->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.ui.shownTexts().count(u"Stampa Bozza del Corso effettuata."_s), 1);
     }
 
     // A new edition from macrocourses of 3, 5 and 7 digits: the defaults are copied, the edition

@@ -239,7 +239,8 @@ private slots:
         FrmPartner d(a.stato, a.servizi);
         QCOMPARE(d.findChild<QLineEdit*>(u"txtDenominazione"_s)->text(), u"VUOTO"_s);
         QCOMPARE(d.findChild<QLineEdit*>(u"txtFax"_s)->text(), QString());
-        QCOMPARE(d.findChild<QComboBox*>(u"cmbSpeseViaggi"_s)->currentIndex(), -1);
+        QCOMPARE(d.findChild<QComboBox*>(u"cmbSpeseViaggi"_s)->currentText(), QString());
+        QVERIFY(d.SaveModif());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

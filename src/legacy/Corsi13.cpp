@@ -1,12 +1,17 @@
 // The earlier sheet's frame: header, six tabs and the toolbar.
 #include "legacy/Corsi13.h"
+#include "legacy/GrigliePartner13.h"
+#include "legacy/SchedaSpese13.h"
+#include "legacy/SpeseCorsi13.h"
 
 #include "core/AppState.h"
 #include "core/Services.h"
 #include "data/DE.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/PictureButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,39 +50,69 @@ QGroupBox* riquadro(const QString& titolo, QLayout* contenuto) {
 
 } // namespace
 
-db::Status SpeseCorso13::copiaRighe(db::Connection&, const Edizione13&, double& totale) {
-    totale = 0;
-    return db::Status::success();
+namespace {
+
+EdizioneSpese13 spese(const Edizione13& ed) {
+    return {ed.numDoma, ed.sede, ed.corso, ed.idMacrocorso};
 }
 
-db::Status SpeseCorso13::ricalcolaRighe(db::Connection&, const Edizione13&) {
-    return db::Status::success();
+QString chiaveAzione(const Edizione13& ed) {
+    return ed.codAzione.isEmpty() ? QString() : ed.codAsse + u'.' + ed.codMisura + u'.' + ed.codAzione;
+}
+
+// The five participant boxes as the stored counts give them (box 4: tutors of both kinds).
+QStringList caselle(const Edizione13& ed) {
+    QStringList l;
+    for (int n : ed.numAll)
+        l << QString::number(n);
+    l << QString::number(ed.numAll[1] + ed.numAll[2]);
+    return l;
+}
+
+} // namespace
+
+db::Status SpeseCorso13::copiaRighe(db::Connection& db, const Edizione13& ed, double& totale) {
+    const EdizioneSpese13 es = spese(ed);
+    if (db::Status st = CopiaSpeseMacrocorso(db, es); !st.ok())
+        return st;
+    if (db::Status st = AggiornaGrigliaSpese(db, es, caselle(ed), chiaveAzione(ed)); !st.ok())
+        return st;
+    return LeggiTotaleEdizione(db, es, totale);
+}
+
+db::Status SpeseCorso13::ricalcolaRighe(db::Connection& db, const Edizione13& ed) {
+    const EdizioneSpese13 es = spese(ed);
+    const auto numeri = LeggiPartecipanti(caselle(ed));
+    if (!numeri || !es.registrata())
+        return db::Status::success();
+    std::vector<RigaSpesa13> righe;
+    if (db::Status st = LeggiRigheSpesa13(db, es, righe); !st.ok())
+        return st;
+    std::vector<RigaSpesa13> nuove = righe;
+    CalcolaSpese13(nuove, *numeri, FinaleAzione(chiaveAzione(ed)));
+    // Lines that already follow the counts are not written again.
+    if (nuove == righe)
+        return db::Status::success();
+    return AggiornaGrigliaSpese(db, es, caselle(ed), chiaveAzione(ed));
 }
 
 db::Status SpeseCorso13::totale(db::Connection& db, const Edizione13& ed, double& totale) {
-    db::Status st;
-    const db::Value v =
-        db.scalar(u"SELECT SUM(TotaleSpesa) FROM CorsiPropSpese WHERE NumDoma = ? AND "
-                  u"SedeInteressata = ? AND Corso = ?"_s,
-                  {db::Value(qint64(ed.numDoma)), db::Value(qint64(ed.sede)), db::Value(ed.corso)}, &st);
-    totale = v.isNull() ? 0.0 : v.toDouble();
-    return st;
+    return LeggiTotaleEdizione(db, spese(ed), totale);
 }
 
-db::Status SpeseCorso13::fuoriIntervallo(db::Connection&, const Edizione13&, QString& righe) {
-    righe.clear();
-    return db::Status::success();
+db::Status SpeseCorso13::fuoriIntervallo(db::Connection& db, const Edizione13& ed, QString& righe) {
+    return controllaSpese(db, spese(ed), righe);
 }
 
 db::Status SpeseCorso13::contaPartner(db::Connection& db, const Edizione13& ed, int& partner, int& soggetti) {
-    const QList<db::Value> k{db::Value(qint64(ed.numDoma)), db::Value(qint64(ed.sede)), db::Value(ed.corso)};
-    const QString dove = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
-    db::Status st;
-    partner = int(db.scalar(u"SELECT COUNT(*) FROM PartnerIntermediario"_s + dove, k, &st).toInt());
-    if (!st.ok())
+    qint64 p = 0, s = 0;
+    if (db::Status st = ContaRecord(db, u"PartnerIntermediario"_s, spese(ed), p); !st.ok())
         return st;
-    soggetti = int(db.scalar(u"SELECT COUNT(*) FROM SoggettiInteressati"_s + dove, k, &st).toInt());
-    return st;
+    if (db::Status st = ContaRecord(db, u"SoggettiInteressati"_s, spese(ed), s); !st.ok())
+        return st;
+    partner = int(p);
+    soggetti = int(s);
+    return db::Status::success();
 }
 
 Corsi13::Corsi13(core::AppState& state, core::Services& services, QWidget* parent,
@@ -252,9 +287,24 @@ QWidget* Corsi13::pagina2() {
 QWidget* Corsi13::pagina4() {
     auto* p = new QWidget;
     auto* v = new QVBoxLayout(p);
-    paginaPartner = new QWidget;
-    paginaPartner->setObjectName(u"Frame11"_s);
-    new QVBoxLayout(paginaPartner);
+    auto* lp = new QVBoxLayout;
+    GrdPartner = nominato(new ui::DataGrid, u"GrdPartner"_s);
+    lp->addWidget(GrdPartner);
+    auto* b = new QHBoxLayout;
+    CmdInsPartner = nominato(new ui::PictureButton(u"Aggiungi riga"_s, QString()), u"CmdInsPartner"_s);
+    CmdModPartner = nominato(new ui::PictureButton(u"Modifica riga"_s, QString()), u"CmdModPartner"_s);
+    CmdCancPartner = nominato(new ui::PictureButton(u"Elimina riga"_s, QString()), u"CmdCancPartner"_s);
+    for (QWidget* w : {CmdInsPartner, CmdModPartner, CmdCancPartner})
+        b->addWidget(w);
+    lp->addLayout(b);
+    lp->addWidget(
+        new QLabel(u"N.B.: Compilare tante sezioni 2.3 quanti sono i partner intermediari all'estero "
+                   u"coinvolti nell'organizzazione dell'edizione"_s));
+    paginaPartner =
+        nominato(riquadro(u"Dati relativi alla sede del Partner Intermediario all'estero di riferimento "
+                          u"per l'Edizione"_s,
+                          lp),
+                 u"Frame11"_s);
     v->addWidget(paginaPartner);
     static constexpr std::array<const char16_t*, 6> testi{
         u"La partecipazione femminile è assicurata e rappresenta almeno il 50% dei destinatari ",
@@ -305,19 +355,34 @@ void Corsi13::costruisci() {
     SSTab1->addTab(pagina0(), u"Sez. 2.1"_s);
     SSTab1->addTab(pagina1(), u"Sez. 2.1"_s);
     SSTab1->addTab(pagina2(), u"Sez. 2.1"_s);
-    paginaSpese = new QWidget;
-    auto* ps = new QVBoxLayout(paginaSpese);
-    lblTotale = nominato(new QLabel(u"0,00"_s), u"lblTotale"_s);
-    auto* tot = new QHBoxLayout;
-    tot->addWidget(new QLabel(u"Totale Azione"_s));
-    tot->addWidget(lblTotale);
-    ps->addLayout(tot);
+    schedaSpese = new SchedaSpese13(m_state, m_services);
+    paginaSpese = schedaSpese;
+    lblTotale = schedaSpese->lblTotale;
     SSTab1->addTab(paginaSpese, u"Sez. 2.2"_s);
     SSTab1->addTab(pagina4(), u"Sez. 2.3"_s);
     paginaSoggetti = new QWidget;
     paginaSoggetti->setObjectName(u"Frame12"_s);
-    new QVBoxLayout(paginaSoggetti);
+    {
+        auto* l = new QVBoxLayout(paginaSoggetti);
+        GrdSoggetti = nominato(new ui::DataGrid, u"GrdSoggetti"_s);
+        l->addWidget(GrdSoggetti);
+        auto* b = new QHBoxLayout;
+        CmdInsSoggetto = nominato(new ui::PictureButton(u"Aggiungi riga"_s, QString()), u"CmdInsSoggetto"_s);
+        CmdModSoggetto = nominato(new ui::PictureButton(u"Modifica riga"_s, QString()), u"CmdModSoggetto"_s);
+        CmdCancSoggetto = nominato(new ui::PictureButton(u"Elimina riga"_s, QString()), u"CmdCancSoggetto"_s);
+        for (QWidget* w : {CmdInsSoggetto, CmdModSoggetto, CmdCancSoggetto})
+            b->addWidget(w);
+        l->addLayout(b);
+        l->addWidget(new QLabel(u"N.B.: Compilare tante sezioni 2.4 quanti sono i soggetti coinvolti "
+                                u"nell'organizzazione dell'edizione"_s));
+    }
     SSTab1->addTab(paginaSoggetti, u"Sez. 2.4"_s);
+    grigliaPartner = GrigliaPartner13(
+        m_state, m_services, {GrdPartner, CmdInsPartner, CmdModPartner, CmdCancPartner},
+        [this] { return InserisciCorso(); }, this);
+    grigliaSoggetti = GrigliaSoggetti13(
+        m_state, m_services, {GrdSoggetti, CmdInsSoggetto, CmdModSoggetto, CmdCancSoggetto},
+        [this] { return InserisciCorso(); }, this);
     v->addWidget(SSTab1, 1);
 
     auto* barra = new QHBoxLayout;

@@ -27,10 +27,17 @@ namespace db {
 class Connection;
 }
 namespace ui {
+class DataGrid;
 class MaskedDateEdit;
+class PictureButton;
+} // namespace ui
+namespace courses {
+class GrigliaPartner;
 }
 
 namespace legacy {
+
+class SchedaSpese13;
 
 // What the earlier sheet asks of its expense lines and of its partner and subject grids: one place,
 // so that the expense tab and the grids plug in without touching the sheet.
@@ -48,8 +55,6 @@ public:
     virtual db::Status fuoriIntervallo(db::Connection& db, const Edizione13& ed, QString& righe);
     // The partner intermediaries and subjects of the edition.
     virtual db::Status contaPartner(db::Connection& db, const Edizione13& ed, int& partner, int& soggetti);
-    // Shows the edition's expense tab and its grids (the sheet's own widgets, or none).
-    virtual void mostra(const Edizione13&) {}
 };
 
 // "Sezione 3 - Caratteristiche dell'intervento": the earlier edition sheet, one stored edition of
@@ -139,6 +144,17 @@ public:
     std::array<QCheckBox*, 6> chkPOC{};
     QLineEdit* txtEstremiAccordo = nullptr;
     QWidget* paginaSpese = nullptr;
+    SchedaSpese13* schedaSpese = nullptr;
+    ui::DataGrid* GrdPartner = nullptr;
+    ui::PictureButton* CmdInsPartner = nullptr;
+    ui::PictureButton* CmdModPartner = nullptr;
+    ui::PictureButton* CmdCancPartner = nullptr;
+    ui::DataGrid* GrdSoggetti = nullptr;
+    ui::PictureButton* CmdInsSoggetto = nullptr;
+    ui::PictureButton* CmdModSoggetto = nullptr;
+    ui::PictureButton* CmdCancSoggetto = nullptr;
+    courses::GrigliaPartner* grigliaPartner = nullptr;
+    courses::GrigliaPartner* grigliaSoggetti = nullptr;
     QWidget* paginaPartner = nullptr;
     QWidget* paginaSoggetti = nullptr;
 

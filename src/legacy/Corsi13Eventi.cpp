@@ -2,6 +2,7 @@
 #include "legacy/Corsi13.h"
 #include "legacy/Liste13.h"
 #include "legacy/Macrocorso13.h"
+#include "legacy/SchedaSpese13.h"
 
 #include "courses/CicloCorso.h"
 
@@ -68,6 +69,12 @@ void Corsi13::collegaEventi() {
     connect(chkPreNo, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             chkPreSI->setChecked(false);
+    });
+    connect(schedaSpese, &SchedaSpese13::costoTotaleScritto, this, [this](double totale) {
+        // The fee stored the total itself: what was read follows it.
+        m_totale = totale;
+        m_riga.costoTotale = totale;
+        m_mostrata.costoTotale = totale;
     });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == pagina13::Spese && !m_CorsoInserito && !m_caricamento && !m_state.DomandaBloccata)
@@ -173,7 +180,24 @@ void Corsi13::txtNumAll_Change() {
     if (pieno(0) && pieno(1) && pieno(2) && n(0) && n(1) && n(2)) {
         const QSignalBlocker b(txtNumAll[3]);
         txtNumAll[3]->setText(QString::number(*n(0) + *n(1) + *n(2)));
+    } else {
+        return;
     }
+    // The stored edition's lines follow the counts as they are typed; leaving without storing the
+    // counts puts them back.
+    if (m_caricamento || m_NuovoCorso || !m_CorsoInserito || m_state.DomandaBloccata)
+        return;
+    QStringList numAll;
+    for (QLineEdit* b : txtNumAll)
+        numAll << b->text();
+    if (schedaSpese->AggiornaSpese(numAll, m_ChiaveAzione))
+        aggiornaTotale();
+}
+
+void Corsi13::aggiornaTotale() {
+    double totale = 0;
+    if (m_spese->totale(db(), edizioneScheda(), totale).ok())
+        m_totale = totale;
 }
 
 void Corsi13::txtDurataOre_Change(int i) {

@@ -1,6 +1,9 @@
 // The earlier sheet's opening, lists, loading and states.
 #include "legacy/Corsi13.h"
 #include "legacy/Liste13.h"
+#include "legacy/SchedaSpese13.h"
+
+#include "courses/GrigliePartner.h"
 
 #include "courses/CicloCorso.h"
 
@@ -213,8 +216,9 @@ void Corsi13::mostraEdizione(const Edizione13& e) {
     for (int k = 0; k < 6; ++k)
         chkPOC[size_t(k)]->setChecked(e.poc(k));
     txtEstremiAccordo->setText(e.estremiAccordo);
-    m_caricamento = false;
+    // The totals as the load shows them; the lines follow the stored counts already.
     txtNumAll_Change();
+    m_caricamento = false;
     if (!nonOfferti.isEmpty())
         m_services.ui->msgBox(
             u"Il corso %1 indica valori che gli elenchi non offrono più (%2).\r\n"
@@ -246,7 +250,9 @@ bool Corsi13::AggControl(const QString& corso) {
         m_totale = totale;
     mostraEdizione(e);
     m_mostrata = edizioneScheda();
-    m_spese->mostra(e);
+    schedaSpese->CaricaGrigliaSpese();
+    grigliaPartner->aggiorna();
+    grigliaSoggetti->aggiorna();
     return true;
 }
 
@@ -370,7 +376,11 @@ void Corsi13::PulisciScheda() {
     m_ChiaveAzione.clear();
     lblPercorso->setText(PercorsoAzione{}.percorso);
     lblTipoPercorso->setText(PercorsoAzione{}.tipoPercorso);
-    lblTotale->setText(core::formatNumber(0, u"#,##0.00"));
+    schedaSpese->PulisciPannelloSpese();
+    schedaSpese->NascondiPannelloSpese();
+    schedaSpese->CaricaGrigliaSpese();
+    grigliaPartner->aggiorna();
+    grigliaSoggetti->aggiorna();
     m_caricamento = false;
 }
 
@@ -386,6 +396,9 @@ void Corsi13::AbilitaCampi(bool abilita) {
          std::initializer_list<QWidget*>{chkGINO, chkGISI, chkSLNO, chkSLSI, txtNumAll[2], txtNumAll[3],
                                          txtDurataOre[0], txtDurataOre[1], FraPrec})
         w->setEnabled(false);
+    schedaSpese->setModificabile(a);
+    grigliaPartner->setModificabile(a);
+    grigliaSoggetti->setModificabile(a);
     // A locked application keeps every box read-only, the ones the table leaves alone included.
     txtDenSottotitolo->setEnabled(!m_state.DomandaBloccata);
 }

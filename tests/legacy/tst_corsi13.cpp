@@ -33,11 +33,13 @@ QString navigazione(const Corsi13& w) {
     return out;
 }
 
-// Counts every write of CorsiProp, whoever makes it.
+// Counts every write of an edition or of its expense lines, whoever makes it.
 bool contaScritture(Ambiente13& a) {
     return a.db.exec(u"CREATE TABLE Scritture (n INTEGER)"_s) &&
            a.db.exec(u"CREATE TRIGGER ContaScritture AFTER UPDATE ON CorsiProp BEGIN INSERT INTO Scritture "
-                     u"VALUES (1); END"_s);
+                     u"VALUES (1); END"_s) &&
+           a.db.exec(u"CREATE TRIGGER ContaRighe AFTER UPDATE ON CorsiPropSpese BEGIN INSERT INTO Scritture "
+                     u"VALUES (2); END"_s);
 }
 
 } // namespace
@@ -180,7 +182,26 @@ private slots:
         if (modifica != 0)
             a.ui.expectBox(kEsci, kCorsi, ui::Answer::Cancel);
         QCOMPARE(w.cmdEsci_Click(), modifica == 0);
-        QCOMPARE(a.conta(u"Scritture"_s), 0);
+        // No edition row is written; a typed count has already recomputed the lines.
+        QCOMPARE(a.conta(u"Scritture"_s, u"n = 1"_s), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Counts typed and then dropped at the exit: the lines follow the stored counts again.
+    void droppedCountsRestoreLines() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        const QString totale =
+            u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s;
+        w.txtNumAll[0]->setText(u"5"_s);
+        QCOMPARE(a.valore(totale).toDouble(), 50.0);
+        a.ui.expectBox(kEsci, kCorsi, ui::Answer::No);
+        QVERIFY(w.cmdEsci_Click());
+        QCOMPARE(a.valore(totale).toDouble(), 100.0);
+        QCOMPARE(
+            a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s).toInt(),
+            10);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -308,6 +329,11 @@ private slots:
         QCOMPARE(w.lblCorso->text(), u"0005"_s);
         QCOMPARE(a.valore(u"SELECT idMacrocorso FROM CorsiProp WHERE Corso = '0005'"_s).toInt(), id);
         QCOMPARE(a.valore(u"SELECT NumAll3 FROM CorsiProp WHERE Corso = '0005'"_s).toInt(), 13);
+        // The template's line, computed for 12 recipients, and its total stored as the edition's.
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0005'"_s), 1);
+        QCOMPARE(a.valore(u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE Corso = '0005'"_s).toDouble(),
+                 480.0);
+        QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso = '0005'"_s).toDouble(), 480.0);
         QCOMPARE(navigazione(w), u"11001"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }

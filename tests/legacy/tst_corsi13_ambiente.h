@@ -8,7 +8,7 @@
 // axis 3 with measure 01 and its actions 01 (with a training activity) and 02 (without), two
 // countries, two certifications, two recipient types; three editions at site 1 (0001, 0002,
 // 0003) and one at site 2 (0004), each with an expense line, a partner intermediary and a
-// subject.
+// subject; each edition's line follows its counts.
 struct Ambiente13 : testsupport::AmbienteOperatore {
     Ambiente13() {
         using namespace Qt::StringLiterals;
@@ -49,6 +49,16 @@ struct Ambiente13 : testsupport::AmbienteOperatore {
                                     {u"CodCert", 2},
                                     {u"CodDest", 8},
                                     {u"GI", true}});
+        // One expense item counted by the recipients' box, and each macrocourse's template line of it.
+        ins(u"CentroCostoSpesa",
+            {{u"CodCentro", 1}, {u"CodSpesa", 1}, {u"DescrSpesa", u"VITTO"}, {u"Dest", u"0"}});
+        for (int id : {123, 12345, 1234567})
+            ins(u"MacrocorsiPropSpese", {{u"IdAttivita", id},
+                                         {u"CodCentro", 1},
+                                         {u"CodSpesa", 1},
+                                         {u"UCS", 20.0},
+                                         {u"Ore", 2.0},
+                                         {u"Sett", 1.0}});
         edizione(1, u"0001"_s, u"PRIMA"_s);
         edizione(1, u"0002"_s, u"SECONDA"_s);
         edizione(1, u"0003"_s, u"TERZA"_s);
@@ -119,6 +129,9 @@ struct Ambiente13 : testsupport::AmbienteOperatore {
                                                  {u"Corso", corso},
                                                  {u"CodCentro", 1},
                                                  {u"CodSpesa", 1},
+                                                 {u"Ore", 1.0},
+                                                 {u"UCS", 10.0},
+                                                 {u"Dest", 10},
                                                  {u"TotaleSpesa", 100.0},
                                                  {u"posizione", 1}});
     }

@@ -3,6 +3,7 @@
 #include "legacy/Liste13.h"
 #include "legacy/Macrocorso13.h"
 #include "legacy/SchedaSpese13.h"
+#include "legacy/SpeseCorsi13.h"
 
 #include "courses/CicloCorso.h"
 
@@ -11,6 +12,7 @@
 #include "core/VbConv.h"
 #include "data/DE.h"
 
+#include "platform/db/Connection.h"
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 
@@ -77,8 +79,30 @@ void Corsi13::collegaEventi() {
         m_mostrata.costoTotale = totale;
     });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == pagina13::Spese && !m_CorsoInserito && !m_caricamento && !m_state.DomandaBloccata)
+        if (i != pagina13::Spese || m_caricamento || m_state.DomandaBloccata)
+            return;
+        if (!m_CorsoInserito) {
             cmdSalva_Click();
+            return;
+        }
+        // A stored edition without lines gets its macrocourse's, computed from its stored counts, at once.
+        const db::Status st = ui::riprovaFinche(*m_services.ui, u"SSTab1_Click"_s, [this] {
+            bool vuota = false;
+            const EdizioneSpese13 es{m_riga.numDoma, m_riga.sede, m_riga.corso, m_riga.idMacrocorso};
+            if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
+                return s;
+            db::Transaction tr(db());
+            if (!tr.status().ok())
+                return tr.status();
+            double totale = 0;
+            if (db::Status s = m_spese->copiaRighe(db(), m_riga, totale); !s.ok())
+                return s;
+            return tr.commit();
+        });
+        if (st.ok()) {
+            schedaSpese->CaricaGrigliaSpese();
+            aggiornaTotale();
+        }
     });
 }
 

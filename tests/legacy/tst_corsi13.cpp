@@ -205,6 +205,21 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // The expense tab gives a stored edition without lines its macrocourse's, computed at once.
+    void expenseTabCopiesComputedLines() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s));
+        Corsi13 w(a.stato, a.servizi);
+        w.SSTab1->setCurrentIndex(3);
+        // Macrocourse 12345: 2 hours at 20 for the stored 10 recipients.
+        QCOMPARE(
+            a.valore(u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                .toDouble(),
+            400.0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     // Deleting shows the next edition, else the previous, else the empty sheet; nothing of the
     // deleted edition stays.
     void deletion() {

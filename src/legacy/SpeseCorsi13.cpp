@@ -325,13 +325,17 @@ db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint
         return db::Status::error(db::ErrorCode::RowDeletedElsewhere, db::errnum::NoCurrentRow,
                                  u"L'edizione non ha più la spesa di iscrizione al master: nulla è stato "
                                  u"modificato."_s);
-    if (st = LeggiTotaleEdizione(db, ed, totale); !st.ok())
-        return st;
-    st = db.execute(u"UPDATE CorsiProp SET CostoTotale=? WHERE"_s + kEdizione,
-                    QList<db::Value>{totale} << chiave(ed));
-    if (!st.ok())
+    if (st = AggiornaCostoTotale(db, ed, totale); !st.ok())
         return st;
     return tr.commit();
+}
+
+db::Status AggiornaCostoTotale(db::Connection& db, const EdizioneSpese13& ed, double& totale) {
+    db::Status st = LeggiTotaleEdizione(db, ed, totale);
+    if (!st.ok() || !ed.registrata())
+        return st;
+    return db.execute(u"UPDATE CorsiProp SET CostoTotale=? WHERE"_s + kEdizione,
+                      QList<db::Value>{totale} << chiave(ed));
 }
 
 } // namespace legacy

@@ -121,6 +121,10 @@ QString messaggioQuotaMaster();
 [[nodiscard]] db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint64 quota,
                                            bool bloccata, double& totale);
 
+// Sets the edition's CostoTotale to the sum of its lines (given back in `totale`), to run inside
+// the caller's transaction (the sheet's save, after its lines were copied and recomputed).
+[[nodiscard]] db::Status AggiornaCostoTotale(db::Connection& db, const EdizioneSpese13& ed, double& totale);
+
 // The message of a write refused on a transmitted application.
 QString messaggioDomandaBloccata();
 

@@ -228,6 +228,53 @@ private slots:
         QCOMPARE(a.tutto(), u"L'ACCOGLIENZA|ES|TOLEDO|CALLE 2|0034|0035|m@n.es|PEDRO"_s);
     }
 
+    // The name takes upper case and turns a pasted "#" into "SHARP" when left; the telephone and
+    // fax take digits and "," only, a typed "." becoming ",".
+    void keyFilters() {
+        AmbienteFrmPartner a;
+        QVERIFY(a.ok);
+        FrmPartner d(a.stato, a.servizi);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* nome = d.findChild<QLineEdit*>(u"txtDenominazione"_s);
+        auto* tel = d.findChild<QLineEdit*>(u"txtTelefono"_s);
+        nome->setFocus();
+        QTest::keyClicks(nome, u"alfa"_s);
+        QCOMPARE(nome->text(), u"ALFA"_s);
+        nome->setText(u"A#B"_s);
+        tel->setFocus();
+        QCOMPARE(nome->text(), u"ASHARPB"_s);
+        QTest::keyClicks(tel, u"12.5"_s);
+        QCOMPARE(tel->text(), u"12,5"_s);
+        a.ui.expectBox(u"Carattere non numerico"_s, u"Campo Numerico"_s, ui::Answer::Ok);
+        QTest::keyClicks(tel, u"+"_s);
+        QCOMPARE(tel->text(), u"12,5"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Leaving a new partner always asks, and No adds nothing; an unchanged existing one closes.
+    void exitQuestion() {
+        AmbienteFrmPartner a;
+        QVERIFY(a.ok);
+        {
+            FrmPartner d(a.stato, a.servizi);
+            d.show();
+            a.ui.expectBox(u"Sono stati modificati uno o più dati del PARTNER\r\nSalvare le modifiche ?"_s,
+                           u"Sezione 1 - Operatore"_s, ui::Answer::No);
+            d.cmdEsci_Click();
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+            QVERIFY(!d.isVisible());
+        }
+        QCOMPARE(a.partners(), 0);
+        QVERIFY(a.partner(u"ALFA"_s));
+        a.stato.DenominazionePartnerIntermediario = u"ALFA"_s;
+        FrmPartner d(a.stato, a.servizi);
+        d.show();
+        d.cmdEsci_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!d.isVisible());
+    }
+
     // A stored row with empty columns opens with empty fields.
     void nullColumnsLoadEmpty() {
         AmbienteFrmPartner a;

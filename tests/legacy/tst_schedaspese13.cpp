@@ -111,6 +111,30 @@ private slots:
         }
     }
 
+    // A failed copy or recomputation says so and leaves the lines as they were.
+    void failuresAreReported() {
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        SchedaSpese13 t(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"CREATE TRIGGER guasto BEFORE INSERT ON CorsiPropSpese WHEN NEW.CodSpesa=18 "
+                          u"BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END"_s));
+        a.ui.expectBoxContaining(u"scrittura rifiutata"_s, u"CopiaSpeseMacrocorso"_s, ui::Answer::Cancel);
+        QVERIFY(!t.CopiaSeVuota());
+        QCOMPARE(a.righe(), 0);
+        QVERIFY(a.db.exec(u"DROP TRIGGER guasto"_s));
+        QVERIFY(t.CopiaSeVuota());
+        QVERIFY(t.AggiornaSpese({u"3"_s, u"1"_s, u"0"_s, u"4"_s, u"1"_s}, u"V.M.03.13"_s));
+        const QString prima = a.istantanea();
+        const QString totale = t.lblTotale->text();
+        QVERIFY(a.db.exec(u"CREATE TRIGGER guasto BEFORE UPDATE ON CorsiPropSpese WHEN NEW.CodSpesa=24 "
+                          u"BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END"_s));
+        a.ui.expectBoxContaining(u"scrittura rifiutata"_s, u"AggiornaGrigliaSpese"_s, ui::Answer::Cancel);
+        QVERIFY(!t.AggiornaSpese(kBoxes, u"V.M.03.13"_s));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.istantanea(), prima);
+        QCOMPARE(t.lblTotale->text(), totale);
+    }
+
     // A locked application: the fee is not asked, the recomputation and the copy write nothing.
     void lockedWritesNothing() {
         AmbienteSpese13 a;

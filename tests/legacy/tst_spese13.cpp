@@ -97,6 +97,18 @@ private slots:
         QCOMPARE(monte, 0);
     }
 
+    // The stored total after a new edition's lines were copied and recomputed, as the save does.
+    void costAfterInsertion() {
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        QVERIFY(legacy::CopiaSpeseMacrocorso(a.cdb(), a.ed()).ok());
+        QVERIFY(legacy::AggiornaGrigliaSpese(a.cdb(), a.ed(), kBoxes, u"V.M.03.13"_s).ok());
+        double totale = 0;
+        QVERIFY(legacy::AggiornaCostoTotale(a.cdb(), a.ed(), totale).ok());
+        QCOMPARE(totale, 51080.0);
+        QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso='0001'"_s).toDouble(), 51080.0);
+    }
+
     // Nothing changes while a box is empty or no edition is stored.
     void recomputeNeedsBoxesAndEdition() {
         AmbienteSpese13 a;

@@ -63,12 +63,12 @@ struct AmbienteSpese13 : testsupport::AmbienteOperatore {
 
     // "Dest/Ore/UCS/TotaleSpesa" of a stored line, "-" when there is none.
     QString riga(int spesa) const {
-        const db::Value v =
-            db.scalar(QStringLiteral(
-                          "SELECT Dest || '/' || Ore || '/' || UCS || '/' || IFNULL(TotaleSpesa, '') FROM CorsiPropSpese "
-                          "WHERE NumDoma=7 AND SedeInteressata=2 AND Corso='0001' AND CodCentro=42 "
-                          "AND CodSpesa=?"),
-                      {qint64(spesa)});
+        const db::Value v = db.scalar(
+            QStringLiteral("SELECT Dest || '/' || Ore || '/' || UCS || '/' || IFNULL(TotaleSpesa, '') FROM "
+                           "CorsiPropSpese "
+                           "WHERE NumDoma=7 AND SedeInteressata=2 AND Corso='0001' AND CodCentro=42 "
+                           "AND CodSpesa=?"),
+            {qint64(spesa)});
         return v.isNull() ? QStringLiteral("-") : v.toString();
     }
     qint64 righe() const {

@@ -59,6 +59,7 @@ struct AppState {
     QString FiltroCorso;
     // The row an edition's dialog opens: a partner or subject name, empty for a new row.
     QString DenominazionePartnerEstero;
+    QString DenominazionePartnerIntermediario;
     QString DenominazioneSoggetto;
 
     // --- Pickers

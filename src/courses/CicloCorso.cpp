@@ -70,6 +70,15 @@ bool DatiModificabiliUguali(const Edizione& a, const Edizione& b) {
 
 db::Status EliminaEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
                            bool& trovata) {
+    // A code is given again to the next new edition: nothing of this one may stay behind.
+    return EliminaEdizione(
+        db, numDoma, sede, corso,
+        {u"CorsiPropSpese"_s, u"CorsiPropSpeseApp"_s, u"CorsiPartnerEstero"_s, u"SoggettiInteressati"_s},
+        trovata);
+}
+
+db::Status EliminaEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                           const QStringList& figlie, bool& trovata) {
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
@@ -77,9 +86,7 @@ db::Status EliminaEdizione(db::Connection& db, qint32 numDoma, qint32 sede, cons
         return st;
     const QList<db::Value> chiave{db::Value(qint64(numDoma)), db::Value(qint64(sede)), db::Value(corso)};
     const QString dove = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
-    // A code is given again to the next new edition: nothing of this one may stay behind.
-    for (const QString& tabella :
-         {u"CorsiPropSpese"_s, u"CorsiPropSpeseApp"_s, u"CorsiPartnerEstero"_s, u"SoggettiInteressati"_s})
+    for (const QString& tabella : figlie)
         if (db::Status st = db.execute(u"DELETE FROM "_s + tabella + dove, chiave); !st.ok())
             return st;
     qint64 righe = 0;

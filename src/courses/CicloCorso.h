@@ -30,6 +30,7 @@
 #include "courses/VerificaCorso.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -116,6 +117,9 @@ bool DatiModificabiliUguali(const Edizione& registrata, const Edizione& scheda);
 // dependent rows are deleted all the same).
 [[nodiscard]] db::Status EliminaEdizione(db::Connection& db, qint32 numDoma, qint32 sede,
                                          const QString& corso, bool& trovata);
+// The same, with the tables of the edition's dependent rows named by the caller.
+[[nodiscard]] db::Status EliminaEdizione(db::Connection& db, qint32 numDoma, qint32 sede,
+                                         const QString& corso, const QStringList& figlie, bool& trovata);
 
 // The edition to show after deleting `eliminato`: among the codes of the site's editions
 // (ascending, as read before the deletion) the next one, else the one before; empty when it

@@ -194,15 +194,9 @@ void Corsi::Naviga(const QString& direzione) {
     if (n == 0)
         return;
     int i = std::max(0, int(m_codici.indexOf(partenza)));
-    if (direzione == u"Primo")
-        i = 0;
-    else if (direzione == u"Precedente")
-        i = std::max(0, i - 1);
-    else if (direzione == u"Successivo")
-        i = std::min(n - 1, i + 1);
-    else if (direzione == u"Ultimo")
-        i = n - 1;
-    else if (direzione == u"Vai") {
+    if (direzione != u"Vai")
+        i = indiceDopoMossa(direzione, i, n);
+    else {
         if (!ui::riprovaFinche(*m_services.ui, u"Naviga"_s, [this] { return rileggiCodici(); }).ok())
             return;
         // The search stops at the end of the set: a code no longer stored keeps the shown edition.

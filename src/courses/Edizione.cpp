@@ -8,6 +8,8 @@
 #include "platform/db/Criteria.h"
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
@@ -377,6 +379,20 @@ db::Status CountCorsi(db::Connection& db, qint32 numDoma, qint32 sede, bool& piu
         return st;
     piuDiUno = n > 1;
     return db::Status::success();
+}
+
+int indiceDopoMossa(const QString& direzione, int attuale, int conteggio) {
+    if (conteggio <= 0)
+        return -1;
+    if (direzione == u"Primo")
+        return 0;
+    if (direzione == u"Precedente")
+        return std::max(0, attuale - 1);
+    if (direzione == u"Successivo")
+        return std::min(conteggio - 1, attuale + 1);
+    if (direzione == u"Ultimo")
+        return conteggio - 1;
+    return std::clamp(attuale, 0, conteggio - 1);
 }
 
 StatoNavigazione AggiornaPulsantiNavigazione(int posizione, int conteggio) {

@@ -145,6 +145,10 @@ QString messaggioCodiciEsauriti();
 // True when the application's site has more than one edition.
 [[nodiscard]] db::Status CountCorsi(db::Connection& db, qint32 numDoma, qint32 sede, bool& piuDiUno);
 
+// The index a move leads to among `conteggio` editions from index `attuale`: "Primo",
+// "Precedente", "Successivo" or "Ultimo", never past either end; another move stays.
+int indiceDopoMossa(const QString& direzione, int attuale, int conteggio);
+
 // Navigation buttons: First and Previous, Next and Last, Go to.
 enum class StatoNavigazione { Primo, Intermedio, Ultimo, Singolo };
 struct PulsantiNavigazione {

@@ -40,6 +40,35 @@ QList<ui::GridColumn> colonnePartner(QList<int>& nascoste) {
     return c;
 }
 
+QList<ui::GridColumn> colonneIntermediari() {
+    QList<ui::GridColumn> c;
+    for (const char16_t* campo : {u"Denominazione", u"Cod_Stato", u"Citta", u"Indirizzo", u"Telefono", u"Fax",
+                                  u"Email", u"PersonaRiferimento"}) {
+        const QString nome = QString::fromUtf16(campo);
+        c.append({nome == u"Email" ? u"EMail"_s : nome, nome, nome == u"Denominazione" ? 220 : 0, {}});
+    }
+    return c;
+}
+
+bool diPartner(GrigliaPartner::Tipo t) {
+    return t == GrigliaPartner::Tipo::PartnerEstero || t == GrigliaPartner::Tipo::PartnerIntermediario;
+}
+
+bool anteriore(GrigliaPartner::Tipo t) {
+    return t == GrigliaPartner::Tipo::PartnerIntermediario || t == GrigliaPartner::Tipo::Soggetti13;
+}
+
+QString tabellaDi(GrigliaPartner::Tipo t) {
+    switch (t) {
+    case GrigliaPartner::Tipo::PartnerEstero:
+        return u"CorsiPartnerEstero"_s;
+    case GrigliaPartner::Tipo::PartnerIntermediario:
+        return u"PartnerIntermediario"_s;
+    default:
+        return u"SoggettiInteressati"_s;
+    }
+}
+
 QList<ui::GridColumn> colonneSoggetti() {
     return {{u"Denominazione"_s, u"Denominazione"_s, 220, {}},
             {u"Cod_Stato"_s, u"Cod_Stato"_s, 70, {}},
@@ -86,8 +115,7 @@ void GrigliaPartner::aggiorna() {
     if (!m_services.de)
         return;
     const ChiaveEdizione k = chiaveCorrente(m_state);
-    const QString tabella =
-        m_tipo == Tipo::PartnerEstero ? u"CorsiPartnerEstero"_s : u"SoggettiInteressati"_s;
+    const QString tabella = tabellaDi(m_tipo);
     const db::Status st = ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [&] {
         m_rs->close();
         // An edition not stored yet has no code: no row matches.
@@ -108,6 +136,8 @@ void GrigliaPartner::aggiorna() {
             m_griglia->bind(m_rs.get(), colonnePartner(nascoste));
             for (int c : nascoste)
                 m_griglia->view()->setColumnHidden(c, true);
+        } else if (m_tipo == Tipo::PartnerIntermediario) {
+            m_griglia->bind(m_rs.get(), colonneIntermediari());
         } else {
             m_griglia->bind(m_rs.get(), colonneSoggetti());
         }
@@ -153,10 +183,12 @@ void GrigliaPartner::scegli(const QString& denominazione) {
 }
 
 QString GrigliaPartner::titoloElimina() const {
-    return m_tipo == Tipo::PartnerEstero ? u"Elimina Partner"_s : u"Elimina Soggetto"_s;
+    return diPartner(m_tipo) ? u"Elimina Partner"_s : u"Elimina Soggetto"_s;
 }
 
 QString GrigliaPartner::apriDialogo() {
+    if (m_dialogo)
+        return m_dialogo();
     QWidget* padre = m_griglia ? m_griglia->window() : nullptr;
     if (m_tipo == Tipo::PartnerEstero) {
         FrmPartnerEstero d(m_state, m_services, padre);
@@ -175,10 +207,12 @@ void GrigliaPartner::CmdIns_Click() {
         // A new edition is stored first, as the sheet's save stores it.
         if (!m_assicura || !m_assicura() || !chiaveCorrente(m_state).registrata())
             return;
+        if (anteriore(m_tipo))
+            m_services.ui->msgBox(u"VERIFICHE OK\r\nCorso inserito"_s, ui::Buttons::Ok, ui::Icon::Information,
+                                  u"Inserimento Corso"_s);
         aggiorna();
     }
-    QString& nome =
-        m_tipo == Tipo::PartnerEstero ? m_state.DenominazionePartnerEstero : m_state.DenominazioneSoggetto;
+    QString& nome = nomeDialogo();
     nome.clear();
     const QString salvato = apriDialogo();
     aggiorna();
@@ -194,8 +228,7 @@ void GrigliaPartner::CmdMod_Click() {
                               ui::Icon::Information);
         return;
     }
-    QString& nome =
-        m_tipo == Tipo::PartnerEstero ? m_state.DenominazionePartnerEstero : m_state.DenominazioneSoggetto;
+    QString& nome = nomeDialogo();
     nome = corrente;
     const QString salvato = apriDialogo();
     aggiorna();
@@ -223,14 +256,17 @@ void GrigliaPartner::CmdCanc_Click() {
                               titoloElimina());
         return;
     }
+    const QString titoloConferma = m_tipo == Tipo::Soggetti13 ? u"Elimina Soggetto"_s : u"Partner"_s;
     if (m_services.ui->msgBox(u"Confermi cancellazione di\r\n"_s + nome.left(30).trimmed() + u"..."_s,
-                              ui::Buttons::YesNo, ui::Icon::Information, u"Partner"_s) != ui::Answer::Yes)
+                              ui::Buttons::YesNo, ui::Icon::Information, titoloConferma) != ui::Answer::Yes)
         return;
     const ChiaveEdizione k = chiaveCorrente(m_state);
     db::Connection& db = m_services.de->CorsiDB();
     for (;;) {
-        const db::Status st =
-            m_tipo == Tipo::PartnerEstero ? EliminaPartner(db, k, nome) : EliminaSoggetto(db, k, nome);
+        const db::Status st = m_tipo == Tipo::PartnerEstero ? EliminaPartner(db, k, nome)
+                              : m_tipo == Tipo::PartnerIntermediario
+                                  ? EliminaRigaEdizione(db, tabellaDi(m_tipo), k, nome)
+                                  : EliminaSoggetto(db, k, nome);
         if (st.ok())
             break;
         if (st.code == db::ErrorCode::RowDeletedElsewhere) {
@@ -246,10 +282,23 @@ void GrigliaPartner::CmdCanc_Click() {
             break;
         }
         // Annulla abandons the deletion; the grid shows what is stored.
-        if (!ui::chiediRiprova(*m_services.ui, st, u"cmdCancPartner_Click"_s))
+        if (!ui::chiediRiprova(*m_services.ui, st,
+                               m_tipo == Tipo::Soggetti13 ? u"CmdCancSoggetto_Click"_s
+                                                          : u"cmdCancPartner_Click"_s))
             break;
     }
     aggiorna();
+}
+
+QString& GrigliaPartner::nomeDialogo() {
+    switch (m_tipo) {
+    case Tipo::PartnerEstero:
+        return m_state.DenominazionePartnerEstero;
+    case Tipo::PartnerIntermediario:
+        return m_state.DenominazionePartnerIntermediario;
+    default:
+        return m_state.DenominazioneSoggetto;
+    }
 }
 
 void GrigliaPartner::Grd_DblClick() {

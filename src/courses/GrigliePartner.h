@@ -46,7 +46,9 @@ namespace courses {
 class GrigliaPartner final : public QObject {
     Q_OBJECT
 public:
-    enum class Tipo { PartnerEstero, Soggetti };
+    // The earlier sheet's kinds: its partner intermediaries abroad (no double click, the last one
+    // may be deleted) and its subjects; adding to a new edition confirms the insertion first.
+    enum class Tipo { PartnerEstero, Soggetti, PartnerIntermediario, Soggetti13 };
     struct Controlli {
         ui::DataGrid* griglia = nullptr;
         ui::PictureButton* inserisci = nullptr;
@@ -78,10 +80,16 @@ public:
     // Double click on the partner grid.
     void Grd_DblClick();
 
+    // Opens the row's dialog instead of the kind's own and gives the name of the row it wrote,
+    // empty when none (the earlier kinds' dialogs live beside their sheet).
+    void setDialogo(std::function<QString()> apri) { m_dialogo = std::move(apri); }
+
 private:
     // Shows the dialog; the name of the row it wrote, empty when none.
     QString apriDialogo();
     QString titoloElimina() const;
+    // The shared name the kind's dialog opens.
+    QString& nomeDialogo();
 
     Tipo m_tipo;
     core::AppState& m_state;
@@ -91,6 +99,7 @@ private:
     std::function<bool()> m_assicura;
     std::unique_ptr<db::Recordset> m_rs;
     bool m_modificabile = true;
+    std::function<QString()> m_dialogo;
 };
 
 } // namespace courses

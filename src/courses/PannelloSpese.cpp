@@ -363,7 +363,10 @@ void PannelloSpese::CalcolaTotaleRiga(int riga) {
     // Row 13 shows its weeks but does not multiply by them.
     const double sett = riga == 13 ? 1.0 : valoreCella(r.sett);
     const double totale = sett * valoreCella(r.ore) * valoreCella(r.dest) * valoreCella(r.ucs);
+    const QString prima = r.totale->text();
     r.totale->setText(formato(totale));
+    if (r.totale->text() != prima)
+        emit totaleRigaCambiato(riga);
 }
 
 double PannelloSpese::totalePannello() const {

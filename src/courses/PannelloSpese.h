@@ -77,6 +77,10 @@ public:
 
     void CalcolaTotaleRiga(int riga);
 
+signals:
+    // A row total's caption changed.
+    void totaleRigaCambiato(int riga);
+
 private:
     struct Riga {
         QFrame* frame = nullptr;

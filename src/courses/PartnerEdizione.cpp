@@ -321,4 +321,19 @@ db::Status VociStatiSoggetti(db::Connection& db, std::vector<QString>& out) {
     return voci(db, u"SELECT CodStato, DesStato FROM SpeseViaggi ORDER BY CodStato"_s, out);
 }
 
+db::Status SalvaRigaEdizione(db::Connection& db, const ScritturaRigaEdizione& w, const ChiaveEdizione& k,
+                             const QString& nomeLetto, ModoSalva modo) {
+    return salva(db, {w.tabella, w.colonne, w.valori, w.confrontate, w.lette}, k, nomeLetto, modo);
+}
+
+db::Status LeggiRigaEdizione(db::Connection& db, const QString& tabella, const QStringList& colonne,
+                             const ChiaveEdizione& k, const QString& denominazione, QStringList& testi) {
+    return leggi(db, tabella, colonne, k, denominazione, testi);
+}
+
+db::Status EliminaRigaEdizione(db::Connection& db, const QString& tabella, const ChiaveEdizione& k,
+                               const QString& denominazione) {
+    return elimina(db, tabella, k, denominazione, false);
+}
+
 } // namespace courses

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/db/Status.h"
+#include "platform/db/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace db {
@@ -55,6 +57,20 @@ struct SoggettoInteressato {
     QString email;
     QString attivitaSvolta;
     friend bool operator==(const SoggettoInteressato&, const SoggettoInteressato&) = default;
+};
+
+// A partner intermediary abroad of an earlier edition (a row of PartnerIntermediario); Null reads
+// as "".
+struct PartnerIntermediario {
+    QString denominazione;
+    QString codStato; // Cod_Stato
+    QString citta;
+    QString indirizzo;
+    QString telefono;
+    QString fax;
+    QString email;      // EMail
+    QString personaRif; // PersonaRiferimento
+    friend bool operator==(const PartnerIntermediario&, const PartnerIntermediario&) = default;
 };
 
 // How a dialog's row is written.
@@ -119,5 +135,25 @@ QString nomeVocePaese(const QString& voce);
 // "Paese  Denom" of dbVrelSostegniE1 (partners), "CodStato  DesStato" of SpeseViaggi (subjects).
 [[nodiscard]] db::Status VociPaesi(db::Connection& db, std::vector<QString>& voci);
 [[nodiscard]] db::Status VociStatiSoggetti(db::Connection& db, std::vector<QString>& voci);
+
+// The same reads and writes for a table of an edition's named rows given by the caller: every
+// column in the order written, with its value; the columns compared with what another
+// workstation may have changed (all but the name), with their values as read.
+struct ScritturaRigaEdizione {
+    QString tabella;
+    QStringList colonne;
+    QList<db::Value> valori;
+    QStringList confrontate;
+    QStringList lette;
+};
+[[nodiscard]] db::Status SalvaRigaEdizione(db::Connection& db, const ScritturaRigaEdizione& w,
+                                           const ChiaveEdizione& k, const QString& nomeLetto, ModoSalva modo);
+// The columns of the row of that name as texts (Null as ""); NoCurrentRow when there is none.
+[[nodiscard]] db::Status LeggiRigaEdizione(db::Connection& db, const QString& tabella,
+                                           const QStringList& colonne, const ChiaveEdizione& k,
+                                           const QString& denominazione, QStringList& testi);
+// Deletes the row of that name; RowDeletedElsewhere when it is no longer there.
+[[nodiscard]] db::Status EliminaRigaEdizione(db::Connection& db, const QString& tabella,
+                                             const ChiaveEdizione& k, const QString& denominazione);
 
 } // namespace courses

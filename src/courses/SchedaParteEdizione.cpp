@@ -186,5 +186,6 @@ template <class Riga> void SchedaParteEdizione<Riga>::reject() {
 
 template class SchedaParteEdizione<PartnerEstero>;
 template class SchedaParteEdizione<SoggettoInteressato>;
+template class SchedaParteEdizione<PartnerIntermediario>;
 
 } // namespace courses

@@ -99,5 +99,6 @@ private:
 
 extern template class SchedaParteEdizione<PartnerEstero>;
 extern template class SchedaParteEdizione<SoggettoInteressato>;
+extern template class SchedaParteEdizione<PartnerIntermediario>;
 
 } // namespace courses

@@ -108,6 +108,19 @@ Righe leggiSoggetti(db::Connection& db, const Riga& edizione) {
         {edizione[u"NumDoma"], edizione[u"SedeInteressata"], edizione[u"Corso"]});
 }
 
+Righe leggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso) {
+    return leggiRighe(db, u"SELECT * FROM QryCorsi WHERE NumDoma=? AND SedeInteressata=? AND Corso=?"_s,
+                      {numDoma, sede, corso});
+}
+
+Righe leggiPartnerIntermediari(db::Connection& db, const Riga& edizione) {
+    return leggiRighe(
+        db,
+        u"SELECT * FROM QryPartnerIntermediario WHERE NumDoma=? AND SedeInteressata=? AND Corso=? "
+        "ORDER BY Denominazione"_s,
+        {edizione[u"NumDoma"], edizione[u"SedeInteressata"], edizione[u"Corso"]});
+}
+
 QString CampoInTesto(const db::Value& v) {
     if (v.isNull())
         return {};

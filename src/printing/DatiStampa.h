@@ -42,6 +42,9 @@ Righe leggiEdizioni(db::Connection& db, qint32 numDoma); // QryCorsi in Corso or
 // The foreign partners and the other subjects of one edition, in Denominazione order.
 Righe leggiPartner(db::Connection& db, const Riga& edizione);
 Righe leggiSoggetti(db::Connection& db, const Riga& edizione);
+// One edition of the site, and its partner intermediaries abroad (the earlier sheet's partners).
+Righe leggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso);
+Righe leggiPartnerIntermediari(db::Connection& db, const Riga& edizione);
 
 // A field as printed: Null gives the empty text, a text itself, a number its decimal text
 // preceded by a blank when it is not negative (" 12", "-3").

@@ -86,10 +86,13 @@ void ViewStam::showEvent(QShowEvent* e) {
 void ViewStam::esegui() {
     m_inCorso = true;
     const QString tipo = m_state.TipoStampa;
+    m_riuscita = false;
     if (tipo == u"BOZZA" || tipo == u"ORIGINALE" || tipo == u"COPIA")
         m_riuscita = m_motore->StampaApplicazione();
+    else if (tipo == u"BOZZA CORSO")
+        m_riuscita = m_motore->StampaCorsoBozza();
     else if (tipo == u"CippaLippa")
-        m_riuscita = m_motore->StampaProvaPdf();
+        m_riuscita = m_motore->StampaProvaPdf() && !m_motore->fermato();
     m_inCorso = false;
     done(QDialog::Accepted);
 }

@@ -28,7 +28,8 @@ public:
              QWidget* parent = nullptr);
     ~ViewStam() override;
     MotoreStampa& motore() { return *m_motore; }
-    // True when the run it made went to its end.
+    // Whether the print of the last run ran to its end (false when cancelled, stopped or of a
+    // type this window does not print).
     bool riuscita() const { return m_riuscita; }
 
 protected:

@@ -124,6 +124,7 @@ void MotoreStampa::uscita(doc::Documento& d) {
     // A document that did not come out leaves the print incomplete: one message, and the run
     // stops rather than repeat it for every document that follows.
     if (!errore.isEmpty()) {
+        m_uscitaFallita = true;
         erroreStampa(ErroreFile, errore + u"\r\nLa stampa è stata interrotta; ripetere la stampa."_s);
         m_fermato = true;
     }
@@ -231,6 +232,46 @@ void MotoreStampa::StampaCorsiDomanda() {
                 return;
         }
     }
+}
+
+bool MotoreStampa::StampaCorsoBozza() {
+    m_annullato = false;
+    m_fermato = false;
+    m_uscitaFallita = false;
+    m_contatore = 0;
+    const Righe edizione = leggiEdizione(m_db, m_state.NumDomaCorrente, qint32(m_state.SedeCorrente.toInt()),
+                                         m_state.CorsoCorrente);
+    if (erroreLettura(edizione.stato) || edizione.righe.isEmpty() || !m_edizioni) {
+        if (edizione.stato.ok() && edizione.righe.isEmpty())
+            erroreStampa(db::errnum::NoCurrentRow,
+                         u"Il corso "_s + m_state.CorsoCorrente + u" non esiste più: nulla da stampare."_s);
+        return false;
+    }
+    const Riga& ed = edizione.righe.first();
+    const int prima = m_contatore;
+    m_edizioni->SchedaCorso(*this, ed);
+    if (!fermato())
+        m_edizioni->SchedaSpese(*this, ed);
+    if (fermato())
+        return false;
+    const Righe partner = leggiPartnerIntermediari(m_db, ed);
+    if (erroreLettura(partner.stato))
+        return false;
+    for (const Riga& p : partner.righe) {
+        m_edizioni->SchedaPartner(*this, ed, p);
+        if (fermato())
+            return false;
+    }
+    const Righe soggetti = leggiSoggetti(m_db, ed);
+    if (erroreLettura(soggetti.stato))
+        return false;
+    for (const Riga& s : soggetti.righe) {
+        m_edizioni->SchedaSoggetto(*this, ed, s);
+        if (fermato())
+            return false;
+    }
+    chiudiCartella();
+    return m_contatore > prima && !m_uscitaFallita;
 }
 
 void MotoreStampa::StampaFrontespizio() {

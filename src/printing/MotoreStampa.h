@@ -62,6 +62,11 @@ public:
     // The full print of the current application. True when it ran to its end.
     bool StampaApplicazione();
 
+    // The print type "BOZZA CORSO": the draft of the edition CorsoCorrente of the current site
+    // (its sheet, its expenses, one sheet per partner intermediary and per other subject), not
+    // joined. True when every document was produced.
+    bool StampaCorsoBozza();
+
     // The print type "CippaLippa" runs a driver lent from outside the engine (the PDF test
     // pages); false when none was lent.
     void setStampaProvaPdf(std::function<void(MotoreStampa&)> driver) { m_stampaProva = std::move(driver); }
@@ -118,6 +123,7 @@ private:
     int m_contatore = 0;
     bool m_annullato = false;
     bool m_fermato = false;
+    bool m_uscitaFallita = false; // a document could not be written or printed
     QString m_dataStampa;
     QString m_filePdf;
     std::unique_ptr<QTemporaryDir> m_cartella; // this run's page files

@@ -1,0 +1,325 @@
+// The earlier sheet's field handlers, list cascade, macrocourse choice and checks.
+#include "legacy/Corsi13.h"
+#include "legacy/Liste13.h"
+#include "legacy/Macrocorso13.h"
+#include "legacy/SchedaSpese13.h"
+#include "legacy/SpeseCorsi13.h"
+
+#include "courses/CicloCorso.h"
+
+#include "core/AppState.h"
+#include "core/Services.h"
+#include "core/VbConv.h"
+#include "data/DE.h"
+
+#include "platform/db/Connection.h"
+#include "platform/ui/ErroreComune.h"
+#include "platform/ui/Ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace legacy {
+
+void Corsi13::collegaEventi() {
+    connect(cmdFirst, &QPushButton::clicked, this, [this] { Naviga(u"Primo"_s); });
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] { Naviga(u"Precedente"_s); });
+    connect(cmdNext, &QPushButton::clicked, this, [this] { Naviga(u"Successivo"_s); });
+    connect(cmdLast, &QPushButton::clicked, this, [this] { Naviga(u"Ultimo"_s); });
+    connect(cmdVai, &QPushButton::clicked, this, [this] { cmdVai_Click(); });
+    connect(cmdAiuto, &QPushButton::clicked, this, [this] { m_services.ui->showHelp(6000); });
+    connect(cmdInserisci, &QPushButton::clicked, this, [this] { cmdInserisci_Click(); });
+    connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
+    connect(cmdElimina, &QPushButton::clicked, this, [this] { cmdElimina_Click(); });
+    connect(cmdEsci, &QPushButton::clicked, this, [this] { (void)cmdEsci_Click(); });
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
+
+    connect(cmbMacrocorso, &QComboBox::currentIndexChanged, this, [this] { cmbMacrocorso_Click(); });
+    connect(cmbAsse, &QComboBox::currentIndexChanged, this, [this] {
+        const QSignalBlocker b(cmbMisura);
+        cmbMisura->setCurrentIndex(0);
+        const QSignalBlocker c(cmbAzione);
+        cmbAzione->setCurrentIndex(0);
+        cmbAzione_Click();
+    });
+    connect(cmbMisura, &QComboBox::currentIndexChanged, this, [this] {
+        const QSignalBlocker b(cmbAzione);
+        cmbAzione->setCurrentIndex(0);
+        cmbAzione_Click();
+    });
+    connect(cmbAzione, &QComboBox::currentIndexChanged, this, [this] { cmbAzione_Click(); });
+    for (int i = 0; i < 3; ++i)
+        connect(txtNumAll[size_t(i)], &QLineEdit::textChanged, this, [this] { txtNumAll_Change(); });
+    for (int i = 0; i < 2; ++i)
+        connect(txtDurataOre[size_t(i)], &QLineEdit::textChanged, this,
+                [this, i] { txtDurataOre_Change(i); });
+    connect(chkGISI, &QCheckBox::toggled, this, [this] { chkGISI_Click(); });
+    connect(chkGINO, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            chkGISI->setChecked(false);
+    });
+    connect(chkSLSI, &QCheckBox::toggled, this, [this] { chkSLSI_Click(); });
+    connect(chkSLNO, &QCheckBox::toggled, this, [this] { chkSLNO_Click(); });
+    connect(chkPreSI, &QCheckBox::toggled, this, [this] { chkPreSI_Click(); });
+    connect(chkPreNo, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            chkPreSI->setChecked(false);
+    });
+    connect(schedaSpese, &SchedaSpese13::costoTotaleScritto, this, [this](double totale) {
+        // The fee stored the total itself: what was read follows it.
+        m_totale = totale;
+        m_riga.costoTotale = totale;
+        m_mostrata.costoTotale = totale;
+    });
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i != pagina13::Spese || m_caricamento || m_state.DomandaBloccata)
+            return;
+        if (!m_CorsoInserito) {
+            cmdSalva_Click();
+            return;
+        }
+        // A stored edition without lines gets its macrocourse's, computed from its stored counts, at once.
+        const db::Status st = ui::riprovaFinche(*m_services.ui, u"SSTab1_Click"_s, [this] {
+            bool vuota = false;
+            const EdizioneSpese13 es{m_riga.numDoma, m_riga.sede, m_riga.corso, m_riga.idMacrocorso};
+            if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
+                return s;
+            db::Transaction tr(db());
+            if (!tr.status().ok())
+                return tr.status();
+            double totale = 0;
+            if (db::Status s = m_spese->copiaRighe(db(), m_riga, totale); !s.ok())
+                return s;
+            return tr.commit();
+        });
+        if (st.ok()) {
+            schedaSpese->CaricaGrigliaSpese();
+            aggiornaTotale();
+        }
+    });
+}
+
+void Corsi13::cmbAzione_Click() {
+    m_ChiaveAzione =
+        courses::ChiaveAzione(cmbAsse->currentText(), cmbMisura->currentText(), cmbAzione->currentText());
+    const QString asse = cmbAsse->currentData().toString();
+    const QString misura = cmbMisura->currentData().toString();
+    const QString azione = cmbAzione->currentData().toString();
+    courses::Lista dest;
+    if (ui::riprovaFinche(*m_services.ui, u"IniDesta"_s, [&] {
+            return courses::IniDesta(db(), asse, misura, azione, dest);
+        }).ok()) {
+        const QSignalBlocker b(cmbDest);
+        cmbDest->clear();
+        for (const auto& v : dest)
+            cmbDest->addItem(v.testo, v.codice);
+        cmbDest->setCurrentIndex(0);
+    }
+    PercorsoAzione p;
+    if (!ui::riprovaFinche(*m_services.ui, u"MostraPercorsoAzione"_s, [&] {
+             return MostraPercorsoAzione(db(), asse, misura, azione, p);
+         }).ok())
+        return;
+    lblPercorso->setText(p.percorso);
+    lblTipoPercorso->setText(p.tipoPercorso);
+    const bool modificabile = !m_state.DomandaBloccata;
+    if (!p.previsto()) {
+        const QSignalBlocker b1(chkSLSI), b2(chkSLNO);
+        chkSLSI->setChecked(false);
+        chkSLNO->setChecked(false);
+        txtDurataOre[1]->setText(u"0"_s);
+        txtDurataOre[1]->setEnabled(false);
+    }
+    chkSLSI->setEnabled(p.previsto() && modificabile);
+    chkSLNO->setEnabled(p.previsto() && modificabile);
+}
+
+void Corsi13::cmbMacrocorso_Click() {
+    if (m_caricamento)
+        return;
+    const qint32 id = cmbMacrocorso->currentData().toString().toInt();
+    if (id == 0) {
+        m_state.IdMacrocorsoCorrente = 0;
+        return;
+    }
+    if (!m_NuovoCorso) {
+        m_state.IdMacrocorsoCorrente = id;
+        return;
+    }
+    DatiMacrocorso13 d;
+    const db::Status st = CaricaMacrocorso13(db(), id, d);
+    if (!st.ok()) {
+        // Nothing is copied: the list goes back to the macrocourse the sheet had.
+        m_services.ui->msgBox(courses::MessaggioMacrocorso(st), ui::Buttons::Ok, ui::Icon::Exclamation,
+                              u"Corsi proposti"_s);
+        const QSignalBlocker b(cmbMacrocorso);
+        cmbMacrocorso->setCurrentIndex(
+            std::max(0, cmbMacrocorso->findData(QString::number(m_state.IdMacrocorsoCorrente))));
+        return;
+    }
+    m_caricamento = true;
+    txtDenCorso->setText(d.denCorso);
+    lblDenCorso->setText(d.denCorso);
+    QStringList nonOfferti;
+    const auto voce = [&](QComboBox* c, const QString& testo) {
+        if (!seleziona(c, testo))
+            nonOfferti << testo;
+    };
+    voce(cmbAsse, d.asse);
+    voce(cmbMisura, d.misura);
+    voce(cmbAzione, d.azione);
+    cmbAzione_Click();
+    voce(cmbSpeseViaggi, d.paese);
+    voce(cmbCert, d.cert);
+    voce(cmbDest, d.dest);
+    {
+        const QSignalBlocker b1(chkGISI), b2(chkGINO);
+        chkGINO->setChecked(!d.gi);
+        chkGISI->setChecked(d.gi);
+    }
+    txtNumAll[2]->setEnabled(d.gi && !m_state.DomandaBloccata);
+    if (!d.gi)
+        txtNumAll[2]->setText(u"0"_s);
+    m_caricamento = false;
+    m_state.IdMacrocorsoCorrente = id;
+    if (!nonOfferti.isEmpty())
+        m_services.ui->msgBox(u"Il macrocorso indica valori che gli elenchi non offrono (%1).\r\n"
+                              u"Scegliere le voci corrette prima di salvare."_s.arg(nonOfferti.join(u", "_s)),
+                              ui::Buttons::Ok, ui::Icon::Exclamation, u"Corsi proposti"_s);
+}
+
+void Corsi13::txtNumAll_Change() {
+    const auto n = [&](int i) { return NumeroCasella(txtNumAll[size_t(i)]->text()); };
+    const auto pieno = [&](int i) { return !txtNumAll[size_t(i)]->text().trimmed().isEmpty(); };
+    // Totals wait while a box is empty or holds no number.
+    if (pieno(1) && pieno(2) && n(1) && n(2))
+        txtNumAll[4]->setText(QString::number(*n(1) + *n(2)));
+    if (pieno(0) && pieno(1) && pieno(2) && n(0) && n(1) && n(2)) {
+        const QSignalBlocker b(txtNumAll[3]);
+        txtNumAll[3]->setText(QString::number(*n(0) + *n(1) + *n(2)));
+    } else {
+        return;
+    }
+    // The stored edition's lines follow the counts as they are typed; leaving without storing the
+    // counts puts them back.
+    if (m_caricamento || m_NuovoCorso || !m_CorsoInserito || m_state.DomandaBloccata)
+        return;
+    QStringList numAll;
+    for (QLineEdit* b : txtNumAll)
+        numAll << b->text();
+    if (schedaSpese->AggiornaSpese(numAll, m_ChiaveAzione))
+        aggiornaTotale();
+}
+
+void Corsi13::aggiornaTotale() {
+    double totale = 0;
+    if (m_spese->totale(db(), edizioneScheda(), totale).ok())
+        m_totale = totale;
+}
+
+void Corsi13::txtDurataOre_Change(int i) {
+    if (m_caricamento || i != 0)
+        return;
+    // This action's training activity lasts as long as the course.
+    if (m_ChiaveAzione == u"V.M.03.13") {
+        chkSLSI->setChecked(true);
+        txtDurataOre[1]->setText(txtDurataOre[0]->text());
+    }
+}
+
+void Corsi13::chkGISI_Click() {
+    if (chkGISI->isChecked()) {
+        const QSignalBlocker b(chkGINO);
+        chkGINO->setChecked(false);
+        txtNumAll[2]->setEnabled(!m_state.DomandaBloccata);
+    } else {
+        txtNumAll[2]->setText(u"0"_s);
+        txtNumAll[2]->setEnabled(false);
+    }
+}
+
+void Corsi13::chkSLSI_Click() {
+    if (chkSLSI->isChecked()) {
+        const QSignalBlocker b(chkSLNO);
+        chkSLNO->setChecked(false);
+        txtDurataOre[1]->setEnabled(!m_state.DomandaBloccata);
+    }
+}
+
+void Corsi13::chkSLNO_Click() {
+    if (!chkSLNO->isChecked())
+        return;
+    const QSignalBlocker b(chkSLSI);
+    chkSLSI->setChecked(false);
+    txtDurataOre[1]->setText(u"0"_s);
+    txtDurataOre[1]->setEnabled(false);
+}
+
+void Corsi13::chkPreSI_Click() {
+    if (chkPreSI->isChecked()) {
+        const QSignalBlocker b(chkPreNo);
+        chkPreNo->setChecked(false);
+        FraPrec->setEnabled(!m_state.DomandaBloccata);
+        return;
+    }
+    FraPrec->setEnabled(false);
+    if (m_caricamento)
+        return;
+    for (QLineEdit* b : {txtBando, txtAutorita, txtMisura})
+        b->clear();
+}
+
+DatiVerificaCorso13 Corsi13::datiVerifica() const {
+    DatiVerificaCorso13 d;
+    d.macrocorso = cmbMacrocorso->currentText();
+    d.cert = cmbCert->currentText();
+    d.dest = cmbDest->currentText();
+    d.numAll0 = txtNumAll[0]->text();
+    d.numAll1 = txtNumAll[1]->text();
+    d.durata1 = txtDurataOre[1]->text();
+    d.txtNumAll0Abilitato = txtNumAll[0]->isEnabled();
+    d.txtNumAll1Abilitato = txtNumAll[1]->isEnabled();
+    d.txtDurata1Abilitato = txtDurataOre[1]->isEnabled();
+    d.chkSLSIAbilitato = chkSLSI->isEnabled();
+    d.chkSLSI = chkSLSI->isChecked();
+    d.chkSLNO = chkSLNO->isChecked();
+    d.chkPreSI = chkPreSI->isChecked();
+    d.chkPreNo = chkPreNo->isChecked();
+    d.nuovoCorso = m_NuovoCorso;
+    d.corsoInserito = m_CorsoInserito;
+    d.totale = m_totale;
+    d.chkPOC4 = chkPOC[4]->isChecked();
+    d.estremiAccordo = txtEstremiAccordo->text();
+    return d;
+}
+
+bool Corsi13::VerifCorso() {
+    DatiVerificaCorso13 d = datiVerifica();
+    if (!m_NuovoCorso) {
+        const Edizione13 ed = edizioneScheda();
+        const db::Status st = ui::riprovaFinche(*m_services.ui, u"VerifCorso"_s, [&] {
+            db::Status s = m_spese->contaPartner(db(), ed, d.partner, d.soggetti);
+            if (s.ok() && m_CorsoInserito)
+                s = m_spese->fuoriIntervallo(db(), ed, d.fuoriIntervallo);
+            return s;
+        });
+        if (!st.ok())
+            return false;
+    }
+    const courses::EsitoVerificaCorso esito = VerifCorso13(d);
+    for (const courses::MessaggioVerifica& m : esito.messaggi) {
+        m_services.ui->msgBox(m.testo, ui::Buttons::Ok, m.icona, m.titolo);
+        if (m.pagina >= 0 || !m.campo.isEmpty())
+            mostraCampo(m.pagina, m.campo);
+    }
+    return esito.ok;
+}
+
+} // namespace legacy

@@ -1,0 +1,188 @@
+#include "legacy/Edizione13.h"
+
+#include "courses/CicloCorso.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace legacy {
+
+namespace {
+
+db::Value testo(const QString& s) {
+    return db::Value(s.isNull() ? u""_s : s);
+}
+
+// Recipient type and certification are numeric columns: no code is Null.
+db::Value codiceNumerico(const QString& codice) {
+    return codice.isEmpty() ? db::Value::null() : db::Value(codice);
+}
+
+const QString kChiave = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
+
+} // namespace
+
+const QStringList& colonneEdizione13() {
+    static const QStringList c = [] {
+        QStringList l{u"NumDoma"_s, u"SedeInteressata"_s, u"Corso"_s};
+        for (const auto& [nome, valore] : campiEdizione13(Edizione13{}))
+            l << nome;
+        return l;
+    }();
+    return c;
+}
+
+db::Fields chiaveEdizione13(const Edizione13& ed) {
+    return {{u"NumDoma"_s, db::Value(qint64(ed.numDoma))},
+            {u"SedeInteressata"_s, db::Value(qint64(ed.sede))},
+            {u"Corso"_s, db::Value(ed.corso)}};
+}
+
+db::Fields campiEdizione13(const Edizione13& e) {
+    db::Fields f{
+        {u"PFA"_s, db::Value(1)},
+        {u"GrupOpe"_s, testo(e.grupOpe)},
+        {u"Operatore"_s, db::Value(qint64(e.operatore))},
+        {u"idMacrocorso"_s, db::Value(qint64(e.idMacrocorso))},
+        {u"CompoResp"_s, db::Value::null()},
+        {u"CodQualif"_s, testo(QString())},
+        {u"DenCorso"_s, testo(e.denCorso)},
+        {u"DenSottotitolo"_s, testo(e.denSottotitolo)},
+        {u"CodAsse"_s, testo(e.codAsse)},
+        {u"CodMisura"_s, testo(e.codMisura)},
+        {u"CodAzione"_s, testo(e.codAzione)},
+        {u"CodStato"_s, testo(e.codStato)},
+        {u"CodDest"_s, codiceNumerico(e.codDest)},
+        {u"CodCert"_s, codiceNumerico(e.codCert)},
+        {u"GI"_s, db::Value(e.gi)},
+        {u"SL"_s, db::Value(e.sl)},
+        {u"pre"_s, db::Value(e.pre)},
+    };
+    for (int k = 0; k < 4; ++k)
+        f.emplace_back(u"NumAll"_s + QString::number(k), db::Value(e.numAll[size_t(k)]));
+    f.emplace_back(u"DurataAnnOre"_s, db::Value(e.durataAnnOre));
+    f.emplace_back(u"DurataAnnOreFAD"_s, db::Value(e.durataAnnOreFAD));
+    f.emplace_back(u"Percorso"_s, db::Value(u"S"_s));
+    f.emplace_back(u"Bando"_s, testo(e.bando));
+    f.emplace_back(u"Autorita"_s, testo(e.autorita));
+    f.emplace_back(u"Misura"_s, testo(e.misura));
+    f.emplace_back(u"DataPresentazione"_s, testo(e.dataPresentazione));
+    f.emplace_back(u"DataScadenza"_s, testo(e.dataScadenza));
+    f.emplace_back(u"CostoTotale"_s, db::Value(e.costoTotale));
+    for (int k = 0; k < 6; ++k)
+        f.emplace_back(u"chkPOC_"_s + QString::number(k), db::Value(e.poc(k)));
+    f.emplace_back(u"EstremiAccordo"_s, testo(e.estremiAccordo));
+    return f;
+}
+
+db::Status LeggiEdizione13(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                           Edizione13& ed) {
+    Edizione13 e;
+    if (db::Status st = courses::LeggiEdizione(db, numDoma, sede, corso, e); !st.ok())
+        return st;
+    db::Recordset rs(&db);
+    if (db::Status st =
+            rs.open(u"SELECT chkPOC_3, chkPOC_4, chkPOC_5, DesStato, DesCert FROM QryCorsi"_s + kChiave,
+                    {db::Value(qint64(numDoma)), db::Value(qint64(sede)), db::Value(corso)});
+        !st.ok())
+        return st;
+    if (rs.eof())
+        return db::Status::error(
+            db::ErrorCode::NoCurrentRow, db::errnum::NoCurrentRow,
+            u"Il corso %1 non esiste più: un altro operatore lo ha cancellato."_s.arg(corso));
+    for (int k = 3; k < 6; ++k)
+        e.setPoc(k, rs.value(u"chkPOC_"_s + QString::number(k)).toBool());
+    e.desStato = rs.value(u"DesStato").toString();
+    e.desCert = rs.value(u"DesCert").toString();
+    ed = std::move(e);
+    return db::Status::success();
+}
+
+db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const Edizione13& scheda,
+                              bool* scritta) {
+    if (scritta)
+        *scritta = false;
+    db::Transaction tr(db);
+    if (!tr.status().ok())
+        return tr.status();
+    const db::GuardedRow riga{u"CorsiProp"_s, chiaveEdizione13(letta), campiEdizione13(letta),
+                              campiEdizione13(scheda)};
+    bool ha = false;
+    if (db::Status st = db::updateGuarded(db, riga, &ha); !st.ok())
+        return st;
+    if (db::Status st = tr.commit(); !st.ok())
+        return st;
+    if (scritta)
+        *scritta = ha;
+    return db::Status::success();
+}
+
+db::Status InserisciEdizione13(db::Connection& db, Edizione13& ed, const RigheNuovaEdizione& righe) {
+    db::Transaction tr(db);
+    if (!tr.status().ok())
+        return tr.status();
+    Edizione13 nuova = ed;
+    nuova.corso.clear();
+    nuova.costoTotale = 0;
+    // The code is taken inside this transaction: a second workstation waits and takes the next.
+    if (db::Status st = courses::InserisciEdizione(db, nuova); !st.ok())
+        return st;
+    double totale = 0;
+    if (righe) {
+        if (db::Status st = righe(nuova, totale); !st.ok())
+            return st;
+    }
+    nuova.costoTotale = totale;
+    QList<db::Value> p{
+        db::Value(nuova.poc(3)), db::Value(nuova.poc(4)),          db::Value(nuova.poc(5)),
+        db::Value(totale),       db::Value(qint64(nuova.numDoma)), db::Value(qint64(nuova.sede)),
+        db::Value(nuova.corso)};
+    if (db::Status st = db.execute(
+            u"UPDATE CorsiProp SET chkPOC_3 = ?, chkPOC_4 = ?, chkPOC_5 = ?, CostoTotale = ?"_s + kChiave, p);
+        !st.ok())
+        return st;
+    if (db::Status st = tr.commit(); !st.ok())
+        return st;
+    ed.corso = nuova.corso;
+    ed.costoTotale = totale;
+    return db::Status::success();
+}
+
+db::Status ReinserisciEdizione13(db::Connection& db, const Edizione13& ed) {
+    db::Transaction tr(db);
+    if (!tr.status().ok())
+        return tr.status();
+    if (db::Status st = db::insertRow(db, u"CorsiProp"_s, chiaveEdizione13(ed), campiEdizione13(ed));
+        !st.ok())
+        return st;
+    return tr.commit();
+}
+
+const QStringList& tabelleFiglieEdizione13() {
+    static const QStringList t{u"CorsiPropSpese"_s, u"PartnerIntermediario"_s, u"SoggettiInteressati"_s};
+    return t;
+}
+
+db::Status EliminaEdizione13(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                             bool& trovata) {
+    return courses::EliminaEdizione(db, numDoma, sede, corso, tabelleFiglieEdizione13(), trovata);
+}
+
+bool DatiModificabiliUguali13(const Edizione13& a, const Edizione13& b) {
+    // Key, constants and the total (which follows the lines) are not the user's edits.
+    return db::changedColumns({u"CorsiProp"_s,
+                               {},
+                               campiEdizione13(a),
+                               [&] {
+                                   db::Fields f = campiEdizione13(b);
+                                   for (auto& [nome, valore] : f)
+                                       if (nome == u"CostoTotale")
+                                           valore = db::Value(a.costoTotale);
+                                   return f;
+                               }()})
+        .isEmpty();
+}
+
+} // namespace legacy

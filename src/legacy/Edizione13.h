@@ -1,0 +1,70 @@
+#pragma once
+
+#include "courses/Edizione.h"
+#include "platform/db/Guarded.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+namespace legacy {
+
+// An edition as the earlier sheet reads and writes it: the current sheet's edition with three
+// more priority criteria and the country and certification descriptions. The columns the
+// earlier sheet does not show (ProgrCodMacrocorso, NumProtPiano, FasciaKM, NumGGviaggio,
+// NumAllSostLing, ...) are never written by it.
+struct Edizione13 : courses::Edizione {
+    std::array<bool, 3> chkPOCAltri{}; // chkPOC_3..chkPOC_5
+    QString desStato;
+    QString desCert;
+
+    bool poc(int k) const { return k < 3 ? chkPOC[size_t(k)] : chkPOCAltri[size_t(k - 3)]; }
+    void setPoc(int k, bool v) { (k < 3 ? chkPOC[size_t(k)] : chkPOCAltri[size_t(k - 3)]) = v; }
+
+    friend bool operator==(const Edizione13&, const Edizione13&) = default;
+};
+
+// The columns the earlier sheet writes, key first (40 in all).
+const QStringList& colonneEdizione13();
+// Its values for those columns, key excluded.
+db::Fields campiEdizione13(const Edizione13& ed);
+db::Fields chiaveEdizione13(const Edizione13& ed);
+
+// Reads the edition with its descriptions. No such row: NoCurrentRow.
+[[nodiscard]] db::Status LeggiEdizione13(db::Connection& db, qint32 numDoma, qint32 sede,
+                                         const QString& corso, Edizione13& ed);
+
+// Writes the columns of `scheda` that differ from `letta` (the row as the sheet read it), inside
+// one transaction, only while they still hold what was read. Nothing changed: nothing written.
+// Another workstation changed one of them: RowChangedElsewhere; the row is gone:
+// RowDeletedElsewhere.
+[[nodiscard]] db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta,
+                                            const Edizione13& scheda, bool* scritta = nullptr);
+
+// What a new edition gets besides its row, inside the insertion's transaction: its expense lines
+// (copied from its macrocourse and computed); `totale` is their total, stored as CostoTotale.
+using RigheNuovaEdizione = std::function<db::Status(const Edizione13& ed, double& totale)>;
+
+// Stores a new edition under the next code of the application, with its lines and its total, in
+// one transaction: nothing is stored when a step fails. ed.corso and ed.costoTotale are set only
+// when the edition is stored. Codes above 9999 are refused.
+[[nodiscard]] db::Status InserisciEdizione13(db::Connection& db, Edizione13& ed,
+                                             const RigheNuovaEdizione& righe);
+
+// Stores again, under its own key, an edition another workstation deleted; a stored one is never
+// overwritten (DuplicateKey).
+[[nodiscard]] db::Status ReinserisciEdizione13(db::Connection& db, const Edizione13& ed);
+
+// The tables whose rows belong to an edition of the earlier sheet.
+const QStringList& tabelleFiglieEdizione13();
+// Deletes the edition with its expense lines, partner intermediaries and subjects, in one
+// transaction; `trovata` is false when its row was already gone.
+[[nodiscard]] db::Status EliminaEdizione13(db::Connection& db, qint32 numDoma, qint32 sede,
+                                           const QString& corso, bool& trovata);
+
+// True when every column the user can edit holds in `scheda` what it holds in `letta` (the
+// row as the sheet showed it): the change test of leaving and moving.
+bool DatiModificabiliUguali13(const Edizione13& letta, const Edizione13& scheda);
+
+} // namespace legacy

@@ -1,0 +1,394 @@
+#include "ProgrammaStampa.h"
+#include "TestRegistry.h"
+#include "courses/ElencoCorsi.h"
+#include "legacy/Corsi13.h"
+#include "platform/db/Connection.h"
+#include "tst_corsi13_ambiente.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using legacy::Corsi13;
+
+namespace {
+
+const QString kCorsi = u"Corsi proposti"_s;
+const QString kEsci = u"Sono stati modificati uno o più dati del corso\r\nSalvare le modifiche ?"_s;
+const QString kNessuno = u" Nessun corso \r\n Vuoi inserirne uno ? "_s;
+const QString kBloccata = u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s;
+
+// Enabled states of First, Previous, Next, Last, Go.
+QString navigazione(const Corsi13& w) {
+    QString out;
+    for (QPushButton* b : {w.cmdFirst, w.cmdPrevious, w.cmdNext, w.cmdLast, w.cmdVai})
+        out += b->isEnabled() ? u'1' : u'0';
+    return out;
+}
+
+// Counts every write of an edition or of its expense lines, whoever makes it.
+bool contaScritture(Ambiente13& a) {
+    return a.db.exec(u"CREATE TABLE Scritture (n INTEGER)"_s) &&
+           a.db.exec(u"CREATE TRIGGER ContaScritture AFTER UPDATE ON CorsiProp BEGIN INSERT INTO Scritture "
+                     u"VALUES (1); END"_s) &&
+           a.db.exec(u"CREATE TRIGGER ContaRighe AFTER UPDATE ON CorsiPropSpese BEGIN INSERT INTO Scritture "
+                     u"VALUES (2); END"_s);
+}
+
+} // namespace
+
+class TestCorsi13 : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The stored row fills every control as the load shows it.
+    void loadFillsControls() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET DenSottotitolo = NULL, EstremiAccordo = NULL, Bando = 'B1', "
+                          u"DataPresentazione = '01/02/2025', pre = ? WHERE Corso = '0001'"_s,
+                          {db::Value(true)}));
+        Corsi13 w(a.stato, a.servizi);
+        QVERIFY(!w.daChiudere());
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+        QCOMPARE(w.lblDenCorso->text(), u"PRIMA"_s);
+        QCOMPARE(w.txtDenSottotitolo->text(), QString()); // Null loads as empty
+        QCOMPARE(w.cmbMacrocorso->currentText(), u"2-1  MACRO  12345"_s);
+        QCOMPARE(w.cmbAsse->currentText(), u"3  ASSE TRE"_s);
+        QCOMPARE(w.cmbMisura->currentText(), u"01  MOBILITA"_s);
+        QCOMPARE(w.cmbAzione->currentText(), u"01  TIROCINIO"_s);
+        QCOMPARE(w.cmbSpeseViaggi->currentText(), u"FR  FRANCIA"_s);
+        QCOMPARE(w.cmbDest->currentText(), u"8  ADULTI"_s);
+        QCOMPARE(w.cmbCert->currentText(), u"2  QUALIFICA"_s);
+        QCOMPARE(w.lblPercorso->text(), u"Tirocinio"_s);
+        QCOMPARE(w.lblTipoPercorso->text(), u"Attività formativa"_s);
+        QCOMPARE(w.txtNumAll[0]->text(), u"10"_s);
+        QCOMPARE(w.txtNumAll[3]->text(), u"11"_s);
+        QVERIFY(w.chkGINO->isChecked() && !w.chkGISI->isChecked());
+        QVERIFY(w.chkSLSI->isChecked() && !w.chkSLNO->isChecked());
+        QCOMPARE(w.txtDurataOre[1]->text(), u"2"_s);
+        QVERIFY(w.chkPreSI->isChecked());
+        QCOMPARE(w.txtBando->text(), u"B1"_s);
+        QVERIFY(w.chkPOC[0]->isChecked() && w.chkPOC[5]->isChecked() && !w.chkPOC[4]->isChecked());
+        QCOMPARE(a.stato.CorsoCorrente, u"0001"_s);
+        QCOMPARE(a.stato.IdMacrocorsoCorrente, 12345);
+        QCOMPARE(a.stato.FiltroCorso, u"NumDoma=7 AND SedeInteressata=1 AND Corso = '0001'"_s);
+        QVERIFY(w.CorsoInvariato());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Three editions: the buttons follow the position, an unchanged move writes nothing, a changed
+    // one writes its edition, and "Vai" to a code no longer stored stays.
+    void navigation() {
+        Ambiente13 a;
+        QVERIFY(a.ok && contaScritture(a));
+        Corsi13 w(a.stato, a.servizi);
+        QCOMPARE(navigazione(w), u"00111"_s);
+        w.cmdNext->click();
+        QCOMPARE(w.lblCorso->text(), u"0002"_s);
+        QCOMPARE(navigazione(w), u"11111"_s);
+        w.cmdLast->click();
+        QCOMPARE(w.lblCorso->text(), u"0003"_s);
+        QCOMPARE(navigazione(w), u"11001"_s);
+        w.cmdPrevious->click();
+        w.cmdFirst->click();
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+        QCOMPARE(a.conta(u"Scritture"_s), 0);
+
+        w.txtDenSottotitolo->setText(u"CAMBIATO"_s);
+        w.cmdNext->click();
+        QCOMPARE(a.conta(u"Scritture"_s), 1);
+        QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
+                 u"CAMBIATO"_s);
+
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiProp WHERE Corso = '0003'"_s));
+        w.setCorsoScelto(u"0003"_s);
+        w.Naviga(u"Vai"_s);
+        QCOMPARE(w.lblCorso->text(), u"0002"_s);
+        QCOMPARE(navigazione(w), u"11001"_s); // two editions left, the second shown
+
+        a.ui.onModal(u"EleCorsi"_s, [](QDialog* d) {
+            auto* p = static_cast<courses::ElencoCorsi*>(d);
+            p->lstAllCorsi()->setCurrentRow(0);
+            p->cmdSele2_Click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        w.cmdVai->click();
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+        QCOMPARE(a.conta(u"Scritture"_s), 1);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A failing check keeps the sheet where it is, with its message.
+    void failingCheckStays() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        w.txtNumAll[0]->setText(u"15"_s);
+        a.ui.expectBox(u"Il numero dei DESTINATARI massimo è pari a 14"_s, u"Verifica dati"_s,
+                       ui::Answer::Ok);
+        w.cmdNext->click();
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+        QCOMPARE(w.SSTab1->currentIndex(), 1);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Locked: the warning, no insertion, nothing checked or written on any move or exit.
+    void lockedWritesNothing() {
+        Ambiente13 a;
+        QVERIFY(a.ok && contaScritture(a));
+        a.stato.DomandaBloccata = true;
+        a.ui.expectBox(kBloccata, u"Sezione 3 - Corsi"_s, ui::Answer::Ok);
+        Corsi13 w(a.stato, a.servizi);
+        QVERIFY(!w.cmdInserisci->isEnabled() && !w.cmdSalva->isEnabled() && !w.cmdElimina->isEnabled());
+        QVERIFY(w.cmdStampa->isEnabled());
+        QVERIFY(!w.txtDenSottotitolo->isEnabled());
+        w.txtNumAll[0]->setText(u"99"_s); // would fail the checks
+        w.cmdNext->click();
+        QCOMPARE(w.lblCorso->text(), u"0002"_s);
+        w.cmdElimina_Click();
+        QVERIFY(w.cmdEsci_Click());
+        QCOMPARE(a.conta(u"Scritture"_s), 0);
+        QCOMPARE(a.conta(u"CorsiProp"_s), 4);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A change the user can make brings the exit question; an untouched edition does not.
+    void exitAsksOnlyOnChange_data() {
+        QTest::addColumn<int>("modifica");
+        QTest::newRow("untouched") << 0;
+        QTest::newRow("subtitle") << 1;
+        QTest::newRow("participant count") << 2;
+        QTest::newRow("macrocourse") << 3;
+    }
+    void exitAsksOnlyOnChange() {
+        QFETCH(int, modifica);
+        Ambiente13 a;
+        QVERIFY(a.ok && contaScritture(a));
+        Corsi13 w(a.stato, a.servizi);
+        if (modifica == 1)
+            w.txtDenSottotitolo->setText(u"ALTRO"_s);
+        else if (modifica == 2)
+            w.txtNumAll[1]->setText(u"0"_s);
+        else if (modifica == 3)
+            w.cmbMacrocorso->setCurrentIndex(w.cmbMacrocorso->findData(u"123"_s));
+        if (modifica != 0)
+            a.ui.expectBox(kEsci, kCorsi, ui::Answer::Cancel);
+        QCOMPARE(w.cmdEsci_Click(), modifica == 0);
+        // No edition row is written; a typed count has already recomputed the lines.
+        QCOMPARE(a.conta(u"Scritture"_s, u"n = 1"_s), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Counts typed and then dropped at the exit: the lines follow the stored counts again.
+    void droppedCountsRestoreLines() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        const QString totale =
+            u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s;
+        w.txtNumAll[0]->setText(u"5"_s);
+        QCOMPARE(a.valore(totale).toDouble(), 50.0);
+        a.ui.expectBox(kEsci, kCorsi, ui::Answer::No);
+        QVERIFY(w.cmdEsci_Click());
+        QCOMPARE(a.valore(totale).toDouble(), 100.0);
+        QCOMPARE(
+            a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s).toInt(),
+            10);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The expense tab gives a stored edition without lines its macrocourse's, computed at once.
+    void expenseTabCopiesComputedLines() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s));
+        Corsi13 w(a.stato, a.servizi);
+        w.SSTab1->setCurrentIndex(3);
+        // Macrocourse 12345: 2 hours at 20 for the stored 10 recipients.
+        QCOMPARE(
+            a.valore(u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                .toDouble(),
+            400.0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Deleting shows the next edition, else the previous, else the empty sheet; nothing of the
+    // deleted edition stays.
+    void deletion() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        w.cmdNext->click();
+        const auto elimina = [&] {
+            a.ui.expectBox(u"Confermi cancellazione corso?"_s, kCorsi, ui::Answer::Yes);
+            w.cmdElimina->click();
+        };
+        elimina(); // the middle one
+        QCOMPARE(w.lblCorso->text(), u"0003"_s);
+        elimina(); // the last one
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+        QCOMPARE(navigazione(w), u"00000"_s);
+        a.ui.expectBox(u"Confermi cancellazione corso?"_s, kCorsi, ui::Answer::Yes);
+        a.ui.expectBox(kNessuno, kCorsi, ui::Answer::No);
+        w.cmdElimina->click(); // the only one
+        QCOMPARE(w.lblCorso->text(), u" ---- "_s);
+        QVERIFY(w.InserimentoInCorso());
+        QVERIFY(w.cmdInserisci->isEnabled() && !w.cmdElimina->isEnabled());
+        for (const char16_t* t :
+             {u"CorsiProp", u"CorsiPropSpese", u"PartnerIntermediario", u"SoggettiInteressati"})
+            QCOMPARE(a.conta(QString::fromUtf16(t)), 1); // only site 2's edition
+        QVERIFY(!w.isVisible());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // An edition that cannot be read: "Yes" deletes exactly that edition with its dependent rows;
+    // "No" and Cancel close the sheet, never the program.
+    void anomalyDeletesOnlyThatEdition() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        // The view the load reads no longer works.
+        QVERIFY(a.db.exec(u"DROP TABLE Certif"_s));
+        const QString anomalia = u"Il corso che si sta cercando di visualizzare presenta delle anomalie."_s;
+        a.ui.expectBoxContaining(anomalia, u"Anomalia del corso"_s, ui::Answer::Yes);
+        a.ui.expectBoxContaining(anomalia, u"Anomalia del corso"_s, ui::Answer::No);
+        a.ui.expectBoxContaining(u"scegliere riprova per ritentare l'operazione."_s, u"AggControl"_s,
+                                 ui::Answer::Cancel);
+        w.cmdNext->click();
+        for (const char16_t* t :
+             {u"CorsiProp", u"CorsiPropSpese", u"PartnerIntermediario", u"SoggettiInteressati"}) {
+            QCOMPARE(a.conta(QString::fromUtf16(t), u"Corso = '0002'"_s), 0);
+            QCOMPARE(a.conta(QString::fromUtf16(t)), 3);
+        }
+        QVERIFY(w.daChiudere());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The draft print writes the shown edition's sheet, expenses, one page per partner
+    // intermediary and per subject, and confirms only a print that succeeded.
+    void draftPrint() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(
+            u"INSERT INTO PartnerIntermediario (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
+            u"Denominazione, Cod_Stato) VALUES (7, 'A', 123, 1, '0001', 'SECONDO', 'DE')"_s));
+        const QString cartella = a.db.folder() + u"/"_s;
+        a.stato.PercorsoProgramma = cartella;
+        a.stato.StampaPDF = false;
+        a.stato.StampaSuFile = true;
+        QVERIFY(testsupport::copiaModelli(cartella));
+        Corsi13 w(a.stato, a.servizi);
+        w.txtDenSottotitolo->setText(u"STAMPATO"_s);
+        a.ui.onModal(u"ViewStam"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.expectBox(u"Stampa Bozza del Corso effettuata."_s, u"Stampa Corso"_s, ui::Answer::Ok);
+        w.cmdStampa->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.TipoStampa, u"BOZZA CORSO"_s);
+        QCOMPARE(QDir(cartella).entryList({u"*.odt"_s}, QDir::Files).size(), 5); // 2 partners, 1 subject
+        QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
+                 u"STAMPATO"_s);
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+
+        // A template that cannot be read stops the print: no confirmation.
+        for (const QString& f : QDir(cartella + u"templates"_s).entryList(QDir::Files))
+            QFile::remove(cartella + u"templates/"_s + f);
+        a.ui.onModal(u"ViewStam"_s, [](QDialog*) { return testsupport::ScriptedUi::OwnResult; });
+        a.ui.expectBoxContaining(u"Impossibile leggere il modello di documento"_s,
+                                 u"Errore in fase di stampa"_s, ui::Answer::Ok);
+        w.cmdStampa->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.ui.shownTexts().count(u"Stampa Bozza del Corso effettuata."_s), 1);
+    }
+
+    // A new edition from macrocourses of 3, 5 and 7 digits: the defaults are copied, the edition
+    // is stored under the next code with its total.
+    void insertFromMacrocourse_data() {
+        QTest::addColumn<int>("id");
+        QTest::newRow("3 digits") << 123;
+        QTest::newRow("5 digits") << 12345;
+        QTest::newRow("7 digits") << 1234567;
+    }
+    void insertFromMacrocourse() {
+        QFETCH(int, id);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        w.cmdInserisci->click();
+        QVERIFY(w.NuovoCorso());
+        QCOMPARE(w.lblCorso->text(), u" ---- "_s);
+        w.cmbMacrocorso->setCurrentIndex(w.cmbMacrocorso->findData(QString::number(id)));
+        QCOMPARE(a.stato.IdMacrocorsoCorrente, id);
+        QCOMPARE(w.txtDenCorso->text(), u"MACRO"_s);
+        QCOMPARE(w.cmbAzione->currentText(), u"01  TIROCINIO"_s);
+        QCOMPARE(w.cmbDest->currentText(), u"8  ADULTI"_s);
+        QVERIFY(w.chkGISI->isChecked());
+        w.txtNumAll[0]->setText(u"12"_s);
+        w.txtNumAll[1]->setText(u"1"_s);
+        w.chkSLNO->setChecked(true);
+        w.chkPreNo->setChecked(true);
+        a.ui.expectBox(
+            u"Prime verifiche superate.\r\nOccorre ora completare la compilazione di tutte le schede."
+            u"\r\nCorso inserito"_s,
+            u"Inserimento Corso"_s, ui::Answer::Ok);
+        w.cmdSalva->click();
+        QVERIFY(!w.NuovoCorso());
+        QVERIFY(w.CorsoInserito());
+        QCOMPARE(w.lblCorso->text(), u"0005"_s);
+        QCOMPARE(a.valore(u"SELECT idMacrocorso FROM CorsiProp WHERE Corso = '0005'"_s).toInt(), id);
+        QCOMPARE(a.valore(u"SELECT NumAll3 FROM CorsiProp WHERE Corso = '0005'"_s).toInt(), 13);
+        // The template's line, computed for 12 recipients, and its total stored as the edition's.
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0005'"_s), 1);
+        QCOMPARE(a.valore(u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE Corso = '0005'"_s).toDouble(),
+                 480.0);
+        QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso = '0005'"_s).toDouble(), 480.0);
+        QCOMPARE(navigazione(w), u"11001"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A macrocourse whose defaults cannot be read copies nothing and keeps the sheet as it was.
+    void unreadableMacrocourseCopiesNothing() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE MacrocorsiProp SET CodStato = 'XX' WHERE IdAttivita = 123"_s));
+        Corsi13 w(a.stato, a.servizi);
+        w.cmdInserisci->click();
+        a.ui.expectBoxContaining(u"XX"_s, kCorsi, ui::Answer::Ok);
+        w.cmbMacrocorso->setCurrentIndex(w.cmbMacrocorso->findData(u"123"_s));
+        QCOMPARE(w.cmbMacrocorso->currentIndex(), 0);
+        QCOMPARE(a.stato.IdMacrocorsoCorrente, 0);
+        QCOMPARE(w.txtDenCorso->text(), QString());
+        QCOMPARE(w.cmbAsse->currentIndex(), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Another workstation saved the edition meanwhile: an unchanged move keeps its change; a
+    // changed save is refused, never written over it.
+    void twoWorkstations() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET DenSottotitolo = 'ALTRA' WHERE Corso = '0001'"_s));
+        w.cmdNext->click();
+        QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
+                 u"ALTRA"_s);
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET DenSottotitolo = 'ALTRA' WHERE Corso = '0002'"_s));
+        w.txtDenSottotitolo->setText(u"MIA"_s);
+        a.ui.expectBox(db::messageChangedElsewhere(), u"Accesso concorrente"_s, ui::Answer::Ok);
+        w.cmdNext->click();
+        QCOMPARE(w.lblCorso->text(), u"0002"_s);
+        QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0002'"_s).toString(),
+                 u"ALTRA"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+};
+
+QD_TEST(TestCorsi13)
+#include "tst_corsi13.moc"

@@ -34,6 +34,7 @@ struct DatiVerificaCorso {
     bool txtNumGGviaggioAbilitato = true;
     std::array<bool, 3> txtNumAllAbilitato{true, true, true}; // txtNumAll(0..2)
 
+    bool domandaBloccata = false;    // transmitted: shown and printed as stored, dates not refused
     bool edizioneRegistrata = false; // the edition has its row: the last checks run
     int partner = 0;                 // rows of the foreign-partner grid
     int soggetti = 0;                // rows of the other-subject grid

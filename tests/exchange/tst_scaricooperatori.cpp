@@ -82,8 +82,8 @@ private slots:
         auto* grup = f.findChild<QLineEdit*>(u"TxtGrup"_s);
         auto* oper = f.findChild<QLineEdit*>(u"TxtOper"_s);
         const QString msg = u"In questa casella vanno solo cifre: il carattere \"%1\" non è accettato."_s;
-        p.ui.expectBox(msg.arg(u'a'), u"Campo Numerico"_s, ui::Answer::Ok);
-        p.ui.expectBox(msg.arg(u'b'), u"Campo Numerico"_s, ui::Answer::Ok);
+        p.ui.expectBox(msg.arg(u"a"_s), u"Campo Numerico"_s, ui::Answer::Ok);
+        p.ui.expectBox(msg.arg(u"b"_s), u"Campo Numerico"_s, ui::Answer::Ok);
         QTest::keyClicks(grup, u"d"_s);
         QTest::keyClicks(oper, u"12ab34"_s);
         QCOMPARE(oper->text(), u"1234"_s);

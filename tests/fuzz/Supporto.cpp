@@ -6,10 +6,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace fuzz {
+
+ui::Answer UiMuta::msgBox(const QString& text, ui::Buttons buttons, ui::Icon, const ui::Title&) {
+    static const bool scrivi = qEnvironmentVariableIsSet("QD_FUZZ_MESSAGGI");
+    if (scrivi)
+        fprintf(stderr, "box: %s\n", qPrintable(text));
+    return ui::escapeAnswer(buttons);
+}
 
 void avviaQt(bool grafica) {
     if (QCoreApplication::instance() != nullptr)
@@ -45,6 +53,8 @@ Programma::Programma() {
     if (!data::schema::createEmptyDatabase(percorsoDb()))
         return;
     m_ok = m_conn.open(percorsoDb(), db::Connection::Mode::Exclusive).ok();
+    // Nothing here must survive a crash of the machine: commits need not wait for the disk.
+    (void)m_conn.execute(u"PRAGMA synchronous=OFF"_s);
 }
 
 import::Contesto Programma::contesto(){import::Contesto c;
@@ -70,9 +80,16 @@ void Programma::pulisci() {
 
 namespace fuzz {
 
+Programma& programma() {
+    static Programma p;
+    return p;
+}
+
 void Programma::svuotaTabelle() {
+    db::Transaction tr(m_conn);
     for (const data::schema::Table& t : data::schema::tables())
         (void)m_conn.execute(u"DELETE FROM \""_s + t.name + u'"');
+    (void)tr.commit();
 }
 
 } // namespace fuzz

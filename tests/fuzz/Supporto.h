@@ -19,9 +19,8 @@ namespace fuzz {
 // A Ui that asks nobody: every box gets the answer of its close box, every dialog is cancelled.
 class UiMuta final : public ui::Ui {
 public:
-    ui::Answer msgBox(const QString&, ui::Buttons buttons, ui::Icon, const ui::Title&) override {
-        return ui::escapeAnswer(buttons);
-    }
+    // With QD_FUZZ_MESSAGGI set, the boxes are written to the error output (to read a finding).
+    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon, const ui::Title&) override;
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
         return std::nullopt;
     }
@@ -75,5 +74,9 @@ private:
     db::Connection m_conn;
     bool m_ok = false;
 };
+
+// The program folder of a target, made on first use: call it from LLVMFuzzerInitialize, so that
+// making the database is not counted against the first input's time.
+Programma& programma();
 
 } // namespace fuzz

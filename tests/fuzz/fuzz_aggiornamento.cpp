@@ -36,24 +36,41 @@ struct Server {
         ini.scrivi(QStringLiteral("Installazione"), QStringLiteral("PROVIDER"), QStringLiteral("QSQLITE"));
         ini.scrivi(QStringLiteral("BaseDati"), QStringLiteral("Database"), db);
         ini.scrivi(QStringLiteral("Help"), QStringLiteral("FILEHELP"), QStringLiteral("QD58VREL.INI"));
+        ini.scrivi(QStringLiteral("CONNESSIONE"), QStringLiteral("NREG"),
+                   QStringLiteral("https://server.example/nreg.asp"));
         stato.TipoInstallazione = QStringLiteral("StandAlone");
         stato.PercorsoProgramma = dir.path() + u'/';
         servizi.ui = &ui;
         servizi.FileINI = &ini;
         servizi.de = &de;
-        ok = data::Inizializza(stato, servizi);
+        ok = data::Inizializza(stato, servizi) &&
+             // The countries the demo's macrocourses name, and the operator the update refreshes.
+             de.CorsiDB()
+                 .execute(QStringLiteral("INSERT INTO SpeseViaggi (CodStato, DesStato, CodStato2) VALUES "
+                                         "('FR', 'Francia', '7'), ('ES', 'Spagna', '9')"))
+                 .ok() &&
+             de.CorsiDB()
+                 .execute(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione, "
+                                         "Corrispondenza) VALUES ('D', 1234, 'Vecchio nome', 0)"))
+                 .ok();
     }
 };
+
+Server& server() {
+    static Server s;
+    return s;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::avviaQt();
+    (void)server();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Server s;
+    Server& s = server();
     if (!s.ok)
         std::abort(); // a set-up that no longer works must not pass as a clean run
     const QString risposta = files::fromCp1252(fuzz::byte(data, size));

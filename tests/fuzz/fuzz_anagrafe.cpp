@@ -28,11 +28,12 @@ const Caricatore caricatori[] = {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::avviaQt();
+    (void)fuzz::programma();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::Programma p;
+    fuzz::Programma& p = fuzz::programma();
     if (!p.ok() || size == 0)
         return 0;
     const Caricatore& c = caricatori[data[0] % std::size(caricatori)];

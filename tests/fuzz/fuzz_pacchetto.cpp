@@ -9,11 +9,12 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::avviaQt();
+    (void)fuzz::programma();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::Programma p;
+    fuzz::Programma& p = fuzz::programma();
     if (!p.ok())
         return 0;
     if (!fuzz::scriviFile(p.percorso(QStringLiteral("pacchetto.txt")), fuzz::byte(data, size)))

@@ -21,16 +21,21 @@ QByteArray impronta(const QString& percorso) {
 
 } // namespace
 
+QTemporaryDir& cartella() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::avviaQt();
+    if (!data::schema::createEmptyDatabase(cartella().filePath(QStringLiteral("QD58VREL.db"))))
+        std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
+    const QTemporaryDir& dir = cartella();
     const QString db = dir.filePath(QStringLiteral("QD58VREL.db"));
-    if (!QFile::exists(db) && !data::schema::createEmptyDatabase(db))
-        std::abort();
     const QString archivio = dir.filePath(QStringLiteral("copia.zip"));
     if (!fuzz::scriviFile(archivio, fuzz::byte(data, size)))
         return 0;

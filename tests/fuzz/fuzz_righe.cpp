@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::Programma p;
+    static QTemporaryDir dir;
     const QByteArray b = fuzz::byte(data, size);
     if (files::toCp1252(files::fromCp1252(b)) != b)
         std::abort();
-    const QString percorso = p.percorso(QStringLiteral("righe.txt"));
+    const QString percorso = dir.filePath(QStringLiteral("righe.txt"));
     if (!fuzz::scriviFile(percorso, b))
         return 0;
     const std::optional<QStringList> tutte = files::readLines(percorso);

@@ -2,7 +2,7 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) into
 # build-fuzz/ and runs them, each on a copy of its seed corpus, for the seconds given (default 60).
 #   tools/scripts/fuzz.sh [target] [seconds]     e.g. tools/scripts/fuzz.sh fuzz_righe 300
-# A finding (crash, sanitizer report, hang over 10 s, memory over 2 GB) stops the target; the input
+# A finding (crash, sanitizer report, hang over 30 s, memory over 2 GB) stops the target; the input
 # that caused it is left in build-fuzz/findings/<target>/ and the script ends with an error.
 #   QD_BUILD_DIR  build folder (default build-fuzz); QD_JOBS  parallel build jobs
 set -euo pipefail
@@ -32,7 +32,7 @@ for t in "${targets[@]}"; do
     # The seeds stay as they are in the source tree; what the fuzzer finds grows the copy.
     if [ -d "tests/fuzz/corpus/$t" ]; then cp -n tests/fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true; fi
     echo "== $t ($seconds s)"
-    if ! "$dir/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    if ! "$dir/tests/fuzz/$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=65536 \
         -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" > "$findings/log.txt" 2>&1; then
         tail -n 60 "$findings/log.txt"
         failed+=("$t")

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
 #include <QTimer>
@@ -44,6 +45,7 @@ SelComp::SelComp(core::AppState& state, core::Services& services, ApriCorsi apri
     m_cmbCompo = f.list(this, u"cmbCompo"_s, 70);
     layout->addWidget(m_cmbCompo);
     const auto [cmdConfer, cmdAnnul] = f.confermaAnnulla(this, layout, u"cmdConfer"_s, u"cmdAnnul"_s);
+    m_cmdConfer = cmdConfer;
     connect(cmdConfer, &QToolButton::clicked, this, [this] { cmdConfer_Click(); });
     connect(cmdAnnul, &QToolButton::clicked, this, [this] { cmdAnnul_Click(); });
     ui::Immagini::applyBackground(this);
@@ -130,6 +132,19 @@ void SelComp::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (ChiudiAllAttivazione || !m_cmbCompo->isEnabled())
         QTimer::singleShot(0, this, [this] { reject(); });
+}
+
+void SelComp::keyPressEvent(QKeyEvent* event) {
+    const bool invio = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!invio || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // A picture button is no push button, so the dialog has no default of its own to press.
+    auto* conFuoco = qobject_cast<QAbstractButton*>(focusWidget());
+    QAbstractButton* premuto = conFuoco != nullptr ? conFuoco : m_cmdConfer;
+    if (premuto->isEnabled())
+        premuto->click();
 }
 
 void SelComp::cmdConfer_Click() {

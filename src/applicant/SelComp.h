@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 
@@ -35,6 +36,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // "Conferma" is the default: Enter presses it, or the button that has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void caricaAccesso();
@@ -44,6 +47,7 @@ private:
     core::Services& m_services;
     ApriCorsi m_apriCorsi;
     QComboBox* m_cmbCompo = nullptr;
+    QAbstractButton* m_cmdConfer = nullptr;
     QLabel* m_lblDescri = nullptr;
     QString m_chiamante;
     int m_aiuto = 6000;

@@ -24,8 +24,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -204,11 +206,19 @@ void Corsi::costruisci() {
     m_SSTab1->addTab(m_tab4, u"Sez. 2.3"_s);
     m_SSTab1->addTab(m_tab5, u"Sez. 2.4"_s);
     layout->addWidget(m_SSTab1);
+    // Leaving, help and a NO to prior funding (it clears the dates) go on whatever a date box holds.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdEsci, m_cmdAiuto, m_tab2->chkPreNo})
+        ui::MaskedDateEdit::senzaVerifica(w);
 
     // The older per-item presentation of the estimate: kept, hidden, emptied at every move.
     m_pannello = new PannelloSpese(*m_services.ui, m_services.de->CorsiDB(), m_tab3);
     m_pannello->setObjectName(u"PannelloSpese"_s);
     m_pannello->hide();
+
+    // Wide enough for a whole line of the expense grid on a 1280-pixel screen, and never larger than
+    // the screen it opens on.
+    const QRect schermo = (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
+    resize(std::min(1220, schermo.width() - 40), std::min(900, schermo.height() - 60));
 }
 
 void Corsi::costruisciLegami() {
@@ -298,6 +308,7 @@ DatiVerificaCorso Corsi::datiVerifica() const {
     const qint32 macrocorso = qint32(m_tab0->cmbMacrocorso->currentData().toString().toInt());
     d.chkPreSI = t2.chkPreSI->isChecked();
     d.chkPreNo = t2.chkPreNo->isChecked();
+    d.domandaBloccata = m_state.DomandaBloccata;
     d.txtNumGGviaggioAbilitato = t2.txtNumGGviaggio->isEnabled();
     for (int i = 0; i < 3; ++i)
         d.txtNumAllAbilitato[i] = t1.txtNumAll[i]->isEnabled();

@@ -1,5 +1,7 @@
 #include "courses/VerificaCorso.h"
 
+#include "platform/ui/MaskedDateEdit.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
@@ -164,6 +166,14 @@ EsitoVerificaCorso VerifCorso(const DatiVerificaCorso& d) {
         return fallita(blocco(u"Occorre indicare se per questo intervento è già stata presentata richiesta "
                               u"di finanziamento ad altre autorità pubbliche."_s,
                               kVD, u"chkPreSI"_s, scheda::Durata));
+
+    const std::pair<const QString&, const char16_t*> date[] = {{e.dataPresentazione, u"mskDataPresentazione"},
+                                                               {e.dataScadenza, u"mskDataScadenza"}};
+    for (const auto& [testo, campo] : date)
+        if (!d.domandaBloccata && !ui::dataAccettabile(testo))
+            return fallita(blocco(u"La data indicata non esiste o non è completa: scriverla come gg/mm/aaaa "
+                                  u"(ad esempio 28/02/2026) oppure cancellarla del tutto."_s,
+                                  kVD, QString::fromUtf16(campo), scheda::Durata));
 
     EsitoVerificaCorso esito;
     if (!d.edizioneRegistrata)

@@ -49,6 +49,7 @@ struct DatiVerificaCorso {
     // The lists that show a stored code they no longer offer, in the sheet's order.
     std::vector<VoceNonAmmessa> nonAmmesse;
 
+    bool domandaBloccata = false;    // transmitted: shown and printed as stored, dates not refused
     bool edizioneRegistrata = false; // the edition has its row: the last checks run
     int partner = 0;                 // rows of the foreign-partner grid
     int soggetti = 0;                // rows of the other-subject grid

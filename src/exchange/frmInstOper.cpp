@@ -47,6 +47,8 @@ frmInstOper::frmInstOper(core::AppState& stato, core::Services& servizi, QWidget
     m_txtOper = new QLineEdit(this);
     m_txtOper->setObjectName(u"TxtOper"_s);
     m_txtOper->setMaxLength(5);
+    // Digits only: the code is a number, and Enter in the box still inserts it.
+    ui::collegaFiltro(m_txtOper, *m_servizi.ui, ui::FiltroTasti::Cifre);
     auto* cmdIns = new QPushButton(u"Inserisci"_s, this);
     cmdIns->setObjectName(u"CmdIns"_s);
     auto* cmdCanc = new QPushButton(u"Cancella"_s, this);

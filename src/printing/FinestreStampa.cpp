@@ -49,6 +49,54 @@ QPushButton* pulsante(QWidget* parent, const QString& nome, const QString& testo
     return b;
 }
 
+// The program's Ui, with the progress window hidden before anything asks the user: a box
+// must not stand in front of a window left empty while the print waits for the answer.
+class UiSenzaAvanzamento final : public ui::Ui {
+public:
+    UiSenzaAvanzamento(ui::Ui& ui, QWidget* avanzamento)
+        : m_ui(ui)
+        , m_avanzamento(avanzamento) {}
+
+    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
+                      const ui::Title& title) override {
+        nascondi();
+        return m_ui.msgBox(text, buttons, icon, title);
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override {
+        nascondi();
+        return m_ui.inputBox(prompt, title, defaultText);
+    }
+    QString openFileName(const QString& title, const QString& startDir, const QString& filter) override {
+        nascondi();
+        return m_ui.openFileName(title, startDir, filter);
+    }
+    QString saveFileName(const QString& title, const QString& startDir, const QString& filter) override {
+        nascondi();
+        return m_ui.saveFileName(title, startDir, filter);
+    }
+    int showModal(QDialog* dialog) override {
+        nascondi();
+        return m_ui.showModal(dialog);
+    }
+    bool showLog(const QString& path) override {
+        nascondi();
+        return m_ui.showLog(path);
+    }
+    void setWaitCursor(bool on) override { m_ui.setWaitCursor(on); }
+    void beep() override { m_ui.beep(); }
+    void processEvents() override { m_ui.processEvents(); }
+    bool openDocument(const QString& pathOrUrl) override { return m_ui.openDocument(pathOrUrl); }
+    void showHelp(int context) override { m_ui.showHelp(context); }
+    void addWaitWindow(QWidget* window) override { m_ui.addWaitWindow(window); }
+
+private:
+    void nascondi() { m_avanzamento->hide(); }
+
+    ui::Ui& m_ui;
+    QWidget* m_avanzamento;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- ViewStam
@@ -56,7 +104,8 @@ QPushButton* pulsante(QWidget* parent, const QString& nome, const QString& testo
 ViewStam::ViewStam(core::AppState& state, core::Services& s, DocumentiEdizione* edizioni, QWidget* parent)
     : QDialog(parent)
     , m_state(state)
-    , m_motore(std::make_unique<MotoreStampa>(state, *s.ui, s.de->CorsiDB(), edizioni)) {
+    , m_uiStampa(std::make_unique<UiSenzaAvanzamento>(*s.ui, this))
+    , m_motore(std::make_unique<MotoreStampa>(state, *m_uiStampa, s.de->CorsiDB(), edizioni)) {
     setObjectName(u"ViewStam"_s);
     setWindowTitle(u"Stampa in corso..."_s);
     auto* lay = new QGridLayout(this);
@@ -68,6 +117,8 @@ ViewStam::ViewStam(core::AppState& state, core::Services& s, DocumentiEdizione* 
     lay->addWidget(m_cmAnnStamp, 2, 0, 1, 2);
     connect(m_cmAnnStamp, &QPushButton::clicked, this, &ViewStam::cmAnnStamp_Click);
     m_motore->setAvanzamento([this](int n) {
+        if (m_inCorso && !isVisible())
+            show(); // the print goes on after a box that hid the window
         m_lblPag->setText(QString::number(n));
         m_lblPag->repaint();
     });

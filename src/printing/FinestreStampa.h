@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -8,6 +9,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace ui {
+class Ui;
+}
 
 namespace core {
 struct AppState;
@@ -41,6 +46,8 @@ private:
     void cmAnnStamp_Click();
 
     core::AppState& m_state;
+    // The engine's boxes go through it: the window is hidden before each, not left empty behind it.
+    std::unique_ptr<ui::Ui> m_uiStampa;
     std::unique_ptr<MotoreStampa> m_motore;
     QLabel* m_lblPag = nullptr;
     QPushButton* m_cmAnnStamp = nullptr;

@@ -81,6 +81,38 @@ void scegliRiga(frmComposizioneATS& w, int riga) {
 class TestComposizioneATS : public QObject {
     Q_OBJECT
 private slots:
+    // "Conferma" is the seat picker's default: Enter confirms from the list; with the focus on
+    // "Annulla" Enter presses that one.
+    void enterInSeatPicker_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("seat");
+        QTest::newRow("list") << u"cmbCompo"_s << int(QDialog::Accepted) << u"2"_s;
+        QTest::newRow("Annulla") << u"cmdAnnul"_s << int(QDialog::Rejected) << QString();
+    }
+    void enterInSeatPicker() {
+        QFETCH(QString, focus);
+        QFETCH(int, result);
+        QFETCH(QString, seat);
+        AmbienteDomanda a;
+        QVERIFY(registro(a));
+        a.stato.ChiamanteSelezione = u"frmComposizioneATS"_s;
+        a.stato.GrupOpeSelezione = u"B"_s;
+        a.stato.OperatoreSelezione = u"9"_s;
+        applicant::SelComp c(a.stato, a.servizi, {});
+        a.ui.onModal(u"SelComp"_s, [&](QDialog* d) {
+            auto* p = static_cast<applicant::SelComp*>(d);
+            p->cmbCompo()->setCurrentIndex(2);
+            auto* w = d->findChild<QWidget*>(focus);
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w, Qt::Key_Return);
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        QCOMPARE(a.ui.showModal(&c), result);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.ComponenteSelezione, seat);
+    }
+
     void firstOpeningInsertsLeadBody() {
         AmbienteDomanda a;
         QVERIFY(a.ok);

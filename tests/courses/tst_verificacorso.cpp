@@ -44,6 +44,8 @@ struct Caso {
 
 const QString vd = u"Verifica dati"_s;
 const QString vD = u"Verifica Dati"_s;
+const QString dataNonValida = u"La data indicata non esiste o non è completa: scriverla come gg/mm/aaaa (ad "
+                              u"esempio 28/02/2026) oppure cancellarla del tutto."_s;
 
 const std::vector<Caso>& casi() {
     static const std::vector<Caso> c = {
@@ -200,6 +202,35 @@ const std::vector<Caso>& casi() {
          [](DatiVerificaCorso& d) {
              d.chkPreNo = false;
              d.chkPreSI = true;
+         },
+         {},
+         {},
+         {},
+         -1},
+        // A date that does not exist, or is partly typed, is refused; an empty one is not; a
+        // transmitted application is printed as it was stored.
+        {"no such presentation day",
+         [](DatiVerificaCorso& d) {
+             d.chkPreNo = false;
+             d.chkPreSI = true;
+             d.ed.dataPresentazione = u"31/02/2026"_s;
+         },
+         dataNonValida, vD, u"mskDataPresentazione"_s, 2},
+        {"deadline partly typed", [](DatiVerificaCorso& d) { d.ed.dataScadenza = u"12/03/20__"_s; },
+         dataNonValida, vD, u"mskDataScadenza"_s, 2},
+        {"real and empty dates",
+         [](DatiVerificaCorso& d) {
+             d.ed.dataPresentazione = u"29/02/2024"_s;
+             d.ed.dataScadenza = u"__/__/____"_s;
+         },
+         {},
+         {},
+         {},
+         -1},
+        {"impossible date on a locked application",
+         [](DatiVerificaCorso& d) {
+             d.domandaBloccata = true;
+             d.ed.dataPresentazione = u"31/02/2026"_s;
          },
          {},
          {},

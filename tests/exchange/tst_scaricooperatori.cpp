@@ -5,6 +5,7 @@
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "exchange/ScaricoOperatori.h"
 #include "exchange/frmInstOper.h"
 
 #include <QAbstractButton>
@@ -72,6 +73,26 @@ struct Programma {
 class TestScaricoOperatori : public QObject {
     Q_OBJECT
 private slots:
+    // The operator code takes digits only, typed or pasted; Enter in it still inserts the operator.
+    void operatorCodeIsDigitsOnly() {
+        Programma p;
+        exchange::frmInstOper f(p.stato, p.servizi);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* grup = f.findChild<QLineEdit*>(u"TxtGrup"_s);
+        auto* oper = f.findChild<QLineEdit*>(u"TxtOper"_s);
+        const QString msg = u"In questa casella vanno solo cifre: il carattere \"%1\" non è accettato."_s;
+        p.ui.expectBox(msg.arg(u"a"_s), u"Campo Numerico"_s, ui::Answer::Ok);
+        p.ui.expectBox(msg.arg(u"b"_s), u"Campo Numerico"_s, ui::Answer::Ok);
+        QTest::keyClicks(grup, u"d"_s);
+        QTest::keyClicks(oper, u"12ab34"_s);
+        QCOMPARE(oper->text(), u"1234"_s);
+        QTest::keyClick(oper, Qt::Key_Return);
+        QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+        QCOMPARE(f.voci(), QStringList{exchange::VoceOperatore(u"D"_s, u"1234"_s)});
+        QVERIFY(oper->text().isEmpty());
+    }
+
     // A reply that names a file of the program besides the registry files is refused whole.
     void bundleNamingAProgramFileIsRefused_data() {
         QTest::addColumn<QString>("nome");

@@ -36,6 +36,19 @@ QString documentoLungo() {
 class TestDocumento : public QObject {
     Q_OBJECT
 private slots:
+    // Bookmarks side by side, between text of the same look, all go and the text stays: freeing one
+    // merges its text with its neighbours while the others are still to be walked.
+    void adjacentBookmarksAllRemoved() {
+        doc::Documento d;
+        d.caricaHtml(u"<p>prima<a name=\"A\">uno</a><a name=\"B\">due</a>in mezzo<a name=\"C\">tre</a>dopo"
+                     u"</p><table><tr><td>x</td></tr></table>"_s);
+        for (const QString& s : {u"A"_s, u"B"_s, u"C"_s})
+            QCOMPARE(d.testiCelle(s), QStringList{u"x"_s});
+        d.EliminaSegnalibri();
+        for (const QString& s : {u"A"_s, u"B"_s, u"C"_s})
+            QCOMPARE(d.testiCelle(s), QStringList());
+        QVERIFY(d.testoCorpo().startsWith(u"primaunoduein mezzotredopo"_s));
+    }
     void scriviTestoCelle_data() {
         QTest::addColumn<QString>("testo");
         QTest::addColumn<int>("limite");

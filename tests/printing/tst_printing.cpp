@@ -13,6 +13,7 @@
 #include "printing/StampaCorsoPdf.h"
 #include "printing/StampaEdizione.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -280,9 +281,62 @@ private slots:
 };
 QD_TEST(TestMotoreStampa)
 
+// The program's Ui that notes, at each box, whether the print's progress window is on screen.
+class UiConAvanzamento final : public ui::Ui {
+public:
+    explicit UiConAvanzamento(testsupport::ScriptedUi& ui)
+        : m_ui(ui) {}
+    QList<bool> visibileAlBox;
+
+    ui::Answer msgBox(const QString& t, ui::Buttons b, ui::Icon i, const ui::Title& ti) override {
+        const auto finestre = QApplication::topLevelWidgets();
+        visibileAlBox << std::any_of(finestre.begin(), finestre.end(), [](const QWidget* w) {
+            return w->objectName() == u"ViewStam"_s && w->isVisible();
+        });
+        return m_ui.msgBox(t, b, i, ti);
+    }
+    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override {
+        return m_ui.inputBox(p, t, d);
+    }
+    QString openFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_ui.openFileName(t, s, f);
+    }
+    QString saveFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_ui.saveFileName(t, s, f);
+    }
+    int showModal(QDialog* d) override { return m_ui.showModal(d); }
+    void setWaitCursor(bool on) override { m_ui.setWaitCursor(on); }
+    void beep() override { m_ui.beep(); }
+    void processEvents() override { m_ui.processEvents(); }
+    bool openDocument(const QString& p) override { return m_ui.openDocument(p); }
+    void showHelp(int c) override { m_ui.showHelp(c); }
+    bool showLog(const QString& p) override { return m_ui.showLog(p); }
+
+private:
+    testsupport::ScriptedUi& m_ui;
+};
+
 class TestFinestreStampa : public QObject {
     Q_OBJECT
 private slots:
+    // The box that ends the print does not stand over an empty progress window: the window is
+    // hidden first.
+    void progressWindowHiddenBeforeItsBox() {
+        Fixture f;
+        QVERIFY(f.prepara());
+        f.state.TipoStampa = u"BOZZA"_s;
+        UiConAvanzamento ui(f.ui);
+        f.services.ui = &ui;
+        f.ui.onModal(u"ViewStam"_s, [](QDialog*) { return ScriptedUi::OwnResult; });
+        f.ui.expectBoxContaining(u"E' stato creato il file"_s, u"Compilazione File di stampa"_s,
+                                 ui::Answer::Ok);
+        printing::ViewStam v(f.state, f.services, nullptr);
+        ui.showModal(&v);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(ui.visibileAlBox, QList<bool>{false});
+        QVERIFY(QFile::exists(f.pdf()));
+    }
+
     void applicationWithoutEditionsIsRefused() {
         Fixture f;
         QVERIFY(f.prepara());

@@ -8,7 +8,9 @@ pkgs=(g++ cmake ninja-build pkg-config
       # ccache: a rebuild from scratch (new build folder, "start again") reuses the compiled objects.
       ccache
       # clang-format: the CI checks the formatting of the tracked sources with the checked-in .clang-format.
-      clang-format)
+      clang-format
+      # clang and libFuzzer: the sanitizer build of the CI and the fuzz targets (tools/scripts/fuzz.sh).
+      clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

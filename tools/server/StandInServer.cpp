@@ -128,9 +128,10 @@ QByteArray companyBundle(const QString& dataDir, const QByteArray& body) {
                          parts.value(3).trimmed().toLongLong()};
     };
     const auto requested = [&](const QByteArray& line) {
-        const auto [group, code] = key(line);
+        // Not a structured binding: clang 14 does not capture those in a lambda.
+        const auto k = key(line);
         return std::any_of(wanted.begin(), wanted.end(), [&](const Range& r) {
-            return r.group == group && code >= r.from && code <= r.to;
+            return r.group == k.first && k.second >= r.from && k.second <= r.to;
         });
     };
     const auto lines = [&](const QString& name) {

@@ -368,19 +368,30 @@ int Documento::ScriviTestoCelle(const QString& testo, const QString& segnalibro,
 }
 
 void Documento::EliminaSegnalibri() {
+    // The bookmarks are found first and changed afterwards: a changed format merges fragments,
+    // which would pull the fragment being walked from under the walk.
+    struct Segnalibro {
+        int inizio;
+        int fine;
+        QTextCharFormat formato;
+    };
+    std::vector<Segnalibro> trovati;
     for (QTextBlock b = m_corpo->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fr = it.fragment();
             QTextCharFormat f = fr.charFormat();
             if (!f.isAnchor() || f.anchorNames().isEmpty())
                 continue;
-            QTextCursor c(m_corpo.get());
-            c.setPosition(fr.position());
-            c.setPosition(fr.position() + fr.length(), QTextCursor::KeepAnchor);
             f.setAnchor(false);
             f.setAnchorNames({});
-            c.setCharFormat(f);
+            trovati.push_back({fr.position(), fr.position() + fr.length(), f});
         }
+    }
+    for (const Segnalibro& s : trovati) {
+        QTextCursor c(m_corpo.get());
+        c.setPosition(s.inizio);
+        c.setPosition(s.fine, QTextCursor::KeepAnchor);
+        c.setCharFormat(s.formato);
     }
 }
 

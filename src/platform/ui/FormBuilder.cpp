@@ -27,6 +27,8 @@ QLineEdit* FormBuilder::box(QWidget* parent, const QString& name, const Box& spe
         t->setMaximumWidth(spec.width);
     if (spec.filter)
         collegaFiltro(t, m_ui, *spec.filter);
+    else if (spec.maxLength < Box{}.maxLength)
+        collegaLimite(t, m_ui);
     if (spec.locked) {
         t->setReadOnly(true);
         QPalette p = t->palette();
@@ -123,7 +125,7 @@ PictureButton* FormBuilder::pictureButton(QWidget* parent, const QString& name, 
 }
 
 MaskedDateEdit* FormBuilder::maskedDate(QWidget* parent, const QString& name) const {
-    auto* d = new MaskedDateEdit(parent);
+    auto* d = new MaskedDateEdit(parent, &m_ui);
     d->setObjectName(name);
     return d;
 }

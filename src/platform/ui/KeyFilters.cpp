@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace ui {
@@ -68,6 +70,15 @@ char16_t TastoNumerico(Ui& ui, char16_t key) {
     return 0;
 }
 
+char16_t TastoCifre(Ui& ui, char16_t key) {
+    if ((key >= u'0' && key <= u'9') || key == Backspace)
+        return key;
+    ui.beep();
+    ui.msgBox(u"In questa casella vanno solo cifre: il carattere \"%1\" non è accettato."_s.arg(QChar(key)),
+              Buttons::Ok, Icon::Information, u"Campo Numerico"_s);
+    return 0;
+}
+
 char16_t applicaFiltro(Ui& ui, FiltroTasti filtro, char16_t key) {
     switch (filtro) {
     case FiltroTasti::Cancelletto:
@@ -76,6 +87,8 @@ char16_t applicaFiltro(Ui& ui, FiltroTasti filtro, char16_t key) {
         return TastoMaiuscolo(ui, key);
     case FiltroTasti::Numerico:
         return TastoNumerico(ui, key);
+    case FiltroTasti::Cifre:
+        return TastoCifre(ui, key);
     }
     return key;
 }
@@ -114,10 +127,11 @@ bool scorciatoia(const QKeyEvent* ke) {
 
 // Typed keys are filtered in the key-press event, before the box changes; text that arrives
 // all at once (paste by key, context menu or middle button, drop, input-method commit) is
-// filtered as a whole before it is inserted.
+// filtered as a whole before it is inserted. Without a filter only the text that arrives all
+// at once is watched: cut to the box's length, it is cut with a word.
 class FiltroCampo final : public QObject {
 public:
-    FiltroCampo(QLineEdit* box, Ui& ui, FiltroTasti filtro)
+    FiltroCampo(QLineEdit* box, Ui& ui, std::optional<FiltroTasti> filtro)
         : QObject(box)
         , m_box(box)
         , m_ui(ui)
@@ -171,12 +185,14 @@ private:
             inserisci(QGuiApplication::clipboard()->text());
             return true;
         }
+        if (!m_filtro)
+            return false;
         const QString t = ke->text();
         if (t.isEmpty() || t.at(0).unicode() < 32 || t.at(0) == QChar(127))
             return false; // editing and navigation keys
         if (scorciatoia(ke))
             return false;
-        const std::optional<QString> filtrato = filtraTesto(m_ui, m_filtro, t);
+        const std::optional<QString> filtrato = filtraTesto(m_ui, *m_filtro, t);
         if (!filtrato)
             return true;
         if (*filtrato != t) {
@@ -187,10 +203,10 @@ private:
     }
 
     bool inputMethod(QInputMethodEvent* ie) {
-        if (m_reinvio || ie->commitString().isEmpty())
+        if (!m_filtro || m_reinvio || ie->commitString().isEmpty())
             return false;
         const QString testo = ie->commitString();
-        const std::optional<QString> filtrato = filtraTesto(m_ui, m_filtro, testo);
+        const std::optional<QString> filtrato = filtraTesto(m_ui, *m_filtro, testo);
         if (filtrato && *filtrato == testo)
             return false;
         // The same event with the commit filtered (or dropped); the composition goes on.
@@ -207,15 +223,15 @@ private:
         if (de->source() == m_box && de->dropAction() == Qt::MoveAction)
             return false; // text moved inside the box was filtered when it came in
         const QString testo = de->mimeData()->text();
-        const std::optional<QString> filtrato = filtraTesto(m_ui, m_filtro, testo);
-        if (filtrato && *filtrato == testo)
+        const std::optional<QString> filtrato = filtra(testo);
+        if (filtrato && *filtrato == testo && testo.size() <= spazio())
             return false;
         de->setDropAction(Qt::IgnoreAction);
         de->ignore();
         if (filtrato) {
             m_box->setCursorPosition(m_box->cursorPositionAt(de->position().toPoint()));
-            m_box->insert(*filtrato);
             m_box->setFocus(Qt::MouseFocusReason);
+            inserisciEntro(*filtrato);
         }
         return true;
     }
@@ -236,13 +252,39 @@ private:
     void inserisci(const QString& testo) {
         if (testo.isEmpty())
             return;
-        if (const std::optional<QString> filtrato = filtraTesto(m_ui, m_filtro, testo))
-            m_box->insert(*filtrato);
+        if (const std::optional<QString> filtrato = filtra(testo))
+            inserisciEntro(*filtrato);
+    }
+
+    std::optional<QString> filtra(const QString& testo) const {
+        return m_filtro ? filtraTesto(m_ui, *m_filtro, testo) : std::optional<QString>(testo);
+    }
+
+    // The characters the box still takes in place of its selection.
+    qsizetype spazio() const {
+        return m_box->maxLength() - m_box->text().size() + m_box->selectedText().size();
+    }
+
+    void inserisciEntro(const QString& testo) {
+        const qsizetype spazio = std::max<qsizetype>(0, this->spazio());
+        if (testo.size() <= spazio) {
+            m_box->insert(testo);
+            return;
+        }
+        if (spazio > 0 || m_box->hasSelectedText())
+            m_box->insert(testo.left(spazio));
+        m_ui.msgBox(
+            u"Il testo incollato è stato troncato: la casella accetta al massimo %1 caratteri, "
+            u"e dei %2 incollati ne sono stati inseriti %3.\r\nControllare la fine del testo e, se serve, "
+            u"abbreviarlo."_s.arg(m_box->maxLength())
+                .arg(testo.size())
+                .arg(spazio),
+            Buttons::Ok, Icon::Information, u"Testo troncato"_s);
     }
 
     QLineEdit* m_box;
     Ui& m_ui;
-    FiltroTasti m_filtro;
+    std::optional<FiltroTasti> m_filtro;
     bool m_reinvio = false;
 };
 
@@ -250,6 +292,10 @@ private:
 
 void collegaFiltro(QLineEdit* box, Ui& ui, FiltroTasti filtro) {
     new FiltroCampo(box, ui, filtro);
+}
+
+void collegaLimite(QLineEdit* box, Ui& ui) {
+    new FiltroCampo(box, ui, std::nullopt);
 }
 
 } // namespace ui

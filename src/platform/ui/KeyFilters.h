@@ -16,8 +16,10 @@ char16_t TastoCancelletto(Ui& ui, char16_t key);
 // letter whose capital is not there ("µ") is kept as typed.
 char16_t TastoMaiuscolo(Ui& ui, char16_t key);
 char16_t TastoNumerico(Ui& ui, char16_t key);
+// Digits only (a code, not an amount: no decimal comma).
+char16_t TastoCifre(Ui& ui, char16_t key);
 
-enum class FiltroTasti { Cancelletto, Maiuscolo, Numerico };
+enum class FiltroTasti { Cancelletto, Maiuscolo, Numerico, Cifre };
 
 char16_t applicaFiltro(Ui& ui, FiltroTasti filtro, char16_t key);
 
@@ -29,8 +31,13 @@ std::optional<QString> filtraTesto(Ui& ui, FiltroTasti filtro, const QString& te
 
 // Attaches a key filter to a text box: typed keys and input-method commits go through the
 // filter before they reach the box; text that arrives all at once (paste, drop) is filtered
-// as a whole and refused whole when one of its characters is refused. Only real shortcuts
+// as a whole and refused whole when one of its characters is refused, and said when the box's
+// length cuts it. Only real shortcuts
 // (Ctrl or Ctrl+Shift alone) pass unfiltered. The filter lives as long as the box.
 void collegaFiltro(QLineEdit* box, Ui& ui, FiltroTasti filtro);
+
+// Every way of putting text in a box at once (paste, drop) says when the box's length cut the text,
+// and how long it may be. collegaFiltro does it too.
+void collegaLimite(QLineEdit* box, Ui& ui);
 
 } // namespace ui

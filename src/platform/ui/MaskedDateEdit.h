@@ -6,6 +6,12 @@
 
 namespace ui {
 
+class Ui;
+
+// True when a date text as the mask shows it is empty (no digit) or a complete, real date:
+// "31/02/2026" and "12/03/20__" are not.
+bool dataAccettabile(const QString& maskedText);
+
 // A date box with the mask "##/##/####" (day, month, year; '_' marks an empty place).
 // It may stay empty. date() is a null QDate unless the box holds a complete, real date.
 class MaskedDateEdit final : public QLineEdit {
@@ -15,7 +21,13 @@ public:
     static inline const QString Mask = QStringLiteral("##/##/####");
     static inline const QString EmptyText = QStringLiteral("__/__/____");
 
-    explicit MaskedDateEdit(QWidget* parent = nullptr);
+    // With a Ui, a date that does not exist or is partly typed is refused when the user leaves
+    // the box (Tab, a click elsewhere in the window): a message, and the focus comes back.
+    explicit MaskedDateEdit(QWidget* parent = nullptr, Ui* ui = nullptr);
+
+    // Leaving the box for this control does not refuse the date: a command that leaves the
+    // window or clears the dates ("Esci", a NO answer) must work whatever the box holds.
+    static void senzaVerifica(QWidget* control);
 
     QDate date() const;
     // A null or invalid date empties the box.
@@ -32,6 +44,14 @@ public:
     // Every place of the mask filled.
     bool isComplete() const;
     void clearDate();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void verificaUscita();
+
+    Ui* m_ui;
 };
 
 } // namespace ui

@@ -1,0 +1,233 @@
+#include "ScriptedUi.h"
+#include "TestRegistry.h"
+#include "platform/ui/FormBuilder.h"
+#include "platform/ui/KeyFilters.h"
+#include "platform/ui/MaskedDateEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using testsupport::ScriptedUi;
+
+namespace {
+
+const QString MsgData = u"La data indicata non esiste o non è completa.\r\nScriverla come gg/mm/aaaa (ad "
+                        u"esempio 28/02/2026) oppure cancellarla del tutto."_s;
+
+// A window with a date box made by the form builder, a plain box after it and a button.
+struct FinestraData {
+    explicit FinestraData(ScriptedUi& ui)
+        : f(ui) {
+        auto* l = new QVBoxLayout(&w);
+        data = f.maskedDate(&w, u"mskData"_s);
+        dopo = f.box(&w, u"txtDopo"_s);
+        esci = new QPushButton(u"Esci"_s, &w);
+        l->addWidget(data);
+        l->addWidget(dopo);
+        l->addWidget(esci);
+    }
+    bool mostra() {
+        w.show();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            return false;
+        data->setFocus(Qt::OtherFocusReason);
+        data->setCursorPosition(0);
+        return data->hasFocus();
+    }
+
+    ui::FormBuilder f;
+    QWidget w;
+    ui::MaskedDateEdit* data;
+    QLineEdit* dopo;
+    QPushButton* esci;
+};
+
+} // namespace
+
+class TestCampi : public QObject {
+    Q_OBJECT
+private slots:
+    // Leaving the box with Tab: a date that does not exist or is partly typed brings a message
+    // and the focus back; an empty or real date, or a locked box, lets the focus go.
+    void dateBoxLeft_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << QString() << false << false;
+        QTest::newRow("real date") << u"28022026"_s << false << false;
+        QTest::newRow("leap day") << u"29022024"_s << false << false;
+        QTest::newRow("no such day") << u"31022026"_s << false << true;
+        QTest::newRow("month 13") << u"01132026"_s << false << true;
+        QTest::newRow("year 0000") << u"01010000"_s << false << true;
+        QTest::newRow("partly typed") << u"120320"_s << false << true;
+        QTest::newRow("day only") << u"1"_s << false << true;
+        QTest::newRow("locked box") << u"31022026"_s << true << false;
+    }
+    void dateBoxLeft() {
+        QFETCH(QString, keys);
+        QFETCH(bool, locked);
+        QFETCH(bool, refused);
+        ScriptedUi ui;
+        FinestraData f(ui);
+        QVERIFY(f.mostra());
+        QTest::keyClicks(f.data, keys);
+        f.data->setReadOnly(locked);
+        if (refused)
+            ui.expectBox(MsgData, u"Data non valida"_s, ui::Answer::Ok);
+        QTest::keyClick(f.data, Qt::Key_Tab);
+        QTest::qWait(20);
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+        QCOMPARE(f.data->hasFocus(), refused);
+        QCOMPARE(f.dopo->hasFocus(), !refused);
+        if (refused)
+            QCOMPARE(f.data->selectedText(), f.data->maskedText());
+    }
+
+    // A click on another box refuses the date the same way; a click on a control that leaves or
+    // clears the dates does not, nor does the window losing the focus.
+    void dateBoxLeftByClick() {
+        ScriptedUi ui;
+        FinestraData f(ui);
+        ui::MaskedDateEdit::senzaVerifica(f.esci);
+        QVERIFY(f.mostra());
+        QTest::keyClicks(f.data, u"3102"_s);
+
+        ui.expectBox(MsgData, u"Data non valida"_s, ui::Answer::Ok);
+        f.dopo->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+        QVERIFY(f.data->hasFocus());
+
+        f.esci->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+        QVERIFY(f.esci->hasFocus());
+        f.data->setFocus(Qt::OtherFocusReason);
+        f.dopo->setFocus(Qt::ActiveWindowFocusReason);
+        QTest::qWait(20);
+        QVERIFY(f.dopo->hasFocus());
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+
+        // Once the dates are cleared the box lets the focus go.
+        f.data->setFocus(Qt::OtherFocusReason);
+        f.data->clearDate();
+        QTest::keyClick(f.data, Qt::Key_Tab);
+        QTest::qWait(20);
+        QVERIFY(f.dopo->hasFocus());
+        QCOMPARE(ui.shownBoxes().size(), 1);
+    }
+
+    void dateTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty mask") << u"__/__/____"_s << true;
+        QTest::newRow("nothing") << QString() << true;
+        QTest::newRow("real") << u"05/12/2019"_s << true;
+        QTest::newRow("31 April") << u"31/04/2026"_s << false;
+        QTest::newRow("29 Feb of a common year") << u"29/02/2026"_s << false;
+        QTest::newRow("partly typed") << u"05/12/20__"_s << false;
+        QTest::newRow("day zero") << u"00/12/2019"_s << false;
+    }
+    void dateTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(ui::dataAccettabile(text), accepted);
+    }
+
+    // Text pasted into a box with a length: what fits goes in, and a box says it was cut and how
+    // long the box may be; with a filter the same.
+    void pasteLongerThanBox_data() {
+        QTest::addColumn<int>("filter"); // -1: none
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("selectFrom"); // -1: cursor at the end
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("message"); // empty: none
+        const QString lungo = u"ABCDEFGHIJKL"_s;
+        const auto msg = [](int inseriti, int incollati) {
+            return u"Il testo incollato è stato troncato: la casella accetta al massimo 10 caratteri, e dei "
+                   u"%1 incollati ne sono stati inseriti %2.\r\nControllare la fine del testo e, se serve, "
+                   u"abbreviarlo."_s.arg(incollati)
+                       .arg(inseriti);
+        };
+        QTest::newRow("fits") << -1 << QString() << -1 << u"ABCDEFGHIJ"_s << u"ABCDEFGHIJ"_s << QString();
+        QTest::newRow("too long") << -1 << QString() << -1 << lungo << u"ABCDEFGHIJ"_s << msg(10, 12);
+        QTest::newRow("after text") << -1 << u"1234"_s << -1 << lungo << u"1234ABCDEF"_s << msg(6, 12);
+        QTest::newRow("over a selection")
+            << -1 << u"1234567890"_s << 8 << u"ABC"_s << u"12345678AB"_s << msg(2, 3);
+        QTest::newRow("box full") << -1 << u"1234567890"_s << -1 << u"A"_s << u"1234567890"_s << msg(0, 1);
+        QTest::newRow("filtered, too long") << int(ui::FiltroTasti::Maiuscolo) << QString() << -1
+                                            << u"abcdefghijkl"_s << u"ABCDEFGHIJ"_s << msg(10, 12);
+    }
+    void pasteLongerThanBox() {
+        QFETCH(int, filter);
+        QFETCH(QString, before);
+        QFETCH(int, selectFrom);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QFETCH(QString, message);
+        ScriptedUi ui;
+        const ui::FormBuilder f(ui);
+        ui::BoxSpec spec{.maxLength = 10};
+        if (filter >= 0)
+            spec.filter = ui::FiltroTasti(filter);
+        QWidget w;
+        QLineEdit* box = f.box(&w, u"txtDenomi"_s, spec);
+        box->setText(before);
+        if (selectFrom >= 0)
+            box->setSelection(selectFrom, int(before.size()) - selectFrom);
+        if (!message.isEmpty())
+            ui.expectBox(message, u"Testo troncato"_s, ui::Answer::Ok);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(box, QKeySequence::Paste);
+        QCOMPARE(box->text(), after);
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+    }
+
+    // A box with no length of its own is left to Qt.
+    void pasteIntoUnboundedBox() {
+        ScriptedUi ui;
+        const ui::FormBuilder f(ui);
+        QWidget w;
+        QLineEdit* box = f.box(&w, u"txtNote"_s);
+        const QString lungo(500, u'x');
+        QGuiApplication::clipboard()->setText(lungo);
+        QTest::keySequence(box, QKeySequence::Paste);
+        QCOMPARE(box->text(), lungo);
+        QCOMPARE(ui.shownBoxes().size(), 0);
+    }
+
+    // A code box takes digits only: the rest is refused with a message, typed or pasted whole;
+    // Enter still reaches the box.
+    void digitsOnly() {
+        ScriptedUi ui;
+        QLineEdit box;
+        box.setMaxLength(5);
+        ui::collegaFiltro(&box, ui, ui::FiltroTasti::Cifre);
+        int invii = 0;
+        connect(&box, &QLineEdit::returnPressed, &box, [&] { ++invii; });
+        const QString msgA = u"In questa casella vanno solo cifre: il carattere \"a\" non è accettato."_s;
+        const QString msgVirgola =
+            u"In questa casella vanno solo cifre: il carattere \",\" non è accettato."_s;
+        ui.expectBox(msgA, u"Campo Numerico"_s, ui::Answer::Ok);
+        ui.expectBox(msgVirgola, u"Campo Numerico"_s, ui::Answer::Ok);
+        ui.expectBox(msgA, u"Campo Numerico"_s, ui::Answer::Ok);
+        QTest::keyClicks(&box, u"12a3,4"_s);
+        QCOMPARE(box.text(), u"1234"_s);
+        QGuiApplication::clipboard()->setText(u"12ab34"_s);
+        box.clear();
+        QTest::keySequence(&box, QKeySequence::Paste);
+        QCOMPARE(box.text(), QString());
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(invii, 1);
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+    }
+};
+QD_TEST(TestCampi)
+
+#include "tst_campi.moc"

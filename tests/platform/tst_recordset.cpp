@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -879,6 +882,105 @@ private slots:
         rs.removeListener(id);
         rs.close();
         QCOMPARE(heard.join(u' '), u"reset-1 reset-1 current1 changed1 added5 current5 current0 removed0"_s);
+    }
+
+    // The recordset reads below the driver: names, types and values must be the driver's own,
+    // for every kind of stored value, and a column's texts must stay right once there are too
+    // many different ones to keep each once.
+    void rowsReadAsTheDriverReadsThem() {
+        Fixture fx;
+        QVERIFY(fx.conn
+                    .execute(u"CREATE TABLE Misti (Id INTEGER PRIMARY KEY, T VARCHAR(50), X, "
+                             u"Dt DATETEXT, F BOOL)"_s)
+                    .ok());
+        {
+            db::Transaction tr(fx.conn);
+            const QStringList odd = {u""_s, u"Città"_s, u"€ 5"_s, u"😀"_s, u"non è una data"_s};
+            for (int i = 0; i < 2600; ++i) {
+                QSqlQuery q(fx.conn.database());
+                q.prepare(u"INSERT INTO Misti VALUES (?, ?, ?, ?, ?)"_s);
+                q.addBindValue(i);
+                q.addBindValue(i % 3 == 0 ? odd.at(i % odd.size()) : u"Testo %1"_s.arg(i));
+                switch (i % 6) {
+                case 0:
+                    q.addBindValue(QByteArray("blob \xc3\xa8 ", 9));
+                    break;
+                case 1:
+                    q.addBindValue(2.5 * i);
+                    break;
+                case 2:
+                    q.addBindValue(QVariant(QMetaType::fromType<QString>()));
+                    break;
+                case 3:
+                    q.addBindValue(odd.at(i % odd.size()));
+                    break;
+                default:
+                    q.addBindValue(qint64(i) << 33);
+                    break;
+                }
+                q.addBindValue(i % 4 == 0 ? u"2021-03-%1"_s.arg(i % 28 + 1, 2, 10, QChar(u'0'))
+                                          : odd.at(i % odd.size()));
+                q.addBindValue(i % 2 ? -1 : 0);
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(tr.commit().ok());
+        }
+        const QString sql = u"SELECT Id, T AS \"Il \"\"testo\"\"\", X, Dt, F, T || X AS Unito FROM Misti "
+                            u"ORDER BY Id DESC"_s;
+        Recordset rs(&fx.conn, sql);
+        QVERIFY(rs.open().ok());
+        QSqlQuery q(fx.conn.database());
+        QVERIFY(q.exec(sql));
+        const QSqlRecord rec = q.record();
+        QCOMPARE(rs.fieldCount(), rec.count());
+        for (int f = 0; f < rec.count(); ++f)
+            QCOMPARE(rs.fieldNames().at(f), rec.fieldName(f));
+        QCOMPARE(rs.fieldKind(rs.fieldIndex(u"F")), db::ColumnKind::Boolean);
+        int p = 0;
+        for (; q.next(); ++p) {
+            for (int f = 0; f < rec.count(); ++f) {
+                const Value got = rs.valueAt(p, f);
+                const Value want = Value::fromVariant(q.value(f));
+                if (f == 3 && got.type() == Value::Type::Date) { // a date column's dates are typed
+                    QCOMPARE(got.toDate().toString(Qt::ISODate), want.toString());
+                    continue;
+                }
+                QCOMPARE(int(got.type()), int(want.type()));
+                QCOMPARE(got, want);
+            }
+        }
+        QCOMPARE(p, 2600);
+        QCOMPARE(rs.recordCount(), 2600);
+    }
+
+    // Rows added one after another with different columns set each write only their own.
+    void addedRowsWriteTheirOwnColumns() {
+        Fixture fx;
+        Recordset rs(&fx.conn, u"Operatori"_s);
+        QVERIFY(rs.open().ok());
+        const QList<QList<Value>> rows = {
+            {u"E"_s, 1, u"Uno"_s, 3.5}, {u"E"_s, 2, Value(), Value()}, {u"E"_s, 3, u"Tre"_s, Value()}};
+        for (const QList<Value>& r : rows) {
+            QVERIFY(rs.addNew().ok());
+            QVERIFY(rs.setValue(u"GrupOpe", r[0]).ok());
+            QVERIFY(rs.setValue(u"Operatore", r[1]).ok());
+            if (!r[2].isNull())
+                QVERIFY(rs.setValue(u"Denominazione", r[2]).ok());
+            if (!r[3].isNull())
+                QVERIFY(rs.setValue(u"Importo", r[3]).ok());
+            QVERIFY(rs.update().ok());
+        }
+        for (const QList<Value>& r : rows) {
+            QCOMPARE(
+                fx.conn.scalar(u"SELECT Denominazione FROM Operatori WHERE GrupOpe = 'E' AND Operatore = ?"_s,
+                               {r[1]}),
+                r[2]);
+            QCOMPARE(fx.conn.scalar(u"SELECT Importo FROM Operatori WHERE GrupOpe = 'E' AND Operatore = ?"_s,
+                                    {r[1]}),
+                     r[3]);
+        }
+        QVERIFY(rs.requery().ok());
+        QCOMPARE(rs.recordCount(), 8);
     }
 
     void closingTheConnectionClosesItsRecordsets() {

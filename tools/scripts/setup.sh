@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, only when one is missing.
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config
-      qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+      qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev
       libzip-dev libqpdf-dev
       qt6-translations-l10n openssl poppler-utils sqlite3 fonts-dejavu-core
       # ccache: a rebuild from scratch (new build folder, "start again") reuses the compiled objects.

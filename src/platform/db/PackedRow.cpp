@@ -106,6 +106,52 @@ PackedRow::PackedRow(const std::vector<Value>& values, const std::vector<int>* s
     }
 }
 
+PackedRow::PackedRow(const Cell* cells, size_t n) {
+    const size_t header = cellsAt(n);
+    size_t total = header + 8 * n;
+    for (size_t i = 0; i < n; ++i) {
+        const Cell& c = cells[i];
+        if (c.tag == Tag::Latin1)
+            total += c.length;
+        else if (c.tag == Tag::Utf16)
+            total = fitsLatin1(QStringView(static_cast<const char16_t*>(c.text), qsizetype(c.length)))
+                        ? total + c.length
+                        : ((total + 1) & ~size_t(1)) + 2 * size_t(c.length);
+    }
+    m_data.reset(new std::byte[total]);
+    std::byte* d = m_data.get();
+    store(d, std::uint16_t(n));
+    size_t text = header + 8 * n;
+    for (size_t i = 0; i < n; ++i) {
+        const Cell& c = cells[i];
+        std::byte* cell = d + header + 8 * i;
+        Tag t = c.tag;
+        if (t == Tag::Utf16) {
+            const auto* src = static_cast<const char16_t*>(c.text);
+            if (fitsLatin1(QStringView(src, qsizetype(c.length)))) {
+                t = Tag::Latin1;
+                auto* out = reinterpret_cast<unsigned char*>(d + text);
+                for (size_t j = 0; j < c.length; ++j)
+                    out[j] = static_cast<unsigned char>(src[j]);
+            } else {
+                text = (text + 1) & ~size_t(1);
+                if (c.length > 0)
+                    std::memcpy(d + text, src, 2 * size_t(c.length));
+            }
+        } else if (t == Tag::Latin1 && c.length > 0) {
+            std::memcpy(d + text, c.text, c.length);
+        }
+        if (t == Tag::Latin1 || t == Tag::Utf16) {
+            store(cell, std::uint32_t(text));
+            store(cell + 4, c.length);
+            text += t == Tag::Latin1 ? c.length : 2 * size_t(c.length);
+        } else {
+            store(cell, t == Tag::Null ? std::uint64_t(0) : c.bits);
+        }
+        d[2 + i] = std::byte(t);
+    }
+}
+
 int PackedRow::size() const {
     return m_data ? int(load<std::uint16_t>(m_data.get())) : 0;
 }

@@ -5,6 +5,7 @@
 #include <QLatin1StringView>
 #include <QStringView>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,18 @@ class PackedRow final {
 public:
     enum class Tag : unsigned char { Null, Bool, Int, Double, Date, Latin1, Utf16, Shared };
 
+    // One value as read from the database: the number in `bits` (an integer, a double's bits or
+    // a date key), or the text at `text`: `length` bytes of Latin-1 (tag Latin1) or `length`
+    // UTF-16 units (tag Utf16, stored as Latin-1 where it fits). Shared: `bits` is the number.
+    struct Cell {
+        Tag tag = Tag::Null;
+        std::uint64_t bits = 0;
+        const void* text = nullptr;
+        std::uint32_t length = 0;
+    };
+
     PackedRow() = default;
+    PackedRow(const Cell* cells, size_t count);
     // shared[i] >= 0: the text of column i is that entry of the shared texts.
     explicit PackedRow(const std::vector<Value>& values, const std::vector<int>* shared = nullptr);
 

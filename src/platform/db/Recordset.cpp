@@ -2,6 +2,7 @@
 
 #include "platform/db/Conversione.h"
 #include "platform/db/KeyOrder.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -281,6 +282,8 @@ Status Recordset::open() {
 }
 
 Status Recordset::load() {
+    m_defaults.clear();
+    m_insertSql.clear();
     m_fields.clear();
     m_fieldLookup.clear();
     m_rows.clear();
@@ -334,15 +337,37 @@ Status Recordset::load() {
     st = sourceSql(&sql, &params, Filter(), false);
     if (!st.ok())
         return st;
-    std::shared_ptr<QSqlQuery> q = runPrepared(*m_conn, sql, params, &st);
+    std::shared_ptr<QSqlQuery> q = m_conn->prepared(sql, &st);
     if (!q)
         return st;
-    const QSqlRecord rec = q->record();
-    const int n = rec.count();
+    // On SQLite the rows are stepped below the driver, which would copy every value into a
+    // QVariant first.
+    sqlite3_stmt* stmt = detail::sqliteStatement(*q);
+    QStringList names;
+    std::vector<bool> declaredBool;
+    if (stmt) {
+        st = startRead(stmt, params, &names, &declaredBool);
+    } else {
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, params.at(i).toSql());
+        if (!q->exec()) {
+            st = Connection::statusFromError(q->lastError());
+            q->finish();
+        } else {
+            const QSqlRecord rec = q->record();
+            for (int i = 0; i < rec.count(); ++i) {
+                names << rec.fieldName(i);
+                declaredBool.push_back(rec.field(i).metaType().id() == QMetaType::Bool);
+            }
+        }
+    }
+    if (!st.ok())
+        return st;
+    const int n = int(names.size());
     m_fields.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         Field& f = m_fields[size_t(i)];
-        f.name = rec.fieldName(i);
+        f.name = names.at(i);
         const QString lower = f.name.toLower();
         if (!m_fieldLookup.contains(lower))
             m_fieldLookup.insert(lower, i);
@@ -353,7 +378,7 @@ Status Recordset::load() {
             f.kind = shape->columns[size_t(si)].kind;
         } else if (m_base && m_base->indexOf(f.name) >= 0) {
             f.kind = m_base->columns[size_t(m_base->indexOf(f.name))].kind;
-        } else if (rec.field(i).metaType().id() == QMetaType::Bool) {
+        } else if (declaredBool[size_t(i)]) {
             f.kind = ColumnKind::Boolean;
         }
         if (m_base) {
@@ -382,40 +407,7 @@ Status Recordset::load() {
         }
     }
 
-    // Each row is packed into one block as it is read. Texts that repeat down a column
-    // (provinces, towns, codes) are kept once; a column whose texts keep changing stops being
-    // looked up.
-    constexpr qsizetype SharedLimit = 2048;
-    std::vector<QHash<QString, int>> lookup(static_cast<size_t>(n));
-    std::vector<bool> sharing(size_t(n), true);
-    std::vector<int> shared(size_t(n), -1);
-    std::vector<Value> values(static_cast<size_t>(n));
-    while (q->next()) {
-        for (int i = 0; i < n; ++i) {
-            Value& v = values[size_t(i)];
-            v = fromDb(i, q->value(i));
-            int& at = shared[size_t(i)];
-            at = -1;
-            if (!v.isText() || !sharing[size_t(i)])
-                continue;
-            QHash<QString, int>& known = lookup[size_t(i)];
-            const QString text = v.toString();
-            if (auto it = known.constFind(text); it != known.constEnd()) {
-                at = *it;
-            } else if (known.size() < SharedLimit) {
-                at = int(m_texts.size());
-                known.insert(text, at);
-                m_texts.push_back(text);
-            } else {
-                sharing[size_t(i)] = false;
-            }
-        }
-        Row& r = m_rows.emplace_back();
-        r.values = detail::PackedRow(values, &shared);
-        r.id = m_nextId++;
-    }
-    q->finish();
-    return {};
+    return stmt ? readRows(stmt) : readRows(*q);
 }
 
 void Recordset::closeUnfiltered() {
@@ -1131,13 +1123,16 @@ Status Recordset::addNew() {
     if (!m_base)
         return notUpdatable();
     m_posBeforeAdd = m_pos;
-    m_buffer.assign(m_fields.size(), Value());
     m_dirty.assign(m_fields.size(), false);
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        const int bc = m_fields[i].baseColumn;
-        if (bc >= 0)
-            m_buffer[i] = defaultValue(m_base->columns[size_t(bc)].defaultSql);
+    if (m_defaults.size() != m_fields.size()) {
+        m_defaults.assign(m_fields.size(), Value());
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const int bc = m_fields[i].baseColumn;
+            if (bc >= 0)
+                m_defaults[i] = defaultValue(m_base->columns[size_t(bc)].defaultSql);
+        }
     }
+    m_buffer = m_defaults;
     m_edit = EditMode::Add;
     return {};
 }
@@ -1185,33 +1180,54 @@ Status Recordset::update() {
 }
 
 Status Recordset::insertRow() {
-    QString cols;
-    QString marks;
-    QList<Value> params;
-    std::vector<bool> used(m_base->columns.size(), false);
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        const int bc = m_fields[i].baseColumn;
-        if (!m_dirty[i] || bc < 0 || used[size_t(bc)])
-            continue;
-        used[size_t(bc)] = true;
-        if (!params.isEmpty()) {
-            cols += u", "_s;
-            marks += u", "_s;
+    // Rows added one after another write the same columns: the statement is built once.
+    if (m_insertSql.isEmpty() || m_insertDirty != m_dirty) {
+        QString cols;
+        QString marks;
+        m_insertFields.clear();
+        std::vector<bool> used(m_base->columns.size(), false);
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const int bc = m_fields[i].baseColumn;
+            if (!m_dirty[i] || bc < 0 || used[size_t(bc)])
+                continue;
+            used[size_t(bc)] = true;
+            if (!m_insertFields.empty()) {
+                cols += u", "_s;
+                marks += u", "_s;
+            }
+            cols += quoteName(m_base->columns[size_t(bc)].name);
+            marks += u'?';
+            m_insertFields.push_back(int(i));
         }
-        cols += quoteName(m_base->columns[size_t(bc)].name);
-        marks += u'?';
-        params.append(m_buffer[i]);
+        m_insertSql = m_insertFields.empty()
+                          ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoteName(m_baseTable))
+                          : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteName(m_baseTable), cols, marks);
+        m_insertDirty = m_dirty;
     }
-    const QString sql = params.isEmpty()
-                            ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(quoteName(m_baseTable))
-                            : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(quoteName(m_baseTable), cols, marks);
     Status st;
-    std::shared_ptr<QSqlQuery> q = runPrepared(*m_conn, sql, params, &st);
+    std::shared_ptr<QSqlQuery> q = m_conn->prepared(m_insertSql, &st);
     if (!q)
         return st;
+    QVariant rowId;
+    if (sqlite3_stmt* stmt = detail::sqliteStatement(*q)) {
+        qint64 id = 0;
+        st = detail::runInsert(stmt, m_buffer, m_insertFields, &id);
+        if (!st.ok())
+            return st;
+        if (id != 0)
+            rowId = id;
+    } else {
+        for (size_t k = 0; k < m_insertFields.size(); ++k)
+            q->bindValue(int(k), m_buffer[size_t(m_insertFields[k])].toSql());
+        if (!q->exec()) {
+            st = Connection::statusFromError(q->lastError());
+            q->finish();
+            return st;
+        }
+        rowId = q->lastInsertId();
+        q->finish();
+    }
     changedInTransaction();
-    const QVariant rowId = q->lastInsertId();
-    q->finish();
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const int bc = m_fields[i].baseColumn;
         if (bc >= 0 && m_base->columns[size_t(bc)].rowIdAlias && m_buffer[i].isNull() && rowId.isValid())

@@ -13,6 +13,9 @@
 #include <functional>
 #include <vector>
 
+class QSqlQuery;
+struct sqlite3_stmt;
+
 namespace db {
 
 // A client-side cursor: open() reads the rows of a table, a view or a SELECT into memory;
@@ -149,6 +152,10 @@ private:
     };
 
     Status load();
+    Status startRead(sqlite3_stmt* stmt, const QList<Value>& params, QStringList* names,
+                     std::vector<bool>* declaredBool);
+    Status readRows(sqlite3_stmt* stmt);
+    Status readRows(QSqlQuery& query);
     Status sourceSql(QString* sql, QList<Value>* params, const Filter& extra, bool countOnly) const;
     Value fromDb(int field, const QVariant& v) const;
     void changedInTransaction();
@@ -204,6 +211,10 @@ private:
     std::vector<Value> m_buffer;
     std::vector<bool> m_dirty;
     int m_posBeforeAdd = -1;
+    std::vector<Value> m_defaults; // each field's default, for addNew
+    QString m_insertSql;           // the last insert, for the columns m_insertDirty marks
+    std::vector<bool> m_insertDirty;
+    std::vector<int> m_insertFields; // fields bound to its marks, in order
 
     std::vector<std::pair<int, Listener>> m_listeners;
     bool m_changedInTx = false;  // rows written inside the connection's open transaction

@@ -280,6 +280,10 @@ private slots:
         QVERIFY(a.db.exec(
             u"INSERT INTO PartnerIntermediario (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
             u"Denominazione, Cod_Stato) VALUES (7, 'A', 123, 1, '0001', 'SECONDO', 'DE')"_s));
+        // The headings read the application's protocol and the macrocourse's progressive.
+        QVERIFY(a.db.exec(
+            u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, IdProgetto) VALUES (7, 'A', 123, 44)"_s));
+        QVERIFY(a.db.exec(u"UPDATE MacrocorsiProp SET IdMacrocorso = IdAttivita, NumProtocollo = 'P-44'"_s));
         const QString cartella = a.db.folder() + u"/"_s;
         a.stato.PercorsoProgramma = cartella;
         a.stato.StampaPDF = false;

@@ -153,8 +153,14 @@ void Corsi13::cmbMacrocorso_Click() {
         m_state.IdMacrocorsoCorrente = id;
         return;
     }
+    // Everything is read before the sheet changes: the durations come from the template's weeks
+    // under the macrocourse's own action.
     DatiMacrocorso13 d;
-    const db::Status st = CaricaMacrocorso13(db(), id, d);
+    DurateAzione13 durate;
+    db::Status st = CaricaMacrocorso13(db(), id, d);
+    if (st.ok())
+        st = ImpostaDurataAzione(db(), EdizioneSpese13{m_state.NumDomaCorrente, 0, {}, id},
+                                 courses::ChiaveAzione(d.asse, d.misura, d.azione), durate);
     if (!st.ok()) {
         // Nothing is copied: the list goes back to the macrocourse the sheet had.
         m_services.ui->msgBox(courses::MessaggioMacrocorso(st), ui::Buttons::Ok, ui::Icon::Exclamation,
@@ -189,6 +195,18 @@ void Corsi13::cmbMacrocorso_Click() {
         txtNumAll[2]->setText(u"0"_s);
     m_caricamento = false;
     m_state.IdMacrocorsoCorrente = id;
+    // The durations go through the boxes' own handling, then the pair follows the training one.
+    if (durate.imposta) {
+        txtDurataOre[0]->setText(durate.percorso);
+        txtDurataOre[1]->setText(durate.attivita);
+    }
+    if (AttivitaPrevista(txtDurataOre[1]->text())) {
+        chkSLSI->setChecked(true);
+        chkSLNO->setChecked(false);
+    } else {
+        chkSLSI->setChecked(false);
+        chkSLNO->setChecked(true);
+    }
     if (!nonOfferti.isEmpty())
         m_services.ui->msgBox(u"Il macrocorso indica valori che gli elenchi non offrono (%1).\r\n"
                               u"Scegliere le voci corrette prima di salvare."_s.arg(nonOfferti.join(u", "_s)),
@@ -225,10 +243,10 @@ void Corsi13::aggiornaTotale() {
 }
 
 void Corsi13::txtDurataOre_Change(int i) {
-    if (m_caricamento || i != 0)
+    if (m_caricamento)
         return;
-    // This action's training activity lasts as long as the course.
-    if (m_ChiaveAzione == u"V.M.03.13") {
+    // This action's training activity lasts as long as the course: box 1 always takes box 0's.
+    if (m_ChiaveAzione == u"V.M.03.13" && (i == 0 || txtDurataOre[1]->text() != txtDurataOre[0]->text())) {
         chkSLSI->setChecked(true);
         txtDurataOre[1]->setText(txtDurataOre[0]->text());
     }

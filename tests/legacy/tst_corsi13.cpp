@@ -357,6 +357,75 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // The action ending in 13 lasts as long as its training activity: a new edition takes the
+    // template's weeks of line 42-7 into both boxes and ticks SI; no weeks leave NO ticked. On a
+    // locked application the choice changes no duration and writes nothing.
+    void macrocourseDurations_data() {
+        QTest::addColumn<QVariant>("settimane"); // invalid: the template has no line 42-7
+        QTest::addColumn<bool>("bloccata");
+        QTest::addColumn<QString>("durata0");
+        QTest::addColumn<QString>("durata1");
+        QTest::addColumn<bool>("si");
+        QTest::newRow("5 weeks") << QVariant(5) << false << u"5"_s << u"5"_s << true;
+        QTest::newRow("2.5 weeks, half to even") << QVariant(2.5) << false << u"2"_s << u"2"_s << true;
+        QTest::newRow("0 weeks") << QVariant(0) << false << u"0"_s << u"0"_s << false;
+        QTest::newRow("no line") << QVariant() << false << u"0"_s << u"0"_s << false;
+        QTest::newRow("locked") << QVariant(5) << true << u"4"_s << u"2"_s << true;
+    }
+    void macrocourseDurations() {
+        QFETCH(QVariant, settimane);
+        QFETCH(bool, bloccata);
+        QFETCH(QString, durata0);
+        QFETCH(QString, durata1);
+        QFETCH(bool, si);
+        Ambiente13 a;
+        QVERIFY(a.ok && contaScritture(a));
+        const auto ins = [&](const QString& t, const QList<std::pair<QString, db::Value>>& c) {
+            QVERIFY(a.db.insert(t, c));
+        };
+        ins(u"Asse"_s, {{u"CodAsse"_s, u"V.M"_s}, {u"DesAsse"_s, u"ASSE V"_s}});
+        ins(u"Misura"_s,
+            {{u"CodAsse"_s, u"V.M"_s}, {u"CodMisura"_s, u"03"_s}, {u"DesMisura"_s, u"MOBILITA"_s}});
+        ins(u"Azione"_s, {{u"CodAsse"_s, u"V.M"_s},
+                          {u"CodMisura"_s, u"03"_s},
+                          {u"CodAzione"_s, u"13"_s},
+                          {u"DesAzione"_s, u"STAGE"_s},
+                          {u"Percorso"_s, u"Stage"_s},
+                          {u"DescDurata2"_s, u"Attività formativa"_s}});
+        ins(u"AzioneDestin"_s, {{u"CodAsse"_s, u"V.M"_s},
+                                {u"CodMisura"_s, u"03"_s},
+                                {u"CodAzione"_s, u"13"_s},
+                                {u"CodDest"_s, 8}});
+        QVERIFY(a.db.exec(u"UPDATE MacrocorsiProp SET CodAsse = 'V.M', CodMisura = '03', CodAzione = '13' "
+                          u"WHERE IdAttivita = 123"_s));
+        ins(u"MacrocorsiPropSpese"_s,
+            {{u"IdAttivita"_s, 123}, {u"CodCentro"_s, 42}, {u"CodSpesa"_s, 6}, {u"Sett"_s, 9.0}});
+        if (settimane.isValid())
+            ins(u"MacrocorsiPropSpese"_s, {{u"IdAttivita"_s, 123},
+                                           {u"CodCentro"_s, 42},
+                                           {u"CodSpesa"_s, 7},
+                                           {u"Sett"_s, settimane.toDouble()}});
+        a.stato.DomandaBloccata = bloccata;
+        if (bloccata)
+            a.ui.expectBox(kBloccata, u"Sezione 3 - Corsi"_s, ui::Answer::Ok);
+        Corsi13 w(a.stato, a.servizi);
+        if (!bloccata) {
+            w.cmdInserisci->click();
+            QVERIFY(w.NuovoCorso());
+        }
+        w.cmbMacrocorso->setCurrentIndex(w.cmbMacrocorso->findData(u"123"_s));
+        QCOMPARE(a.stato.IdMacrocorsoCorrente, 123);
+        if (!bloccata)
+            QCOMPARE(w.cmbAzione->currentText(), u"13  STAGE"_s);
+        QCOMPARE(w.txtDurataOre[0]->text(), durata0);
+        QCOMPARE(w.txtDurataOre[1]->text(), durata1);
+        QCOMPARE(w.chkSLSI->isChecked(), si);
+        QCOMPARE(w.chkSLNO->isChecked(), !si);
+        QCOMPARE(a.conta(u"Scritture"_s), 0);
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0005'"_s), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     // A macrocourse whose defaults cannot be read copies nothing and keeps the sheet as it was.
     void unreadableMacrocourseCopiesNothing() {
         Ambiente13 a;

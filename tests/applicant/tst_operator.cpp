@@ -6,6 +6,7 @@
 #include "applicant/TabNaz.h"
 #include "applicant/VerificaOperatore.h"
 #include "data/DomandaBloccata.h"
+#include "data/Schema.h"
 #include "platform/db/Recordset.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -186,6 +190,31 @@ QLineEdit* casella(const QWidget& w, const char16_t* nome) {
 }
 
 // Hooks that stand in for the sites windows and count how often they were shown.
+// Every row of application 7 (each table keyed by NumDoma) and the registry copy, as text.
+static QStringList impronta(const testsupport::TestDb& db) {
+    QStringList out;
+    for (const data::schema::Table& t : data::schema::tables()) {
+        if (t.workTable || (t.columnIndex(u"NumDoma") < 0 && t.name != u"CorsiOper"_s))
+            continue;
+        QSqlQuery q(db.database());
+        const QString where = t.name == u"CorsiOper"_s ? QString() : u" WHERE NumDoma=7"_s;
+        if (!q.exec(u"SELECT * FROM "_s + t.name + where)) {
+            out << t.name + u": "_s + q.lastError().text();
+            continue;
+        }
+        QStringList righe;
+        while (q.next()) {
+            QStringList campi;
+            for (int i = 0; i < q.record().count(); ++i)
+                campi << (q.isNull(i) ? u"<null>"_s : q.value(i).toString());
+            righe << t.name + u": "_s + campi.join(u'|');
+        }
+        righe.sort();
+        out << righe;
+    }
+    return out;
+}
+
 struct FinestreFinte {
     int componen = 0;
     int selComp = 0;
@@ -929,13 +958,17 @@ private slots:
         Operator s(a.stato, a.servizi);
         const QString registro = a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString();
         casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+        casella(s, u"txtDenomi")->setText(u"NUOVA SRL"_s);
         QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaTrasmessa = -1 WHERE NumDoma = 7"_s));
+        const QStringList prima = impronta(a.db);
+        QVERIFY(prima.filter(u"Domande: 7|"_s).size() == 1 && !prima.filter(u"CorsiOper: "_s).isEmpty());
         a.ui.expectBoxContaining(data::messaggioDomandaBloccata(), u"Sezione 1.2 - Soggetto Attuatore"_s,
                                  ui::Answer::Ok);
         QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), registro);
+        QCOMPARE(impronta(a.db), prima);
         QCOMPARE(casella(s, u"txtLegNome")->text(), u"BIANCHI ANNA"_s);
     }
 

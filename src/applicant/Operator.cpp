@@ -494,7 +494,28 @@ void Operator::CaricaDatiOperatore() {
         for (const QString& c : t->columnNames())
             m_rigaLetta.insert(c, rs.value(c));
     m_legami.load(rigaCaricata());
+    LeggiRegistro();
     aggiornaPulsanteATS();
+}
+
+void Operator::LeggiRegistro() {
+    m_registroLetto.clear();
+    QStringList colonne;
+    for (const auto& [colonna, valore] : m_legami.values())
+        if (const QString c = ColonnaRegistro(colonna); !c.isEmpty())
+            colonne << c;
+    db::Rows righe;
+    // Unread (no row, or a failing read): the save then finds the row missing or writes as shown.
+    if (colonne.isEmpty() ||
+        !db::readRows(m_services.de->CorsiDB(),
+                      u"SELECT "_s + colonne.join(u", "_s) +
+                          u" FROM CorsiOper WHERE GrupOpe=? AND Operatore=?"_s,
+                      {m_state.GrupOpeCorrente, m_state.OperatoreCorrente}, righe)
+             .ok() ||
+        righe.empty())
+        return;
+    for (qsizetype i = 0; i < colonne.size(); ++i)
+        m_registroLetto.emplace_back(colonne[i], righe.front()[size_t(i)]);
 }
 
 bool Operator::DatiModificati() const {
@@ -901,13 +922,16 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
     db::Recordset& rs = m_services.de->rsQryDomande();
     bool reinserisci = false;
     int tentativiDebug = 0;
-    const DatiOperatore dati{m_state.GrupOpeCorrente, m_state.OperatoreCorrente, m_legami.values()};
+    const DatiOperatore dati{m_state.GrupOpeCorrente, m_state.OperatoreCorrente, m_legami.values(),
+                             m_registroLetto};
     for (;;) {
         const EsitoScritturaOperatore esito =
             ScriviOperatore(m_services.de->CorsiDB(), rs, dati, reinserisci ? &m_rigaLetta : nullptr);
         const db::Status& st = esito.status;
         const bool latoDomande = esito.latoDomande;
         if (st.ok()) {
+            // What is stored now is the new reading.
+            LeggiRegistro();
             if (reinserisci)
                 m_services.ui->msgBox(u"Operatore reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
                                       TitoloConcorrente);
@@ -917,6 +941,19 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
             ++tentativiDebug;
             m_services.ui->msgBox(u"RESUME"_s);
             continue;
+        }
+        if (st.code == db::ErrorCode::RowChangedElsewhere) {
+            // Sì reads both rows again; No keeps what was typed on screen, not saved.
+            if (ui::chiediRilettura(*m_services.ui, TitoloConcorrente)) {
+                if (const db::Status rq = rs.requery(); !rq.ok())
+                    m_services.ui->msgBox(testoErrore(rq), ui::Buttons::Ok, ui::Icon::Critical);
+                CaricaDatiOperatore();
+            }
+            return EsitoSalvataggio::NonSalvato;
+        }
+        if (esito.bloccata) {
+            m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Critical, TitoloScheda);
+            return EsitoSalvataggio::NonSalvato;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && latoDomande && !reinserisci) {
             if (ui::chiediReinserimento(*m_services.ui, TitoloConcorrente)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "applicant/VerificaOperatore.h"
+#include "platform/db/Guarded.h"
 #include "platform/db/Status.h"
 #include "platform/db/Value.h"
 #include "platform/ui/Binding.h"
@@ -97,6 +98,7 @@ private:
     bool carica();
     db::Status CaricaListe();
     void CaricaDatiOperatore();
+    void LeggiRegistro();
     void AbilitaModifica(bool abilita);
     void AbilitaPulsanti();
     void BloccaPulsanti();
@@ -155,6 +157,9 @@ private:
     bool m_inVerificaLuogo = false; // the look-up's own questions move the focus
     // The application row as loaded: a row deleted elsewhere is written back whole.
     QHash<QString, db::Value> m_rigaLetta;
+    // The registry copy (CorsiOper) as read with it: its save must not overwrite another
+    // workstation's change.
+    db::Fields m_registroLetto;
     ui::BindingTable m_legami;
 };
 

@@ -1,12 +1,22 @@
 #include "applicant/ScritturaOperatore.h"
 
+#include "data/DomandaBloccata.h"
 #include "data/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QStringList>
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace applicant {
+
+QString ColonnaRegistro(const QString& colonnaDomande) {
+    if (colonnaDomande == u"ATIATS"_s)
+        return {};
+    return colonnaDomande == u"DenominazioneOp"_s ? u"Denominazione"_s : colonnaDomande;
+}
 
 EsitoScritturaOperatore ScriviOperatore(db::Connection& conn, db::Recordset& rs, const DatiOperatore& dati,
                                         const QHash<QString, db::Value>* rigaDaReinserire) {
@@ -14,6 +24,14 @@ EsitoScritturaOperatore ScriviOperatore(db::Connection& conn, db::Recordset& rs,
     db::Transaction t(conn);
     db::Status st = t.status();
     if (!st.ok()) {
+        esito.status = st;
+        return esito;
+    }
+    // Checked inside the transaction: another workstation may have sent it after this one read it.
+    const db::Value numDoma = rigaDaReinserire ? rigaDaReinserire->value(u"NumDoma"_s) : rs.value(u"NumDoma");
+    st = data::VerificaDomandaModificabile(conn, qint32(numDoma.toInt()));
+    if (!st.ok()) {
+        esito.bloccata = st.code == db::ErrorCode::BadValue;
         esito.status = st;
         return esito;
     }
@@ -38,22 +56,36 @@ EsitoScritturaOperatore ScriviOperatore(db::Connection& conn, db::Recordset& rs,
     }
 
     esito.latoDomande = false;
-    db::Recordset oper(&conn);
-    st = oper.open(u"SELECT * FROM CorsiOper WHERE GrupOpe=? AND Operatore=?"_s,
-                   {dati.GrupOpe, dati.Operatore});
+    // The registry columns the sheet changes, compared exactly: an emptied field is written as
+    // the empty text, not left Null. Each must still hold what the sheet read.
+    const db::Fields chiave{{u"GrupOpe"_s, db::Value(dati.GrupOpe)},
+                            {u"Operatore"_s, db::Value(dati.Operatore)}};
+    db::Fields letti;
+    QStringList set;
+    QList<db::Value> params;
     for (const auto& [colonna, valore] : dati.colonne) {
-        if (!st.ok())
-            break;
-        if (colonna == u"ATIATS"_s)
+        const QString c = ColonnaRegistro(colonna);
+        if (c.isEmpty())
             continue;
-        st = oper.setValue(colonna == u"DenominazioneOp"_s ? u"Denominazione"_s : colonna, valore);
+        const auto letto = std::find_if(dati.registroLetto.begin(), dati.registroLetto.end(),
+                                        [&c](const auto& f) { return f.first == c; });
+        if (letto != dati.registroLetto.end()) {
+            if (letto->second == valore)
+                continue;
+            letti.push_back(*letto);
+        }
+        set << c + u"=?"_s;
+        params << valore;
     }
-    if (st.ok())
-        st = oper.update();
+    st = db::checkUnchanged(conn, u"CorsiOper"_s, chiave, letti);
+    if (st.ok() && !set.isEmpty()) {
+        params << chiave[0].second << chiave[1].second;
+        st = conn.execute(
+            u"UPDATE CorsiOper SET "_s + set.join(u", "_s) + u" WHERE GrupOpe=? AND Operatore=?"_s, params);
+    }
     if (st.ok())
         st = t.commit();
     if (!st.ok()) {
-        oper.cancelUpdate();
         t.rollback();
         // The application row went back with the transaction: read it again as stored. The
         // save's own failure is what the caller reports.

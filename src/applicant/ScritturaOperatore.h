@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Guarded.h"
 #include "platform/db/Status.h"
 #include "platform/db/Value.h"
 #include "platform/ui/Binding.h"
@@ -20,22 +21,31 @@ struct DatiOperatore {
     QString GrupOpe;
     QString Operatore;
     ui::ColumnValues colonne;
+    // The registry row's columns as the sheet read them (CorsiOper's names): a column another
+    // workstation changed since then is not overwritten. A column missing here is written as is.
+    db::Fields registroLetto;
 };
+
+// The registry copy's name for a column of the application row; empty for ATIATS, which only
+// the application row has.
+QString ColonnaRegistro(const QString& colonnaDomande);
 
 // How a save went; on failure, whether it was the application row (not the registry row)
 // that failed.
 struct EsitoScritturaOperatore {
     db::Status status;
     bool latoDomande = true;
+    bool bloccata = false; // the application was transmitted: nothing written
 
     bool ok() const { return status.ok(); }
 };
 
 // Writes the application row (the current row of `qryDomande`) and then the operator's
-// CorsiOper row, in one transaction: both or neither. The registry row gets every column but
-// ATIATS, the name going to Denominazione. With `rigaDaReinserire` the application row was
-// deleted elsewhere: it is added anew with the values it had, then the sheet's. On failure the
-// application row is read again as stored.
+// CorsiOper row, in one transaction: both or neither. The registry row gets the columns that
+// differ from `registroLetto`, refused (RowChangedElsewhere) when another workstation changed
+// them meanwhile. A transmitted application is not written (BadValue, the locked message). With
+// `rigaDaReinserire` the application row was deleted elsewhere: it is added anew with the values it had, then
+// the sheet's. On failure the application row is read again as stored.
 EsitoScritturaOperatore ScriviOperatore(db::Connection& conn, db::Recordset& qryDomande,
                                         const DatiOperatore& dati,
                                         const QHash<QString, db::Value>* rigaDaReinserire = nullptr);

@@ -5,6 +5,8 @@
 #include "applicant/TabComu.h"
 #include "applicant/TabNaz.h"
 #include "applicant/VerificaOperatore.h"
+#include "data/DomandaBloccata.h"
+#include "data/Schema.h"
 #include "platform/db/Recordset.h"
 
 #include <QApplication>
@@ -13,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -185,6 +190,31 @@ QLineEdit* casella(const QWidget& w, const char16_t* nome) {
 }
 
 // Hooks that stand in for the sites windows and count how often they were shown.
+// Every row of application 7 (each table keyed by NumDoma) and the registry copy, as text.
+static QStringList impronta(const testsupport::TestDb& db) {
+    QStringList out;
+    for (const data::schema::Table& t : data::schema::tables()) {
+        if (t.workTable || (t.columnIndex(u"NumDoma") < 0 && t.name != u"CorsiOper"_s))
+            continue;
+        QSqlQuery q(db.database());
+        const QString where = t.name == u"CorsiOper"_s ? QString() : u" WHERE NumDoma=7"_s;
+        if (!q.exec(u"SELECT * FROM "_s + t.name + where)) {
+            out << t.name + u": "_s + q.lastError().text();
+            continue;
+        }
+        QStringList righe;
+        while (q.next()) {
+            QStringList campi;
+            for (int i = 0; i < q.record().count(); ++i)
+                campi << (q.isNull(i) ? u"<null>"_s : q.value(i).toString());
+            righe << t.name + u": "_s + campi.join(u'|');
+        }
+        righe.sort();
+        out << righe;
+    }
+    return out;
+}
+
 struct FinestreFinte {
     int componen = 0;
     int selComp = 0;
@@ -520,7 +550,8 @@ private slots:
                                       u"123"_s,
                                       {{u"LegNome"_s, db::Value(u"VERDI LUCA"_s)},
                                        {u"DenominazioneOp"_s, db::Value(u"NUOVA SRL"_s)},
-                                       {u"ATIATS"_s, db::Value(u"S"_s)}}};
+                                       {u"ATIATS"_s, db::Value(u"S"_s)}},
+                                      {}};
         applicant::EsitoScritturaOperatore e = applicant::ScriviOperatore(a.de.CorsiDB(), rs, dati);
         QVERIFY2(e.ok(), qPrintable(e.status.text));
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"VERDI LUCA"_s);
@@ -879,6 +910,66 @@ private slots:
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"BIANCHI ANNA"_s);
         QCOMPARE(casella(s, u"txtLegNome")->text(), QString());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Another workstation (a second connection) changes the registry copy while the sheet is
+    // open: the sheet's save is refused, nothing of either is lost, and what was typed stays
+    // until the user reads again.
+    void registryChangedElsewhereIsNotOverwritten() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+        QVERIFY(a.db.exec(u"UPDATE CorsiOper SET LegNome='NERI ADA'"_s));
+
+        a.ui.expectBoxContaining(u"modificata da un'altra postazione"_s, u"Accesso concorrente"_s,
+                                 ui::Answer::No);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"NERI ADA"_s);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
+        QCOMPARE(casella(s, u"txtLegNome")->text(), u"BIANCHI ANNA"_s);
+
+        // Sì: the sheet shows what is stored, and the next save goes through.
+        a.ui.expectBoxContaining(u"modificata da un'altra postazione"_s, u"Accesso concorrente"_s,
+                                 ui::Answer::Yes);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(casella(s, u"txtLegNome")->text(), u"ROSSI MARIO"_s);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"NERI ADA"_s);
+        casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        for (const QString& t : {u"Domande"_s, u"CorsiOper"_s})
+            QCOMPARE(a.valore(u"SELECT LegNome FROM "_s + t).toString(), u"BIANCHI ANNA"_s);
+
+        // A save that changes nothing writes nothing over the other workstation's later change.
+        QVERIFY(a.db.exec(u"UPDATE CorsiOper SET LegNome='NERI ADA', Denominazione='ALTRA SRL'"_s));
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"NERI ADA"_s);
+        QCOMPARE(a.valore(u"SELECT Denominazione FROM CorsiOper"_s).toString(), u"ALTRA SRL"_s);
+    }
+
+    // Transmitted by another workstation after the sheet was opened: the save writes nothing.
+    void transmittedMeanwhileIsNotWritten() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        const QString registro = a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString();
+        casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+        casella(s, u"txtDenomi")->setText(u"NUOVA SRL"_s);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaTrasmessa = -1 WHERE NumDoma = 7"_s));
+        const QStringList prima = impronta(a.db);
+        QVERIFY(prima.filter(u"Domande: 7|"_s).size() == 1 && !prima.filter(u"CorsiOper: "_s).isEmpty());
+        a.ui.expectBoxContaining(data::messaggioDomandaBloccata(), u"Sezione 1.2 - Soggetto Attuatore"_s,
+                                 ui::Answer::Ok);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), registro);
+        QCOMPARE(impronta(a.db), prima);
+        QCOMPARE(casella(s, u"txtLegNome")->text(), u"BIANCHI ANNA"_s);
     }
 
     // Under "DEBUG" a failing save shows "RESUME" and tries again, a bounded number of times.

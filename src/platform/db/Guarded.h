@@ -29,7 +29,8 @@ struct GuardedRow {
 bool sameStored(const Value& stored, const Value& shown);
 
 // The columns of `row.write` whose value differs from the one read (a column missing from
-// `read` counts as changed). Empty: the window holds the row as read.
+// `read` counts as changed, and updateGuarded writes it only where the row already holds the new
+// value). Empty: the window holds the row as read.
 QStringList changedColumns(const GuardedRow& row);
 
 // Writes the changed columns of the row, to run inside the caller's transaction: the row must

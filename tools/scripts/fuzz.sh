@@ -31,6 +31,8 @@ for t in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     # The seeds stay as they are in the source tree; what the fuzzer finds grows the copy.
     if [ -d "tests/fuzz/corpus/$t" ]; then cp -n tests/fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true; fi
+    # The shipped templates seed the template reader as they are, rather than as copies kept in the corpus.
+    if [ "$t" = fuzz_modelli ]; then cp -n templates/*.html "$corpus"/ 2>/dev/null || true; fi
     echo "== $t ($seconds s)"
     if ! "$dir/tests/fuzz/$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=65536 \
         -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" > "$findings/log.txt" 2>&1; then

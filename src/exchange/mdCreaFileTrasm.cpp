@@ -17,7 +17,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -115,9 +118,51 @@ QString descriviCorso(const QString& tipo, const db::Value& sede, const db::Valu
     return tipo + u" (edizione "_s + corso.toString() + u" della sede "_s + sede.toString() + u')';
 }
 
-// An edition's seat and code as one key.
+// An edition's site and code as one key, equal where the database finds them equal: the code's
+// column compares without regard to ASCII case.
 QString chiaveCorso(const db::Value& sede, const db::Value& corso) {
-    return QString::number(sede.toInt()) + u'|' + corso.toString();
+    QString codice = corso.toString();
+    if (std::any_of(codice.cbegin(), codice.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; })) {
+        for (QChar& c : codice)
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return QString::number(sede.toInt()) + u'|' + codice;
+}
+
+// The SELECT list of an edition's expense lines.
+const QString SqlSpeseCorso = u"SELECT CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM CorsiPropSpese "
+                              u"WHERE NumDoma=? AND SedeInteressata=? AND Corso=? AND CodCentro=42"_s;
+
+// The file's bytes: each line in Windows-1252 followed by CR LF. The characters Latin-1 and
+// Windows-1252 share are copied as they are; any other goes through the common encoder.
+QByteArray codificaRighe(const QStringList& righe) {
+    qsizetype n = 0;
+    for (const QString& r : righe)
+        n += r.size() + 2;
+    QByteArray out(n, Qt::Uninitialized);
+    char* p = out.data();
+    for (const QString& r : righe) {
+        const auto* c = reinterpret_cast<const char16_t*>(r.constData());
+        const char16_t* const fine = c + r.size();
+        while (c < fine) {
+            if (*c < 0x80 || (*c >= 0xA0 && *c <= 0xFF)) {
+                *p++ = char(*c++);
+                continue;
+            }
+            // A pair of surrogates is one character, and becomes one byte.
+            const qsizetype k =
+                QChar::isHighSurrogate(*c) && c + 1 < fine && QChar::isLowSurrogate(c[1]) ? 2 : 1;
+            const QByteArray b = files::toCp1252(QStringView(c, k));
+            std::memcpy(p, b.constData(), size_t(b.size()));
+            p += b.size();
+            c += k;
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    out.truncate(p - out.constData());
+    return out;
 }
 
 enum class Layout { Nessuno, Cinque, Tre, Quattro };
@@ -175,9 +220,21 @@ QString TestoQuantita(double valore) {
         return {};
     if (valore == 0.0)
         return u"0"_s;
-    // Whole numbers and most others print the same in Qt's general form; only an exponent is rewritten.
+    // Whole numbers need no rounding.
     if (std::fabs(valore) < 1e15 && valore == std::trunc(valore))
         return QString::number(qint64(valore));
+    // The shortest digits that read back as the value: with 15 significant digits or fewer they are
+    // the value rounded to 15 digits. Longer ones are rounded below (a tie goes away from zero).
+    char breve[48];
+    const std::to_chars_result r =
+        std::to_chars(breve, breve + sizeof breve, valore, std::chars_format::fixed);
+    if (r.ec == std::errc()) {
+        const char* const prima = std::find_if(breve, r.ptr, [](char c) { return c >= '1' && c <= '9'; });
+        const auto cifre = std::count_if(prima, static_cast<const char*>(r.ptr),
+                                         [](char c) { return c >= '0' && c <= '9'; });
+        if (cifre <= 15)
+            return QString::fromLatin1(breve, r.ptr - breve);
+    }
     const QString g = QString::number(valore, 'g', 15);
     if (!g.contains(u'e'))
         return g;
@@ -203,30 +260,32 @@ QString BoolToSN(bool valore) {
     return valore ? u"S"_s : u"N"_s;
 }
 
-std::optional<QString> ScriviBloccoSpesa(const std::optional<RigaSpesa>& riga, int codSpesa,
-                                         db::Status* errore) {
+bool aggiungiBloccoSpesa(QString& out, const RigaSpesa* riga, int codSpesa, db::Status* errore) {
     const Layout layout = layoutDi(codSpesa);
     if (layout == Layout::Nessuno)
-        return QString();
+        return true;
     if (!riga) {
         switch (layout) {
         case Layout::Cinque:
-            return u"#0#,#0#,#0#,#0#,#0.00#,"_s;
+            out += u"#0#,#0#,#0#,#0#,#0.00#,"_s;
+            break;
         case Layout::Tre:
-            return u"#0#,#0#,#0.00#,"_s;
+            out += u"#0#,#0#,#0.00#,"_s;
+            break;
         case Layout::Quattro:
-            return u"#0#,#0#,#0#,#0.00#,"_s;
+            out += u"#0#,#0#,#0#,#0.00#,"_s;
+            break;
         case Layout::Nessuno:
             break;
         }
-        return QString();
+        return true;
     }
-    const auto nullo = [&](const QString& colonna) -> std::optional<QString> {
+    const auto nullo = [&](const QString& colonna) {
         if (errore)
             *errore = db::Status::error(db::ErrorCode::BadValue, ErrNull,
                                         TestoNull + u" ("_s + colonna + u", spesa 42-"_s +
                                             QString::number(codSpesa) + u')');
-        return std::nullopt;
+        return false;
     };
     if (layout == Layout::Cinque && riga->Ore.isNull())
         return nullo(u"Ore"_s);
@@ -235,16 +294,26 @@ std::optional<QString> ScriviBloccoSpesa(const std::optional<RigaSpesa>& riga, i
     if (riga->TotaleSpesa.isNull())
         return nullo(u"TotaleSpesa"_s);
 
-    QStringList campi;
+    const auto aggiungiCampo = [&out](const QString& testo) {
+        out += u'#';
+        out += testo;
+        out += u"#,"_s;
+    };
     if (layout != Layout::Tre)
-        campi << campo(riga->Giorni);
+        aggiungiCampo(campo(riga->Giorni));
     if (layout == Layout::Cinque)
-        campi << TestoQuantita(riga->Ore.toDouble());
-    campi << campo(riga->Dest) << TestoQuantita(riga->UCS.toDouble())
-          << TestoImporto(riga->TotaleSpesa.toDouble());
+        aggiungiCampo(TestoQuantita(riga->Ore.toDouble()));
+    aggiungiCampo(campo(riga->Dest));
+    aggiungiCampo(TestoQuantita(riga->UCS.toDouble()));
+    aggiungiCampo(TestoImporto(riga->TotaleSpesa.toDouble()));
+    return true;
+}
+
+std::optional<QString> ScriviBloccoSpesa(const std::optional<RigaSpesa>& riga, int codSpesa,
+                                         db::Status* errore) {
     QString out;
-    for (const QString& c : campi)
-        out += u'#' + c + u"#,"_s;
+    if (!aggiungiBloccoSpesa(out, riga ? &*riga : nullptr, codSpesa, errore))
+        return std::nullopt;
     return out;
 }
 
@@ -298,9 +367,7 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma) {
         return {};
     }
     m_righe << Trailer;
-    QByteArray contenuto;
-    for (const QString& riga : std::as_const(m_righe))
-        contenuto += files::toCp1252(riga) + "\r\n";
+    const QByteArray contenuto = codificaRighe(m_righe);
     // Written under a temporary name, checked and renamed into place once complete.
     files::rimuoviScrittureInterrotte(m_cartella);
     const qsizetype dimensione = contenuto.size();
@@ -496,42 +563,30 @@ bool mdCreaFileTrasm::ScriviRec_B(qint32 NumDoma) {
 mdCreaFileTrasm::Esito mdCreaFileTrasm::blocchiSpesa(qint32 numDoma, const db::Value& sede,
                                                      const db::Value& corso, const SpeseCorso& lette,
                                                      QString& blocchi) {
-    SpeseCorso righe = lette;
+    const SpeseCorso* righe = &lette;
+    SpeseCorso rilette;
     db::Status st;
     for (;;) {
-        db::Status st = leggi(m_db,
-                              u"SELECT CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM CorsiPropSpese "
-                              u"WHERE NumDoma=? AND SedeInteressata=? AND Corso=? AND CodCentro=42"_s,
-                              {numDoma, sede, corso}, [&](const QSqlQuery& q) {
-                                  const int cod = int(valore(q, 0).toInt());
-                                  if (!righe.contains(cod))
-                                      righe.insert(cod, RigaSpesa{valore(q, 1), valore(q, 2), valore(q, 3),
-                                                                  valore(q, 4), valore(q, 5)});
-                              });
         blocchi.clear();
         for (int i = 0; st.ok() && i < 12; ++i) {
             const int cod = CodiciBlocchi[i];
-            const auto it = righe.constFind(cod);
-            const std::optional<QString> b = ScriviBloccoSpesa(
-                it == righe.constEnd() ? std::nullopt : std::optional<RigaSpesa>(*it), cod, &st);
-            if (b)
-                blocchi += *b;
+            const auto it = righe->constFind(cod);
+            if (!aggiungiBloccoSpesa(blocchi, it == righe->constEnd() ? nullptr : &*it, cod, &st))
+                break;
         }
         if (st.ok())
             return Esito::ok();
         if (m_debug) {
             if (ui::chiediRiprova(m_ui, st, u"Errore Bloccante"_s)) {
-                // The retry reads the edition's lines again.
-                righe.clear();
-                st = leggi(m_db,
-                           u"SELECT CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM CorsiPropSpese "
-                           u"WHERE NumDoma=? AND SedeInteressata=? AND Corso=? AND CodCentro=42"_s,
-                           {numDoma, sede, corso}, [&](const QSqlQuery& q) {
-                               const int cod = int(valore(q, 0).toInt());
-                               if (!righe.contains(cod))
-                                   righe.insert(cod, RigaSpesa{valore(q, 1), valore(q, 2), valore(q, 3),
-                                                               valore(q, 4), valore(q, 5)});
-                           });
+                // The retry reads the edition's lines again; a failed read is asked about in turn.
+                rilette.clear();
+                st = leggi(m_db, SqlSpeseCorso, {numDoma, sede, corso}, [&](const QSqlQuery& q) {
+                    const int cod = int(valore(q, 0).toInt());
+                    if (!rilette.contains(cod))
+                        rilette.insert(cod, RigaSpesa{valore(q, 1), valore(q, 2), valore(q, 3), valore(q, 4),
+                                                      valore(q, 5)});
+                });
+                righe = &rilette;
                 continue;
             }
         } else {
@@ -647,9 +702,15 @@ bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile,
     return esegui(procedura, riprovabile, [&]() -> Esito {
         const QString applicazione = campoDomanda(NumDoma);
         Esito rifiuto;
+        QStringList colonne; // the query's column names, read with its first row
         const db::Status st = leggi(m_db, sql, {NumDoma}, [&](const QSqlQuery& q) {
             if (rifiuto.tipo != Esito::Tipo::Ok)
                 return;
+            if (colonne.isEmpty()) {
+                const QSqlRecord r = q.record();
+                for (int i = 0; i < r.count(); ++i)
+                    colonne << r.fieldName(i);
+            }
             // Columns 2 to 4: the edition's site and code, the partner's or subject's name.
             const QString chi = (record == u"F"_s ? u"partner "_s : u"soggetto "_s) + u'"' +
                                 campo(valore(q, 4)) + u"\" dell'edizione "_s + valore(q, 3).toString() +
@@ -659,16 +720,15 @@ bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile,
                 rifiuto = Esito::rifiutato(testoMancante(u"record F (partner dell'edizione "_s +
                                                              valore(q, 3).toString() + u" della sede "_s +
                                                              valore(q, 2).toString() + u')',
-                                                         q.record().fieldName(4)));
+                                                         colonne.at(4)));
                 return;
             }
             QList<Campo> campi{{u"Tipo"_s, record},
                                {u"NumDoma"_s, applicazione},
                                {u"CodiceFile"_s, CodiceFile},
                                {u"AnnoFile"_s, AnnoFile}};
-            const int n = q.record().count();
-            for (int i = 0; i < n; ++i)
-                campi.append({q.record().fieldName(i), campo(valore(q, i))});
+            for (qsizetype i = 0; i < colonne.size(); ++i)
+                campi.append({colonne.at(i), campo(valore(q, i))});
             campi.append({u"Tipo"_s, tipo});
             campi.append({u"DataFile"_s, DataFile});
             rifiuto = aggiungi(descrizione, campi);

@@ -44,6 +44,9 @@ struct RigaSpesa {
 // says which.
 std::optional<QString> ScriviBloccoSpesa(const std::optional<RigaSpesa>& riga, int codSpesa,
                                          db::Status* errore = nullptr);
+// The same block appended to out (riga nullptr: no line); false, with *errore set and out as it was,
+// on a value that cannot be written.
+bool aggiungiBloccoSpesa(QString& out, const RigaSpesa* riga, int codSpesa, db::Status* errore);
 
 // The expense codes of the twelve blocks of an edition, in the order they are written.
 inline constexpr int CodiciBlocchi[12] = {32, 33, 34, 35, 14, 15, 26, 27, 28, 29, 30, 31};

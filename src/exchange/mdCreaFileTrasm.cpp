@@ -140,13 +140,23 @@ QString mdCreaFileTrasm::campoDomanda(qint32 numDoma) const {
 }
 
 mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const QString& record, const QList<Campo>& campi) {
-    QString riga = u"#"_s;
+    return aggiungi([&record] { return record; }, campi);
+}
+
+mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const std::function<QString()>& record,
+                                                 const QList<Campo>& campi) {
+    qsizetype lunghezza = 2 + 3 * campi.size();
+    for (const Campo& c : campi)
+        lunghezza += c.testo.size();
+    QString riga;
+    riga.reserve(lunghezza);
+    riga += u'#';
     for (qsizetype i = 0; i < campi.size(); ++i) {
         const Campo& c = campi.at(i);
         const qsizetype pos = files::firstNonCp1252(c.testo);
         if (pos >= 0) {
             const char32_t cp = QStringView(c.testo).mid(pos).toUcs4().value(0);
-            return Esito::rifiutato(u"Il file di trasmissione non può essere creato: nel "_s + record +
+            return Esito::rifiutato(u"Il file di trasmissione non può essere creato: nel "_s + record() +
                                     u" il campo "_s + c.nome + u" contiene il carattere \""_s +
                                     QString::fromUcs4(&cp, 1) + u"\" (U+"_s +
                                     QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0') +
@@ -157,7 +167,8 @@ mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const QString& record, const QL
             riga += u"#,#"_s;
         riga += c.testo;
     }
-    m_righe << riga + u'#';
+    riga += u'#';
+    m_righe.append(std::move(riga));
     return Esito::ok();
 }
 
@@ -304,6 +315,7 @@ bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile,
         const QString applicazione = campoDomanda(NumDoma);
         Esito rifiuto;
         QStringList colonne; // the query's column names, read with its first row
+        const bool partner = record == u"F"_s;
         const db::Status st = leggi(m_db, sql, {NumDoma}, [&](const trasm::Riga& q) {
             if (rifiuto.tipo != Esito::Tipo::Ok)
                 return;
@@ -312,11 +324,12 @@ bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile,
                     colonne << q.nome(i);
             }
             // Columns 2 to 4: the edition's site and code, the partner's or subject's name.
-            const QString chi = (record == u"F"_s ? u"partner "_s : u"soggetto "_s) + u'"' +
-                                campo(q.valore(4)) + u"\" dell'edizione "_s + q.valore(3).toString() +
-                                u" della sede "_s + q.valore(2).toString();
-            const QString descrizione = u"record "_s + record + u" ("_s + chi + u')';
-            if (record == u"F"_s && mancante(q.valore(4))) {
+            const auto descrizione = [&] {
+                return u"record "_s + record + u" ("_s + (partner ? u"partner "_s : u"soggetto "_s) + u'"' +
+                       campo(q.valore(4)) + u"\" dell'edizione "_s + q.valore(3).toString() +
+                       u" della sede "_s + q.valore(2).toString() + u')';
+            };
+            if (partner && mancante(q.valore(4))) {
                 rifiuto = Esito::rifiutato(testoMancante(u"record F (partner dell'edizione "_s +
                                                              q.valore(3).toString() + u" della sede "_s +
                                                              q.valore(2).toString() + u')',

@@ -128,6 +128,8 @@ private:
                        QString& blocchi);
     // Appends the record's line; refused when a field holds a character the file cannot hold.
     Esito aggiungi(const QString& record, const QList<Campo>& campi);
+    // The same, with the record's description made only for a refusal.
+    Esito aggiungi(const std::function<QString()>& record, const QList<Campo>& campi);
     QString campoDomanda(qint32 numDoma) const;
 
     ui::Ui& m_ui;

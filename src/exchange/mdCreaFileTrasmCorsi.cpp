@@ -128,6 +128,9 @@ bool mdCreaFileTrasm::ScriviRec_E(qint32 NumDoma) {
         const QString applicazione = campoDomanda(NumDoma);
         const QString gruppo = core::PulisciTesto(GrupOpeRecord);
         const QString operatore = QString::number(OperatoreRecord);
+        // What every E record begins with.
+        const QString testa = u"#E#,#"_s + applicazione + u"#,#"_s + CodiceFile + u"#,#"_s + AnnoFile +
+                              u"#,#"_s + gruppo + u"#,#"_s + operatore;
         QString blocchi;
         for (const QList<db::Value>& c : corsi) {
             const auto lette = spese.constFind(chiaveCorso(c.at(0), c.at(1)));
@@ -135,33 +138,45 @@ bool mdCreaFileTrasm::ScriviRec_E(qint32 NumDoma) {
                                          lette == spese.constEnd() ? nessuna : *lette, blocchi);
             if (e.tipo != Esito::Tipo::Ok)
                 return e;
-            const QString record = descriviCorso(u"record E"_s, c.at(0), c.at(1));
+            const auto record = [&c] { return descriviCorso(u"record E"_s, c.at(0), c.at(1)); };
             if (mancante(c.at(3)))
-                return Esito::rifiutato(testoMancante(record, u"CodStato"_s));
+                return Esito::rifiutato(testoMancante(record(), u"CodStato"_s));
             if (mancante(c.at(4)))
-                return Esito::rifiutato(testoMancante(record, u"DenCorso"_s));
+                return Esito::rifiutato(testoMancante(record(), u"DenCorso"_s));
             const QString azione = c.at(8).toString();
-            const QString tipoAzione = azione.isEmpty() ? u"0"_s : azione.right(1) + u'0';
             static const char16_t* const nomi[] = {u"SedeInteressata", u"Corso",     u"IdMacrocorso",
                                                    u"CodStato",        u"DenCorso",  u"DenSottotitolo",
                                                    u"CodAsse",         u"CodMisura", u"CodAzione",
                                                    u"CodCert",         u"CodDest"};
-            QStringList testa{applicazione, CodiceFile, AnnoFile, gruppo, operatore};
+            QString riga;
+            riga.reserve(testa.size() + blocchi.size() + 512);
+            riga += testa;
             for (int i = 0; i < 11; ++i) {
                 const QString t = campo(c.at(i));
-                const qsizetype pos = files::firstNonCp1252(t);
-                if (pos >= 0) {
+                if (files::firstNonCp1252(t) >= 0) {
                     // The same refusal as every other record's.
                     return aggiungi(record, {{QString::fromUtf16(nomi[i]), t}});
                 }
-                testa << t;
+                riga += u"#,#"_s;
+                riga += t;
             }
-            testa << BoolToSN(c.at(11).toBool()) << campo(c.at(12));
-            QString riga = u"#E#,#"_s;
-            riga.reserve(512);
-            riga += testa.join(u"#,#"_s);
-            riga += u"#,"_s + blocchi + u'#' + tipoAzione + u"#,#"_s + DataFile + u'#';
-            m_righe << riga;
+            riga += u"#,#"_s;
+            riga += BoolToSN(c.at(11).toBool());
+            riga += u"#,#"_s;
+            riga += campo(c.at(12));
+            riga += u"#,"_s;
+            riga += blocchi;
+            riga += u'#';
+            if (azione.isEmpty()) {
+                riga += u'0';
+            } else {
+                riga += azione.back();
+                riga += u'0';
+            }
+            riga += u"#,#"_s;
+            riga += DataFile;
+            riga += u'#';
+            m_righe.append(std::move(riga));
         }
         return Esito::ok();
     });

@@ -20,8 +20,12 @@ QString campo(const db::Value& v) {
     switch (v.type()) {
     case db::Value::Type::Null:
         return {};
-    case db::Value::Type::Text:
-        return core::PulisciTesto(v.toString());
+    case db::Value::Type::Text: {
+        QString testo = v.toString();
+        if (testo.contains(u'#') || testo.contains(u'\r') || testo.contains(u'\n'))
+            return core::PulisciTesto(testo);
+        return testo;
+    }
     case db::Value::Type::Int:
         return QString::number(v.toInt());
     case db::Value::Type::Double:
@@ -99,6 +103,105 @@ QByteArray codificaRighe(const QStringList& righe) {
 
 namespace {
 
+// The quick forms of the texts below, written into a buffer of at least Cifre characters: the
+// length written, or -1 where the quick form does not apply.
+constexpr int Cifre = 48;
+
+qsizetype importoSemplice(double valore, char* buf) {
+    // Whole cents (the usual case) need no rounding.
+    const double centesimi = valore * 100.0;
+    if (!(std::fabs(valore) < 1e12 && centesimi == std::trunc(centesimi)))
+        return -1;
+    const qint64 c = qint64(std::fabs(centesimi));
+    char* p = buf;
+    if (c != 0 && valore < 0)
+        *p++ = '-';
+    p = std::to_chars(p, buf + Cifre, c / 100).ptr;
+    *p++ = '.';
+    *p++ = char('0' + c % 100 / 10);
+    *p++ = char('0' + c % 10);
+    return p - buf;
+}
+
+// For a finite value only.
+qsizetype quantitaSemplice(double valore, char* buf) {
+    if (valore == 0.0) {
+        buf[0] = '0';
+        return 1;
+    }
+    // Whole numbers need no rounding.
+    if (std::fabs(valore) < 1e15 && valore == std::trunc(valore))
+        return std::to_chars(buf, buf + Cifre, qint64(valore)).ptr - buf;
+    // The shortest digits that read back as the value: with 15 significant digits or fewer they are
+    // the value rounded to 15 digits. Longer ones are rounded by quantitaArrotondata.
+    const std::to_chars_result r = std::to_chars(buf, buf + Cifre, valore, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return -1;
+    const char* const prima = std::find_if(buf, r.ptr, [](char c) { return c >= '1' && c <= '9'; });
+    const auto cifre =
+        std::count_if(prima, static_cast<const char*>(r.ptr), [](char c) { return c >= '0' && c <= '9'; });
+    return cifre <= 15 ? r.ptr - buf : -1;
+}
+
+// A finite value rounded to 15 significant digits (a tie goes away from zero), without exponent.
+QString quantitaArrotondata(double valore) {
+    const QString g = QString::number(valore, 'g', 15);
+    if (!g.contains(u'e'))
+        return g;
+    // "d.dddddddddddddde[+-]x": the 15 significant digits and the exponent, in the C locale.
+    const QString e = QString::number(std::fabs(valore), 'e', 14);
+    const qsizetype posE = e.indexOf(u'e');
+    QString cifre = e.left(1) + e.mid(2, posE - 2);
+    const int esponente = e.mid(posE + 1).toInt();
+    while (cifre.size() > 1 && cifre.endsWith(u'0'))
+        cifre.chop(1);
+    QString out;
+    if (esponente < 0) {
+        out = u"0."_s + QString(-esponente - 1, u'0') + cifre;
+    } else if (cifre.size() <= esponente + 1) {
+        out = cifre + QString(esponente + 1 - cifre.size(), u'0');
+    } else {
+        out = cifre.left(esponente + 1) + u'.' + cifre.mid(esponente + 1);
+    }
+    return valore < 0 ? u'-' + out : out;
+}
+
+// "#<text>#," for one field of an expense block.
+void aggiungiQuantita(QString& out, double valore) {
+    out += u'#';
+    char buf[Cifre];
+    const qsizetype n = std::isfinite(valore) ? quantitaSemplice(valore, buf) : 0;
+    if (n >= 0)
+        out += QLatin1StringView(buf, n);
+    else
+        out += quantitaArrotondata(valore);
+    out += u"#,"_s;
+}
+
+void aggiungiImporto(QString& out, double valore) {
+    out += u'#';
+    char buf[Cifre];
+    const qsizetype n = importoSemplice(valore, buf);
+    if (n >= 0)
+        out += QLatin1StringView(buf, n);
+    else
+        out += TestoImporto(valore);
+    out += u"#,"_s;
+}
+
+void aggiungiValore(QString& out, const db::Value& v) {
+    if (v.type() == db::Value::Type::Int) {
+        out += u'#';
+        char buf[Cifre];
+        out += QLatin1StringView(buf, std::to_chars(buf, buf + Cifre, v.toInt()).ptr - buf);
+        out += u"#,"_s;
+        return;
+    }
+    out += u'#';
+    out += trasm::campo(v);
+    out += u"#,"_s;
+}
+
 enum class Layout { Nessuno, Cinque, Tre, Quattro };
 
 Layout layoutDi(int codSpesa) {
@@ -138,56 +241,21 @@ QString VirgolaInPunto(const QString& testo) {
 }
 
 QString TestoImporto(double valore) {
-    // Whole cents (the usual case) need no rounding.
-    const double centesimi = valore * 100.0;
-    if (std::fabs(valore) < 1e12 && centesimi == std::trunc(centesimi)) {
-        const qint64 c = qint64(std::fabs(centesimi));
-        const QString testo =
-            QString::number(c / 100) + u'.' + QString::number(c % 100).rightJustified(2, u'0');
-        return c != 0 && valore < 0 ? u'-' + testo : testo;
-    }
+    char buf[Cifre];
+    const qsizetype n = importoSemplice(valore, buf);
+    if (n >= 0)
+        return QString::fromLatin1(buf, n);
     return VirgolaInPunto(core::formatNumber(valore, u"###########0.00"));
 }
 
 QString TestoQuantita(double valore) {
     if (!std::isfinite(valore))
         return {};
-    if (valore == 0.0)
-        return u"0"_s;
-    // Whole numbers need no rounding.
-    if (std::fabs(valore) < 1e15 && valore == std::trunc(valore))
-        return QString::number(qint64(valore));
-    // The shortest digits that read back as the value: with 15 significant digits or fewer they are
-    // the value rounded to 15 digits. Longer ones are rounded below (a tie goes away from zero).
-    char breve[48];
-    const std::to_chars_result r =
-        std::to_chars(breve, breve + sizeof breve, valore, std::chars_format::fixed);
-    if (r.ec == std::errc()) {
-        const char* const prima = std::find_if(breve, r.ptr, [](char c) { return c >= '1' && c <= '9'; });
-        const auto cifre = std::count_if(prima, static_cast<const char*>(r.ptr),
-                                         [](char c) { return c >= '0' && c <= '9'; });
-        if (cifre <= 15)
-            return QString::fromLatin1(breve, r.ptr - breve);
-    }
-    const QString g = QString::number(valore, 'g', 15);
-    if (!g.contains(u'e'))
-        return g;
-    // "d.dddddddddddddde[+-]x": the 15 significant digits and the exponent, in the C locale.
-    const QString e = QString::number(std::fabs(valore), 'e', 14);
-    const qsizetype posE = e.indexOf(u'e');
-    QString cifre = e.left(1) + e.mid(2, posE - 2);
-    const int esponente = e.mid(posE + 1).toInt();
-    while (cifre.size() > 1 && cifre.endsWith(u'0'))
-        cifre.chop(1);
-    QString out;
-    if (esponente < 0) {
-        out = u"0."_s + QString(-esponente - 1, u'0') + cifre;
-    } else if (cifre.size() <= esponente + 1) {
-        out = cifre + QString(esponente + 1 - cifre.size(), u'0');
-    } else {
-        out = cifre.left(esponente + 1) + u'.' + cifre.mid(esponente + 1);
-    }
-    return valore < 0 ? u'-' + out : out;
+    char buf[Cifre];
+    const qsizetype n = quantitaSemplice(valore, buf);
+    if (n >= 0)
+        return QString::fromLatin1(buf, n);
+    return quantitaArrotondata(valore);
 }
 
 QString BoolToSN(bool valore) {
@@ -228,18 +296,13 @@ bool aggiungiBloccoSpesa(QString& out, const RigaSpesa* riga, int codSpesa, db::
     if (riga->TotaleSpesa.isNull())
         return nullo(u"TotaleSpesa"_s);
 
-    const auto aggiungiCampo = [&out](const QString& testo) {
-        out += u'#';
-        out += testo;
-        out += u"#,"_s;
-    };
     if (layout != Layout::Tre)
-        aggiungiCampo(trasm::campo(riga->Giorni));
+        aggiungiValore(out, riga->Giorni);
     if (layout == Layout::Cinque)
-        aggiungiCampo(TestoQuantita(riga->Ore.toDouble()));
-    aggiungiCampo(trasm::campo(riga->Dest));
-    aggiungiCampo(TestoQuantita(riga->UCS.toDouble()));
-    aggiungiCampo(TestoImporto(riga->TotaleSpesa.toDouble()));
+        aggiungiQuantita(out, riga->Ore.toDouble());
+    aggiungiValore(out, riga->Dest);
+    aggiungiQuantita(out, riga->UCS.toDouble());
+    aggiungiImporto(out, riga->TotaleSpesa.toDouble());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/VbConv.h"
 #include "platform/files/TextFile.h"
 
+#include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -76,7 +77,14 @@ QByteArray codificaRighe(const QStringList& righe) {
         n += r.size() + 2;
     QByteArray out(n, Qt::Uninitialized);
     char* p = out.data();
+    QStringEncoder latin1(QStringConverter::Latin1);
     for (const QString& r : righe) {
+        if (QtPrivate::isAscii(r)) {
+            p = latin1.appendToBuffer(p, r);
+            *p++ = '\r';
+            *p++ = '\n';
+            continue;
+        }
         const auto* c = reinterpret_cast<const char16_t*>(r.constData());
         const char16_t* const fine = c + r.size();
         while (c < fine) {
@@ -123,6 +131,35 @@ qsizetype importoSemplice(double valore, char* buf) {
     return p - buf;
 }
 
+// A value that is a decimal of up to six places, as that decimal. Its nearest double being the
+// value, the decimal is also the value rounded to 15 significant digits.
+qsizetype decimaleBreve(double valore, char* buf) {
+    static constexpr double potenze[] = {1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr qint64 interi[] = {10, 100, 1000, 10000, 100000, 1000000};
+    const double a = std::fabs(valore);
+    if (!(a < 1e9))
+        return -1;
+    for (int k = 0; k < 6; ++k) {
+        const double m = std::round(a * potenze[k]);
+        if (m / potenze[k] != a)
+            continue;
+        // The fewest places: the last digit is never a zero.
+        const qint64 n = qint64(m);
+        char* p = buf;
+        if (valore < 0)
+            *p++ = '-';
+        p = std::to_chars(p, buf + Cifre, n / interi[k]).ptr;
+        *p++ = '.';
+        qint64 f = n % interi[k];
+        for (int i = k; i >= 0; --i) {
+            p[i] = char('0' + f % 10);
+            f /= 10;
+        }
+        return p + k + 1 - buf;
+    }
+    return -1;
+}
+
 // For a finite value only.
 qsizetype quantitaSemplice(double valore, char* buf) {
     if (valore == 0.0) {
@@ -132,6 +169,8 @@ qsizetype quantitaSemplice(double valore, char* buf) {
     // Whole numbers need no rounding.
     if (std::fabs(valore) < 1e15 && valore == std::trunc(valore))
         return std::to_chars(buf, buf + Cifre, qint64(valore)).ptr - buf;
+    if (const qsizetype n = decimaleBreve(valore, buf); n >= 0)
+        return n;
     // The shortest digits that read back as the value: with 15 significant digits or fewer they are
     // the value rounded to 15 digits. Longer ones are rounded by quantitaArrotondata.
     const std::to_chars_result r = std::to_chars(buf, buf + Cifre, valore, std::chars_format::fixed);

@@ -33,7 +33,7 @@ QString chiaveCorso(const db::Value& sede, const db::Value& corso) {
     return QString::number(sede.toInt()) + u'|' + codice;
 }
 
-// The SELECT list of an edition's expense lines.
+// One edition's expense lines, read again when a retry asks for them.
 const QString SqlSpeseCorso = u"SELECT CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM CorsiPropSpese "
                               u"WHERE NumDoma=? AND SedeInteressata=? AND Corso=? AND CodCentro=42"_s;
 

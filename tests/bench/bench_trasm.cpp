@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("transmission file, %d editions (%lld bytes): best %lld ms, mean %.1f ms over %d runs, "
-                "best processor time %.1f ms (aim: < 100 ms)\n",
+                "best processor time %.1f ms (aim: < 40 ms)\n",
                 Edizioni, qint64(fi.size()), migliore, double(totale) / Ripetizioni, Ripetizioni,
                 cpuMigliore);
     std::printf("file SHA-256: %s\n", impronta.result().toHex().constData());

@@ -5,7 +5,6 @@
 #include "core/VbConv.h"
 #include "platform/files/TextFile.h"
 
-#include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -77,14 +76,7 @@ QByteArray codificaRighe(const QStringList& righe) {
         n += r.size() + 2;
     QByteArray out(n, Qt::Uninitialized);
     char* p = out.data();
-    QStringEncoder latin1(QStringConverter::Latin1);
     for (const QString& r : righe) {
-        if (QtPrivate::isAscii(r)) {
-            p = latin1.appendToBuffer(p, r);
-            *p++ = '\r';
-            *p++ = '\n';
-            continue;
-        }
         const auto* c = reinterpret_cast<const char16_t*>(r.constData());
         const char16_t* const fine = c + r.size();
         while (c < fine) {

@@ -123,7 +123,8 @@ private:
     void mostraErrore(const QString& procedura, int numero, const QString& descrizione);
     void anomalia(const QString& procedura, const QString& testo);
     using SpeseCorso = QHash<int, RigaSpesa>; // an edition's lines by expense code
-    // The twelve blocks of an edition from its lines; an error is a blocking one (see the .cpp).
+    // The twelve blocks of an edition from the lines read with all others; an error is a blocking
+    // one, and under DEBUG a retry reads the edition's lines again.
     Esito blocchiSpesa(qint32 numDoma, const db::Value& sede, const db::Value& corso, const SpeseCorso& lette,
                        QString& blocchi);
     // Appends the record's line; refused when a field holds a character the file cannot hold.

@@ -1,4 +1,5 @@
 #include "exchange/mdCreaFileTrasm.h"
+#include "exchange/mdCreaFileTrasmInterno.h"
 
 #include "core/AppState.h"
 #include "core/Cancelletto.h"
@@ -13,12 +14,6 @@
 #include "platform/ui/Ui.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <cmath>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -30,223 +25,17 @@ const QString Programma = u"QD58VREL"_s;
 const QString TitoloBase = u"Creazione file di trasmissione - "_s;
 const QString Trailer = u"#Z#,#EOF#"_s;
 
-// The classic numbers and texts of the failures the writer can meet outside the database.
-constexpr int ErrNull = 94;
-const QString TestoNull = u"Utilizzo non valido di Null"_s;
+// The classic number and text of a file that cannot be written.
 constexpr int ErrFile = 75;
 const QString TestoFile = u"Errore di accesso al percorso/file"_s;
 
-// Runs a SELECT with bound values and calls perRiga on each row.
-db::Status leggi(db::Connection& db, const QString& sql, const QList<db::Value>& params,
-                 const std::function<void(const QSqlQuery&)>& perRiga) {
-    db::Status st;
-    const std::shared_ptr<QSqlQuery> q = db.prepared(sql, &st);
-    if (!q)
-        return st.ok() ? db::Status::error(db::ErrorCode::Sql, sql) : st;
-    for (int i = 0; i < params.size(); ++i)
-        q->bindValue(i, params.at(i).toSql());
-    if (!q->exec()) {
-        st = db::Connection::statusFromError(q->lastError());
-        q->finish();
-        return st;
-    }
-    while (q->next())
-        perRiga(*q);
-    if (q->lastError().isValid())
-        st = db::Connection::statusFromError(q->lastError());
-    q->finish(); // no read lock outlives the step
-    return st;
-}
-
-db::Value valore(const QSqlQuery& q, int i) {
-    return db::Value::fromVariant(q.value(i));
-}
-
-// A column's plain text form. Text has "#", CR and LF turned into blanks, so that every field
-// stays one field on one line.
-QString campo(const db::Value& v) {
-    switch (v.type()) {
-    case db::Value::Type::Null:
-        return {};
-    case db::Value::Type::Text:
-        return core::PulisciTesto(v.toString());
-    case db::Value::Type::Int:
-        return QString::number(v.toInt());
-    case db::Value::Type::Double:
-        return TestoQuantita(v.toDouble());
-    case db::Value::Type::Bool:
-        return v.toBool() ? u"-1"_s : u"0"_s;
-    case db::Value::Type::Date:
-        return v.toDate().toString(u"yyyyMMdd"_s);
-    }
-    return {};
-}
-
-// A date column as "yyyymmdd"; Null gives the empty text, a text that is no date an error.
-std::optional<QString> campoData(const db::Value& v) {
-    if (v.isNull())
-        return QString();
-    QDate d;
-    if (v.isText()) {
-        const QString t = v.toString().trimmed();
-        if (t.isEmpty())
-            return QString();
-        d = QDate::fromString(t.left(10), Qt::ISODate);
-    }
-    if (!d.isValid())
-        d = v.toDate();
-    if (!d.isValid())
-        return std::nullopt;
-    return core::formatDate(d, u"yyyymmdd");
-}
-
-// The refusal of a required value that is missing.
-QString testoMancante(const QString& record, const QString& campo) {
-    return u"Il file di trasmissione non può essere creato: nel "_s + record + u" il campo "_s + campo +
-           u" non è compilato.\r\nCompilarlo e ripetere l'operazione."_s;
-}
-
-// Null or blank: a value the administration needs cannot be written empty.
-bool mancante(const db::Value& v) {
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-QString descriviCorso(const QString& tipo, const db::Value& sede, const db::Value& corso) {
-    return tipo + u" (edizione "_s + corso.toString() + u" della sede "_s + sede.toString() + u')';
-}
-
-// An edition's seat and code as one key.
-QString chiaveCorso(const db::Value& sede, const db::Value& corso) {
-    return QString::number(sede.toInt()) + u'|' + corso.toString();
-}
-
-enum class Layout { Nessuno, Cinque, Tre, Quattro };
-
-Layout layoutDi(int codSpesa) {
-    switch (codSpesa) {
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-    case 26:
-        return Layout::Cinque;
-    case 14:
-    case 15:
-    case 27:
-    case 30:
-    case 31:
-        return Layout::Tre;
-    case 8:
-    case 28:
-    case 29:
-        return Layout::Quattro;
-    default:
-        return Layout::Nessuno;
-    }
-}
-
 } // namespace
 
-QString VirgolaInPunto(const QString& testo) {
-    if (testo.size() < 2)
-        return testo;
-    const qsizetype i = QStringView(testo).first(testo.size() - 1).indexOf(u',');
-    if (i < 0)
-        return testo;
-    QString out = testo;
-    out[i] = u'.';
-    return out;
-}
-
-QString TestoImporto(double valore) {
-    // Whole cents (the usual case) need no rounding.
-    const double centesimi = valore * 100.0;
-    if (std::fabs(valore) < 1e12 && centesimi == std::trunc(centesimi)) {
-        const qint64 c = qint64(std::fabs(centesimi));
-        const QString testo =
-            QString::number(c / 100) + u'.' + QString::number(c % 100).rightJustified(2, u'0');
-        return c != 0 && valore < 0 ? u'-' + testo : testo;
-    }
-    return VirgolaInPunto(core::formatNumber(valore, u"###########0.00"));
-}
-
-QString TestoQuantita(double valore) {
-    if (!std::isfinite(valore))
-        return {};
-    if (valore == 0.0)
-        return u"0"_s;
-    // Whole numbers and most others print the same in Qt's general form; only an exponent is rewritten.
-    if (std::fabs(valore) < 1e15 && valore == std::trunc(valore))
-        return QString::number(qint64(valore));
-    const QString g = QString::number(valore, 'g', 15);
-    if (!g.contains(u'e'))
-        return g;
-    // "d.dddddddddddddde[+-]x": the 15 significant digits and the exponent, in the C locale.
-    const QString e = QString::number(std::fabs(valore), 'e', 14);
-    const qsizetype posE = e.indexOf(u'e');
-    QString cifre = e.left(1) + e.mid(2, posE - 2);
-    const int esponente = e.mid(posE + 1).toInt();
-    while (cifre.size() > 1 && cifre.endsWith(u'0'))
-        cifre.chop(1);
-    QString out;
-    if (esponente < 0) {
-        out = u"0."_s + QString(-esponente - 1, u'0') + cifre;
-    } else if (cifre.size() <= esponente + 1) {
-        out = cifre + QString(esponente + 1 - cifre.size(), u'0');
-    } else {
-        out = cifre.left(esponente + 1) + u'.' + cifre.mid(esponente + 1);
-    }
-    return valore < 0 ? u'-' + out : out;
-}
-
-QString BoolToSN(bool valore) {
-    return valore ? u"S"_s : u"N"_s;
-}
-
-std::optional<QString> ScriviBloccoSpesa(const std::optional<RigaSpesa>& riga, int codSpesa,
-                                         db::Status* errore) {
-    const Layout layout = layoutDi(codSpesa);
-    if (layout == Layout::Nessuno)
-        return QString();
-    if (!riga) {
-        switch (layout) {
-        case Layout::Cinque:
-            return u"#0#,#0#,#0#,#0#,#0.00#,"_s;
-        case Layout::Tre:
-            return u"#0#,#0#,#0.00#,"_s;
-        case Layout::Quattro:
-            return u"#0#,#0#,#0#,#0.00#,"_s;
-        case Layout::Nessuno:
-            break;
-        }
-        return QString();
-    }
-    const auto nullo = [&](const QString& colonna) -> std::optional<QString> {
-        if (errore)
-            *errore = db::Status::error(db::ErrorCode::BadValue, ErrNull,
-                                        TestoNull + u" ("_s + colonna + u", spesa 42-"_s +
-                                            QString::number(codSpesa) + u')');
-        return std::nullopt;
-    };
-    if (layout == Layout::Cinque && riga->Ore.isNull())
-        return nullo(u"Ore"_s);
-    if (riga->UCS.isNull())
-        return nullo(u"UCS"_s);
-    if (riga->TotaleSpesa.isNull())
-        return nullo(u"TotaleSpesa"_s);
-
-    QStringList campi;
-    if (layout != Layout::Tre)
-        campi << campo(riga->Giorni);
-    if (layout == Layout::Cinque)
-        campi << TestoQuantita(riga->Ore.toDouble());
-    campi << campo(riga->Dest) << TestoQuantita(riga->UCS.toDouble())
-          << TestoImporto(riga->TotaleSpesa.toDouble());
-    QString out;
-    for (const QString& c : campi)
-        out += u'#' + c + u"#,"_s;
-    return out;
-}
+using trasm::campo;
+using trasm::campoData;
+using trasm::leggi;
+using trasm::mancante;
+using trasm::testoMancante;
 
 mdCreaFileTrasm::mdCreaFileTrasm(ui::Ui& ui, db::Connection& db, QString percorsoProgramma, bool debug)
     : m_ui(ui)
@@ -298,9 +87,7 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma) {
         return {};
     }
     m_righe << Trailer;
-    QByteArray contenuto;
-    for (const QString& riga : std::as_const(m_righe))
-        contenuto += files::toCp1252(riga) + "\r\n";
+    const QByteArray contenuto = trasm::codificaRighe(m_righe);
     // Written under a temporary name, checked and renamed into place once complete.
     files::rimuoviScrittureInterrotte(m_cartella);
     const qsizetype dimensione = contenuto.size();
@@ -318,10 +105,10 @@ QString mdCreaFileTrasm::NomeFile(qint32 NumDoma) {
     OperatoreFile = 0;
     bool senzaOperatore = false;
     const db::Status st = leggi(m_db, u"SELECT GrupOpe, Operatore FROM Domande WHERE NumDoma=?"_s, {NumDoma},
-                                [&](const QSqlQuery& q) {
-                                    GrupOpeFile = valore(q, 0).toString();
-                                    OperatoreFile = valore(q, 1).toInt();
-                                    senzaOperatore = mancante(valore(q, 1));
+                                [&](const trasm::Riga& q) {
+                                    GrupOpeFile = q.valore(0).toString();
+                                    OperatoreFile = q.valore(1).toInt();
+                                    senzaOperatore = mancante(q.valore(1));
                                 });
     if (!st.ok()) {
         mostraErrore(u"NomeFile"_s, st.number, st.text);
@@ -353,13 +140,23 @@ QString mdCreaFileTrasm::campoDomanda(qint32 numDoma) const {
 }
 
 mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const QString& record, const QList<Campo>& campi) {
-    QString riga = u"#"_s;
+    return aggiungi([&record] { return record; }, campi);
+}
+
+mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const std::function<QString()>& record,
+                                                 const QList<Campo>& campi) {
+    qsizetype lunghezza = 2 + 3 * campi.size();
+    for (const Campo& c : campi)
+        lunghezza += c.testo.size();
+    QString riga;
+    riga.reserve(lunghezza);
+    riga += u'#';
     for (qsizetype i = 0; i < campi.size(); ++i) {
         const Campo& c = campi.at(i);
         const qsizetype pos = files::firstNonCp1252(c.testo);
         if (pos >= 0) {
             const char32_t cp = QStringView(c.testo).mid(pos).toUcs4().value(0);
-            return Esito::rifiutato(u"Il file di trasmissione non può essere creato: nel "_s + record +
+            return Esito::rifiutato(u"Il file di trasmissione non può essere creato: nel "_s + record() +
                                     u" il campo "_s + c.nome + u" contiene il carattere \""_s +
                                     QString::fromUcs4(&cp, 1) + u"\" (U+"_s +
                                     QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0') +
@@ -370,7 +167,8 @@ mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const QString& record, const QL
             riga += u"#,#"_s;
         riga += c.testo;
     }
-    m_righe << riga + u'#';
+    riga += u'#';
+    m_righe.append(std::move(riga));
     return Esito::ok();
 }
 
@@ -396,12 +194,12 @@ bool mdCreaFileTrasm::ScriviRec_A(qint32 NumDoma) {
             m_db,
             u"SELECT GrupOpe, Operatore, IdProgetto, SottoFase, NumDetermina, DataDetermina, NumProtocollo, "
             u"DATA_PROTOCOLLO FROM QryDomande WHERE NumDoma=?"_s,
-            {NumDoma}, [&](const QSqlQuery& q) {
+            {NumDoma}, [&](const trasm::Riga& q) {
                 if (riga)
                     return;
                 riga.emplace();
                 for (int i = 0; i < 8; ++i)
-                    riga->append(valore(q, i));
+                    riga->append(q.valore(i));
             });
         if (!st.ok())
             return Esito::errore(st);
@@ -448,12 +246,12 @@ bool mdCreaFileTrasm::ScriviRec_B(qint32 NumDoma) {
             u"SELECT GrupOpe, Operatore, Componente, TipoCompo, CorsiCompo_Denominazione, "
             u"CodComune, Cap, Indirizzo, Tel, Fax, Email, Riferimento FROM "_s;
         std::optional<QList<db::Value>> riga;
-        const auto prima = [&](const QSqlQuery& q) {
+        const auto prima = [&](const trasm::Riga& q) {
             if (riga)
                 return;
             riga.emplace();
             for (int i = 0; i < 12; ++i)
-                riga->append(valore(q, i));
+                riga->append(q.valore(i));
         };
         // The legal seat among the sites holding editions; when it holds none, the applicant's own.
         db::Status st =
@@ -493,137 +291,6 @@ bool mdCreaFileTrasm::ScriviRec_B(qint32 NumDoma) {
     });
 }
 
-mdCreaFileTrasm::Esito mdCreaFileTrasm::blocchiSpesa(qint32 numDoma, const db::Value& sede,
-                                                     const db::Value& corso, const SpeseCorso& lette,
-                                                     QString& blocchi) {
-    SpeseCorso righe = lette;
-    db::Status st;
-    for (;;) {
-        db::Status st = leggi(m_db,
-                              u"SELECT CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM CorsiPropSpese "
-                              u"WHERE NumDoma=? AND SedeInteressata=? AND Corso=? AND CodCentro=42"_s,
-                              {numDoma, sede, corso}, [&](const QSqlQuery& q) {
-                                  const int cod = int(valore(q, 0).toInt());
-                                  if (!righe.contains(cod))
-                                      righe.insert(cod, RigaSpesa{valore(q, 1), valore(q, 2), valore(q, 3),
-                                                                  valore(q, 4), valore(q, 5)});
-                              });
-        blocchi.clear();
-        for (int i = 0; st.ok() && i < 12; ++i) {
-            const int cod = CodiciBlocchi[i];
-            const auto it = righe.constFind(cod);
-            const std::optional<QString> b = ScriviBloccoSpesa(
-                it == righe.constEnd() ? std::nullopt : std::optional<RigaSpesa>(*it), cod, &st);
-            if (b)
-                blocchi += *b;
-        }
-        if (st.ok())
-            return Esito::ok();
-        if (m_debug) {
-            if (ui::chiediRiprova(m_ui, st, u"Errore Bloccante"_s)) {
-                // The retry reads the edition's lines again.
-                righe.clear();
-                st = leggi(m_db,
-                           u"SELECT CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM CorsiPropSpese "
-                           u"WHERE NumDoma=? AND SedeInteressata=? AND Corso=? AND CodCentro=42"_s,
-                           {numDoma, sede, corso}, [&](const QSqlQuery& q) {
-                               const int cod = int(valore(q, 0).toInt());
-                               if (!righe.contains(cod))
-                                   righe.insert(cod, RigaSpesa{valore(q, 1), valore(q, 2), valore(q, 3),
-                                                               valore(q, 4), valore(q, 5)});
-                           });
-                continue;
-            }
-        } else {
-            m_ui.msgBox(u"Errore durante la creazione del file da trasmettere"_s, ui::Buttons::Ok,
-                        ui::Icon::Critical, u"Errore Bloccante"_s);
-        }
-        return Esito::segnalato();
-    }
-}
-
-bool mdCreaFileTrasm::ScriviRec_E(qint32 NumDoma) {
-    return esegui(u"ScriviRec_E"_s, false, [&]() -> Esito {
-        // Read whole first, so no cursor stays open while a box waits for the user.
-        std::vector<QList<db::Value>> corsi;
-        const db::Status st =
-            leggi(m_db,
-                  u"SELECT SedeInteressata, Corso, IdMacrocorso, codStato, DenCorso, DenSottotitolo, "
-                  u"CodAsse, CodMisura, "
-                  u"CodAzione, CodCert, CodDest, GI, NumAll3 FROM CorsiProp WHERE NumDoma=? "
-                  u"ORDER BY SedeInteressata, Corso"_s,
-                  {NumDoma}, [&](const QSqlQuery& q) {
-                      QList<db::Value> r;
-                      r.reserve(13);
-                      for (int i = 0; i < 13; ++i)
-                          r.append(valore(q, i));
-                      corsi.push_back(std::move(r));
-                  });
-        if (!st.ok())
-            return Esito::errore(st);
-        if (corsi.empty()) {
-            anomalia(u"ScriviRec_E"_s, u"ANOMALIA: nessun corso trovato. Impossibile continuare"_s);
-            return Esito::segnalato();
-        }
-        // Every expense line of centre 42 of the application, by edition.
-        QHash<QString, SpeseCorso> spese;
-        const db::Status stSpese =
-            leggi(m_db,
-                  u"SELECT SedeInteressata, Corso, CodSpesa, Giorni, Ore, Dest, UCS, TotaleSpesa FROM "
-                  u"CorsiPropSpese "
-                  u"WHERE NumDoma=? AND CodCentro=42"_s,
-                  {NumDoma}, [&](const QSqlQuery& q) {
-                      SpeseCorso& righe = spese[chiaveCorso(valore(q, 0), valore(q, 1))];
-                      const int cod = int(valore(q, 2).toInt());
-                      if (!righe.contains(cod))
-                          righe.insert(cod, RigaSpesa{valore(q, 3), valore(q, 4), valore(q, 5), valore(q, 6),
-                                                      valore(q, 7)});
-                  });
-        if (!stSpese.ok())
-            return Esito::errore(stSpese);
-        const SpeseCorso nessuna;
-        const QString applicazione = campoDomanda(NumDoma);
-        const QString gruppo = core::PulisciTesto(GrupOpeRecord);
-        const QString operatore = QString::number(OperatoreRecord);
-        QString blocchi;
-        for (const QList<db::Value>& c : corsi) {
-            const auto lette = spese.constFind(chiaveCorso(c.at(0), c.at(1)));
-            const Esito e = blocchiSpesa(NumDoma, c.at(0), c.at(1),
-                                         lette == spese.constEnd() ? nessuna : *lette, blocchi);
-            if (e.tipo != Esito::Tipo::Ok)
-                return e;
-            const QString record = descriviCorso(u"record E"_s, c.at(0), c.at(1));
-            if (mancante(c.at(3)))
-                return Esito::rifiutato(testoMancante(record, u"CodStato"_s));
-            if (mancante(c.at(4)))
-                return Esito::rifiutato(testoMancante(record, u"DenCorso"_s));
-            const QString azione = c.at(8).toString();
-            const QString tipoAzione = azione.isEmpty() ? u"0"_s : azione.right(1) + u'0';
-            static const char16_t* const nomi[] = {u"SedeInteressata", u"Corso",     u"IdMacrocorso",
-                                                   u"CodStato",        u"DenCorso",  u"DenSottotitolo",
-                                                   u"CodAsse",         u"CodMisura", u"CodAzione",
-                                                   u"CodCert",         u"CodDest"};
-            QStringList testa{applicazione, CodiceFile, AnnoFile, gruppo, operatore};
-            for (int i = 0; i < 11; ++i) {
-                const QString t = campo(c.at(i));
-                const qsizetype pos = files::firstNonCp1252(t);
-                if (pos >= 0) {
-                    // The same refusal as every other record's.
-                    return aggiungi(record, {{QString::fromUtf16(nomi[i]), t}});
-                }
-                testa << t;
-            }
-            testa << BoolToSN(c.at(11).toBool()) << campo(c.at(12));
-            QString riga = u"#E#,#"_s;
-            riga.reserve(512);
-            riga += testa.join(u"#,#"_s);
-            riga += u"#,"_s + blocchi + u'#' + tipoAzione + u"#,#"_s + DataFile + u'#';
-            m_righe << riga;
-        }
-        return Esito::ok();
-    });
-}
-
 bool mdCreaFileTrasm::ScriviRec_F(qint32 NumDoma) {
     return scriviSoggetti(
         u"ScriviRec_F"_s, true, NumDoma, u"F"_s, u"I"_s,
@@ -647,28 +314,34 @@ bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile,
     return esegui(procedura, riprovabile, [&]() -> Esito {
         const QString applicazione = campoDomanda(NumDoma);
         Esito rifiuto;
-        const db::Status st = leggi(m_db, sql, {NumDoma}, [&](const QSqlQuery& q) {
+        QStringList colonne; // the query's column names, read with its first row
+        const bool partner = record == u"F"_s;
+        const db::Status st = leggi(m_db, sql, {NumDoma}, [&](const trasm::Riga& q) {
             if (rifiuto.tipo != Esito::Tipo::Ok)
                 return;
+            if (colonne.isEmpty()) {
+                for (int i = 0; i < q.colonne(); ++i)
+                    colonne << q.nome(i);
+            }
             // Columns 2 to 4: the edition's site and code, the partner's or subject's name.
-            const QString chi = (record == u"F"_s ? u"partner "_s : u"soggetto "_s) + u'"' +
-                                campo(valore(q, 4)) + u"\" dell'edizione "_s + valore(q, 3).toString() +
-                                u" della sede "_s + valore(q, 2).toString();
-            const QString descrizione = u"record "_s + record + u" ("_s + chi + u')';
-            if (record == u"F"_s && mancante(valore(q, 4))) {
+            const auto descrizione = [&] {
+                return u"record "_s + record + u" ("_s + (partner ? u"partner "_s : u"soggetto "_s) + u'"' +
+                       campo(q.valore(4)) + u"\" dell'edizione "_s + q.valore(3).toString() +
+                       u" della sede "_s + q.valore(2).toString() + u')';
+            };
+            if (partner && mancante(q.valore(4))) {
                 rifiuto = Esito::rifiutato(testoMancante(u"record F (partner dell'edizione "_s +
-                                                             valore(q, 3).toString() + u" della sede "_s +
-                                                             valore(q, 2).toString() + u')',
-                                                         q.record().fieldName(4)));
+                                                             q.valore(3).toString() + u" della sede "_s +
+                                                             q.valore(2).toString() + u')',
+                                                         colonne.at(4)));
                 return;
             }
             QList<Campo> campi{{u"Tipo"_s, record},
                                {u"NumDoma"_s, applicazione},
                                {u"CodiceFile"_s, CodiceFile},
                                {u"AnnoFile"_s, AnnoFile}};
-            const int n = q.record().count();
-            for (int i = 0; i < n; ++i)
-                campi.append({q.record().fieldName(i), campo(valore(q, i))});
+            for (qsizetype i = 0; i < colonne.size(); ++i)
+                campi.append({colonne.at(i), campo(q.valore(i))});
             campi.append({u"Tipo"_s, tipo});
             campi.append({u"DataFile"_s, DataFile});
             rifiuto = aggiungi(descrizione, campi);

@@ -44,6 +44,9 @@ struct RigaSpesa {
 // says which.
 std::optional<QString> ScriviBloccoSpesa(const std::optional<RigaSpesa>& riga, int codSpesa,
                                          db::Status* errore = nullptr);
+// The same block appended to out (riga nullptr: no line); false, with *errore set and out as it was,
+// on a value that cannot be written.
+bool aggiungiBloccoSpesa(QString& out, const RigaSpesa* riga, int codSpesa, db::Status* errore);
 
 // The expense codes of the twelve blocks of an edition, in the order they are written.
 inline constexpr int CodiciBlocchi[12] = {32, 33, 34, 35, 14, 15, 26, 27, 28, 29, 30, 31};
@@ -120,11 +123,14 @@ private:
     void mostraErrore(const QString& procedura, int numero, const QString& descrizione);
     void anomalia(const QString& procedura, const QString& testo);
     using SpeseCorso = QHash<int, RigaSpesa>; // an edition's lines by expense code
-    // The twelve blocks of an edition from its lines; an error is a blocking one (see the .cpp).
+    // The twelve blocks of an edition from the lines read with all others; an error is a blocking
+    // one, and under DEBUG a retry reads the edition's lines again.
     Esito blocchiSpesa(qint32 numDoma, const db::Value& sede, const db::Value& corso, const SpeseCorso& lette,
                        QString& blocchi);
     // Appends the record's line; refused when a field holds a character the file cannot hold.
     Esito aggiungi(const QString& record, const QList<Campo>& campi);
+    // The same, with the record's description made only for a refusal.
+    Esito aggiungi(const std::function<QString()>& record, const QList<Campo>& campi);
     QString campoDomanda(qint32 numDoma) const;
 
     ui::Ui& m_ui;

@@ -6,7 +6,9 @@
 #include "platform/db/Connection.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -125,9 +127,26 @@ int main(int argc, char** argv) {
         migliore = migliore < 0 ? ms : std::min(migliore, ms);
     }
     const QFileInfo fi(scrittore.percorsoFile(scrittore.NomeFileTrasmissione));
+    // The file's fingerprint, so that a change of the writer shows whether its bytes stayed the same;
+    // a folder given as argument receives a copy of the file.
+    QFile file(fi.filePath());
+    QCryptographicHash impronta(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !impronta.addData(&file)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(fi.filePath()));
+        return 1;
+    }
+    if (argc > 1) {
+        const QString copia = QString::fromLocal8Bit(argv[1]) + u'/' + fi.fileName();
+        QFile::remove(copia);
+        if (!QFile::copy(fi.filePath(), copia)) {
+            std::fprintf(stderr, "cannot copy the file to %s\n", qPrintable(copia));
+            return 1;
+        }
+    }
     std::printf("transmission file, %d editions (%lld bytes): best %lld ms, mean %.1f ms over %d runs, "
-                "best processor time %.1f ms (aim: < 100 ms)\n",
+                "best processor time %.1f ms (aim: < 40 ms)\n",
                 Edizioni, qint64(fi.size()), migliore, double(totale) / Ripetizioni, Ripetizioni,
                 cpuMigliore);
+    std::printf("file SHA-256: %s\n", impronta.result().toHex().constData());
     return 0;
 }

@@ -135,6 +135,7 @@ private slots:
         QTest::newRow("computed") << 0.1 + 0.2 << u"0.30"_s;
         QTest::newRow("half up") << 2.675 << u"2.68"_s;
         QTest::newRow("negative whole cents") << -0.05 << u"-0.05"_s;
+        QTest::newRow("cents below ten") << 3.07 << u"3.07"_s;
         QTest::newRow("negative rounds to zero") << -0.001 << u"0.00"_s;
         QTest::newRow("large") << 123456789012.34 << u"123456789012.34"_s;
         QTest::newRow("beyond 15 digits") << 1e16 + 2 << u"10000000000000000.00"_s;
@@ -161,6 +162,15 @@ private slots:
         QTest::newRow("rounded to 15") << 123456789012345678.0 << u"123456789012346000"_s;
         QTest::newRow("small, no exponent") << 0.0000001 << u"0.0000001"_s;
         QTest::newRow("round up carries") << 9.9999999999999999 << u"10"_s;
+        QTest::newRow("six places") << 0.123456 << u"0.123456"_s;
+        QTest::newRow("seven places") << 1.1234567 << u"1.1234567"_s;
+        QTest::newRow("zero after the point") << 2.05 << u"2.05"_s;
+        QTest::newRow("negative places") << -13.45 << u"-13.45"_s;
+        QTest::newRow("places above a billion") << 1234567890.5 << u"1234567890.5"_s;
+        QTest::newRow("tie away from zero") << 94341335789456.25 << u"94341335789456.3"_s;
+        QTest::newRow("negative tie away from zero") << -94341335789456.25 << u"-94341335789456.3"_s;
+        QTest::newRow("not a number") << qQNaN() << QString();
+        QTest::newRow("infinite") << qInf() << QString();
     }
     void quantita() {
         QFETCH(double, valore);
@@ -232,6 +242,38 @@ private slots:
         for (qsizetype i = 0; i < std::min(s.size(), a.size()); ++i)
             QCOMPARE(s.at(i), a.at(i));
         QCOMPARE(scritto, atteso);
+    }
+
+    // An edition's expense lines are the ones the database matches to it: its code compares without
+    // regard to case, and a line of the same code at another site is no line of it.
+    void speseDellEdizione() {
+        const auto rigaE = [](const QString& codiceSpese) {
+            Banco b;
+            if (!b.apri() || !riempi(b.t) ||
+                !b.t.exec(u"UPDATE CorsiProp SET Corso='AB01' WHERE Corso='0001'"_s) ||
+                !b.t.exec(u"UPDATE CorsiPropSpese SET Corso=? WHERE Corso='0001'"_s, {codiceSpese}) ||
+                !b.t.insert(u"CorsiPropSpese", {{u"NumDoma", 12},
+                                                {u"PFA", 1},
+                                                {u"SedeInteressata", 2},
+                                                {u"Corso", codiceSpese},
+                                                {u"CodCentro", 42},
+                                                {u"CodSpesa", 33},
+                                                {u"Giorni", 7},
+                                                {u"Ore", 7.0},
+                                                {u"Dest", 7},
+                                                {u"UCS", 7.0},
+                                                {u"TotaleSpesa", 777.0}}) ||
+                !b.scrittore.CreaFile(12))
+                return QByteArray("<fallito>");
+            for (const QByteArray& r : b.righe(u"QD58VREL_12.A345"_s))
+                if (r.startsWith("#E#") && r.contains("#AB01#"))
+                    return r;
+            return QByteArray("<nessun record E>");
+        };
+        const QByteArray stessoCodice = rigaE(u"AB01"_s);
+        QVERIFY2(stessoCodice.contains("#10#,#37.5#,#12#,#13.4#,#5025.00#,"), stessoCodice.constData());
+        QVERIFY2(!stessoCodice.contains("#777.00#"), stessoCodice.constData());
+        QCOMPARE(rigaE(u"ab01"_s), stessoCodice);
     }
 
     void secondaCreazioneSostituisceIlFile() {

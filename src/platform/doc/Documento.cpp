@@ -1,27 +1,20 @@
 #include "platform/doc/Documento.h"
 
+#include "platform/doc/DocumentoInterno.h"
 #include "platform/files/ScritturaSicura.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QFile>
 #include <QFont>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPrinter>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextDocumentWriter>
 #include <QTextFrame>
-#include <QTextLayout>
 #include <QTextTable>
 
-#include <algorithm>
+#include <atomic>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -33,34 +26,7 @@ namespace {
 const QString FontCaselle = u"DejaVu Sans"_s;
 const QString FontPagina = u"Arial"_s;
 
-// The fonts the documents name are not on every machine: take metric look-alikes that embed.
-void sostituzioniFont() {
-    static const bool fatto = [] {
-        QFont::insertSubstitutions(u"Arial"_s, {u"Liberation Sans"_s, u"DejaVu Sans"_s});
-        QFont::insertSubstitutions(u"Times New Roman"_s, {u"Liberation Serif"_s, u"DejaVu Serif"_s});
-        return true;
-    }();
-    (void)fatto;
-}
-
 constexpr double SpaziaturaMinima = 0.1;
-
-// The documents' base font. A hair of letter spacing turns ligatures off, so that the text
-// read back from a PDF ("Ufficio") is the text written, not "Uf\uFB03cio".
-QFont fontBase() {
-    QFont f(FontPagina, 10);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, SpaziaturaMinima);
-    return f;
-}
-
-void senzaLegature(QTextDocument& d) {
-    QTextCharFormat f;
-    f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-    f.setFontLetterSpacing(SpaziaturaMinima);
-    QTextCursor c(&d);
-    c.select(QTextCursor::Document);
-    c.mergeCharFormat(f);
-}
 
 // Finds the text from `pos` on, then from the top (letter case ignored).
 QTextCursor trova(QTextDocument& d, int pos, const QString& testo) {
@@ -95,103 +61,45 @@ QTextTable* tabellaDopo(const QTextDocument& d, int pos) {
     return scelta;
 }
 
-// A null page size keeps the layout from running, so that a document is laid out once, on the
-// device it is drawn on and at its final size, rather than again at each setting.
+// Each header read from a template gets its own number, which its copies keep: two documents
+// whose headers come from the same one and were filled alike have the same header.
+quint64 nuovaFonteTestata() {
+    static std::atomic<quint64> ultima{0};
+    return ++ultima;
+}
+
+} // namespace
+
+namespace interno {
+
+// The documents' base font. A hair of letter spacing turns ligatures off, so that the text
+// read back from a PDF ("Ufficio") is the text written, not "Uf\uFB03cio".
+QFont fontBase() {
+    QFont f(FontPagina, 10);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, SpaziaturaMinima);
+    return f;
+}
+
+void senzaLegature(QTextDocument& d) {
+    QTextCharFormat f;
+    f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    f.setFontLetterSpacing(SpaziaturaMinima);
+    QTextCursor c(&d);
+    c.select(QTextCursor::Document);
+    c.mergeCharFormat(f);
+}
+
+// So that a document is laid out once, on the device it is drawn on and at its final size,
+// rather than again at each setting.
 void senzaImpaginare(QTextDocument& d) {
     d.setPageSize(QSizeF(0, 0));
 }
 
-// Lays the document out on the device: `altezza` -1 for one endless page. The lines keep their
-// shaped glyphs, which drawing would otherwise shape again.
-void disponi(QTextDocument& d, QPaintDevice* dispositivo, double larghezza, double altezza = -1) {
-    d.documentLayout()->setPaintDevice(dispositivo);
-    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
-        b.layout()->setCacheEnabled(true);
-    d.setPageSize(QSizeF(larghezza, altezza));
-}
+} // namespace interno
 
-std::unique_ptr<QTextDocument> copia(const QTextDocument& d) {
-    std::unique_ptr<QTextDocument> c(d.clone());
-    senzaImpaginare(*c);
-    c->setDefaultFont(d.defaultFont());
-    return c;
-}
-
-// The real templates are a few KB: anything much larger is not a template, and reading it
-// whole would hold the print for minutes.
-constexpr qint64 MassimoModello = 1024 * 1024;
-
-// A template is text: no NUL nor other control characters besides tab, line ends and form feed.
-bool testoModello(const QByteArray& dati) {
-    for (const char c : dati) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f')
-            return false;
-    }
-    return true;
-}
-
-bool leggiModello(const QString& percorso, QByteArray& dati, QString& html, QString* errore) {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (errore)
-            *errore = f.exists() ? f.errorString() : u"il file non esiste"_s;
-        return false;
-    }
-    if (f.size() > MassimoModello) {
-        if (errore)
-            *errore = u"il file è di %1 KB, oltre il limite di 1 MB di un modello di documento"_s.arg(
-                f.size() / 1024);
-        return false;
-    }
-    dati = f.read(MassimoModello + 1);
-    if (dati.size() > MassimoModello) { // grown while being read
-        if (errore)
-            *errore = u"il file supera il limite di 1 MB di un modello di documento"_s;
-        return false;
-    }
-    QStringDecoder utf(QStringDecoder::Utf8);
-    html = utf(dati);
-    if (utf.hasError() || !testoModello(dati)) {
-        if (errore)
-            *errore = u"il file non è un modello di testo (contiene caratteri non ammessi)"_s;
-        return false;
-    }
-    if (html.trimmed().isEmpty()) {
-        if (errore)
-            *errore = u"il file non è un modello leggibile"_s;
-        return false;
-    }
-    return true;
-}
-
-void preparaStampante(QPrinter& stampante) {
-    stampante.setPageSize(QPageSize(QPageSize::A4));
-    stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
-}
-
-void preparaPdf(QPrinter& stampante, const QString& percorso) {
-    stampante.setOutputFormat(QPrinter::PdfFormat);
-    stampante.setOutputFileName(percorso);
-    stampante.setFontEmbeddingEnabled(true);
-    preparaStampante(stampante);
-}
-
-std::unique_ptr<QTextDocument> rigaSola(const QString& testo, int allineamento, const QFont& font) {
-    auto d = std::make_unique<QTextDocument>();
-    senzaImpaginare(*d);
-    d->setDefaultFont(font);
-    QTextCursor c(d.get());
-    QTextBlockFormat b;
-    b.setAlignment(allineamento == AllineaCentro   ? Qt::AlignHCenter
-                   : allineamento == AllineaDestra ? Qt::AlignRight
-                                                   : Qt::AlignLeft);
-    c.setBlockFormat(b);
-    c.insertText(testo);
-    return d;
-}
-
-} // namespace
+using interno::fontBase;
+using interno::senzaImpaginare;
+using interno::senzaLegature;
 
 Documento::Documento()
     : m_corpo(std::make_unique<QTextDocument>())
@@ -202,7 +110,7 @@ Documento::~Documento() = default;
 bool Documento::carica(const QString& percorso, QString* errore) {
     QByteArray dati;
     QString html;
-    if (!leggiModello(percorso, dati, html, errore))
+    if (!interno::leggiModello(percorso, dati, html, errore))
         return false;
     caricaHtml(html);
     return true;
@@ -234,6 +142,8 @@ void Documento::caricaHtml(const QString& html) {
     m_posIntestazione = 0;
     m_piede = {};
     m_rigaIntestazione = {};
+    m_fonteTestata = nuovaFonteTestata();
+    m_modificheTestata.clear();
 }
 
 void Documento::copiaModello(const Documento& modello) {
@@ -246,6 +156,8 @@ void Documento::copiaModello(const Documento& modello) {
     m_posIntestazione = 0;
     m_piede = {};
     m_rigaIntestazione = {};
+    m_fonteTestata = modello.m_fonteTestata;
+    m_modificheTestata.clear();
 }
 
 bool Documento::SostituisciSegnaposto(const QString& testo, const QString& segnaposto, const QString& font,
@@ -264,6 +176,16 @@ bool Documento::SostituisciSegnaposto(const QString& testo, const QString& segna
     f.setFontPointSize(punti);
     f.setFontWeight(grassetto ? QFont::Bold : QFont::Normal);
     f.setFontUnderline(sottolineato);
+    if (pos == &m_posIntestazione) // what sets this header apart from its template's
+        m_modificheTestata += QStringList{QString::number(c.selectionStart()),
+                                          QString::number(c.selectionEnd()),
+                                          testo,
+                                          font,
+                                          QString::number(punti),
+                                          QString::number(grassetto),
+                                          QString::number(sottolineato)}
+                                  .join(u'\x1f') +
+                              u'\x1e';
     c.insertText(testo, f);
     *pos = c.position();
     return true;
@@ -430,128 +352,6 @@ QString Documento::testoIntestazione() const {
     return m_intestazione->toPlainText();
 }
 
-std::unique_ptr<QTextDocument> Documento::testataPagina(QPrinter& stampante, double larghezza, int i) const {
-    auto t = copia(*m_intestazione);
-    if (!m_rigaIntestazione.testo.isEmpty() || m_rigaIntestazione.numeroPagina) {
-        QTextCursor c(t.get());
-        c.movePosition(QTextCursor::End);
-        if (!t->isEmpty())
-            c.insertBlock();
-        QTextBlockFormat b;
-        b.setAlignment(m_rigaIntestazione.allineamento == AllineaCentro   ? Qt::AlignHCenter
-                       : m_rigaIntestazione.allineamento == AllineaDestra ? Qt::AlignRight
-                                                                          : Qt::AlignLeft);
-        c.setBlockFormat(b);
-        c.insertText(m_rigaIntestazione.testo + (m_rigaIntestazione.numeroPagina
-                                                     ? QString::number(m_rigaIntestazione.inizio + i)
-                                                     : QString()));
-    }
-    disponi(*t, &stampante, larghezza);
-    return t;
-}
-
-Documento::Impaginazione Documento::impagina(QPrinter& stampante,
-                                             std::unique_ptr<QTextDocument>* primaTestata) const {
-    Impaginazione g;
-    const QRectF area = stampante.pageLayout().paintRectPixels(stampante.resolution());
-    g.larghezza = area.width();
-    g.altezza = area.height();
-    auto testata = testataPagina(stampante, g.larghezza, 0);
-    g.testata = testata->isEmpty() ? 0 : testata->size().height();
-    if (primaTestata)
-        *primaTestata = std::move(testata);
-    auto misuraPiede = rigaSola(u"(0)"_s, AllineaCentro, fontBase());
-    disponi(*misuraPiede, &stampante, g.larghezza);
-    g.piede = misuraPiede->size().height();
-    g.spazio = stampante.resolution() * 0.15; // about 4 mm between the parts
-    g.corpo = g.altezza - g.testata - g.piede - 2 * g.spazio;
-    return g;
-}
-
-int Documento::numeroPagine() const {
-    sostituzioniFont();
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setOutputFormat(QPrinter::PdfFormat);
-    preparaStampante(stampante);
-    const Impaginazione g = impagina(stampante);
-    if (g.corpo < g.altezza / 4)
-        return 1;
-    auto corpo = copia(*m_corpo);
-    disponi(*corpo, &stampante, g.larghezza, g.corpo);
-    return qMax(1, corpo->pageCount());
-}
-
-QString Documento::disegna(QPrinter& stampante) const {
-    QPainter p;
-    if (!p.begin(&stampante))
-        return u"Impossibile avviare la stampa sulla stampante "_s + stampante.printerName() + u"."_s;
-    int disegnate = 0;
-    const QString errore = disegnaPagine(stampante, p, false, disegnate);
-    if (!errore.isEmpty())
-        return errore;
-    if (!p.end())
-        return u"La stampa non è stata completata."_s;
-    return {};
-}
-
-QString Documento::disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate) const {
-    sostituzioniFont();
-    std::unique_ptr<QTextDocument> testata;
-    const Impaginazione g = impagina(stampante, &testata);
-    const double larghezza = g.larghezza;
-    const double altezzaCorpo = g.corpo;
-    const QFont fontPagina = fontBase();
-    if (altezzaCorpo < g.altezza / 4)
-        return u"L'intestazione del documento non lascia spazio al testo."_s;
-
-    auto corpo = copia(*m_corpo);
-    disponi(*corpo, &stampante, larghezza, altezzaCorpo);
-    const int pagine = qMax(1, corpo->pageCount());
-    for (int i = 0; i < pagine; ++i) {
-        if ((i > 0 || dopoAltre) && !stampante.newPage())
-            return u"Impossibile aggiungere una pagina alla stampa."_s;
-        ++disegnate;
-        if (i > 0 && m_rigaIntestazione.numeroPagina)
-            testata = testataPagina(stampante, larghezza, i);
-        if (g.testata > 0)
-            testata->drawContents(&p);
-        p.save();
-        p.translate(0, g.testata + g.spazio - i * altezzaCorpo);
-        corpo->drawContents(&p, QRectF(0, i * altezzaCorpo, larghezza, altezzaCorpo));
-        p.restore();
-        QString piede = m_piede.testo;
-        if (m_piede.numeroPagina)
-            piede += QString::number(m_piede.inizio + i);
-        if (!piede.isEmpty()) {
-            auto riga = rigaSola(piede, m_piede.allineamento, fontPagina);
-            disponi(*riga, &stampante, larghezza);
-            p.save();
-            p.translate(0, g.altezza - g.piede);
-            riga->drawContents(&p);
-            p.restore();
-        }
-    }
-    return {};
-}
-
-QString Documento::scriviPdf(const QString& percorso) const {
-    QPrinter stampante(QPrinter::HighResolution);
-    preparaPdf(stampante, percorso);
-    const QString errore = disegna(stampante);
-    if (errore.isEmpty() && !QFile::exists(percorso))
-        return u"Impossibile scrivere il file "_s + percorso + u"."_s;
-    return errore;
-}
-
-QString Documento::scriviPdf(FilePdf& file) const {
-    return file.aggiungi(*this);
-}
-
-QString Documento::stampa(QPrinter& stampante) const {
-    stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
-    return disegna(stampante);
-}
-
 QString Documento::salvaOdf(const QString& percorso) const {
     // The word processor that opens the file shows one flow: header first, footer last.
     std::unique_ptr<QTextDocument> tutto(m_corpo->clone());
@@ -575,82 +375,6 @@ QString Documento::salvaOdf(const QString& percorso) const {
     if (!w.write(tutto.get()))
         return u"Impossibile comporre il documento "_s + percorso + u"."_s;
     return files::scriviFileSicuro(percorso, dati.data());
-}
-
-struct Modelli::Letto {
-    QString percorso;
-    QByteArray dati;
-    Documento documento;
-};
-
-Modelli::Modelli() = default;
-Modelli::~Modelli() = default;
-
-bool Modelli::carica(Documento& d, const QString& percorso, QString* errore) {
-    QByteArray dati;
-    QString html;
-    auto letto = std::find_if(m_letti.begin(), m_letti.end(),
-                              [&](const std::unique_ptr<Letto>& l) { return l->percorso == percorso; });
-    if (!leggiModello(percorso, dati, html, errore)) {
-        if (letto != m_letti.end())
-            m_letti.erase(letto);
-        return false;
-    }
-    if (letto == m_letti.end()) {
-        m_letti.push_back(std::make_unique<Letto>());
-        letto = std::prev(m_letti.end());
-        (*letto)->percorso = percorso;
-    }
-    if ((*letto)->dati != dati) {
-        (*letto)->documento.caricaHtml(html);
-        (*letto)->dati = dati;
-    }
-    d.copiaModello((*letto)->documento);
-    return true;
-}
-
-FilePdf::FilePdf(const QString& percorso)
-    : m_percorso(percorso) {}
-
-FilePdf::~FilePdf() {
-    if (m_pittore && m_pittore->isActive())
-        m_pittore->end();
-}
-
-QString FilePdf::aggiungi(const Documento& d) {
-    if (m_chiuso)
-        return u"Il file "_s + m_percorso + u" è già stato completato."_s;
-    if (!m_errore.isEmpty())
-        return m_errore;
-    if (!m_pittore) {
-        m_stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        preparaPdf(*m_stampante, m_percorso);
-        m_pittore = std::make_unique<QPainter>();
-        if (!m_pittore->begin(m_stampante.get())) {
-            m_errore = u"Impossibile scrivere il file "_s + m_percorso + u"."_s;
-            return m_errore;
-        }
-    }
-    int disegnate = 0;
-    const QString errore = d.disegnaPagine(*m_stampante, *m_pittore, m_documenti > 0, disegnate);
-    if (disegnate > 0)
-        ++m_documenti;
-    // A document refused before its first page leaves the file as it was; any other failure
-    // leaves a page half made.
-    if (!errore.isEmpty() && disegnate > 0)
-        m_errore = errore;
-    return errore;
-}
-
-QString FilePdf::chiudi() {
-    if (m_chiuso)
-        return m_errore;
-    m_chiuso = true;
-    if (m_pittore && m_pittore->isActive() && !m_pittore->end() && m_errore.isEmpty())
-        m_errore = u"La stampa non è stata completata."_s;
-    if (m_errore.isEmpty() && m_documenti > 0 && !QFile::exists(m_percorso))
-        m_errore = u"Impossibile scrivere il file "_s + m_percorso + u"."_s;
-    return m_errore;
 }
 
 } // namespace doc

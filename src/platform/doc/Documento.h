@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
@@ -96,13 +97,21 @@ private:
         double spazio = 0;  // between header, body and footer
         double corpo = 0;   // body height of a page
     };
+    // Page headers laid out, by chiaveTestata: the documents of a run filled from one template
+    // mostly share their header, which is then laid out once.
+    using Testate = QHash<QString, std::shared_ptr<QTextDocument>>;
+    // Everything the header of `pagina` is made of.
+    QString chiaveTestata(double larghezza, int pagina) const;
     // `primaTestata` takes the header of the first page, laid out.
-    Impaginazione impagina(QPrinter& stampante, std::unique_ptr<QTextDocument>* primaTestata = nullptr) const;
-    std::unique_ptr<QTextDocument> testataPagina(QPrinter& stampante, double larghezza, int pagina) const;
+    Impaginazione impagina(QPrinter& stampante, std::shared_ptr<QTextDocument>* primaTestata = nullptr,
+                           Testate* testate = nullptr) const;
+    std::shared_ptr<QTextDocument> testataPagina(QPrinter& stampante, double larghezza, int pagina,
+                                                 Testate* testate) const;
     QString disegna(QPrinter& stampante) const;
     // Draws on a painter already active; `dopoAltre` starts on a new page. `disegnate` counts
-    // the pages begun.
-    QString disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate) const;
+    // the pages begun. `testate` keeps the headers laid out on this printer.
+    QString disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate,
+                          Testate* testate = nullptr) const;
 
     // A copy of a document just read (nothing filled in yet).
     void copiaModello(const Documento& modello);
@@ -112,7 +121,9 @@ private:
     int m_posCorpo = 0;
     int m_posIntestazione = 0;
     Riga m_piede;
-    Riga m_rigaIntestazione; // header text typed by ScriviIntestazionePiePagina(9, ...)
+    Riga m_rigaIntestazione;    // header text typed by ScriviIntestazionePiePagina(9, ...)
+    quint64 m_fonteTestata = 0; // the header read from a template, kept by its copies
+    QString m_modificheTestata; // the placeholders replaced in the header since
 };
 
 // Templates read once and copied for every document filled from them, since a full print fills
@@ -156,6 +167,7 @@ private:
     QString m_percorso;
     std::unique_ptr<QPrinter> m_stampante;
     std::unique_ptr<QPainter> m_pittore;
+    Documento::Testate m_testate; // laid out on m_stampante
     int m_documenti = 0;
     bool m_chiuso = false;
     QString m_errore; // the first failure that spoils the file

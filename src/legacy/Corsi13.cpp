@@ -10,6 +10,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/FormBuilder.h"
+#include "platform/ui/Immagini.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PictureButton.h"
 
@@ -18,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,27 +31,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace legacy {
-
-namespace {
-
-template <typename W> W* nominato(W* w, const QString& nome) {
-    w->setObjectName(nome);
-    return w;
-}
-
-QComboBox* lista(const QString& nome) {
-    auto* c = nominato(new QComboBox, nome);
-    c->setEditable(false);
-    return c;
-}
-
-QGroupBox* riquadro(const QString& titolo, QLayout* contenuto) {
-    auto* g = new QGroupBox(titolo);
-    g->setLayout(contenuto);
-    return g;
-}
-
-} // namespace
 
 namespace {
 
@@ -146,237 +128,325 @@ db::Connection& Corsi13::db() const {
     return m_services.de->CorsiDB();
 }
 
-QWidget* Corsi13::pagina0() {
+namespace {
+
+using Box = ui::FormBuilder::Box;
+
+QGroupBox* cornice(QWidget* parent, const QString& titolo, const QString& nome = {}) {
+    auto* g = new QGroupBox(titolo, parent);
+    if (!nome.isEmpty())
+        g->setObjectName(nome);
+    return g;
+}
+
+// A count box (4 characters) or a duration box (5), right-aligned, digits and comma only.
+Box numerico(int lunghezza) {
+    return Box{.maxLength = lunghezza,
+               .width = 60,
+               .alignment = Qt::AlignRight,
+               .filter = ui::FiltroTasti::Numerico};
+}
+
+// A caption in two lines, as the participant boxes have them.
+QLabel* dueRighe(const ui::FormBuilder& f, QWidget* parent, const QString& prima, const QString& seconda) {
+    return f.label(parent, prima + u'\n' + seconda);
+}
+
+// Three row buttons under a grid.
+void pulsantiRiga(const ui::FormBuilder& f, QWidget* parent, QVBoxLayout* l, const QString& ins,
+                  const QString& mod, const QString& canc, ui::PictureButton*& pIns, ui::PictureButton*& pMod,
+                  ui::PictureButton*& pCanc) {
+    auto* r = new QHBoxLayout;
+    pIns = f.pictureButton(parent, ins, u"Aggiungi riga"_s, u"imgNuovo"_s, u"imgNuovoD"_s);
+    pMod = f.pictureButton(parent, mod, u"Modifica riga"_s, u"imgSalva"_s, u"imgSalvaD"_s);
+    pCanc = f.pictureButton(parent, canc, u"Elimina riga"_s, u"imgCance"_s, u"imgCanceD"_s);
+    r->addWidget(pIns);
+    r->addWidget(pMod);
+    r->addWidget(pCanc);
+    r->addStretch();
+    l->addLayout(r);
+}
+
+QLabel* nota(const ui::FormBuilder& f, QWidget* parent, const QString& testo) {
+    QLabel* n = f.label(parent, testo);
+    n->setWordWrap(true);
+    return n;
+}
+
+} // namespace
+
+QWidget* Corsi13::pagina0(const ui::FormBuilder& f) {
     auto* p = new QWidget;
     auto* v = new QVBoxLayout(p);
-    txtDenCorso = nominato(new QLineEdit, u"txtDenCorso"_s);
-    txtDenCorso->setReadOnly(true);
-    txtDenSottotitolo = nominato(new QLineEdit, u"txtDenSottotitolo"_s);
-    auto* den = new QGridLayout;
-    den->addWidget(txtDenCorso, 0, 0, 1, 2);
-    den->addWidget(new QLabel(u"Eventuale sottotitolo"_s), 1, 0);
-    den->addWidget(txtDenSottotitolo, 1, 1);
-    v->addWidget(riquadro(u" Denominazione dell'intervento"_s, den));
 
-    cmbAsse = lista(u"cmbAsse"_s);
-    cmbMisura = lista(u"cmbMisura"_s);
-    cmbAzione = lista(u"cmbAzione"_s);
-    auto* cl = new QGridLayout;
-    cl->addWidget(new QLabel(u"Asse/ Obiettivo Specifico"_s), 0, 0);
-    cl->addWidget(cmbAsse, 0, 1);
-    cl->addWidget(new QLabel(u"Attività"_s), 1, 0);
-    cl->addWidget(cmbMisura, 1, 1);
-    cl->addWidget(new QLabel(u"Azione"_s), 2, 0);
-    cl->addWidget(cmbAzione, 2, 1);
-    v->addWidget(riquadro(u"Asse/ Obiettivo Specifico/ Attività/ Azione"_s, cl));
+    auto* f1 = cornice(p, u" Denominazione dell'intervento"_s, u"Frame1"_s);
+    auto* g1 = new QGridLayout(f1);
+    // Filled from the macrocourse: the user never types it.
+    txtDenCorso = f.box(f1, u"txtDenCorso"_s,
+                        Box{.maxLength = 255, .filter = ui::FiltroTasti::Maiuscolo, .locked = true});
+    txtDenSottotitolo = f.box(f1, u"txtDenSottotitolo"_s, Box{.maxLength = 255});
+    g1->addWidget(txtDenCorso, 0, 0, 1, 2);
+    g1->addWidget(f.label(f1, u"Eventuale sottotitolo"_s), 1, 0);
+    g1->addWidget(txtDenSottotitolo, 1, 1);
+    v->addWidget(f1);
 
-    cmbSpeseViaggi = lista(u"cmbSpeseViaggi"_s);
-    auto* paese = new QVBoxLayout;
-    paese->addWidget(cmbSpeseViaggi);
-    v->addWidget(riquadro(u" Paese di destinazione"_s, paese));
-    cmbMacrocorso = lista(u"cmbMacrocorso"_s);
-    auto* macro = new QVBoxLayout;
-    macro->addWidget(cmbMacrocorso);
-    v->addWidget(riquadro(u"Macrocorso"_s, macro));
+    auto* f5 = cornice(p, u"Asse/ Obiettivo Specifico/ Attività/ Azione"_s, u"Frame5"_s);
+    auto* g5 = new QGridLayout(f5);
+    cmbAsse = f.list(f5, u"cmbAsse"_s, 60);
+    cmbMisura = f.list(f5, u"cmbMisura"_s, 60);
+    cmbAzione = f.list(f5, u"cmbAzione"_s, 60);
+    g5->addWidget(f.label(f5, u"Asse/ Obiettivo Specifico"_s), 0, 0);
+    g5->addWidget(cmbAsse, 0, 1);
+    g5->addWidget(f.label(f5, u"Attività"_s), 1, 0);
+    g5->addWidget(cmbMisura, 1, 1);
+    g5->addWidget(f.label(f5, u"Azione"_s), 2, 0);
+    g5->addWidget(cmbAzione, 2, 1);
+    g5->setColumnStretch(1, 1);
+    v->addWidget(f5);
+
+    auto* f8 = cornice(p, u" Paese di destinazione"_s, u"Frame8"_s);
+    auto* l8 = new QHBoxLayout(f8);
+    cmbSpeseViaggi = f.list(f8, u"cmbSpeseViaggi"_s, 30);
+    l8->addWidget(cmbSpeseViaggi);
+    l8->addStretch();
+    v->addWidget(f8);
+
+    auto* f9 = cornice(p, u"Macrocorso"_s, u"Frame9"_s);
+    auto* l9 = new QHBoxLayout(f9);
+    cmbMacrocorso = f.list(f9, u"cmbMacrocorso"_s, 60);
+    l9->addWidget(cmbMacrocorso, 1);
+    v->addWidget(f9);
     v->addStretch();
     return p;
 }
 
-QWidget* Corsi13::pagina1() {
+QWidget* Corsi13::pagina1(const ui::FormBuilder& f) {
     auto* p = new QWidget;
     auto* v = new QVBoxLayout(p);
-    cmbCert = lista(u"cmbCert"_s);
-    auto* c = new QVBoxLayout;
-    c->addWidget(cmbCert);
-    v->addWidget(riquadro(u" Certificazione "_s, c));
-    cmbDest = lista(u"cmbDest"_s);
-    auto* d = new QVBoxLayout;
-    d->addWidget(cmbDest);
-    v->addWidget(riquadro(u" Tipologia Destinatari"_s, d));
 
-    const std::array<std::pair<const char16_t*, const char16_t*>, 4> didascalie{{
+    auto* f10 = cornice(p, u" Certificazione "_s, u"Frame10"_s);
+    auto* l10 = new QHBoxLayout(f10);
+    cmbCert = f.list(f10, u"cmbCert"_s, 40);
+    l10->addWidget(cmbCert);
+    l10->addStretch();
+    v->addWidget(f10);
+
+    auto* f3 = cornice(p, u" Tipologia Destinatari"_s, u"Frame3"_s);
+    auto* l3 = new QHBoxLayout(f3);
+    cmbDest = f.list(f3, u"cmbDest"_s, 40);
+    l3->addWidget(cmbDest);
+    l3->addStretch();
+    v->addWidget(f3);
+
+    auto* f4 = cornice(p, u"Numero partecipanti"_s, u"Frame4"_s);
+    auto* g4 = new QGridLayout(f4);
+    static constexpr std::array<std::pair<const char16_t*, const char16_t*>, 4> didascalie{{
         {u"n. Complessivo destinatari", u"(incluse le eventuali persone con bisogni speciali)"},
         {u"n. Complessivo tutor", u"(tenendo conto che per ogni edizione viene riconosciuto un solo tutor)"},
         {u"n. Complessivo tutor", u"per destinatari con bisogni speciali"},
         {u"n. Totale partecipanti edizione",
          u"(destinatari + tutor + tutor per persone con bisogni speciali)"},
     }};
-    auto* g = new QGridLayout;
     for (int i = 0; i < 5; ++i) {
-        txtNumAll[size_t(i)] = nominato(new QLineEdit, u"txtNumAll_%1"_s.arg(i));
+        Box spec = numerico(4);
+        spec.locked = i == 3; // the total follows the three counts
+        txtNumAll[size_t(i)] = f.box(f4, ui::FormBuilder::indexed(u"txtNumAll"_s, i), spec);
         if (i < 4) {
-            g->addWidget(new QLabel(QString::fromUtf16(didascalie[size_t(i)].first) + u'\n' +
-                                    QString::fromUtf16(didascalie[size_t(i)].second)),
-                         i, 0);
-            g->addWidget(txtNumAll[size_t(i)], i, 1);
+            g4->addWidget(dueRighe(f, f4, QString::fromUtf16(didascalie[size_t(i)].first),
+                                   QString::fromUtf16(didascalie[size_t(i)].second)),
+                          i, 0);
+            g4->addWidget(txtNumAll[size_t(i)], i, 1);
         }
     }
-    txtNumAll[3]->setReadOnly(true);
     txtNumAll[4]->setVisible(false);
-    chkGISI = nominato(new QCheckBox(u"SI"_s), u"chkGISI"_s);
-    chkGINO = nominato(new QCheckBox(u"NO"_s), u"chkGINO"_s);
-    g->addWidget(new QLabel(u"Si prevede la partecipazione di persone con bisogni speciali?"_s), 4, 0);
-    auto* coppia = new QHBoxLayout;
-    coppia->addWidget(chkGISI);
-    coppia->addWidget(chkGINO);
-    g->addLayout(coppia, 4, 1);
-    v->addWidget(riquadro(u"Numero partecipanti"_s, g));
+    g4->addWidget(f.label(f4, u"Si prevede la partecipazione di persone con bisogni speciali?"_s), 4, 0);
+    const auto gi = f.optionPair(f4, u"chkGISI"_s, u"chkGINO"_s);
+    chkGISI = gi.yes;
+    chkGINO = gi.no;
+    auto* rgi = new QHBoxLayout;
+    rgi->addWidget(chkGISI);
+    rgi->addWidget(chkGINO);
+    rgi->addStretch();
+    g4->addLayout(rgi, 4, 1);
+    g4->setColumnStretch(2, 1);
+    v->addWidget(f4);
     v->addStretch();
     return p;
 }
 
-QWidget* Corsi13::pagina2() {
+QWidget* Corsi13::pagina2(const ui::FormBuilder& f) {
     auto* p = new QWidget;
     auto* v = new QVBoxLayout(p);
-    lblPercorso = nominato(new QLabel(u"Tirocinio/Stage"_s), u"lblPercorso"_s);
-    lblTipoPercorso = nominato(new QLabel(u"Attività formativa"_s), u"lblTipoPercorso"_s);
-    chkSLSI = nominato(new QCheckBox(u"SI"_s), u"chkSLSI"_s);
-    chkSLNO = nominato(new QCheckBox(u"NO"_s), u"chkSLNO"_s);
-    auto* g = new QGridLayout;
+
+    auto* f6 = cornice(p, u" Tipo Percorso"_s, u"Frame6"_s);
+    auto* g6 = new QGridLayout(f6);
+    lblPercorso = f.label(f6, u"Tirocinio/Stage"_s, u"lblPercorso"_s);
+    lblTipoPercorso = f.label(f6, u"Attività formativa"_s, u"lblTipoPercorso"_s);
     for (int i = 0; i < 2; ++i)
-        txtDurataOre[size_t(i)] = nominato(new QLineEdit, u"txtDurataOre_%1"_s.arg(i));
-    g->addWidget(new QLabel(u"Tipo percorso"_s), 0, 0);
-    g->addWidget(lblPercorso, 0, 1);
-    g->addWidget(new QLabel(u"Durata (in settimane)"_s), 0, 2);
-    g->addWidget(txtDurataOre[0], 0, 3);
-    g->addWidget(lblTipoPercorso, 1, 0);
-    auto* sl = new QHBoxLayout;
-    sl->addWidget(chkSLSI);
-    sl->addWidget(chkSLNO);
-    g->addLayout(sl, 1, 1);
-    g->addWidget(new QLabel(u"Durata (in settimane)"_s), 1, 2);
-    g->addWidget(txtDurataOre[1], 1, 3);
-    v->addWidget(riquadro(u" Tipo Percorso"_s, g));
+        txtDurataOre[size_t(i)] = f.box(f6, ui::FormBuilder::indexed(u"txtDurataOre"_s, i), numerico(5));
+    const auto sl = f.optionPair(f6, u"chkSLSI"_s, u"chkSLNO"_s);
+    chkSLSI = sl.yes;
+    chkSLNO = sl.no;
+    g6->addWidget(f.label(f6, u"Tipo percorso"_s), 0, 0);
+    g6->addWidget(lblPercorso, 0, 1);
+    g6->addWidget(f.label(f6, u"Durata (in settimane)"_s), 0, 2);
+    g6->addWidget(txtDurataOre[0], 0, 3);
+    g6->addWidget(lblTipoPercorso, 1, 0);
+    auto* rsl = new QHBoxLayout;
+    rsl->addWidget(chkSLSI);
+    rsl->addWidget(chkSLNO);
+    rsl->addStretch();
+    g6->addLayout(rsl, 1, 1);
+    g6->addWidget(f.label(f6, u"Durata (in settimane)"_s), 1, 2);
+    g6->addWidget(txtDurataOre[1], 1, 3);
+    g6->setColumnStretch(4, 1);
+    v->addWidget(f6);
 
-    chkPreSI = nominato(new QCheckBox(u"SI"_s), u"chkPreSI"_s);
-    chkPreNo = nominato(new QCheckBox(u"NO"_s), u"chkPreNo"_s);
-    txtBando = nominato(new QLineEdit, u"txtBando"_s);
-    txtAutorita = nominato(new QLineEdit, u"txtAutorita"_s);
-    txtMisura = nominato(new QLineEdit, u"txtMisura"_s);
-    mskDataPresentazione = nominato(new ui::MaskedDateEdit, u"mskDataPresentazione"_s);
-    mskDataScadenza = nominato(new ui::MaskedDateEdit, u"mskDataScadenza"_s);
-    auto* prec = new QGridLayout;
-    prec->addWidget(new QLabel(u"Bando di riferimento"_s), 0, 0);
-    prec->addWidget(txtBando, 0, 1);
-    prec->addWidget(new QLabel(u"Autorità a cui è stata presentata"_s), 1, 0);
-    prec->addWidget(txtAutorita, 1, 1);
-    prec->addWidget(new QLabel(u"Misura collegata"_s), 2, 0);
-    prec->addWidget(txtMisura, 2, 1);
-    prec->addWidget(new QLabel(u"Data di presentazione dell'istanza"_s), 3, 0);
-    prec->addWidget(mskDataPresentazione, 3, 1);
-    prec->addWidget(new QLabel(u"Data di scadenza di presentazione (Call)"_s), 4, 0);
-    prec->addWidget(mskDataScadenza, 4, 1);
-    FraPrec = nominato(riquadro(u"In caso di risposta affermativa compilare tutti i seguenti campi"_s, prec),
-                       u"FraPrec"_s);
-    auto* f7 = new QVBoxLayout;
-    f7->addWidget(
-        new QLabel(u"Per questo intervento e per gli stessi destinatari è già stata presentata richiesta "
-                   u"di finanziamento ad altre autorità pubbliche?"_s));
-    auto* pre = new QHBoxLayout;
-    pre->addWidget(chkPreSI);
-    pre->addWidget(chkPreNo);
-    f7->addLayout(pre);
-    f7->addWidget(FraPrec);
-    auto* frame7 = new QGroupBox;
-    frame7->setLayout(f7);
-    v->addWidget(frame7);
+    auto* f7 = cornice(p, QString(), u"Frame7"_s);
+    auto* l7 = new QVBoxLayout(f7);
+    l7->addWidget(nota(f, f7,
+                       u"Per questo intervento e per gli stessi destinatari è già stata presentata richiesta "
+                       u"di finanziamento ad altre autorità pubbliche?"_s));
+    const auto pre = f.optionPair(f7, u"chkPreSI"_s, u"chkPreNo"_s);
+    chkPreSI = pre.yes;
+    chkPreNo = pre.no;
+    auto* rp = new QHBoxLayout;
+    rp->addWidget(chkPreSI);
+    rp->addWidget(chkPreNo);
+    rp->addStretch();
+    l7->addLayout(rp);
+    auto* prec =
+        cornice(f7, u"In caso di risposta affermativa compilare tutti i seguenti campi"_s, u"FraPrec"_s);
+    FraPrec = prec;
+    auto* gp = new QGridLayout(prec);
+    txtBando = f.box(prec, u"txtBando"_s, Box{.maxLength = 255});
+    txtAutorita = f.box(prec, u"txtAutorita"_s, Box{.maxLength = 255});
+    txtMisura = f.box(prec, u"txtMisura"_s, Box{.maxLength = 255});
+    mskDataPresentazione = f.maskedDate(prec, u"mskDataPresentazione"_s);
+    mskDataScadenza = f.maskedDate(prec, u"mskDataScadenza"_s);
+    gp->addWidget(f.label(prec, u"Bando di riferimento"_s), 0, 0);
+    gp->addWidget(txtBando, 0, 1);
+    gp->addWidget(f.label(prec, u"Autorità a cui è stata presentata"_s), 1, 0);
+    gp->addWidget(txtAutorita, 1, 1);
+    gp->addWidget(f.label(prec, u"Misura collegata"_s), 2, 0);
+    gp->addWidget(txtMisura, 2, 1);
+    gp->addWidget(f.label(prec, u"Data di presentazione dellì'istanza"_s), 3, 0);
+    gp->addWidget(mskDataPresentazione, 3, 1, Qt::AlignLeft);
+    gp->addWidget(f.label(prec, u"Data di scadenza di presentazione (Call)"_s), 4, 0);
+    gp->addWidget(mskDataScadenza, 4, 1, Qt::AlignLeft);
+    l7->addWidget(prec);
+    v->addWidget(f7);
     v->addStretch();
     return p;
 }
 
-QWidget* Corsi13::pagina4() {
+QWidget* Corsi13::pagina4(const ui::FormBuilder& f) {
     auto* p = new QWidget;
     auto* v = new QVBoxLayout(p);
-    auto* lp = new QVBoxLayout;
-    GrdPartner = nominato(new ui::DataGrid, u"GrdPartner"_s);
+    auto* f11 = cornice(p,
+                        u"Dati relativi alla sede del Partner Intermediario all'estero di riferimento per "
+                        u"l'Edizione"_s,
+                        u"Frame11"_s);
+    paginaPartner = f11;
+    auto* lp = new QVBoxLayout(f11);
+    GrdPartner = f.grid(f11, u"GrdPartner"_s);
     lp->addWidget(GrdPartner);
-    auto* b = new QHBoxLayout;
-    CmdInsPartner = nominato(new ui::PictureButton(u"Aggiungi riga"_s, QString()), u"CmdInsPartner"_s);
-    CmdModPartner = nominato(new ui::PictureButton(u"Modifica riga"_s, QString()), u"CmdModPartner"_s);
-    CmdCancPartner = nominato(new ui::PictureButton(u"Elimina riga"_s, QString()), u"CmdCancPartner"_s);
-    for (QWidget* w : {CmdInsPartner, CmdModPartner, CmdCancPartner})
-        b->addWidget(w);
-    lp->addLayout(b);
-    lp->addWidget(
-        new QLabel(u"N.B.: Compilare tante sezioni 2.3 quanti sono i partner intermediari all'estero "
-                   u"coinvolti nell'organizzazione dell'edizione"_s));
-    paginaPartner =
-        nominato(riquadro(u"Dati relativi alla sede del Partner Intermediario all'estero di riferimento "
-                          u"per l'Edizione"_s,
-                          lp),
-                 u"Frame11"_s);
-    v->addWidget(paginaPartner);
-    static constexpr std::array<const char16_t*, 6> testi{
+    pulsantiRiga(f, f11, lp, u"CmdInsPartner"_s, u"CmdModPartner"_s, u"CmdCancPartner"_s, CmdInsPartner,
+                 CmdModPartner, CmdCancPartner);
+    lp->addWidget(nota(f, f11,
+                       u"N.B.: Compilare tante sezioni 2.3 quanti sono i partner intermediari all'estero "
+                       u"coinvolti nell'organizzazione dell'edizione"_s));
+    v->addWidget(f11);
+
+    static constexpr std::array<const char16_t*, 6> criteri{
         u"La partecipazione femminile è assicurata e rappresenta almeno il 50% dei destinatari ",
         u"L'intervento favorisce la perequazione tra i generi nella scelta di percorsi professionali "
-        u"caratterizzati "
-        u"al maschile o a femminile",
+        u"caratterizzati al maschile o a femminile",
         u"E' assicurata la partecipazione di destinatari disabili all'intervento",
         u"L'intervento è volto a sensibilizzare i partecipanti in merito alle tematiche dello sviluppo "
         u"sostenibile ",
         u"L' intervento è connesso ad accordi quadro di collaborazione tra la Regione Lorvenia e altre "
-        u"regioni, con "
-        u"priorità alle regioni europee",
+        u"regioni, con priorità alle regioni europee",
         u"L' intervento assicura condizioni di reciprocità nell'accoglienza di soggetti in mobilità ",
     };
-    auto* c = new QVBoxLayout;
-    c->addWidget(new QLabel(u"-RISPONDENZA AI PRINCIPI ORIZZONTALI COMUNITARI E ALLA PRIORITA' GENERALI"_s));
+    auto* f16 = cornice(p, u" CARATTERISTICHE SPECIFICHE DELL'INTERVENTO "_s, u"Frame16"_s);
+    auto* lc = new QVBoxLayout(f16);
+    lc->addWidget(
+        f.label(f16, u"-RISPONDENZA AI PRINCIPI ORIZZONTALI COMUNITARI E ALLA PRIORITA' GENERALI"_s));
     for (int k = 0; k < 6; ++k) {
         chkPOC[size_t(k)] =
-            nominato(new QCheckBox(QString::fromUtf16(testi[size_t(k)])), u"chkPOC_%1"_s.arg(k));
-        c->addWidget(chkPOC[size_t(k)]);
+            f.checkBox(f16, ui::FormBuilder::indexed(u"chkPOC"_s, k), QString::fromUtf16(criteri[size_t(k)]));
+        lc->addWidget(chkPOC[size_t(k)]);
     }
-    txtEstremiAccordo = nominato(new QLineEdit, u"txtEstremiAccordo"_s);
-    c->addWidget(
-        new QLabel(u"Indicare gli estremi dell’accordo quadro di collaborazione tra la Regione Lorvenia e le "
-                   u"altre Regioni europee con i riferimenti dell’Assessorato e Direzione regionale che l’ha "
-                   u"stipulato"_s));
-    c->addWidget(txtEstremiAccordo);
-    v->addWidget(riquadro(u" CARATTERISTICHE SPECIFICHE DELL'INTERVENTO "_s, c));
+    lc->addWidget(
+        nota(f, f16,
+             u"Indicare gli estremi dell’accordo quadro di collaborazione tra la Regione Lorvenia e "
+             u"le altre Regioni europee con i riferimenti dell’Assessorato e Direzione regionale che "
+             u"l’ha stipulato"_s));
+    txtEstremiAccordo = f.box(f16, u"txtEstremiAccordo"_s);
+    lc->addWidget(txtEstremiAccordo);
+    v->addWidget(f16);
+    return p;
+}
+
+QWidget* Corsi13::pagina5(const ui::FormBuilder& f) {
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    auto* f12 = cornice(p, u"Dati relativi ad altro soggetti interessati all'organizzazione dell'Edizione"_s,
+                        u"Frame12"_s);
+    paginaSoggetti = f12;
+    auto* l = new QVBoxLayout(f12);
+    GrdSoggetti = f.grid(f12, u"GrdSoggetti"_s);
+    l->addWidget(GrdSoggetti);
+    pulsantiRiga(f, f12, l, u"CmdInsSoggetto"_s, u"CmdModSoggetto"_s, u"CmdCancSoggetto"_s, CmdInsSoggetto,
+                 CmdModSoggetto, CmdCancSoggetto);
+    l->addWidget(nota(f, f12,
+                      u"N.B.: Compilare tante sezioni 2.4 quanti sono i soggetti coinvolti "
+                      u"nell'organizzazione dell'edizione"_s));
+    v->addWidget(f12);
     return p;
 }
 
 void Corsi13::costruisci() {
+    const ui::FormBuilder f(*m_services.ui);
+    ui::Immagini::applyBackground(this);
     auto* v = new QVBoxLayout(this);
-    auto* testa = new QHBoxLayout;
-    testa->addWidget(new QLabel(u"Domanda"_s));
-    testa->addWidget(nominato(new QLabel(QString::number(m_state.NumDomaCorrente)), u"lblProposta"_s));
-    testa->addWidget(nominato(new QLabel(m_state.GrupOpeCorrente), u"lblGrOpe"_s));
-    testa->addWidget(nominato(new QLabel(m_state.OperatoreCorrente), u"lblOpe"_s));
-    testa->addWidget(nominato(new QLabel(m_state.DenominazioneOPCorrente), u"lblDenOpe"_s));
-    testa->addWidget(new QLabel(u"Progr."_s));
-    lblCorso = nominato(new QLabel(u" ---- "_s), u"lblCorso"_s);
-    lblDenCorso = nominato(new QLabel, u"lblDenCorso"_s);
+
+    auto* f2 = cornice(this, u"Domanda e corso selezionati"_s, u"Frame2"_s);
+    auto* testa = new QHBoxLayout(f2);
+    testa->addWidget(f.label(f2, u"Domanda"_s));
+    testa->addWidget(f.label(f2, QString::number(m_state.NumDomaCorrente), u"lblProposta"_s));
+    testa->addWidget(f.label(f2, m_state.GrupOpeCorrente, u"lblGrOpe"_s));
+    testa->addWidget(f.label(f2, m_state.OperatoreCorrente, u"lblOpe"_s));
+    testa->addWidget(f.label(f2, m_state.DenominazioneOPCorrente, u"lblDenOpe"_s));
+    // The province is never filled: caption and label stay hidden.
+    for (QLabel* l : {f.label(f2, u"Prov."_s), f.label(f2, QString(), u"lblProvincia"_s)}) {
+        l->hide();
+        testa->addWidget(l);
+    }
+    testa->addWidget(f.label(f2, u"Progr."_s));
+    lblCorso = f.label(f2, u" ---- "_s, u"lblCorso"_s);
+    lblDenCorso = f.label(f2, QString(), u"lblDenCorso"_s);
     testa->addWidget(lblCorso);
     testa->addWidget(lblDenCorso, 1);
-    v->addWidget(riquadro(u"Domanda e corso selezionati"_s, testa));
+    v->addWidget(f2);
 
-    SSTab1 = nominato(new QTabWidget, u"SSTab1"_s);
-    SSTab1->addTab(pagina0(), u"Sez. 2.1"_s);
-    SSTab1->addTab(pagina1(), u"Sez. 2.1"_s);
-    SSTab1->addTab(pagina2(), u"Sez. 2.1"_s);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(u"SSTab1"_s);
+    SSTab1->addTab(pagina0(f), u"Sez. 2.1"_s);
+    SSTab1->addTab(pagina1(f), u"Sez. 2.1"_s);
+    SSTab1->addTab(pagina2(f), u"Sez. 2.1"_s);
     schedaSpese = new SchedaSpese13(m_state, m_services);
-    paginaSpese = schedaSpese;
     lblTotale = schedaSpese->lblTotale;
-    SSTab1->addTab(paginaSpese, u"Sez. 2.2"_s);
-    SSTab1->addTab(pagina4(), u"Sez. 2.3"_s);
-    paginaSoggetti = new QWidget;
-    paginaSoggetti->setObjectName(u"Frame12"_s);
+    paginaSpese = new QWidget;
     {
-        auto* l = new QVBoxLayout(paginaSoggetti);
-        GrdSoggetti = nominato(new ui::DataGrid, u"GrdSoggetti"_s);
-        l->addWidget(GrdSoggetti);
-        auto* b = new QHBoxLayout;
-        CmdInsSoggetto = nominato(new ui::PictureButton(u"Aggiungi riga"_s, QString()), u"CmdInsSoggetto"_s);
-        CmdModSoggetto = nominato(new ui::PictureButton(u"Modifica riga"_s, QString()), u"CmdModSoggetto"_s);
-        CmdCancSoggetto = nominato(new ui::PictureButton(u"Elimina riga"_s, QString()), u"CmdCancSoggetto"_s);
-        for (QWidget* w : {CmdInsSoggetto, CmdModSoggetto, CmdCancSoggetto})
-            b->addWidget(w);
-        l->addLayout(b);
-        l->addWidget(new QLabel(u"N.B.: Compilare tante sezioni 2.4 quanti sono i soggetti coinvolti "
-                                u"nell'organizzazione dell'edizione"_s));
+        auto* l = new QVBoxLayout(paginaSpese);
+        l->addWidget(f.label(paginaSpese, u"Spese Edizione"_s));
+        l->addWidget(schedaSpese, 1);
     }
-    SSTab1->addTab(paginaSoggetti, u"Sez. 2.4"_s);
+    SSTab1->addTab(paginaSpese, u"Sez. 2.2"_s);
+    SSTab1->addTab(pagina4(f), u"Sez. 2.3"_s);
+    SSTab1->addTab(pagina5(f), u"Sez. 2.4"_s);
     grigliaPartner = GrigliaPartner13(
         m_state, m_services, {GrdPartner, CmdInsPartner, CmdModPartner, CmdCancPartner},
         [this] { return InserisciCorso(); }, this);
@@ -385,27 +455,42 @@ void Corsi13::costruisci() {
         [this] { return InserisciCorso(); }, this);
     v->addWidget(SSTab1, 1);
 
+    // Twelve picture buttons of one size; a disabled one shows its grey picture.
     auto* barra = new QHBoxLayout;
-    const auto pulsante = [&](const QString& nome, const QString& suggerimento) {
-        auto* b = nominato(new QPushButton(suggerimento), nome);
+    const auto pulsante = [&](const QString& nome, const QString& suggerimento, const QString& immagine,
+                              const QString& grigia) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(nome);
         b->setToolTip(suggerimento);
         b->setAutoDefault(false);
+        QIcon icona;
+        icona.addPixmap(ui::Immagini::picture(immagine), QIcon::Normal);
+        icona.addPixmap(ui::Immagini::picture(grigia.isEmpty() ? immagine : grigia), QIcon::Disabled);
+        b->setIcon(icona);
+        b->setIconSize(QSize(32, 32));
+        b->setFixedSize(44, 44);
         barra->addWidget(b);
         return b;
     };
-    cmdFirst = pulsante(u"cmdFirst"_s, u"Primo Corso"_s);
-    cmdPrevious = pulsante(u"cmdPrevious"_s, u"Corso Precedente"_s);
-    cmdNext = pulsante(u"cmdNext"_s, u"Corso Successivo"_s);
-    cmdLast = pulsante(u"cmdLast"_s, u"Ultimo Corso"_s);
-    cmdVai = pulsante(u"cmdVai"_s, u"Vai al Corso"_s);
-    cmdAiuto = pulsante(u"cmdAiuto"_s, u"Aiuto"_s);
-    cmdInserisci = pulsante(u"cmdInserisci"_s, u"Inserisci Nuovo Corso"_s);
-    cmdDuplica = pulsante(u"cmdDuplica"_s, u"Duplica Corso"_s);
-    cmdStampa = pulsante(u"cmdStampa"_s, u"Stampa Bozza del Corso"_s);
-    cmdElimina = pulsante(u"cmdElimina"_s, u"Cancella Corso"_s);
-    cmdSalva = pulsante(u"cmdSalva"_s, u"Salva Corso"_s);
-    cmdEsci = pulsante(u"cmdEsci"_s, u"Esci dalla Scheda Corso"_s);
+    cmdFirst = pulsante(u"cmdFirst"_s, u"Primo Corso"_s, u"imgPrimo"_s, u"imgPrimoD"_s);
+    cmdPrevious = pulsante(u"cmdPrevious"_s, u"Corso Precedente"_s, u"imgDietro"_s, u"imgDietroD"_s);
+    cmdNext = pulsante(u"cmdNext"_s, u"Corso Successivo"_s, u"imgAvanti"_s, u"imgAvantiD"_s);
+    cmdLast = pulsante(u"cmdLast"_s, u"Ultimo Corso"_s, u"imgUltimo"_s, u"imgUltimoD"_s);
+    cmdVai = pulsante(u"cmdVai"_s, u"Vai al Corso"_s, u"imgVai"_s, u"imgVaiD"_s);
+    cmdAiuto = pulsante(u"cmdAiuto"_s, u"Aiuto"_s, u"imgHelp"_s, {});
+    cmdInserisci = pulsante(u"cmdInserisci"_s, u"Inserisci Nuovo Corso"_s, u"imgNuovo"_s, u"imgNuovoD"_s);
+    cmdDuplica = pulsante(u"cmdDuplica"_s, u"Duplica Corso"_s, u"imgDuplicaD"_s, u"imgDuplicaD"_s);
+    cmdStampa = pulsante(u"cmdStampa"_s, u"Stampa Bozza del Corso"_s, u"imgStampa"_s, u"imgStampaD"_s);
+    cmdElimina = pulsante(u"cmdElimina"_s, u"Cancella Corso"_s, u"imgCance"_s, u"imgCanceD"_s);
+    cmdSalva = pulsante(u"cmdSalva"_s, u"Salva Corso"_s, u"imgSalva"_s, u"imgSalvaD"_s);
+    cmdEsci = pulsante(u"cmdEsci"_s, u"Esci dalla Scheda Corso"_s, u"imgExit"_s, {});
+    barra->addStretch();
     v->addLayout(barra);
+    // Leaving, help and a NO to prior funding (it clears the dates) go on whatever a date box holds.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdEsci, cmdAiuto, chkPreNo})
+        ui::MaskedDateEdit::senzaVerifica(w);
+
+    costruisciLegami();
 }
 
 void ApriCorsi13(core::AppState& state, core::Services& services, QWidget* parent) {

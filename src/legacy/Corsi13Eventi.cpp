@@ -173,10 +173,10 @@ void Corsi13::cmbMacrocorso_Click() {
     m_caricamento = true;
     txtDenCorso->setText(d.denCorso);
     lblDenCorso->setText(d.denCorso);
-    QStringList nonOfferti;
+    m_nonOfferti.clear();
+    // An entry of the same code and description: codes repeat across axes.
     const auto voce = [&](QComboBox* c, const QString& testo) {
-        if (!seleziona(c, testo))
-            nonOfferti << testo;
+        (void)seleziona(c, testo.section(u' ', 0, 0), testo, testo);
     };
     voce(cmbAsse, d.asse);
     voce(cmbMisura, d.misura);
@@ -207,10 +207,11 @@ void Corsi13::cmbMacrocorso_Click() {
         chkSLSI->setChecked(false);
         chkSLNO->setChecked(true);
     }
-    if (!nonOfferti.isEmpty())
-        m_services.ui->msgBox(u"Il macrocorso indica valori che gli elenchi non offrono (%1).\r\n"
-                              u"Scegliere le voci corrette prima di salvare."_s.arg(nonOfferti.join(u", "_s)),
-                              ui::Buttons::Ok, ui::Icon::Exclamation, u"Corsi proposti"_s);
+    if (!m_nonOfferti.isEmpty())
+        m_services.ui->msgBox(
+            u"Il macrocorso indica valori che gli elenchi non offrono (%1).\r\n"
+            u"Scegliere le voci corrette prima di salvare."_s.arg(m_nonOfferti.join(u", "_s)),
+            ui::Buttons::Ok, ui::Icon::Exclamation, u"Corsi proposti"_s);
 }
 
 void Corsi13::txtNumAll_Change() {

@@ -300,37 +300,33 @@ private slots:
     }
 
     // Each control lies on the tab that the checks turn to when they put the focus on it.
-    void controlsOnTheirTabs_data() {
-        QTest::addColumn<QString>("controllo");
-        QTest::addColumn<int>("scheda");
-        for (const char16_t* c : {u"txtDenCorso", u"txtDenSottotitolo", u"cmbAsse", u"cmbMisura",
-                                  u"cmbAzione", u"cmbSpeseViaggi", u"cmbMacrocorso"})
-            QTest::newRow(QString::fromUtf16(c).toUtf8().constData()) << QString::fromUtf16(c) << 0;
-        for (const char16_t* c : {u"cmbCert", u"cmbDest", u"txtNumAll_0", u"txtNumAll_1", u"txtNumAll_2",
-                                  u"txtNumAll_3", u"chkGISI", u"chkGINO"})
-            QTest::newRow(QString::fromUtf16(c).toUtf8().constData()) << QString::fromUtf16(c) << 1;
-        for (const char16_t* c :
+    void controlsOnTheirTabs() {
+        const std::pair<int, std::vector<const char16_t*>> tabella[] = {
+            {0,
+             {u"txtDenCorso", u"txtDenSottotitolo", u"cmbAsse", u"cmbMisura", u"cmbAzione", u"cmbSpeseViaggi",
+              u"cmbMacrocorso"}},
+            {1,
+             {u"cmbCert", u"cmbDest", u"txtNumAll_0", u"txtNumAll_1", u"txtNumAll_2", u"txtNumAll_3",
+              u"chkGISI", u"chkGINO"}},
+            {2,
              {u"lblPercorso", u"lblTipoPercorso", u"chkSLSI", u"chkSLNO", u"txtDurataOre_0",
               u"txtDurataOre_1", u"chkPreSI", u"chkPreNo", u"FraPrec", u"txtBando", u"txtAutorita",
-              u"txtMisura", u"mskDataPresentazione", u"mskDataScadenza"})
-            QTest::newRow(QString::fromUtf16(c).toUtf8().constData()) << QString::fromUtf16(c) << 2;
-        for (const char16_t* c : {u"SpeseFlexGrid", u"lblTotale"})
-            QTest::newRow(QString::fromUtf16(c).toUtf8().constData()) << QString::fromUtf16(c) << 3;
-        for (const char16_t* c : {u"GrdPartner", u"CmdInsPartner", u"CmdModPartner", u"CmdCancPartner",
-                                  u"chkPOC_0", u"chkPOC_5", u"txtEstremiAccordo"})
-            QTest::newRow(QString::fromUtf16(c).toUtf8().constData()) << QString::fromUtf16(c) << 4;
-        for (const char16_t* c : {u"GrdSoggetti", u"CmdInsSoggetto", u"CmdModSoggetto", u"CmdCancSoggetto"})
-            QTest::newRow(QString::fromUtf16(c).toUtf8().constData()) << QString::fromUtf16(c) << 5;
-    }
-    void controlsOnTheirTabs() {
-        QFETCH(QString, controllo);
-        QFETCH(int, scheda);
+              u"txtMisura", u"mskDataPresentazione", u"mskDataScadenza"}},
+            {3, {u"SpeseFlexGrid", u"lblTotale"}},
+            {4,
+             {u"GrdPartner", u"CmdInsPartner", u"CmdModPartner", u"CmdCancPartner", u"chkPOC_0", u"chkPOC_5",
+              u"txtEstremiAccordo"}},
+            {5, {u"GrdSoggetti", u"CmdInsSoggetto", u"CmdModSoggetto", u"CmdCancSoggetto"}},
+        };
         SchedaVuota s;
         QVERIFY(s.a.ok && s.w);
         QCOMPARE(s.w->SSTab1->count(), 6);
-        for (int i = 0; i < 6; ++i)
-            QVERIFY2(bool(s.w->SSTab1->widget(i)->findChild<QWidget*>(controllo)) == (i == scheda),
-                     qPrintable(u"scheda "_s + QString::number(i)));
+        for (const auto& [scheda, controlli] : tabella)
+            for (const char16_t* c : controlli)
+                for (int i = 0; i < 6; ++i)
+                    QVERIFY2(bool(s.w->SSTab1->widget(i)->findChild<QWidget*>(QString::fromUtf16(c))) ==
+                                 (i == scheda),
+                             qPrintable(QString::fromUtf16(c) + u" / scheda "_s + QString::number(i)));
     }
 };
 

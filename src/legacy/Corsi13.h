@@ -179,7 +179,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // Frame (Corsi13.cpp).
+    // Frame (Corsi13.cpp) and tab pages (Corsi13Schede.cpp).
     void costruisci();
     QWidget* pagina0(const ui::FormBuilder& f);
     QWidget* pagina1(const ui::FormBuilder& f);

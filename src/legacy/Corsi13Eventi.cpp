@@ -42,16 +42,15 @@ void Corsi13::collegaEventi() {
     connect(cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
 
     connect(cmbMacrocorso, &QComboBox::currentIndexChanged, this, [this] { cmbMacrocorso_Click(); });
+    // A choice resets the lists below it to their empty entry; an entry shown only for a stored
+    // code they no longer offer goes with it.
     connect(cmbAsse, &QComboBox::currentIndexChanged, this, [this] {
-        const QSignalBlocker b(cmbMisura);
-        cmbMisura->setCurrentIndex(0);
-        const QSignalBlocker c(cmbAzione);
-        cmbAzione->setCurrentIndex(0);
+        seleziona(cmbMisura, {}, {}, {});
+        seleziona(cmbAzione, {}, {}, {});
         cmbAzione_Click();
     });
     connect(cmbMisura, &QComboBox::currentIndexChanged, this, [this] {
-        const QSignalBlocker b(cmbAzione);
-        cmbAzione->setCurrentIndex(0);
+        seleziona(cmbAzione, {}, {}, {});
         cmbAzione_Click();
     });
     connect(cmbAzione, &QComboBox::currentIndexChanged, this, [this] { cmbAzione_Click(); });

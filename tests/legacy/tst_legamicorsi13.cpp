@@ -251,21 +251,30 @@ private slots:
     }
 
     // A stored code its list no longer offers is shown and said, the save keeps it, and the entry
-    // goes when the sheet is cleared: the lists offer only what their tables hold.
+    // goes when a choice above resets the list or the sheet is cleared: the lists offer only what
+    // their tables hold.
     void unlistedCodeShownAndReported() {
         Ambiente13 a;
         QVERIFY(a.ok);
-        a.ui.expectBox(u"Il corso 0001 indica valori che gli elenchi non offrono più (Macrocorso, "
-                       u"Certificazione).\r\nScegliere le voci corrette prima di salvare."_s,
+        a.ui.expectBox(u"Il corso 0001 indica valori che gli elenchi non offrono più (Macrocorso, Attività, "
+                       u"Azione, Tipologia Destinatari, Certificazione).\r\nScegliere le voci corrette prima "
+                       u"di salvare."_s,
                        kCorsi, ui::Answer::Ok);
-        const auto w = apriSu(a, u"CodCert = 9, idMacrocorso = 999"_s);
+        const auto w = apriSu(a, u"CodCert = 9, idMacrocorso = 999, CodMisura = '09'"_s);
         QVERIFY(w);
         QCOMPARE(w->cmbCert->currentText(), u"9  "_s);
-        QVERIFY(w->cmbCert->isEnabled());
+        QCOMPARE(w->cmbMisura->currentText(), u"09  "_s);
+        QVERIFY(w->cmbCert->isEnabled() && w->cmbMisura->isEnabled());
         QCOMPARE(w->cmbMacrocorso->currentData().toString(), u"999"_s);
-        QCOMPARE(w->edizioneScheda().codCert, u"9"_s);
-        QCOMPARE(w->edizioneScheda().idMacrocorso, 999);
+        const Edizione13 e = w->edizioneScheda();
+        QCOMPARE(e.codCert, u"9"_s);
+        QCOMPARE(e.codMisura, u"09"_s);
+        QCOMPARE(e.codDest, u"8"_s);
+        QCOMPARE(e.idMacrocorso, 999);
         QVERIFY(w->CorsoInvariato());
+        w->cmbAsse->setCurrentIndex(0);
+        QCOMPARE(w->cmbMisura->count(), 2);
+        QCOMPARE(w->cmbAzione->count(), 3);
         w->PulisciScheda();
         QCOMPARE(w->cmbCert->count(), 3);
         QCOMPARE(w->cmbCert->currentIndex(), 0);

@@ -189,6 +189,29 @@ void scegliCodice(QComboBox* list, const QString& codice, const QString& testo) 
             list->removeItem(k);
 }
 
+bool scegliVoce(QComboBox* list, const QString& codice, const QString& testo) {
+    int i = codice.isEmpty() ? 0 : -1;
+    for (int k = 0; k < list->count() && i < 0; ++k)
+        if (!list->itemData(k, RuoloNonAmmessa).toBool() && list->itemData(k).toString() == codice &&
+            (testo.isEmpty() || list->itemText(k) == testo))
+            i = k;
+    const bool offerta = i >= 0;
+    if (!offerta) {
+        {
+            const QSignalBlocker b(list);
+            list->addItem(testo.isEmpty() ? codice : testo, codice);
+        }
+        i = list->count() - 1;
+        list->setItemData(i, true, RuoloNonAmmessa);
+    }
+    list->setCurrentIndex(i);
+    const QSignalBlocker b(list);
+    for (int k = list->count() - 1; k >= 0; --k)
+        if (k != list->currentIndex() && list->itemData(k, RuoloNonAmmessa).toBool())
+            list->removeItem(k);
+    return offerta;
+}
+
 Lista vociOfferte(const QComboBox* list) {
     Lista out;
     for (int i = 0; i < list->count(); ++i)

@@ -34,6 +34,11 @@ int indiceCodice(const Lista& lista, const QString& codice);
 // so that it is shown and written back as stored and the checks can refuse it; such entries
 // added for another code go.
 void scegliCodice(QComboBox* list, const QString& codice, const QString& testo);
+// Selects the entry with that code and that very text (codes repeat across axes in the measure
+// and action lists, so the code alone may name another axis's entry); an empty `testo` matches
+// the code alone. The empty code selects the first, empty entry. A code the list does not offer
+// with that text gets an entry of its own as scegliCodice gives it. False when it was not offered.
+bool scegliVoce(QComboBox* list, const QString& codice, const QString& testo);
 // The list shows a code that it does not offer.
 bool voceNonAmmessa(const QComboBox* list);
 // The entries the list offers, without those shown only for a stored code.

@@ -5,6 +5,7 @@
 #include "legacy/VerificaCorso13.h"
 
 #include "platform/db/Status.h"
+#include "platform/ui/Binding.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -28,6 +29,7 @@ class Connection;
 }
 namespace ui {
 class DataGrid;
+class FormBuilder;
 class MaskedDateEdit;
 class PictureButton;
 } // namespace ui
@@ -79,6 +81,8 @@ public:
     // The edition as the controls hold it, and as it was shown when loaded.
     Edizione13 edizioneScheda() const;
     const Edizione13& edizioneMostrata() const { return m_mostrata; }
+    // The controls and the edition's columns, in the order of the load.
+    const ui::BindingTable& legami() const { return m_legami; }
     DatiVerificaCorso13 datiVerifica() const;
 
     // The result of a write of the shown edition.
@@ -175,12 +179,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // Frame (Corsi13.cpp).
+    // Frame (Corsi13.cpp) and tab pages (Corsi13Schede.cpp).
     void costruisci();
-    QWidget* pagina0();
-    QWidget* pagina1();
-    QWidget* pagina2();
-    QWidget* pagina4();
+    QWidget* pagina0(const ui::FormBuilder& f);
+    QWidget* pagina1(const ui::FormBuilder& f);
+    QWidget* pagina2(const ui::FormBuilder& f);
+    QWidget* pagina4(const ui::FormBuilder& f);
+    QWidget* pagina5(const ui::FormBuilder& f);
+    // Binding table (LegamiCorsi13.cpp).
+    void costruisciLegami();
     void collegaEventi();
     db::Connection& db() const;
 
@@ -196,7 +203,9 @@ private:
     void DisattivaPulsanti();
     void schedaVuota();
     [[nodiscard]] db::Status rileggiCodici();
-    bool seleziona(QComboBox* lista, const QString& testo);
+    // Selects the entry of that code and text; a code the list does not offer is shown all the
+    // same and its caption noted in m_nonOfferti. Runs no handler of the list.
+    bool seleziona(QComboBox* lista, const QString& codice, const QString& testo, const QString& nome);
     void mostraEdizione(const Edizione13& e);
     // An edition that cannot be read: offers its deletion, else Retry (true) or closing the sheet.
     bool anomalia(const QString& corso, const db::Status& st);
@@ -231,6 +240,8 @@ private:
     Edizione13 m_mostrata; // the row as the load showed it
     double m_totale = 0;
     courses::Lista m_azioni; // every action, with its route labels read on choice
+    ui::BindingTable m_legami;
+    QStringList m_nonOfferti; // captions of the lists showing a code they no longer offer
 };
 
 // Opens the earlier sheet modally for the current application and site.

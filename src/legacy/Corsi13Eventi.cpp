@@ -42,16 +42,15 @@ void Corsi13::collegaEventi() {
     connect(cmdStampa, &QPushButton::clicked, this, [this] { cmdStampa_Click(); });
 
     connect(cmbMacrocorso, &QComboBox::currentIndexChanged, this, [this] { cmbMacrocorso_Click(); });
+    // A choice resets the lists below it to their empty entry; an entry shown only for a stored
+    // code they no longer offer goes with it.
     connect(cmbAsse, &QComboBox::currentIndexChanged, this, [this] {
-        const QSignalBlocker b(cmbMisura);
-        cmbMisura->setCurrentIndex(0);
-        const QSignalBlocker c(cmbAzione);
-        cmbAzione->setCurrentIndex(0);
+        seleziona(cmbMisura, {}, {}, {});
+        seleziona(cmbAzione, {}, {}, {});
         cmbAzione_Click();
     });
     connect(cmbMisura, &QComboBox::currentIndexChanged, this, [this] {
-        const QSignalBlocker b(cmbAzione);
-        cmbAzione->setCurrentIndex(0);
+        seleziona(cmbAzione, {}, {}, {});
         cmbAzione_Click();
     });
     connect(cmbAzione, &QComboBox::currentIndexChanged, this, [this] { cmbAzione_Click(); });
@@ -173,10 +172,10 @@ void Corsi13::cmbMacrocorso_Click() {
     m_caricamento = true;
     txtDenCorso->setText(d.denCorso);
     lblDenCorso->setText(d.denCorso);
-    QStringList nonOfferti;
+    m_nonOfferti.clear();
+    // An entry of the same code and description: codes repeat across axes.
     const auto voce = [&](QComboBox* c, const QString& testo) {
-        if (!seleziona(c, testo))
-            nonOfferti << testo;
+        (void)seleziona(c, testo.section(u' ', 0, 0), testo, testo);
     };
     voce(cmbAsse, d.asse);
     voce(cmbMisura, d.misura);
@@ -207,10 +206,11 @@ void Corsi13::cmbMacrocorso_Click() {
         chkSLSI->setChecked(false);
         chkSLNO->setChecked(true);
     }
-    if (!nonOfferti.isEmpty())
-        m_services.ui->msgBox(u"Il macrocorso indica valori che gli elenchi non offrono (%1).\r\n"
-                              u"Scegliere le voci corrette prima di salvare."_s.arg(nonOfferti.join(u", "_s)),
-                              ui::Buttons::Ok, ui::Icon::Exclamation, u"Corsi proposti"_s);
+    if (!m_nonOfferti.isEmpty())
+        m_services.ui->msgBox(
+            u"Il macrocorso indica valori che gli elenchi non offrono (%1).\r\n"
+            u"Scegliere le voci corrette prima di salvare."_s.arg(m_nonOfferti.join(u", "_s)),
+            ui::Buttons::Ok, ui::Icon::Exclamation, u"Corsi proposti"_s);
 }
 
 void Corsi13::txtNumAll_Change() {

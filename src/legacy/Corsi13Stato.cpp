@@ -1,5 +1,6 @@
 // The earlier sheet's opening, lists, loading and states.
 #include "legacy/Corsi13.h"
+#include "legacy/LegamiCorsi13.h"
 #include "legacy/Liste13.h"
 #include "legacy/SchedaSpese13.h"
 
@@ -39,12 +40,6 @@ void caricaLista(QComboBox* list, const Lista& voci) {
     for (const VoceLista& v : voci)
         list->addItem(v.testo, v.codice);
     list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-}
-
-QString descrizione(const QComboBox* c) {
-    const QString t = c->currentText();
-    const qsizetype i = t.indexOf(u"  "_s);
-    return i < 0 ? QString() : t.mid(i + 2);
 }
 
 } // namespace
@@ -137,92 +132,31 @@ void Corsi13::Form_Activate() {
     m_PrimaAttivazione = false;
 }
 
-bool Corsi13::seleziona(QComboBox* lista, const QString& testo) {
+bool Corsi13::seleziona(QComboBox* lista, const QString& codice, const QString& testo, const QString& nome) {
     const QSignalBlocker b(lista);
-    if (testo.trimmed().isEmpty()) {
-        lista->setCurrentIndex(0);
-        return true;
-    }
-    const int i = lista->findText(testo, Qt::MatchExactly);
-    if (i >= 0) {
-        lista->setCurrentIndex(i);
-        return true;
-    }
     // A code the list no longer offers is still shown, so the user sees it and can change it.
-    lista->addItem(testo, testo.section(u' ', 0, 0));
-    lista->setCurrentIndex(lista->count() - 1);
+    if (courses::scegliVoce(lista, codice, testo))
+        return true;
+    m_nonOfferti << nome;
     return false;
 }
 
 void Corsi13::mostraEdizione(const Edizione13& e) {
     m_caricamento = true;
-    QStringList nonOfferti;
-    lblCorso->setText(e.corso);
-    lblDenCorso->setText(e.denCorso);
-    txtDenSottotitolo->setText(e.denSottotitolo);
-    {
-        const QSignalBlocker b(cmbMacrocorso);
-        const int i = cmbMacrocorso->findData(QString::number(e.idMacrocorso));
-        if (i > 0)
-            cmbMacrocorso->setCurrentIndex(i);
-        else {
-            cmbMacrocorso->addItem(u"  "_s + QString::number(e.idMacrocorso),
-                                   QString::number(e.idMacrocorso));
-            cmbMacrocorso->setCurrentIndex(cmbMacrocorso->count() - 1);
-            nonOfferti << u"Macrocorso"_s;
-        }
-    }
-    txtDenCorso->setText(e.denCorso);
-    const auto voce = [&](QComboBox* c, const QString& codice, const QString& des, const QString& nome) {
-        if (!seleziona(c, codice.isEmpty() ? QString() : courses::testoVoce(codice, des)))
-            nonOfferti << nome;
-    };
-    voce(cmbAsse, e.codAsse, e.desAsse, u"Asse"_s);
-    voce(cmbMisura, e.codMisura, e.desMisura, u"Attività"_s);
-    voce(cmbAzione, e.codAzione, e.desAzione, u"Azione"_s);
-    cmbAzione_Click();
-    voce(cmbSpeseViaggi, e.codStato, e.desStato, u"Paese di destinazione"_s);
-    voce(cmbDest, e.codDest, e.desDest, u"Tipologia Destinatari"_s);
-    voce(cmbCert, e.codCert, e.desCert, u"Certificazione"_s);
-
-    for (int i = 0; i < 4; ++i)
-        txtNumAll[size_t(i)]->setText(QString::number(e.numAll[size_t(i)]));
-    txtDurataOre[0]->setText(core::formatNumber(e.durataAnnOre, u"#,###,##0"));
-    txtDurataOre[1]->setText(core::formatNumber(e.durataAnnOreFAD, u"#,###,##0"));
-    {
-        const QSignalBlocker b1(chkGISI), b2(chkGINO), b3(chkSLSI), b4(chkSLNO), b5(chkPreSI), b6(chkPreNo);
-        chkGISI->setChecked(e.gi);
-        chkGINO->setChecked(!e.gi);
-        const bool previsto = lblTipoPercorso->text() != u"non previsto";
-        chkSLSI->setChecked(previsto && e.sl);
-        chkSLNO->setChecked(previsto && !e.sl);
-        chkPreSI->setChecked(e.pre);
-        chkPreNo->setChecked(!e.pre);
-    }
+    m_nonOfferti.clear();
+    m_legami.load(recordEdizione13(e));
+    // What the pairs leave usable, as their handlers would.
     const bool modificabile = !m_state.DomandaBloccata;
-    // Under NO the dependent box shows 0, as the pair's handler leaves it.
-    if (!e.gi)
-        txtNumAll[2]->setText(u"0"_s);
-    txtNumAll[2]->setEnabled(e.gi && modificabile);
-    if (!chkSLSI->isChecked())
-        txtDurataOre[1]->setText(u"0"_s);
+    txtNumAll[2]->setEnabled(chkGISI->isChecked() && modificabile);
     txtDurataOre[1]->setEnabled(chkSLSI->isChecked() && modificabile);
-    FraPrec->setEnabled(e.pre && modificabile);
-    txtBando->setText(e.bando);
-    txtAutorita->setText(e.autorita);
-    txtMisura->setText(e.misura);
-    mskDataPresentazione->setMaskedText(e.dataPresentazione);
-    mskDataScadenza->setMaskedText(e.dataScadenza);
-    for (int k = 0; k < 6; ++k)
-        chkPOC[size_t(k)]->setChecked(e.poc(k));
-    txtEstremiAccordo->setText(e.estremiAccordo);
-    // The totals as the load shows them; the lines follow the stored counts already.
+    FraPrec->setEnabled(chkPreSI->isChecked() && modificabile);
+    // The hidden tutors' total follows the boxes.
     txtNumAll_Change();
     m_caricamento = false;
-    if (!nonOfferti.isEmpty())
+    if (!m_nonOfferti.isEmpty())
         m_services.ui->msgBox(
             u"Il corso %1 indica valori che gli elenchi non offrono più (%2).\r\n"
-            u"Scegliere le voci corrette prima di salvare."_s.arg(e.corso, nonOfferti.join(u", "_s)),
+            u"Scegliere le voci corrette prima di salvare."_s.arg(e.corso, m_nonOfferti.join(u", "_s)),
             ui::Buttons::Ok, ui::Icon::Exclamation, u"Corsi proposti"_s);
 }
 
@@ -302,49 +236,18 @@ void Corsi13::chiudiScheda() {
 
 Edizione13 Corsi13::edizioneScheda() const {
     Edizione13 e;
+    applicaValori13(m_legami.values(), e);
     e.numDoma = m_state.NumDomaCorrente;
     e.grupOpe = m_state.GrupOpeCorrente;
     e.operatore = qint32(core::Val(m_state.OperatoreCorrente));
     e.sede = qint32(core::Val(m_state.SedeCorrente));
     e.corso = m_NuovoCorso ? QString() : m_state.CorsoCorrente;
-    e.idMacrocorso = cmbMacrocorso->currentData().toString().toInt();
-    e.denCorso = txtDenCorso->text();
-    e.denSottotitolo = txtDenSottotitolo->text();
-    e.codAsse = cmbAsse->currentData().toString();
-    e.desAsse = descrizione(cmbAsse);
-    e.codMisura = cmbMisura->currentData().toString();
-    e.desMisura = descrizione(cmbMisura);
-    e.codAzione = cmbAzione->currentData().toString();
-    e.desAzione = descrizione(cmbAzione);
-    e.codStato = cmbSpeseViaggi->currentData().toString();
-    e.desStato = descrizione(cmbSpeseViaggi);
-    e.codDest = cmbDest->currentData().toString();
-    e.desDest = descrizione(cmbDest);
-    e.codCert = cmbCert->currentData().toString();
-    e.desCert = descrizione(cmbCert);
-    e.gi = !chkGINO->isChecked();
-    e.sl = chkSLSI->isChecked();
-    e.pre = !chkPreNo->isChecked();
-    for (int i = 0; i < 4; ++i)
-        e.numAll[size_t(i)] = NumeroCasella(txtNumAll[size_t(i)]->text()).value_or(0);
-    e.durataAnnOre = NumeroCasella(txtDurataOre[0]->text()).value_or(0);
-    e.durataAnnOreFAD = NumeroCasella(txtDurataOre[1]->text()).value_or(0);
-    e.bando = txtBando->text();
-    e.autorita = txtAutorita->text();
-    e.misura = txtMisura->text();
-    e.dataPresentazione = mskDataPresentazione->isEmpty() ? QString() : mskDataPresentazione->maskedText();
-    e.dataScadenza = mskDataScadenza->isEmpty() ? QString() : mskDataScadenza->maskedText();
     e.costoTotale = m_totale;
-    for (int k = 0; k < 6; ++k)
-        e.setPoc(k, chkPOC[size_t(k)]->isChecked());
-    e.estremiAccordo = txtEstremiAccordo->text();
     return e;
 }
 
 void Corsi13::PulisciScheda() {
     m_caricamento = true;
-    lblCorso->setText(u" ---- "_s);
-    lblDenCorso->clear();
     m_state.CorsoCorrente.clear();
     m_state.IdMacrocorsoCorrente = 0;
     m_state.FiltroCorso =
@@ -352,28 +255,15 @@ void Corsi13::PulisciScheda() {
     m_riga = Edizione13{};
     m_mostrata = Edizione13{};
     m_totale = 0;
-    for (QComboBox* c : {cmbMacrocorso, cmbAsse, cmbMisura, cmbAzione, cmbSpeseViaggi, cmbCert}) {
-        const QSignalBlocker b(c);
-        c->setCurrentIndex(0);
-    }
-    caricaLista(cmbDest, {VoceLista{}});
-    txtDenCorso->clear();
-    txtDenSottotitolo->clear();
-    for (QLineEdit* b : txtDurataOre)
-        b->setText(u"0"_s);
-    for (QLineEdit* b : txtNumAll)
-        b->setText(u"0"_s);
+    // An edition with nothing in it, through the table; then what an empty sheet shows beyond it.
+    m_nonOfferti.clear();
+    m_legami.load(recordEdizione13(Edizione13{}));
+    lblCorso->setText(u" ---- "_s);
+    txtNumAll[4]->setText(u"0"_s);
     for (QCheckBox* c : {chkGISI, chkGINO, chkSLSI, chkSLNO, chkPreSI, chkPreNo}) {
         const QSignalBlocker b(c);
         c->setChecked(false);
     }
-    for (QLineEdit* b : {txtBando, txtAutorita, txtMisura, txtEstremiAccordo})
-        b->clear();
-    mskDataPresentazione->clearDate();
-    mskDataScadenza->clearDate();
-    for (QCheckBox* c : chkPOC)
-        c->setChecked(false);
-    m_ChiaveAzione.clear();
     lblPercorso->setText(PercorsoAzione{}.percorso);
     lblTipoPercorso->setText(PercorsoAzione{}.tipoPercorso);
     schedaSpese->PulisciPannelloSpese();

@@ -243,6 +243,16 @@ db::Status AggiornaGrigliaSpese(db::Connection& db, const EdizioneSpese13& ed, c
     return st;
 }
 
+db::Status RicalcolaSpese(db::Connection& db, const EdizioneSpese13& ed, const QStringList& numAll,
+                          const QString& chiaveAzione, bool bloccata, bool* eseguito) {
+    if (bloccata) {
+        if (eseguito)
+            *eseguito = false;
+        return db::Status::success();
+    }
+    return AggiornaGrigliaSpese(db, ed, numAll, chiaveAzione, eseguito);
+}
+
 db::Status controllaSpese(db::Connection& db, const EdizioneSpese13& ed, QString& testo) {
     testo.clear();
     db::Recordset rs(&db);

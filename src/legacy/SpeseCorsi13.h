@@ -95,6 +95,12 @@ EdizioneSpese13 edizioneCorrente(const core::AppState& state);
                                               const QStringList& numAll, const QString& chiaveAzione,
                                               bool* eseguito = nullptr);
 
+// The recomputation of the edition's lines on its own, as the sheet offers it: AggiornaGrigliaSpese
+// and nothing more; a locked application writes nothing (`eseguito` false).
+[[nodiscard]] db::Status RicalcolaSpese(db::Connection& db, const EdizioneSpese13& ed,
+                                        const QStringList& numAll, const QString& chiaveAzione, bool bloccata,
+                                        bool* eseguito = nullptr);
+
 // The lines whose Dest lies outside DestMin..DestMax of the edition's action and item, one text
 // line each; empty when all are within.
 [[nodiscard]] db::Status controllaSpese(db::Connection& db, const EdizioneSpese13& ed, QString& testo);

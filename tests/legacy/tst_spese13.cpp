@@ -127,6 +127,38 @@ private slots:
         QCOMPARE(a.istantanea(), prima);
     }
 
+    // The recomputation on its own: the lines follow the boxes, except on a locked application or
+    // while a box is empty, when nothing is written.
+    void recomputeOnDemand_data() {
+        QTest::addColumn<bool>("bloccata");
+        QTest::addColumn<bool>("boxVuoto");
+        QTest::addColumn<bool>("eseguito");
+        QTest::newRow("open application") << false << false << true;
+        QTest::newRow("locked application") << true << false << false;
+        QTest::newRow("a box empty") << false << true << false;
+    }
+    void recomputeOnDemand() {
+        QFETCH(bool, bloccata);
+        QFETCH(bool, boxVuoto);
+        QFETCH(bool, eseguito);
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        QVERIFY(legacy::CopiaSpeseMacrocorso(a.cdb(), a.ed()).ok());
+        const QString prima = a.istantanea();
+        QStringList caselle = kBoxes;
+        if (boxVuoto)
+            caselle[1].clear();
+        bool fatto = !eseguito;
+        QVERIFY(legacy::RicalcolaSpese(a.cdb(), a.ed(), caselle, u"V.M.03.13"_s, bloccata, &fatto).ok());
+        QCOMPARE(fatto, eseguito);
+        if (eseguito) {
+            QCOMPARE(a.riga(7), u"14/120.0/10.0/16800.0"_s);
+            QCOMPARE(a.riga(24), u"2/40.0/2.0/160.0"_s);
+        } else {
+            QCOMPARE(a.istantanea(), prima);
+        }
+    }
+
     // A failure at any line, or an item the reference table lacks, leaves every line as it was.
     void recomputeFailureLeavesLines_data() {
         QTest::addColumn<QString>("guasto");

@@ -55,7 +55,7 @@ SchedaSpese13::SchedaSpese13(core::AppState& state, core::Services& services, QW
     cmdModificaIscrMaster->hide();
     riga->addWidget(cmdModificaIscrMaster);
     riga->addStretch();
-    riga->addWidget(new QLabel(u"Totale"_s, this));
+    riga->addWidget(new QLabel(u"Totale Azione"_s, this));
     lblTotale = new QLabel(u"0"_s, this);
     lblTotale->setObjectName(u"lblTotale"_s);
     lblTotale->setMinimumWidth(110);

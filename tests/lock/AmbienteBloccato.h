@@ -7,9 +7,9 @@
 // two parties (one the promoter), a grouping of two bodies and an area plan with its three
 // lists. Application 6 of the same operator is still open and lists a party, so that an import
 // of parties has something to copy. `bloccataNelloStato` false stands for a workstation that read
-// the application before another one transmitted it.
+// the application before another one transmitted it; `trasmessa` false leaves application 7 open.
 struct AmbienteBloccato : AmbienteCorsi {
-    explicit AmbienteBloccato(bool bloccataNelloStato = true) {
+    explicit AmbienteBloccato(bool bloccataNelloStato = true, bool trasmessa = true) {
         using namespace Qt::StringLiterals;
         ins(u"TipoCompo", {{u"TipoCompo", u"SL"}, {u"Descrizione", u"SEDE LEGALE"}});
         ins(u"TipoCompo", {{u"TipoCompo", u"SO"}, {u"Descrizione", u"SEDE OPERATIVA"}});
@@ -57,9 +57,9 @@ struct AmbienteBloccato : AmbienteCorsi {
                              {u"PECSL", u"sede@pec.esempio.it"},
                              {u"Riferimento", u"BIANCHI"},
                              {u"P_DomPrece", u"12"},
-                             {u"DomandaStampata", n == 7},
-                             {u"DomandaTrasmessa", n == 7}});
-        for (int op : {1, 2}) {
+                             {u"DomandaStampata", n == 7 && trasmessa},
+                             {u"DomandaTrasmessa", n == 7 && trasmessa}});
+        for (int op : {1, 2, 3}) {
             ins(u"PromotoriSostenitori_Oper", {{u"GrupOpe", u"B"},
                                                {u"Operatore", op},
                                                {u"Denominazione", op == 1 ? u"PROMOTORE" : u"SOSTENITORE"},
@@ -80,7 +80,7 @@ struct AmbienteBloccato : AmbienteCorsi {
                                             {u"Email", u"promotore@esempio.it"},
                                             {u"Riferimento", u"VERDI"}});
         ins(u"SchedePromotoriSostenitori", {{u"NumDoma", 7}, {u"GrupOpe", u"B"}, {u"Operatore", 2}});
-        ins(u"SchedePromotoriSostenitori", {{u"NumDoma", 6}, {u"GrupOpe", u"B"}, {u"Operatore", 2}});
+        ins(u"SchedePromotoriSostenitori", {{u"NumDoma", 6}, {u"GrupOpe", u"B"}, {u"Operatore", 3}});
         ins(u"Operatori", {{u"GrupOpe", u"C"}, {u"Operatore", 9}, {u"Denominazione", u"AZIENDA"}});
         ins(u"Componenti",
             {{u"GrupOpe", u"C"}, {u"Operatore", 9}, {u"Componente", 3}, {u"Denominazione", u"C3"}});

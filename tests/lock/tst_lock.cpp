@@ -221,7 +221,14 @@ const QList<ScritturaDiretta>& scrittureDirette() {
 struct Finestra {
     const char* nome;
     std::function<void(AmbienteBloccato&)> apri;
+    bool scrive = true; // on an open application the walk changes its rows
+    // Run before the first digest: the import is offered only to an application without parties.
+    std::function<void(AmbienteBloccato&)> prepara = {};
 };
+
+void senzaSoggetti(AmbienteBloccato& a) {
+    a.db.exec(u"DELETE FROM SchedePromotoriSostenitori WHERE NumDoma=7"_s);
+}
 
 template <class W> void mostra(AmbienteBloccato& a) {
     W w(a.stato, a.servizi);
@@ -274,9 +281,11 @@ const QList<Finestra>& finestre() {
              mostraCorsi(a);
          }},
         {"section 1.1", &mostra<applicant::frmSoggettiPromotori>},
-        {"parties of an earlier application", &mostra<applicant::frmElencoSchedePrecedenti>},
+        {"parties of an earlier application", &mostra<applicant::frmElencoSchedePrecedenti>, true,
+         &senzaSoggetti},
         {"section 1.1 with its import",
-         [](AmbienteBloccato& a) { applicant::ApriSezioneSoggetti(a.stato, a.servizi, nullptr); }},
+         [](AmbienteBloccato& a) { applicant::ApriSezioneSoggetti(a.stato, a.servizi, nullptr); }, true,
+         &senzaSoggetti},
         {"grouping", &mostra<applicant::frmComposizioneATS>},
         {"site picker of the grouping",
          [](AmbienteBloccato& a) {
@@ -285,10 +294,11 @@ const QList<Finestra>& finestre() {
              a.stato.OperatoreSelezione = u"9"_s;
              applicant::SelComp w(a.stato, a.servizi, {});
              a.servizi.ui->showModal(&w);
-         }},
+         },
+         false},
         {"interested companies", &mostra<applicant::frmAziendeInteressate>},
         {"area plan", &mostra<legacy::frmPianoArea>},
-        {"summary", &mostra<applicant::frmRiepDomanda>},
+        {"summary", &mostra<applicant::frmRiepDomanda>, false},
     };
     return t;
 }
@@ -346,6 +356,8 @@ private slots:
         QFETCH(bool, bloccataNelloStato);
         AmbienteBloccato a(bloccataNelloStato);
         QVERIFY(a.ok);
+        if (const auto& prepara = finestre().at(indice).prepara)
+            prepara(a);
         const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
         UtentePeggiore utente(a.ui);
         finestre().at(indice).apri(a);
@@ -353,6 +365,26 @@ private slots:
         QCOMPARE(testsupport::ImprontaDomanda(a.db, 7), prima);
         // A refusal for the lock is told once, not offered again and again.
         QCOMPARE(a.ui.retriesRefused(), 0);
+    }
+
+    // The same walk on the application still open changes its rows: the walk reaches the writes
+    // whose absence the test above shows.
+    void walkWritesOpenApplication_data() {
+        QTest::addColumn<int>("indice");
+        for (int i = 0; i < finestre().size(); ++i)
+            QTest::newRow(finestre().at(i).nome) << i;
+    }
+    void walkWritesOpenApplication() {
+        QFETCH(int, indice);
+        AmbienteBloccato a(false, false);
+        QVERIFY(a.ok);
+        if (const auto& prepara = finestre().at(indice).prepara)
+            prepara(a);
+        const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
+        UtentePeggiore utente(a.ui);
+        finestre().at(indice).apri(a);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7) != prima, finestre().at(indice).scrive);
     }
 };
 

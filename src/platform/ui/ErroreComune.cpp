@@ -11,13 +11,6 @@ QString testoErrore(int number, const QString& description) {
 }
 
 bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title) {
-    // A refused value (a transmitted application among them) is refused again on every try:
-    // said once, never offered again.
-    if (st.code == db::ErrorCode::BadValue) {
-        ui.msgBox(testoErrore(st) + u"\n\nL'operazione non è stata eseguita."_s, Buttons::Ok,
-                  Icon::Exclamation, title);
-        return false;
-    }
     const Answer a = ui.msgBox(testoErrore(st) + u"\n\n"_s +
                                    u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
                                    u"l'operazione."_s,

@@ -13,8 +13,7 @@ inline QString testoErrore(const db::Status& st) {
 
 // The common error box: the error, "Si è verificato un errore imprevisto..." and Riprova/Annulla,
 // exclamation icon. True when the user chose to retry the failed step; on false the caller
-// abandons the step (or ends in order, where the window can do nothing else). A refused value
-// (BadValue), which no retry can change, is shown with OK alone and gives false.
+// abandons the step (or ends in order, where the window can do nothing else).
 [[nodiscard]] bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title = {});
 
 // The box of a write that failed unexpectedly: the error, "Si è verificato un errore inaspettato

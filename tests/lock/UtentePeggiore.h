@@ -9,9 +9,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <algorithm>
 
 // The user who tries everything on every window: changes every text field, picks the first
@@ -37,7 +38,10 @@ public:
         for (QAbstractButton* b : comandi(d)) {
             if (!finestra || !finestra->isVisible())
                 break;
-            if (!b || !b->isEnabled() || !b->isVisibleTo(d))
+            if (!b)
+                continue;
+            mostraPagina(b, d);
+            if (!b->isEnabled() || !b->isVisibleTo(d))
                 continue;
             ++m_premuti;
             b->click();
@@ -59,6 +63,18 @@ public:
     }
 
 private:
+    // Brings forward the tab pages that hold the control, as a user must before pressing it.
+    static void mostraPagina(QWidget* w, QDialog* d) {
+        for (QWidget* p = w; p && p != d; p = p->parentWidget()) {
+            auto* pile = qobject_cast<QStackedWidget*>(p->parentWidget());
+            auto* schede = pile ? qobject_cast<QTabWidget*>(pile->parentWidget()) : nullptr;
+            if (schede && schede->isEnabled() && schede->indexOf(p) >= 0 &&
+                schede->isTabEnabled(schede->indexOf(p)))
+                schede->setCurrentWidget(p);
+        }
+        QCoreApplication::processEvents();
+    }
+
     static bool esclusa(const QString& nome) {
         // Help shows a page; the print runs the document engine and is no write of its own.
         return nome.contains(u"Aiuto") || nome.contains(u"Stampa") || nome.contains(u"Help");

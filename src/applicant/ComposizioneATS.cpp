@@ -1,5 +1,6 @@
 #include "applicant/ComposizioneATS.h"
 
+#include "data/DomandaBloccata.h"
 #include "platform/db/Connection.h"
 
 using namespace Qt::StringLiterals;
@@ -37,26 +38,47 @@ db::Value ValoreSede(const QString& testo) {
 
 db::Status AggiungiComponenteATS(db::Connection& conn, qint32 numDoma, const QString& grupOpe,
                                  qint32 operatore, const db::Value& componente) {
-    return conn.execute(
-        u"INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) VALUES (?, ?, ?, ?, ?)"_s,
-        {numDoma, grupOpe, operatore, false, componente});
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        return conn.execute(u"INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) "
+                            u"VALUES (?, ?, ?, ?, ?)"_s,
+                            {numDoma, grupOpe, operatore, false, componente});
+    });
+}
+
+db::Status InserisciCapofilaATS(db::Connection& conn, qint32 numDoma, const QString& grupOpe,
+                                qint32 operatore, const db::Value& componente) {
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        return conn.execute(u"INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) "
+                            u"VALUES (?, ?, ?, ?, ?)"_s,
+                            {numDoma, grupOpe, operatore, true, componente});
+    });
 }
 
 db::Status ImpostaSedeAccreditata(db::Connection& conn, qint32 numDoma, const RigaATS& riga,
                                   const db::Value& componente) {
-    QList<db::Value> p{componente};
-    p += parametriRiga(numDoma, riga);
-    qint64 righe = 0;
-    const db::Status st =
-        conn.execute(u"UPDATE CorsiOperAtt SET Componente=? WHERE "_s + RigaScelta, p, &righe);
-    return st.ok() ? nessunaRiga(righe) : st;
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        QList<db::Value> p{componente};
+        p += parametriRiga(numDoma, riga);
+        qint64 righe = 0;
+        const db::Status st =
+            conn.execute(u"UPDATE CorsiOperAtt SET Componente=? WHERE "_s + RigaScelta, p, &righe);
+        return st.ok() ? nessunaRiga(righe) : st;
+    });
 }
 
 db::Status EliminaComponenteATS(db::Connection& conn, qint32 numDoma, const RigaATS& riga) {
-    qint64 righe = 0;
-    const db::Status st =
-        conn.execute(u"DELETE FROM CorsiOperAtt WHERE "_s + RigaScelta, parametriRiga(numDoma, riga), &righe);
-    return st.ok() ? nessunaRiga(righe) : st;
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        qint64 righe = 0;
+        const db::Status st = conn.execute(u"DELETE FROM CorsiOperAtt WHERE "_s + RigaScelta,
+                                           parametriRiga(numDoma, riga), &righe);
+        return st.ok() ? nessunaRiga(righe) : st;
+    });
+}
+
+db::Status CancellaComposizioneATS(db::Connection& conn, qint32 numDoma) {
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        return conn.execute(u"DELETE FROM CorsiOperAtt WHERE NumDoma=?"_s, {numDoma});
+    });
 }
 
 } // namespace applicant

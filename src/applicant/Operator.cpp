@@ -1,5 +1,6 @@
 #include "applicant/Operator.h"
 
+#include "applicant/ComposizioneATS.h"
 #include "applicant/ScritturaOperatore.h"
 #include "applicant/TabComu.h"
 #include "applicant/TabNaz.h"
@@ -721,8 +722,7 @@ int Operator::ContaCapofila() const {
 }
 
 void Operator::CancellaComponentiRT() {
-    const db::Status st = m_services.de->CorsiDB().execute(u"DELETE FROM CorsiOperAtt WHERE NumDoma=?"_s,
-                                                           {m_state.NumDomaCorrente});
+    const db::Status st = CancellaComposizioneATS(m_services.de->CorsiDB(), m_state.NumDomaCorrente);
     if (!st.ok())
         m_services.ui->msgBox(testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
     db::Recordset& ats = m_services.de->rsQryATSAtt();
@@ -759,16 +759,6 @@ db::Status Operator::CopiaOperatoreInAnagrafe() {
 }
 
 bool Operator::InserisciCapofila() {
-    db::Recordset& att = m_services.de->rsCorsiOperAtt();
-    att.close();
-    db::Status aperto = att.open();
-    if (aperto.ok())
-        aperto = att.setFilter(db::Filter::eq(u"NumDoma"_s, m_state.NumDomaCorrente));
-    if (!aperto.ok()) {
-        m_services.ui->msgBox(testoErrore(aperto), ui::Buttons::Ok, ui::Icon::Critical);
-        return false;
-    }
-
     m_state.GrupOpeSelezione = m_state.GrupOpeCorrente;
     m_state.OperatoreSelezione = m_state.OperatoreCorrente;
     m_state.ChiamanteSelezione = u"frmComposizioneATS"_s;
@@ -778,24 +768,12 @@ bool Operator::InserisciCapofila() {
 
     bool aggiunta = false;
     if (!m_state.ComponenteSelezione.isEmpty()) {
-        db::Status st = att.addNew();
-        if (st.ok())
-            st = att.setValue(u"NumDoma", m_state.NumDomaCorrente);
-        if (st.ok())
-            st = att.setValue(u"GrupOpe", m_state.GrupOpeCorrente);
-        if (st.ok())
-            st = att.setValue(u"Operatore", m_state.OperatoreCorrente);
-        if (st.ok())
-            st = att.setValue(u"Capofila", true);
-        if (st.ok())
-            st = att.setValue(u"Componente", m_state.ComponenteSelezione);
-        if (st.ok())
-            st = att.update();
-        if (!st.ok()) {
-            att.cancelUpdate();
+        const db::Status st =
+            InserisciCapofilaATS(m_services.de->CorsiDB(), m_state.NumDomaCorrente, m_state.GrupOpeCorrente,
+                                 qint32(m_state.OperatoreCorrente.trimmed().toLongLong()),
+                                 ValoreSede(m_state.ComponenteSelezione));
+        if (!st.ok())
             m_services.ui->msgBox(testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
-        }
-        att.close();
         aggiunta = st.ok();
     } else {
         m_services.ui->msgBox(u"E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."_s,

@@ -6,6 +6,7 @@
 #include "core/General.h"
 #include "core/Services.h"
 #include "data/DE.h"
+#include "data/DomandaBloccata.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ErroreComune.h"
@@ -554,9 +555,10 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
     bool reinserisci = false;
     for (;;) {
         const ScritturaSede sc{k, m_compo, tipo, c};
-        const db::Status st = legale ? SalvaSedeLegale(m_services.de->CorsiDB(), m_state.NumDomaCorrente, sc,
-                                                       m_domandaLetta, reinserisci)
-                                     : SalvaSede(m_services.de->CorsiDB(), sc, reinserisci);
+        const db::Status st =
+            legale ? SalvaSedeLegale(m_services.de->CorsiDB(), m_state.NumDomaCorrente, sc, m_domandaLetta,
+                                     reinserisci)
+                   : SalvaSede(m_services.de->CorsiDB(), m_state.NumDomaCorrente, sc, reinserisci);
         if (st.ok()) {
             // The sheet now shows what is stored.
             for (const auto& [col, v] : {std::pair{u"cap"_s, c.cap},
@@ -574,6 +576,12 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
                 m_services.ui->msgBox(u"Componente reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
                                       TitoloConcorrente);
             return E::Prosegui;
+        }
+        if (data::RifiutoDomandaBloccata(st)) {
+            // Transmitted by another workstation after the opening: trying again cannot help.
+            m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Information, m_titolo);
+            done(QDialog::Rejected);
+            return E::Fermati;
         }
         if (st.code == db::ErrorCode::RowChangedElsewhere) {
             if (ui::chiediRilettura(*m_services.ui, TitoloConcorrente))

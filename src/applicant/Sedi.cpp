@@ -2,6 +2,7 @@
 
 #include "core/Controlli.h"
 #include "core/General.h"
+#include "data/DomandaBloccata.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -156,13 +157,11 @@ db::Status LeggiRigaSede(db::Connection& conn, const ChiaveSede& k, db::Fields& 
     return {};
 }
 
-db::Status SalvaSede(db::Connection& conn, const ScritturaSede& s, bool reinserisci, bool* scritta) {
-    db::Transaction tx(conn);
-    if (!tx.status().ok())
-        return tx.status();
-    if (db::Status st = scriviSede(conn, s, reinserisci, scritta); !st.ok())
-        return st;
-    return tx.commit();
+db::Status SalvaSede(db::Connection& conn, qint32 numDoma, const ScritturaSede& s, bool reinserisci,
+                     bool* scritta) {
+    if (scritta)
+        *scritta = false;
+    return data::ScriviInDomanda(conn, numDoma, [&] { return scriviSede(conn, s, reinserisci, scritta); });
 }
 
 db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const ScritturaSede& s,
@@ -170,6 +169,8 @@ db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const Scrittura
     db::Transaction tx(conn);
     if (!tx.status().ok())
         return tx.status();
+    if (db::Status st = data::VerificaDomandaModificabile(conn, numDoma); !st.ok())
+        return st;
     const ChiaveSede& k = s.chiave;
     const ContattiSede& c = s.contatti;
     const db::Fields copia{{u"Cap"_s, c.cap},

@@ -63,14 +63,16 @@ struct ScritturaSede {
 // while those columns still hold what was read (another workstation's change gives
 // RowChangedElsewhere and nothing is written). A row no longer there gives RowDeletedElsewhere.
 // `reinserisci` adds the row instead with every column read and the values now (after the user
-// agreed). `scritta` tells whether anything was written.
-db::Status SalvaSede(db::Connection& conn, const ScritturaSede& s, bool reinserisci = false,
+// agreed). `scritta` tells whether anything was written. The sites belong to the operator, but
+// are written for application `numDoma`: a transmitted one gives BadValue and nothing is written.
+db::Status SalvaSede(db::Connection& conn, qint32 numDoma, const ScritturaSede& s, bool reinserisci = false,
                      bool* scritta = nullptr);
 
 // The legal seat: writes the application's copy of the contacts (Domande, compared with
 // `domandaLetta`: Cap, Tel, Fax, EMail, Riferimento, PECSL as read) and the site's row in one
 // transaction, or neither, each only in what changed. A missing application row is an error of
-// its own (never RowDeletedElsewhere), so that it never leads to a re-inserted site.
+// its own (never RowDeletedElsewhere), so that it never leads to a re-inserted site. A transmitted
+// application gives BadValue and nothing is written.
 db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const ScritturaSede& s,
                            const db::Fields& domandaLetta, bool reinserisci = false);
 

@@ -34,17 +34,22 @@ QString testo(const db::Value& v) {
 } // namespace
 
 db::Status AggiungiSoggetto(db::Connection& conn, qint32 numDoma, const Soggetto& s) {
-    return conn.execute(
-        u"INSERT INTO SchedePromotoriSostenitori (NumDoma, GrupOpe, Operatore, Promotore) VALUES (?, ?, ?, ?)"_s,
-        {numDoma, s.grupOpe, s.operatore, false});
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        return conn.execute(
+            u"INSERT INTO SchedePromotoriSostenitori (NumDoma, GrupOpe, Operatore, Promotore) "
+            u"VALUES (?, ?, ?, ?)"_s,
+            {numDoma, s.grupOpe, s.operatore, false});
+    });
 }
 
 db::Status RimuoviSoggetto(db::Connection& conn, qint32 numDoma, const Soggetto& s) {
-    qint64 righe = 0;
-    const db::Status st = conn.execute(
-        u"DELETE FROM SchedePromotoriSostenitori WHERE NumDoma=? AND GrupOpe=? AND Operatore=?"_s,
-        {numDoma, s.grupOpe, s.operatore}, &righe);
-    return st.ok() ? nessunaRiga(righe, u"Il soggetto"_s) : st;
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        qint64 righe = 0;
+        const db::Status st = conn.execute(
+            u"DELETE FROM SchedePromotoriSostenitori WHERE NumDoma=? AND GrupOpe=? AND Operatore=?"_s,
+            {numDoma, s.grupOpe, s.operatore}, &righe);
+        return st.ok() ? nessunaRiga(righe, u"Il soggetto"_s) : st;
+    });
 }
 
 std::optional<Soggetto> CercaPromotore(db::Connection& conn, qint32 numDoma, db::Status* st) {
@@ -67,6 +72,8 @@ EsitoPromotore CambiaPromotore(db::Connection& conn, qint32 numDoma, const Sogge
     db::Status esito;
     db::Transaction tx(conn);
     esito = tx.status();
+    if (esito.ok())
+        esito = data::VerificaDomandaModificabile(conn, numDoma);
     std::optional<Soggetto> attuale;
     if (esito.ok())
         attuale = CercaPromotore(conn, numDoma, &esito);

@@ -5,6 +5,7 @@
 #include "core/Services.h"
 #include "core/VbConv.h"
 #include "data/DE.h"
+#include "data/DomandaBloccata.h"
 #include "data/Lookups.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ErroreComune.h"
@@ -302,14 +303,24 @@ bool frmAziendeInteressate::SalvaRiepilogo() {
             st = rs.setFilter(filtroDomanda(m_state.NumDomaCorrente));
         // DenomPFP keeps the designation given at creation: the printed documents use it.
         if (st.ok())
-            st = rs.setValue(u"NumAddetti", m_txNumAddetti->text());
-        if (st.ok())
-            st = rs.setValue(u"DimAzienda", u"0"_s);
-        if (st.ok())
-            st = rs.update();
+            st = data::ScriviInDomanda(m_services.de->CorsiDB(), m_state.NumDomaCorrente, [&] {
+                db::Status s = rs.setValue(u"NumAddetti", m_txNumAddetti->text());
+                if (s.ok())
+                    s = rs.setValue(u"DimAzienda", u"0"_s);
+                if (s.ok())
+                    s = rs.update();
+                return s;
+            });
         if (st.ok()) {
             rs.close();
             return true;
+        }
+        if (data::RifiutoDomandaBloccata(st)) {
+            rs.cancelUpdate();
+            rs.close();
+            m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Information,
+                                  u"Sezione 2 - Aziende Interessate"_s);
+            return false;
         }
         const bool riprova = ui::chiediRiprovaAggiornamento(*m_services.ui, st, u"Accesso concorrente"_s);
         rs.cancelUpdate();

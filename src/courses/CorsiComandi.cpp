@@ -10,6 +10,7 @@
 #include "core/AppState.h"
 #include "core/Services.h"
 #include "data/DE.h"
+#include "data/DomandaBloccata.h"
 #include "printing/StampaCorsoPdf.h"
 
 #include "platform/ui/ErroreComune.h"
@@ -46,6 +47,15 @@ void Corsi::cmdInserisci_Click() {
 }
 
 void Corsi::cmdElimina_Click() {
+    // Transmitted by another workstation after the opening: the deletion would be refused on
+    // every retry, so the sheet says it once.
+    if (!m_state.DomandaBloccata && !m_stato.SchedaVuota && !m_stato.NuovaEdizione) {
+        const db::Status st = data::VerificaDomandaModificabile(db(), m_state.NumDomaCorrente);
+        if (data::RifiutoDomandaBloccata(st)) {
+            m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Information);
+            return;
+        }
+    }
     m_ciclo->cmdElimina_Click();
 }
 

@@ -322,6 +322,8 @@ db::Status InserisciEdizione(db::Connection& db, Edizione& ed) {
         db::Transaction tr(db);
         if (!tr.status().ok())
             return tr.status();
+        if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
+            return st;
         QString corso;
         if (db::Status st = ProgrCorso(db, ed.numDoma, corso); !st.ok())
             return st;

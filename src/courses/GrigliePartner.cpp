@@ -8,6 +8,7 @@
 #include "core/General.h"
 #include "core/Services.h"
 #include "data/DE.h"
+#include "data/DomandaBloccata.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ErroreComune.h"
@@ -275,7 +276,8 @@ void GrigliaPartner::CmdCanc_Click() {
                 ui::Buttons::Ok, ui::Icon::Exclamation, u"Accesso concorrente"_s);
             break;
         }
-        if (st.code == db::ErrorCode::BadValue && st.text == messaggioUnicoPartner()) {
+        if (data::RifiutoDomandaBloccata(st) ||
+            (st.code == db::ErrorCode::BadValue && st.text == messaggioUnicoPartner())) {
             // Another workstation removed the others meanwhile.
             m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Information,
                                   u"Operazione non consentita"_s);

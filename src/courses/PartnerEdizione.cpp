@@ -4,6 +4,7 @@
 #include "core/Cancelletto.h"
 #include "core/General.h"
 #include "core/VbConv.h"
+#include "data/DomandaBloccata.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -102,11 +103,16 @@ db::Status aggiornaPerChiave(db::Connection& db, const Scrittura& w, const Chiav
 
 db::Status salva(db::Connection& db, const Scrittura& w, const ChiaveEdizione& k, const QString& nomeLetto,
                  ModoSalva modo) {
-    if (modo == ModoSalva::Nuovo)
-        return inserisci(db, w);
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
+    if (db::Status st = data::VerificaDomandaModificabile(db, k.numDoma); !st.ok())
+        return st;
+    if (modo == ModoSalva::Nuovo) {
+        if (db::Status st = inserisci(db, w); !st.ok())
+            return st;
+        return tr.commit();
+    }
     if (modo == ModoSalva::Aggiorna) {
         db::Recordset rs(&db);
         db::Status st =
@@ -141,7 +147,9 @@ db::Status elimina(db::Connection& db, const QString& tabella, const ChiaveEdizi
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
-    db::Status st;
+    db::Status st = data::VerificaDomandaModificabile(db, k.numDoma);
+    if (!st.ok())
+        return st;
     if (tieniUltimo) {
         const qint64 n =
             db.scalar(u"SELECT COUNT(*) FROM "_s + tabella + kDoveEdizione, parametriEdizione(k), &st)

@@ -91,6 +91,7 @@ enum class ModoSalva {
 [[nodiscard]] db::Status LeggiSoggetto(db::Connection& db, const ChiaveEdizione& k,
                                        const QString& denominazione, SoggettoInteressato& s);
 
+// The writes below refuse on a transmitted application (BadValue, nothing written).
 // Writes every column of the row (PFA 1, the key from k). `letto` is the row as the dialog read it,
 // under the name `nomeLetto` (both unused for Nuovo).
 [[nodiscard]] db::Status SalvaPartner(db::Connection& db, const ChiaveEdizione& k, const PartnerEstero& letto,

@@ -3,6 +3,7 @@
 #include "core/General.h"
 #include "core/Services.h"
 #include "data/DE.h"
+#include "data/DomandaBloccata.h"
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/PictureButton.h"
@@ -115,6 +116,12 @@ template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
         };
         if (st.code == db::ErrorCode::DuplicateKey) {
             duplicato();
+            return false;
+        }
+        if (data::RifiutoDomandaBloccata(st)) {
+            // Transmitted by another workstation after the opening: trying again cannot help.
+            m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Information);
+            chiudi();
             return false;
         }
         const bool concorrente =

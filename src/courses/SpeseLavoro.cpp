@@ -2,6 +2,7 @@
 
 #include "core/General.h"
 #include "core/VbConv.h"
+#include "data/DomandaBloccata.h"
 
 #include "platform/db/Connection.h"
 #include <cmath>
@@ -62,7 +63,7 @@ db::Status CaricaSpeseLavoro(db::Connection& db, const EdizioneSpese& ed) {
 }
 
 db::Status SalvaSpese(db::Connection& db, const EdizioneSpese& ed) {
-    return inTransazione(db, [&]() -> db::Status {
+    return data::ScriviInDomanda(db, ed.numDoma, [&]() -> db::Status {
         if (db::Status st = db.execute(u"DELETE FROM CorsiPropSpese"_s + kEdizione, chiave(ed)); !st.ok())
             return st;
         return db.execute(u"INSERT INTO CorsiPropSpese ("_s + kColonne + u") SELECT "_s + kColonne +

@@ -37,7 +37,8 @@ struct AzioneScelta {
 [[nodiscard]] db::Status CaricaSpeseLavoro(db::Connection& db, const EdizioneSpese& ed);
 
 // The edition's work lines replace its stored lines. Run inside the caller's transaction that
-// also writes the edition row; on its own it is one transaction too.
+// also writes the edition row; on its own it is one transaction too. A transmitted application
+// gives BadValue and nothing is written.
 [[nodiscard]] db::Status SalvaSpese(db::Connection& db, const EdizioneSpese& ed);
 
 // The action the work lines were built for, by the first line in grid order: expense code 6

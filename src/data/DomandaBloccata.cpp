@@ -22,4 +22,19 @@ db::Status VerificaDomandaModificabile(db::Connection& db, qint32 numDoma) {
     return db::Status::success();
 }
 
+bool RifiutoDomandaBloccata(const db::Status& st) {
+    return st.code == db::ErrorCode::BadValue && st.text == messaggioDomandaBloccata();
+}
+
+db::Status ScriviInDomanda(db::Connection& db, qint32 numDoma, const std::function<db::Status()>& scrivi) {
+    db::Transaction tx(db);
+    if (!tx.status().ok())
+        return tx.status();
+    if (db::Status st = VerificaDomandaModificabile(db, numDoma); !st.ok())
+        return st;
+    if (db::Status st = scrivi(); !st.ok())
+        return st;
+    return tx.commit();
+}
+
 } // namespace data

@@ -1,6 +1,7 @@
 #include "legacy/PianoArea.h"
 
 #include "core/General.h"
+#include "data/DomandaBloccata.h"
 #include "data/Lookups.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -65,6 +66,8 @@ db::Status AzzeraSchedaPFA(db::Connection& conn, qint32 numDoma) {
     db::Transaction tx(conn);
     if (!tx.status().ok())
         return tx.status();
+    if (db::Status st = data::VerificaDomandaModificabile(conn, numDoma); !st.ok())
+        return st;
     for (const QString& tabella :
          {u"SchedePFA_Comuni"_s, u"SchedePFA_SediAccreditate"_s, u"SchedePFA_ATECO"_s, u"SchedePFA"_s}) {
         const db::Status st =
@@ -119,6 +122,8 @@ db::Status SalvaSchedaPFA(db::Connection& conn, qint32 numDoma, const DatiScheda
     db::Transaction tx(conn);
     if (!tx.status().ok())
         return tx.status();
+    if (db::Status st = data::VerificaDomandaModificabile(conn, numDoma); !st.ok())
+        return st;
     qint64 righe = 0;
     db::Status st =
         professionale
@@ -209,6 +214,8 @@ db::Status CancellaDatiAree(db::Connection& conn, qint32 numDoma, const DatiAree
     db::Transaction tx(conn);
     if (!tx.status().ok())
         return tx.status();
+    if (db::Status st = data::VerificaDomandaModificabile(conn, numDoma); !st.ok())
+        return st;
     const QList<db::Value> n{qint64(numDoma)};
     db::Status st;
     if (dati.territoriale)
@@ -249,42 +256,55 @@ QList<VocePFA> ElencoAtecoPFA(db::Connection& conn, qint32 numDoma, db::Status* 
 }
 
 db::Status AggiungiComunePFA(db::Connection& conn, qint32 numDoma, const QString& codComune) {
-    return conn.execute(u"INSERT INTO SchedePFA_Comuni (NumDoma, PFA, CodComune) VALUES (?, ?, ?)"_s,
-                        {qint64(numDoma), CodicePFA, codComune});
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        return conn.execute(u"INSERT INTO SchedePFA_Comuni (NumDoma, PFA, CodComune) VALUES (?, ?, ?)"_s,
+                            {qint64(numDoma), CodicePFA, codComune});
+    });
 }
 
 db::Status AggiungiAtecoPFA(db::Connection& conn, qint32 numDoma, qint32 idAteco) {
-    return conn.execute(u"INSERT INTO SchedePFA_ATECO (NumDoma, PFA, ID_ATECO) VALUES (?, ?, ?)"_s,
-                        {qint64(numDoma), CodicePFA, qint64(idAteco)});
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        return conn.execute(u"INSERT INTO SchedePFA_ATECO (NumDoma, PFA, ID_ATECO) VALUES (?, ?, ?)"_s,
+                            {qint64(numDoma), CodicePFA, qint64(idAteco)});
+    });
 }
 
 db::Status AggiungiSedePFA(db::Connection& conn, qint32 numDoma, const SedePFA& sede) {
-    return conn.execute(
-        u"INSERT INTO SchedePFA_SediAccreditate (NumDoma, GrupOpe, Operatore, Componente, PFA) "
-        u"VALUES (?, ?, ?, ?, ?)"_s,
-        {qint64(numDoma), sede.GrupOpe, qint64(sede.Operatore), qint64(sede.Componente), CodicePFA});
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        return conn.execute(
+            u"INSERT INTO SchedePFA_SediAccreditate (NumDoma, GrupOpe, Operatore, Componente, PFA) "
+            u"VALUES (?, ?, ?, ?, ?)"_s,
+            {qint64(numDoma), sede.GrupOpe, qint64(sede.Operatore), qint64(sede.Componente), CodicePFA});
+    });
 }
 
 db::Status RimuoviComunePFA(db::Connection& conn, qint32 numDoma, const QString& codComune) {
-    return conn.execute(u"DELETE FROM SchedePFA_Comuni WHERE NumDoma=? AND CodComune=?"_s,
-                        {qint64(numDoma), codComune});
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        return conn.execute(u"DELETE FROM SchedePFA_Comuni WHERE NumDoma=? AND CodComune=?"_s,
+                            {qint64(numDoma), codComune});
+    });
 }
 
 db::Status RimuoviAtecoPFA(db::Connection& conn, qint32 numDoma, qint32 idAteco) {
-    return conn.execute(u"DELETE FROM SchedePFA_ATECO WHERE NumDoma=? AND ID_ATECO=?"_s,
-                        {qint64(numDoma), qint64(idAteco)});
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        return conn.execute(u"DELETE FROM SchedePFA_ATECO WHERE NumDoma=? AND ID_ATECO=?"_s,
+                            {qint64(numDoma), qint64(idAteco)});
+    });
 }
 
 db::Status RimuoviSedePFA(db::Connection& conn, qint32 numDoma, const SedePFA& sede) {
-    qint64 righe = 0;
-    const db::Status st = conn.execute(
-        u"DELETE FROM SchedePFA_SediAccreditate WHERE NumDoma=? AND PFA=? AND GrupOpe=? AND "
-        u"Operatore=? AND Componente=?"_s,
-        {qint64(numDoma), CodicePFA, sede.GrupOpe, qint64(sede.Operatore), qint64(sede.Componente)}, &righe);
-    if (st.ok() && righe == 0)
-        return db::Status::error(db::ErrorCode::RowDeletedElsewhere, db::errnum::RowDeletedElsewhere,
-                                 u"La sede non è più presente nell'elenco delle sedi accreditate."_s);
-    return st;
+    return data::ScriviInDomanda(conn, numDoma, [&] {
+        qint64 righe = 0;
+        const db::Status st = conn.execute(
+            u"DELETE FROM SchedePFA_SediAccreditate WHERE NumDoma=? AND PFA=? AND GrupOpe=? AND "
+            u"Operatore=? AND Componente=?"_s,
+            {qint64(numDoma), CodicePFA, sede.GrupOpe, qint64(sede.Operatore), qint64(sede.Componente)},
+            &righe);
+        if (st.ok() && righe == 0)
+            return db::Status::error(db::ErrorCode::RowDeletedElsewhere, db::errnum::RowDeletedElsewhere,
+                                     u"La sede non è più presente nell'elenco delle sedi accreditate."_s);
+        return st;
+    });
 }
 
 bool ComuneInPFA(db::Connection& conn, qint32 numDoma, const QString& codComune, db::Status* st) {

@@ -1,4 +1,5 @@
 #include "AmbienteDomanda.h"
+#include "ImprontaDomanda.h"
 #include "TestRegistry.h"
 #include "applicant/Operator.h"
 #include "applicant/ScritturaOperatore.h"
@@ -6,7 +7,6 @@
 #include "applicant/TabNaz.h"
 #include "applicant/VerificaOperatore.h"
 #include "data/DomandaBloccata.h"
-#include "data/Schema.h"
 #include "platform/db/Recordset.h"
 
 #include <QApplication>
@@ -15,9 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -190,31 +187,6 @@ QLineEdit* casella(const QWidget& w, const char16_t* nome) {
 }
 
 // Hooks that stand in for the sites windows and count how often they were shown.
-// Every row of application 7 (each table keyed by NumDoma) and the registry copy, as text.
-static QStringList impronta(const testsupport::TestDb& db) {
-    QStringList out;
-    for (const data::schema::Table& t : data::schema::tables()) {
-        if (t.workTable || (t.columnIndex(u"NumDoma") < 0 && t.name != u"CorsiOper"_s))
-            continue;
-        QSqlQuery q(db.database());
-        const QString where = t.name == u"CorsiOper"_s ? QString() : u" WHERE NumDoma=7"_s;
-        if (!q.exec(u"SELECT * FROM "_s + t.name + where)) {
-            out << t.name + u": "_s + q.lastError().text();
-            continue;
-        }
-        QStringList righe;
-        while (q.next()) {
-            QStringList campi;
-            for (int i = 0; i < q.record().count(); ++i)
-                campi << (q.isNull(i) ? u"<null>"_s : q.value(i).toString());
-            righe << t.name + u": "_s + campi.join(u'|');
-        }
-        righe.sort();
-        out << righe;
-    }
-    return out;
-}
-
 struct FinestreFinte {
     int componen = 0;
     int selComp = 0;
@@ -960,7 +932,7 @@ private slots:
         casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
         casella(s, u"txtDenomi")->setText(u"NUOVA SRL"_s);
         QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaTrasmessa = -1 WHERE NumDoma = 7"_s));
-        const QStringList prima = impronta(a.db);
+        const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
         QVERIFY(prima.filter(u"Domande: 7|"_s).size() == 1 && !prima.filter(u"CorsiOper: "_s).isEmpty());
         a.ui.expectBoxContaining(data::messaggioDomandaBloccata(), u"Sezione 1.2 - Soggetto Attuatore"_s,
                                  ui::Answer::Ok);
@@ -968,7 +940,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), registro);
-        QCOMPARE(impronta(a.db), prima);
+        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7), prima);
         QCOMPARE(casella(s, u"txtLegNome")->text(), u"BIANCHI ANNA"_s);
     }
 

@@ -184,9 +184,36 @@ std::optional<ScriptedUi::Expectation> ScriptedUi::take(Kind kind, const QString
     return e;
 }
 
+void ScriptedUi::answerBoldly(ModalAction modal) {
+    m_bold = true;
+    m_boldModal = std::move(modal);
+}
+
+ui::Answer ScriptedUi::boldAnswer(const QString& text, ui::Buttons buttons) {
+    if (offers(buttons, ui::Answer::Yes))
+        return ui::Answer::Yes;
+    if (offers(buttons, ui::Answer::Ok))
+        return ui::Answer::Ok;
+    if (offers(buttons, ui::Answer::Retry)) {
+        m_retriesInRow = text == m_lastRetryText ? m_retriesInRow + 1 : 1;
+        m_lastRetryText = text;
+        if (m_retriesInRow <= 3)
+            return ui::Answer::Retry;
+        ++m_retriesRefused;
+        m_retriesInRow = 0;
+        m_lastRetryText.clear();
+    }
+    return safeAnswer(buttons);
+}
+
 ui::Answer ScriptedUi::msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
                               const ui::Title& title) {
     const QString shownTitle = title.shown();
+    if (m_bold && !nextIs(Kind::Box)) {
+        const ui::Answer answer = boldAnswer(text, buttons);
+        m_boxes.push_back({text, shownTitle, buttons, icon, answer});
+        return answer;
+    }
     const QString seen = u"box "_s + quoted(text) + u" title "_s + quoted(shownTitle) + u" buttons "_s +
                          describe(buttons) + u" icon "_s + describe(icon);
     ui::Answer answer = safeAnswer(buttons);
@@ -218,6 +245,8 @@ std::optional<QString> ScriptedUi::inputBox(const QString& prompt, const QString
                                             const QString& defaultText) {
     const QString shownTitle = orProgramTitle(title);
     const QString seen = u"input box "_s + quoted(prompt) + u" title "_s + quoted(shownTitle);
+    if (m_bold && !nextIs(Kind::Input))
+        return defaultText;
     auto e = take(Kind::Input, seen);
     if (!e)
         return std::nullopt;
@@ -232,6 +261,8 @@ QString ScriptedUi::fileDialog(Kind kind, const QString& title, const QString& s
                                const QString& filter) {
     const QString seen = kindName(kind) + u" title "_s + quoted(title) + u" in "_s + quoted(startDir) +
                          u" filter "_s + quoted(filter);
+    if (m_bold && !nextIs(kind))
+        return {};
     auto e = take(kind, seen);
     if (!e)
         return {};
@@ -258,6 +289,8 @@ int ScriptedUi::showModal(QDialog* dialog) {
     const QString className = unqualified(dialog->metaObject()->className());
     const QString name = dialog->objectName().isEmpty() ? className : dialog->objectName();
     m_modals << name;
+    if (m_bold && !nextIs(Kind::Modal))
+        return runModal(dialog, m_boldModal);
     auto e = take(Kind::Modal, u"modal window "_s + quoted(name));
     if (!e)
         return QDialog::Rejected;
@@ -265,7 +298,10 @@ int ScriptedUi::showModal(QDialog* dialog) {
         fail(u"different modal window: expected "_s + quoted(e->text) + u", seen "_s + quoted(name));
         return QDialog::Rejected;
     }
+    return runModal(dialog, e->action);
+}
 
+int ScriptedUi::runModal(QDialog* dialog, const ModalAction& action) {
     QPointer<QDialog> guard(dialog);
     std::optional<int> finished;
     const auto conn =
@@ -287,8 +323,8 @@ int ScriptedUi::showModal(QDialog* dialog) {
     }
 
     int value = OwnResult;
-    if (guard && guard->isVisible() && e->action)
-        value = e->action(guard.data());
+    if (guard && guard->isVisible() && action)
+        value = action(guard.data());
     if (guard && guard->isVisible())
         guard->done(value == OwnResult ? int(QDialog::Rejected) : value);
     if (guard)

@@ -55,6 +55,14 @@ public:
     // result (see OwnResult). A dialog still open afterwards is closed with that result.
     ScriptedUi& onModal(const QString& objectName, ModalAction action);
 
+    // From here on, a box that is not expected next is answered as the boldest user would (Sì,
+    // else OK, else Riprova), recorded and not a failure; Riprova on one text more than three
+    // times running gets Annulla instead (counted by retriesRefused()). An input box not expected
+    // next keeps its proposed text; a modal window not expected next goes to `modal` (rejected
+    // when there is none); a file dialog is cancelled. None of these is a failure.
+    void answerBoldly(ModalAction modal = {});
+    int retriesRefused() const { return m_retriesRefused; }
+
     bool allDone() const { return m_queue.empty() && m_failures.isEmpty(); }
     // Failures and expectations never met, one a line.
     QString failures() const;
@@ -112,7 +120,16 @@ private:
     std::optional<Expectation> take(Kind kind, const QString& seen);
     QString fileDialog(Kind kind, const QString& title, const QString& startDir, const QString& filter);
 
+    bool nextIs(Kind kind) const { return !m_queue.empty() && m_queue.front().kind == kind; }
+    ui::Answer boldAnswer(const QString& text, ui::Buttons buttons);
+    int runModal(QDialog* dialog, const ModalAction& action);
+
     std::deque<Expectation> m_queue;
+    bool m_bold = false;
+    ModalAction m_boldModal;
+    QString m_lastRetryText;
+    int m_retriesInRow = 0;
+    int m_retriesRefused = 0;
     QStringList m_failures;
     QList<ShownBox> m_boxes;
     QList<int> m_help;

@@ -1,0 +1,392 @@
+#include "AmbienteBloccato.h"
+#include "ImprontaDomanda.h"
+#include "TestRegistry.h"
+#include "UtentePeggiore.h"
+
+#include "applicant/ComposizioneATS.h"
+#include "applicant/Operator.h"
+#include "applicant/SchedaSede.h"
+#include "applicant/Sedi.h"
+#include "applicant/SelComp.h"
+#include "applicant/SoggettiPromotori.h"
+#include "applicant/frmAziendeInteressate.h"
+#include "applicant/frmComposizioneATS.h"
+#include "applicant/frmElencoSchedePrecedenti.h"
+#include "applicant/frmRiepDomanda.h"
+#include "applicant/frmSoggettiPromotori.h"
+#include "courses/CicloCorso.h"
+#include "courses/Corsi.h"
+#include "courses/DefaultMacrocorso.h"
+#include "courses/Edizione.h"
+#include "courses/PartnerEdizione.h"
+#include "courses/SpeseLavoro.h"
+#include "data/DomandaBloccata.h"
+#include "legacy/FrmPartner.h"
+#include "legacy/PianoArea.h"
+#include "legacy/PianoAreaScheda.h"
+#include "platform/db/Connection.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A write of the data layer on application 7, as a window would call it.
+struct ScritturaDiretta {
+    const char* nome;
+    std::function<db::Status(db::Connection&)> scrivi;
+};
+
+courses::ChiaveEdizione edizione1() {
+    return {7, u"A"_s, 123, 1, u"0001"_s};
+}
+
+applicant::ScritturaSede sedeCambiata(db::Connection& c, int componente) {
+    applicant::ScritturaSede s;
+    s.chiave = {u"A"_s, 123, componente};
+    (void)applicant::LeggiRigaSede(c, s.chiave, s.letti);
+    s.tipo = componente == 1 ? u"SL"_s : u"SO"_s;
+    s.contatti = {u"20121"_s, u"0299"_s, {}, u"nuova@esempio.it"_s, u"nuova@pec.it"_s, u"NERI"_s, true};
+    return s;
+}
+
+template <class Riga> Riga chiamato(const QString& nome) {
+    Riga r;
+    r.denominazione = nome;
+    return r;
+}
+
+courses::LetturaEdizione letta1(db::Connection& c) {
+    courses::LetturaEdizione l;
+    (void)courses::LeggiLettura(c, 7, 1, u"0001"_s, l);
+    return l;
+}
+
+const QList<ScritturaDiretta>& scrittureDirette() {
+    using namespace applicant;
+    static const QList<ScritturaDiretta> t{
+        {"site", [](db::Connection& c) { return SalvaSede(c, 7, sedeCambiata(c, 2)); }},
+        {"site re-inserted", [](db::Connection& c) { return SalvaSede(c, 7, sedeCambiata(c, 3), true); }},
+        {"legal seat",
+         [](db::Connection& c) {
+             return SalvaSedeLegale(c, 7, sedeCambiata(c, 1),
+                                    {{u"Cap"_s, u"20100"_s},
+                                     {u"Tel"_s, u"02123"_s},
+                                     {u"Fax"_s, db::Value()},
+                                     {u"EMail"_s, u"sede@esempio.it"_s},
+                                     {u"Riferimento"_s, u"BIANCHI"_s},
+                                     {u"PECSL"_s, u"sede@pec.esempio.it"_s}});
+         }},
+        {"party added",
+         [](db::Connection& c) {
+             return AggiungiSoggetto(c, 7, {u"B"_s, 3});
+         }},
+        {"party removed",
+         [](db::Connection& c) {
+             return RimuoviSoggetto(c, 7, {u"B"_s, 2});
+         }},
+        {"promoter moved",
+         [](db::Connection& c) {
+             db::Status st;
+             (void)CambiaPromotore(c, 7, {u"B"_s, 1}, &st);
+             return st;
+         }},
+        {"section 1.1",
+         [](db::Connection& c) {
+             LetturaSezione l;
+             l.precedente = LeggiDomandaPrecedente(c, 7);
+             l.promotore = {u"B"_s, 1};
+             (void)LeggiRigaPromotore(c, 7, l.promotore, l.rigaPromotore);
+             DomandaPrecedente d = l.precedente;
+             d.numero = u"99"_s;
+             return SalvaDatiSezione(c, 7, l, d, {1, u"x@esempio.it"_s, u"GIALLI"_s});
+         }},
+        {"parties imported", [](db::Connection& c) { return ImportaPromotori(c, 6, 7); }},
+        {"grouping member added",
+         [](db::Connection& c) { return AggiungiComponenteATS(c, 7, u"C"_s, 10, db::Value(1)); }},
+        {"grouping lead added",
+         [](db::Connection& c) { return InserisciCapofilaATS(c, 7, u"A"_s, 123, db::Value(2)); }},
+        {"grouping seat changed",
+         [](db::Connection& c) {
+             return ImpostaSedeAccreditata(c, 7, {u"C"_s, 9, false, db::Value(3)}, db::Value());
+         }},
+        {"grouping member removed",
+         [](db::Connection& c) {
+             return EliminaComponenteATS(c, 7, {u"C"_s, 9, false, db::Value(3)});
+         }},
+        {"grouping cleared", [](db::Connection& c) { return CancellaComposizioneATS(c, 7); }},
+        {"partner added",
+         [](db::Connection& c) {
+             return courses::SalvaPartner(c, edizione1(), {}, {},
+                                          chiamato<courses::PartnerEstero>(u"NUOVO"_s),
+                                          courses::ModoSalva::Nuovo);
+         }},
+        {"partner changed",
+         [](db::Connection& c) {
+             courses::PartnerEstero p;
+             (void)courses::LeggiPartner(c, edizione1(), u"PARTNER FISSO"_s, p);
+             courses::PartnerEstero n = p;
+             n.citta = u"LIONE"_s;
+             return courses::SalvaPartner(c, edizione1(), p, p.denominazione, n,
+                                          courses::ModoSalva::Aggiorna);
+         }},
+        {"partner overwritten",
+         [](db::Connection& c) {
+             return courses::SalvaPartner(c, edizione1(), {}, u"PARTNER FISSO"_s,
+                                          chiamato<courses::PartnerEstero>(u"PARTNER FISSO"_s),
+                                          courses::ModoSalva::Sovrascrivi);
+         }},
+        {"partner deleted",
+         [](db::Connection& c) { return courses::EliminaPartner(c, edizione1(), u"ALTRO PARTNER"_s); }},
+        {"subject added",
+         [](db::Connection& c) {
+             return courses::SalvaSoggetto(c, edizione1(), {}, {},
+                                           chiamato<courses::SoggettoInteressato>(u"NUOVO"_s),
+                                           courses::ModoSalva::Nuovo);
+         }},
+        {"subject deleted",
+         [](db::Connection& c) { return courses::EliminaSoggetto(c, edizione1(), u"SOGGETTO FISSO"_s); }},
+        {"earlier sheet's partner added",
+         [](db::Connection& c) {
+             return legacy::SalvaPartnerIntermediario(c, edizione1(), {}, {},
+                                                      chiamato<courses::PartnerIntermediario>(u"NUOVO"_s),
+                                                      courses::ModoSalva::Nuovo);
+         }},
+        {"edition changed",
+         [](db::Connection& c) {
+             const courses::LetturaEdizione l = letta1(c);
+             courses::Edizione e = l.ed;
+             e.denSottotitolo = u"ALTRO"_s;
+             return courses::AggiornaEdizione(c, l, e, true);
+         }},
+        {"edition inserted",
+         [](db::Connection& c) {
+             courses::Edizione e = letta1(c).ed;
+             return courses::InserisciEdizione(c, e);
+         }},
+        {"edition inserted from its macrocourse",
+         [](db::Connection& c) {
+             courses::Edizione e = letta1(c).ed;
+             return courses::InserisciEdizioneDaModello(c, e);
+         }},
+        {"edition re-inserted",
+         [](db::Connection& c) {
+             courses::Edizione e = letta1(c).ed;
+             e.corso = u"0009"_s;
+             return courses::ReinserisciEdizione(c, e);
+         }},
+        {"edition deleted",
+         [](db::Connection& c) {
+             bool trovata = false;
+             return courses::EliminaEdizione(c, 7, 1, u"0001"_s, trovata);
+         }},
+        {"expense lines stored",
+         [](db::Connection& c) {
+             const courses::EdizioneSpese es{7, 1, u"0003"_s};
+             if (db::Status st = courses::CaricaSpeseLavoro(c, es); !st.ok())
+                 return st;
+             (void)c.execute(u"UPDATE CorsiPropSpeseApp SET TotaleSpesa = 1"_s);
+             return courses::SalvaSpese(c, es);
+         }},
+        {"area plan reset", [](db::Connection& c) { return legacy::AzzeraSchedaPFA(c, 7); }},
+        {"area plan saved",
+         [](db::Connection& c) {
+             return legacy::SalvaSchedaPFA(c, 7, {u"ALTRO"_s, legacy::AreaPFA::Professionale, u"DESCR"_s});
+         }},
+        {"area plan areas cleared",
+         [](db::Connection& c) {
+             return legacy::CancellaDatiAree(c, 7, {true, true, true});
+         }},
+        {"area plan municipality added",
+         [](db::Connection& c) { return legacy::AggiungiComunePFA(c, 7, u"058091"_s); }},
+        {"area plan municipality removed",
+         [](db::Connection& c) { return legacy::RimuoviComunePFA(c, 7, u"015146"_s); }},
+        {"area plan activity added", [](db::Connection& c) { return legacy::AggiungiAtecoPFA(c, 7, 6); }},
+        {"area plan activity removed", [](db::Connection& c) { return legacy::RimuoviAtecoPFA(c, 7, 5); }},
+        {"area plan seat added",
+         [](db::Connection& c) {
+             return legacy::AggiungiSedePFA(c, 7, {u"A"_s, 123, 2});
+         }},
+        {"area plan seat removed",
+         [](db::Connection& c) {
+             return legacy::RimuoviSedePFA(c, 7, {u"A"_s, 123, 1});
+         }},
+    };
+    return t;
+}
+
+// A window of the application, opened as its command opens it.
+struct Finestra {
+    const char* nome;
+    std::function<void(AmbienteBloccato&)> apri;
+    bool scrive = true; // on an open application the walk changes its rows
+    // Run before the first digest: the import is offered only to an application without parties.
+    std::function<void(AmbienteBloccato&)> prepara = {};
+};
+
+void senzaSoggetti(AmbienteBloccato& a) {
+    a.db.exec(u"DELETE FROM SchedePromotoriSostenitori WHERE NumDoma=7"_s);
+}
+
+template <class W> void mostra(AmbienteBloccato& a) {
+    W w(a.stato, a.servizi);
+    a.servizi.ui->showModal(&w);
+}
+
+void mostraCorsi(AmbienteBloccato& a) {
+    courses::Corsi w(a.stato, a.servizi);
+    if (!w.daChiudere())
+        a.servizi.ui->showModal(&w);
+}
+
+// The applicant sheet opens the real windows of the sites, the site picker and the grouping.
+void mostraOperator(AmbienteBloccato& a) {
+    applicant::Operator w(a.stato, a.servizi);
+    w.setFinestreSedi({[&a](QWidget* p) {
+                           applicant::Componen s(a.stato, a.servizi, p);
+                           a.servizi.ui->showModal(&s);
+                       },
+                       [&a](QWidget* p) {
+                           applicant::SelComp s(a.stato, a.servizi, {}, p);
+                           a.servizi.ui->showModal(&s);
+                       },
+                       [&a](QWidget* p) {
+                           applicant::frmComposizioneATS s(a.stato, a.servizi, p);
+                           a.servizi.ui->showModal(&s);
+                       }});
+    a.servizi.ui->showModal(&w);
+}
+
+const QList<Finestra>& finestre() {
+    static const QList<Finestra> t{
+        {"applicant sheet", &mostraOperator},
+        {"operating sites", &mostra<applicant::SediOperative>},
+        {"legal seat", &mostra<applicant::Componen>},
+        {"course sheet of site 1",
+         [](AmbienteBloccato& a) {
+             a.stato.SedeCorrente = u"1"_s;
+             mostraCorsi(a);
+         }},
+        {"course sheet of site 2",
+         [](AmbienteBloccato& a) {
+             a.stato.SedeCorrente = u"2"_s;
+             mostraCorsi(a);
+         }},
+        {"course sheet on an edition it cannot read",
+         [](AmbienteBloccato& a) {
+             a.db.exec(u"DROP VIEW QryCorsi"_s);
+             a.db.exec(u"CREATE VIEW QryCorsi AS SELECT * FROM CorsiProp WHERE Corso <> '0001'"_s);
+             mostraCorsi(a);
+         }},
+        {"section 1.1", &mostra<applicant::frmSoggettiPromotori>},
+        {"parties of an earlier application", &mostra<applicant::frmElencoSchedePrecedenti>, true,
+         &senzaSoggetti},
+        {"section 1.1 with its import",
+         [](AmbienteBloccato& a) { applicant::ApriSezioneSoggetti(a.stato, a.servizi, nullptr); }, true,
+         &senzaSoggetti},
+        {"grouping", &mostra<applicant::frmComposizioneATS>},
+        {"site picker of the grouping",
+         [](AmbienteBloccato& a) {
+             a.stato.ChiamanteSelezione = u"frmComposizioneATS"_s;
+             a.stato.GrupOpeSelezione = u"C"_s;
+             a.stato.OperatoreSelezione = u"9"_s;
+             applicant::SelComp w(a.stato, a.servizi, {});
+             a.servizi.ui->showModal(&w);
+         },
+         false},
+        {"interested companies", &mostra<applicant::frmAziendeInteressate>},
+        {"area plan", &mostra<legacy::frmPianoArea>},
+        {"summary", &mostra<applicant::frmRiepDomanda>, false},
+    };
+    return t;
+}
+
+} // namespace
+
+class TestDomandaBloccata : public QObject {
+    Q_OBJECT
+private slots:
+    // Every write the windows call for an application's rows refuses a transmitted one inside its
+    // own transaction, whatever the caller believed, and leaves every row as it was.
+    void dataLayerRefusesTransmittedApplication_data() {
+        QTest::addColumn<int>("indice");
+        for (int i = 0; i < scrittureDirette().size(); ++i)
+            QTest::newRow(scrittureDirette().at(i).nome) << i;
+    }
+    void dataLayerRefusesTransmittedApplication() {
+        QFETCH(int, indice);
+        AmbienteBloccato a(false);
+        QVERIFY(a.ok);
+        const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
+        QVERIFY(prima.filter(u"CorsiPropSpese: "_s).size() >= 4);
+        const db::Status st = scrittureDirette().at(indice).scrivi(a.de.CorsiDB());
+        QVERIFY2(data::RifiutoDomandaBloccata(st), qPrintable(st.text));
+        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7), prima);
+    }
+
+    // The same writes on the open application 6 are not refused by the lock of application 7.
+    void openApplicationIsWritten() {
+        AmbienteBloccato a(false);
+        QVERIFY(a.ok);
+        QVERIFY(applicant::AggiungiSoggetto(a.de.CorsiDB(), 6, {u"B"_s, 1}).ok());
+        QVERIFY(applicant::AggiungiComponenteATS(a.de.CorsiDB(), 6, u"C"_s, 9, db::Value(3)).ok());
+        QVERIFY(legacy::AggiungiComunePFA(a.de.CorsiDB(), 6, u"015146"_s).ok());
+        QCOMPARE(a.conta(u"SchedePromotoriSostenitori"_s, u"NumDoma=6"_s), 2);
+        QCOMPARE(a.conta(u"CorsiOperAtt"_s, u"NumDoma=6"_s), 1);
+        QCOMPARE(a.conta(u"SchedePFA_Comuni"_s, u"NumDoma=6"_s), 1);
+    }
+
+    // Every command of every window of a transmitted application, pressed after every field was
+    // changed and every box answered yes, leaves all the application's rows unchanged: with the
+    // lock known at the opening, and with the application transmitted by another workstation
+    // after this one read it.
+    void everyCommandLeavesTransmittedApplicationUnchanged_data() {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<bool>("bloccataNelloStato");
+        for (int i = 0; i < finestre().size(); ++i) {
+            const QByteArray nome = finestre().at(i).nome;
+            QTest::newRow(nome + " (locked at opening)") << i << true;
+            QTest::newRow(nome + " (transmitted meanwhile)") << i << false;
+        }
+    }
+    void everyCommandLeavesTransmittedApplicationUnchanged() {
+        QFETCH(int, indice);
+        QFETCH(bool, bloccataNelloStato);
+        AmbienteBloccato a(bloccataNelloStato);
+        QVERIFY(a.ok);
+        if (const auto& prepara = finestre().at(indice).prepara)
+            prepara(a);
+        const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
+        UtentePeggiore utente(a.ui);
+        finestre().at(indice).apri(a);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7), prima);
+        // A refusal for the lock is told once, not offered again and again.
+        QCOMPARE(a.ui.retriesRefused(), 0);
+    }
+
+    // The same walk on the application still open changes its rows: the walk reaches the writes
+    // whose absence the test above shows.
+    void walkWritesOpenApplication_data() {
+        QTest::addColumn<int>("indice");
+        for (int i = 0; i < finestre().size(); ++i)
+            QTest::newRow(finestre().at(i).nome) << i;
+    }
+    void walkWritesOpenApplication() {
+        QFETCH(int, indice);
+        AmbienteBloccato a(false, false);
+        QVERIFY(a.ok);
+        if (const auto& prepara = finestre().at(indice).prepara)
+            prepara(a);
+        const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
+        UtentePeggiore utente(a.ui);
+        finestre().at(indice).apri(a);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7) != prima, finestre().at(indice).scrive);
+    }
+};
+
+QD_TEST(TestDomandaBloccata)
+#include "tst_lock.moc"

@@ -454,9 +454,11 @@ private slots:
                  u"ALTRA"_s);
         QVERIFY(a.db.exec(u"UPDATE CorsiProp SET DenSottotitolo = 'ALTRA' WHERE Corso = '0002'"_s));
         w.txtDenSottotitolo->setText(u"MIA"_s);
-        a.ui.expectBox(db::messageChangedElsewhere(), u"Accesso concorrente"_s, ui::Answer::Ok);
+        // Offered to read again: "No" keeps what was typed on screen, unsaved.
+        a.ui.expectBoxContaining(db::messageChangedElsewhere(), u"Accesso concorrente"_s, ui::Answer::No);
         w.cmdNext->click();
         QCOMPARE(w.lblCorso->text(), u"0002"_s);
+        QCOMPARE(w.txtDenSottotitolo->text(), u"MIA"_s);
         QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0002'"_s).toString(),
                  u"ALTRA"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));

@@ -251,6 +251,8 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
             return Scrittura::NonScritta;
         }
         if (!ui::chiediRiprovaAggiornamento(m_ui, st, u"AggQuery - Accesso concorrente"_s)) {
+            // The sheet closes without storing what was typed.
+            m_edizione.abbandona();
             m_chiusa = true;
             m_vista.chiudi();
             return Scrittura::SchedaChiusa;

@@ -134,7 +134,8 @@ public:
     [[nodiscard]] virtual db::Status elimina(bool& trovata) = 0;
     // Once, before an insertion that may be retried.
     virtual void primaDellInserimento() {}
-    // The shown edition is left without storing what was typed.
+    // The shown edition is left without storing what was typed ("No" at the exit question, or a
+    // failed write the user gave up on).
     virtual void abbandona() {}
 };
 
@@ -209,9 +210,9 @@ public:
     // edition, or a read failure that the user did not retry (reported).
     bool DatiInvariati();
     // Writes the shown stored edition with its work expense lines when they differ from what
-    // was read (unchanged: nothing written, Scritta). Another workstation's change refuses the
-    // write and offers to read again; a row deleted elsewhere offers to store it again whole.
-    // Cancel on a failure closes the sheet.
+    // was read (unchanged: nothing written, Scritta; a locked application: NonScritta). Another
+    // workstation's change refuses the write and offers to read again; a row deleted elsewhere
+    // offers to store it again whole. Cancel on a failure closes the sheet.
     Scrittura AggQuery();
     // Checks and stores the new edition complete from its macrocourse template, then shows it.
     bool InserisciCorso();

@@ -205,6 +205,25 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // A write that fails and is given up closes the sheet: the typed counts are not stored, and the
+    // lines follow the stored ones again.
+    void abandonedWriteRestoresLines() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"CREATE TRIGGER Rifiuta BEFORE UPDATE ON CorsiProp BEGIN SELECT RAISE(ABORT, "
+                          u"'disco pieno'); END"_s));
+        Corsi13 w(a.stato, a.servizi);
+        const QString totale =
+            u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s;
+        w.txtNumAll[0]->setText(u"5"_s);
+        QCOMPARE(a.valore(totale).toDouble(), 50.0);
+        a.ui.expectBoxContaining(u"disco pieno"_s, u"AggQuery - Accesso concorrente"_s, ui::Answer::Cancel);
+        w.cmdNext->click();
+        QVERIFY(w.daChiudere());
+        QCOMPARE(a.valore(totale).toDouble(), 100.0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     // The expense tab gives a stored edition without lines its macrocourse's, computed at once.
     void expenseTabCopiesComputedLines() {
         Ambiente13 a;

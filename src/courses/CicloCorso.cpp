@@ -23,6 +23,11 @@ namespace {
 
 const QString kConcorrente = u"Accesso concorrente"_s;
 
+// Transmitted meanwhile, here or on another workstation: no retry mends it.
+bool trasmessa(const db::Status& st) {
+    return st.code == db::ErrorCode::BadValue && st.text == data::messaggioDomandaBloccata();
+}
+
 } // namespace
 
 const TestiScheda& testiCorsi() {
@@ -216,6 +221,10 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
                 m_ui.msgBox(u"Corso reinserito."_s, ui::Buttons::Ok, ui::Icon::Information, kConcorrente);
             return Scrittura::Scritta;
         }
+        if (trasmessa(st)) {
+            m_ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, kConcorrente);
+            return Scrittura::NonScritta;
+        }
         if (st.code == db::ErrorCode::RowChangedElsewhere) {
             if (ui::chiediRilettura(m_ui, kConcorrente) && m_vista.AggControl(corso)) {
                 StatoScheda& s = m_vista.stato();
@@ -278,7 +287,8 @@ bool CicloCorso::InserisciCorso() {
             break;
         // A fault of the data, not of the moment: a retry would fail the same way.
         if (st.code == db::ErrorCode::BadValue) {
-            m_ui.msgBox(st.text == messaggioCodiciEsauriti() ? st.text : MessaggioModelloSpese(st),
+            m_ui.msgBox(st.text == messaggioCodiciEsauriti() || trasmessa(st) ? st.text
+                                                                              : MessaggioModelloSpese(st),
                         ui::Buttons::Ok, ui::Icon::Exclamation, u"Inserimento Corso"_s);
             return false;
         }
@@ -356,12 +366,21 @@ void CicloCorso::cmdElimina_Click() {
     const QString vicino = vicinoDopoEliminazione(*prima, corso);
 
     bool trovata = true;
-    const db::Status st = ui::riprovaFinche(m_ui, u"cmdElimina_Click"_s, [&] {
-        ui::WaitCursor attesa(m_ui);
-        return m_edizione.elimina(trovata);
-    });
-    if (!st.ok())
-        return;
+    for (;;) {
+        db::Status st;
+        {
+            ui::WaitCursor attesa(m_ui);
+            st = m_edizione.elimina(trovata);
+        }
+        if (st.ok())
+            break;
+        if (trasmessa(st)) {
+            m_ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, t.titolo);
+            return;
+        }
+        if (!ui::chiediRiprova(m_ui, st, u"cmdElimina_Click"_s))
+            return;
+    }
     if (!trovata)
         m_ui.msgBox(
             u"Il record che si è deciso di eliminare è già stato cancellato da un altro operatore. "_s,

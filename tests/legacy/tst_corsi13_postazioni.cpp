@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "data/DomandaBloccata.h"
 #include "legacy/Corsi13.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Guarded.h"
@@ -172,6 +173,43 @@ private slots:
             QCOMPARE(a.conta(u"CorsiProp"_s, u"SedeInteressata = 1 AND Corso = '0002'"_s), 0);
             QCOMPARE(w.lblCorso->text(), u"0001"_s);
         }
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Another workstation transmitted the application after this sheet opened: the save, the
+    // insertion and the deletion are refused with the reason, and nothing is written.
+    void transmittedElsewhereWritesNothing() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(
+            u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, IdProgetto) VALUES (7, 'A', 123, 44)"_s));
+        Corsi13 w(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaTrasmessa = -1"_s));
+        const QString motivo = data::messaggioDomandaBloccata();
+
+        w.txtDenSottotitolo->setText(u"DOPO L'INVIO"_s);
+        a.ui.expectBox(motivo, kConcorrente, ui::Answer::Ok);
+        w.cmdSalva->click();
+        QCOMPARE(sottotitolo(a, u"0001"_s), u"SOTTO"_s);
+
+        w.txtDenSottotitolo->setText(u"SOTTO"_s);
+        a.ui.expectBox(u"Confermi cancellazione corso?"_s, u"Corsi proposti"_s, ui::Answer::Yes);
+        a.ui.expectBox(motivo, u"Corsi proposti"_s, ui::Answer::Ok);
+        w.cmdElimina->click();
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+
+        w.cmdInserisci->click();
+        w.cmbMacrocorso->setCurrentIndex(w.cmbMacrocorso->findData(u"123"_s));
+        w.txtNumAll[0]->setText(u"12"_s);
+        w.txtNumAll[1]->setText(u"1"_s);
+        w.chkSLNO->setChecked(true);
+        w.chkPreNo->setChecked(true);
+        a.ui.expectBox(motivo, u"Inserimento Corso"_s, ui::Answer::Ok);
+        w.cmdSalva->click();
+        QVERIFY(w.NuovoCorso());
+        for (const char16_t* t :
+             {u"CorsiProp", u"CorsiPropSpese", u"PartnerIntermediario", u"SoggettiInteressati"})
+            QCOMPARE(a.conta(QString::fromUtf16(t)), 4);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 };

@@ -1,15 +1,10 @@
 #include "courses/CicloCorso.h"
 
-#include "courses/DefaultMacrocorso.h"
-#include "courses/SpeseLavoro.h"
-
 #include "core/AppState.h"
-#include "core/General.h"
 #include "core/VbConv.h"
 #include "data/DomandaBloccata.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Guarded.h"
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 

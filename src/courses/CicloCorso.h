@@ -113,9 +113,7 @@ public:
     virtual ~EdizioneScheda() = default;
 
     virtual const TestiScheda& testi() const = 0;
-    // The shown edition's key: application, site, code (empty for a new edition).
-    virtual qint32 numDoma() const = 0;
-    virtual qint32 sede() const = 0;
+    // The shown edition's code (empty for a new edition).
     virtual QString corso() const = 0;
     // Runs the checks on the shown edition, showing each message with its page and focus.
     virtual bool verifica() = 0;

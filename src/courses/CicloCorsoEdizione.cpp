@@ -36,8 +36,6 @@ public:
         , m_vista(vista) {}
 
     const TestiScheda& testi() const override { return testiCorsi(); }
-    qint32 numDoma() const override { return m_vista.edizioneScheda().numDoma; }
-    qint32 sede() const override { return m_vista.edizioneScheda().sede; }
     QString corso() const override { return m_vista.edizioneScheda().corso; }
 
     bool verifica() override {

@@ -9,7 +9,6 @@
 
 #include "core/AppState.h"
 #include "core/Services.h"
-#include "core/VbConv.h"
 #include "data/DE.h"
 
 #include "platform/db/Connection.h"
@@ -36,8 +35,6 @@ public:
         : m_w(w) {}
 
     const courses::TestiScheda& testi() const override { return testiCorsi13(); }
-    qint32 numDoma() const override { return m_w.m_state.NumDomaCorrente; }
-    qint32 sede() const override { return qint32(core::Val(m_w.m_state.SedeCorrente)); }
     QString corso() const override { return m_w.edizioneScheda().corso; }
 
     bool verifica() override { return m_w.VerifCorso(); }
@@ -70,7 +67,8 @@ public:
     }
 
     db::Status elimina(bool& trovata) override {
-        return EliminaEdizione13(m_w.db(), numDoma(), sede(), corso(), trovata);
+        const Edizione13 ed = m_w.edizioneScheda();
+        return EliminaEdizione13(m_w.db(), ed.numDoma, ed.sede, ed.corso, trovata);
     }
 
     void abbandona() override {

@@ -1,15 +1,10 @@
 #include "courses/CicloCorso.h"
 
-#include "courses/DefaultMacrocorso.h"
-#include "courses/SpeseLavoro.h"
-
 #include "core/AppState.h"
-#include "core/General.h"
 #include "core/VbConv.h"
 #include "data/DomandaBloccata.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Guarded.h"
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 
@@ -21,10 +16,25 @@ namespace courses {
 
 namespace {
 
-const QString kInterventi = u"Interventi proposti"_s;
 const QString kConcorrente = u"Accesso concorrente"_s;
 
+// Transmitted meanwhile, here or on another workstation: no retry mends it.
+bool trasmessa(const db::Status& st) {
+    return st.code == db::ErrorCode::BadValue && st.text == data::messaggioDomandaBloccata();
+}
+
 } // namespace
+
+const TestiScheda& testiCorsi() {
+    static const TestiScheda t{
+        u"Interventi proposti"_s,
+        u"Confermi cancellazione intervento?"_s,
+        u" Nessun intervento \r\n Vuoi inserirne uno ? "_s,
+        u"Sono stati modificati uno o più dati deli'intervento\r\nSalvare le modifiche ?"_s,
+        u"Comunicazione già TRASMESSA\r\nNon sarà possibile modificarne i dati"_s,
+    };
+    return t;
+}
 
 std::vector<std::pair<QString, bool>> pulsantiInserimento() {
     return {{u"cmdSalva"_s, true},    {u"cmdAiuto"_s, true},      {u"cmdEsci"_s, true},
@@ -137,38 +147,28 @@ CicloCorso::CicloCorso(db::Connection& db, ui::Ui& ui, core::AppState& state, Vi
     : m_db(db)
     , m_ui(ui)
     , m_state(state)
-    , m_vista(vista) {}
+    , m_vista(vista)
+    , m_propria(edizioneCorsi(db, ui, state, vista))
+    , m_edizione(*m_propria) {}
+
+CicloCorso::CicloCorso(db::Connection& db, ui::Ui& ui, core::AppState& state, VistaScheda& vista,
+                       EdizioneScheda& edizione)
+    : m_db(db)
+    , m_ui(ui)
+    , m_state(state)
+    , m_vista(vista)
+    , m_edizione(edizione) {}
+
+CicloCorso::~CicloCorso() = default;
 
 bool CicloCorso::Verifica() {
-    DatiVerificaCorso d = m_vista.datiVerifica();
-    d.ed = m_vista.edizioneScheda();
-    d.edizioneRegistrata = m_vista.stato().EdizioneRegistrata;
-    const EsitoVerificaCorso esito = VerifCorso(d);
-    for (const MessaggioVerifica& m : esito.messaggi) {
-        m_ui.msgBox(m.testo, ui::Buttons::Ok, m.icona, m.titolo);
-        if (m.pagina >= 0 || !m.campo.isEmpty())
-            m_vista.mostraCampo(m.pagina, m.campo);
-    }
-    return esito.ok;
+    return m_edizione.verifica();
 }
 
 bool CicloCorso::DatiInvariati() {
     if (m_vista.stato().NuovaEdizione)
         return false;
-    const LetturaEdizione letta = m_vista.edizioneLetta();
-    Edizione scheda = EdizioneDaScrivere(letta, m_vista.edizioneScheda());
-    // The total shown follows the lines, compared below: a stored total that did not match its
-    // lines is no change of the user's.
-    scheda.costoTotale = letta.ed.costoTotale;
-    if (!DatiModificabiliUguali(letta.ed, scheda))
-        return false;
-    if (!letta.speseLette)
-        return true;
-    db::Rows lavoro;
-    const db::Status st = ui::riprovaFinche(m_ui, u"DatiInvariati"_s, [&] {
-        return LeggiRigheSpese(m_db, RigheSpese::Lavoro, scheda.numDoma, scheda.sede, scheda.corso, lavoro);
-    });
-    return st.ok() && RigheUguali(lavoro, letta.spese);
+    return m_edizione.invariata();
 }
 
 void CicloCorso::svuotaScheda() {
@@ -196,40 +196,32 @@ std::optional<std::vector<QString>> CicloCorso::codiciSede(const QString& titolo
 }
 
 CicloCorso::Scrittura CicloCorso::AggQuery() {
-    const Edizione ed = m_vista.edizioneScheda();
-    const bool conSpese = m_vista.stato().EdizioneRegistrata;
-    const LetturaEdizione letta = m_vista.edizioneLetta();
+    // A transmitted application is never written.
+    if (m_state.DomandaBloccata)
+        return Scrittura::NonScritta;
     // Nothing changed since the reading: nothing to write, so nothing of another workstation's
     // is overwritten.
-    if (!m_vista.stato().NuovaEdizione && DatiInvariati())
+    if (DatiInvariati())
         return Scrittura::Scritta;
+    const QString corso = m_edizione.corso();
     bool reinserisci = false;
     for (;;) {
         db::Status st;
         {
             ui::WaitCursor attesa(m_ui);
-            if (reinserisci) {
-                // Stored again with everything the sheet shows: its row and its work lines.
-                const Edizione intera = EdizioneDaScrivere(letta, ed);
-                db::Transaction tr(m_db);
-                st = tr.status();
-                if (st.ok())
-                    st = ReinserisciEdizione(m_db, intera);
-                if (st.ok() && letta.speseLette)
-                    st = SalvaSpese(m_db, EdizioneSpese{ed.numDoma, ed.sede, ed.corso});
-                if (st.ok())
-                    st = tr.commit();
-            } else {
-                st = AggiornaEdizione(m_db, letta, ed, conSpese);
-            }
+            st = reinserisci ? m_edizione.reinserisci() : m_edizione.aggiorna();
         }
         if (st.ok()) {
             if (reinserisci)
                 m_ui.msgBox(u"Corso reinserito."_s, ui::Buttons::Ok, ui::Icon::Information, kConcorrente);
             return Scrittura::Scritta;
         }
+        if (trasmessa(st)) {
+            m_ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, kConcorrente);
+            return Scrittura::NonScritta;
+        }
         if (st.code == db::ErrorCode::RowChangedElsewhere) {
-            if (ui::chiediRilettura(m_ui, kConcorrente) && m_vista.AggControl(ed.corso)) {
+            if (ui::chiediRilettura(m_ui, kConcorrente) && m_vista.AggControl(corso)) {
                 StatoScheda& s = m_vista.stato();
                 s.SchedaVuota = false;
                 s.EdizioneRegistrata = true;
@@ -240,7 +232,7 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
         if (st.code == db::ErrorCode::DuplicateKey && reinserisci) {
             // Stored again meanwhile by another workstation: theirs stays, this one is not written.
             m_ui.msgBox(u"Un altro operatore ha già reinserito il corso %1: i dati a video non sono stati "
-                        u"salvati. Rileggere il corso e ripetere le modifiche."_s.arg(ed.corso),
+                        u"salvati. Rileggere il corso e ripetere le modifiche."_s.arg(corso),
                         ui::Buttons::Ok, ui::Icon::Exclamation, kConcorrente);
             return Scrittura::NonScritta;
         }
@@ -263,6 +255,8 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
             return Scrittura::NonScritta;
         }
         if (!ui::chiediRiprovaAggiornamento(m_ui, st, u"AggQuery - Accesso concorrente"_s)) {
+            // The sheet closes without storing what was typed.
+            m_edizione.abbandona();
             m_chiusa = true;
             m_vista.chiudi();
             return Scrittura::SchedaChiusa;
@@ -276,34 +270,32 @@ bool CicloCorso::InserisciCorso() {
         s.NuovaEdizione = true;
         return false;
     }
-    Edizione ed = m_vista.edizioneScheda();
-    ed.corso.clear();
-    // The debug notes of the template partners' copy, shown before the insertion so that no
-    // box waits while the database is held.
-    for (int i = 0; i < 2; ++i)
-        core::MsgDebug(m_ui, m_state, u"PROVARE SU TUTTI I MACROCORSI cou un ciclo"_s);
-    db::Status st;
+    m_edizione.primaDellInserimento();
+    QString corso;
     for (;;) {
+        db::Status st;
         {
             ui::WaitCursor attesa(m_ui);
-            st = InserisciEdizioneDaModello(m_db, ed);
+            st = m_edizione.inserisci(corso);
         }
         if (st.ok())
             break;
         // A fault of the data, not of the moment: a retry would fail the same way.
         if (st.code == db::ErrorCode::BadValue) {
-            m_ui.msgBox(st.text == messaggioCodiciEsauriti() ? st.text : MessaggioModelloSpese(st),
+            m_ui.msgBox(st.text == messaggioCodiciEsauriti() || trasmessa(st) ? st.text
+                                                                              : MessaggioModelloSpese(st),
                         ui::Buttons::Ok, ui::Icon::Exclamation, u"Inserimento Corso"_s);
             return false;
         }
+        // Nothing was stored: a retry inserts again under a fresh code.
         if (!ui::chiediRiprova(m_ui, st, u"InserisciCorso"_s))
             return false;
     }
     s.SchedaVuota = false;
     s.NuovaEdizione = false;
     s.EdizioneRegistrata = true;
-    m_state.CorsoCorrente = ed.corso;
-    m_vista.AggControl(ed.corso);
+    m_state.CorsoCorrente = corso;
+    m_vista.AggControl(corso);
     m_vista.PulsantiAbilitati();
     m_vista.AggiornaPulsantiNavigazione();
     return true;
@@ -357,30 +349,40 @@ void CicloCorso::cmdElimina_Click() {
         if (m_state.DomandaBloccata || s.SchedaVuota || s.NuovaEdizione)
             return;
     }
-    if (m_ui.msgBox(u"Confermi cancellazione intervento?"_s, ui::Buttons::YesNo, ui::Icon::Information,
-                    kInterventi) != ui::Answer::Yes)
+    const TestiScheda& t = m_edizione.testi();
+    if (m_ui.msgBox(t.confermaElimina, ui::Buttons::YesNo, ui::Icon::Information, t.titolo) !=
+        ui::Answer::Yes)
         return;
 
-    const Edizione ed = m_vista.edizioneScheda();
+    const QString corso = m_edizione.corso();
     const auto prima = codiciSede(u"cmdElimina_Click"_s);
     if (!prima)
         return;
-    const QString vicino = vicinoDopoEliminazione(*prima, ed.corso);
+    const QString vicino = vicinoDopoEliminazione(*prima, corso);
 
     bool trovata = true;
-    const db::Status st = ui::riprovaFinche(m_ui, u"cmdElimina_Click"_s, [&] {
-        ui::WaitCursor attesa(m_ui);
-        return EliminaEdizione(m_db, ed.numDoma, ed.sede, ed.corso, trovata);
-    });
-    if (!st.ok())
-        return;
+    for (;;) {
+        db::Status st;
+        {
+            ui::WaitCursor attesa(m_ui);
+            st = m_edizione.elimina(trovata);
+        }
+        if (st.ok())
+            break;
+        if (trasmessa(st)) {
+            m_ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, t.titolo);
+            return;
+        }
+        if (!ui::chiediRiprova(m_ui, st, u"cmdElimina_Click"_s))
+            return;
+    }
     if (!trovata)
         m_ui.msgBox(
             u"Il record che si è deciso di eliminare è già stato cancellato da un altro operatore. "_s,
             ui::Buttons::Ok, ui::Icon::Exclamation, kConcorrente);
 
     const auto dopo = codiciSede(u"cmdElimina_Click"_s);
-    const QString mostra = dopo ? daMostrareDopoEliminazione(*dopo, vicino, ed.corso) : vicino;
+    const QString mostra = dopo ? daMostrareDopoEliminazione(*dopo, vicino, corso) : vicino;
     if (!mostra.isEmpty() && m_vista.AggControl(mostra)) {
         StatoScheda& s = m_vista.stato();
         s.SchedaVuota = false;
@@ -395,9 +397,17 @@ void CicloCorso::cmdElimina_Click() {
     // Editions left that could not be shown: the sheet has said why; no offer of a new one.
     if (dopo && !dopo->empty())
         return;
-    if (m_ui.msgBox(u" Nessun intervento \r\n Vuoi inserirne uno ? "_s, ui::Buttons::YesNo,
-                    ui::Icon::Information, kInterventi) == ui::Answer::Yes)
+    if (OffriNuovaEdizione())
         cmdInserisci_Click();
+}
+
+bool CicloCorso::OffriNuovaEdizione() {
+    const TestiScheda& t = m_edizione.testi();
+    return m_ui.msgBox(t.nessuna, ui::Buttons::YesNo, ui::Icon::Information, t.titolo) == ui::Answer::Yes;
+}
+
+void CicloCorso::AvvisoDomandaBloccata() {
+    m_ui.msgBox(m_edizione.testi().bloccata, ui::Buttons::Ok, ui::Icon::Exclamation, u"Sezione 3 - Corsi"_s);
 }
 
 bool CicloCorso::cmdEsci_Click() {
@@ -417,9 +427,8 @@ bool CicloCorso::cmdEsci_Click() {
     if (DatiInvariati())
         return Verifica() ? esci() : false;
 
-    const ui::Answer a =
-        m_ui.msgBox(u"Sono stati modificati uno o più dati deli'intervento\r\nSalvare le modifiche ?"_s,
-                    ui::Buttons::YesNoCancel, ui::Icon::Information, kInterventi);
+    const TestiScheda& t = m_edizione.testi();
+    const ui::Answer a = m_ui.msgBox(t.modificati, ui::Buttons::YesNoCancel, ui::Icon::Information, t.titolo);
     if (a == ui::Answer::Yes) {
         if (SalvaCorso())
             return esci();
@@ -428,7 +437,10 @@ bool CicloCorso::cmdEsci_Click() {
     if (a == ui::Answer::No) {
         if (m_vista.stato().NuovaEdizione)
             return esci();
-        return Verifica() ? esci() : false;
+        if (!Verifica())
+            return false;
+        m_edizione.abbandona();
+        return esci();
     }
     return false;
 }

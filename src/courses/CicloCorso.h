@@ -6,7 +6,8 @@
 // How the sheet uses them:
 //   - The sheet implements VistaCorso and owns one CicloCorso(db, ui, state, *this); its mode
 //     flags live in the StatoScheda that stato() returns (the opening and the navigation set
-//     them there too).
+//     them there too). Another sheet implements VistaScheda and gives its own EdizioneScheda
+//     (checks, change test, writes, texts): the flow is the same.
 //   - edizioneScheda() reads every numeric box with NumeroCampo(), so that an empty box is 0 and
 //     "1.234" is 1234 in the checks, the change test and the write.
 //   - Toolbar: cmdSalva -> cmdSalva_Click(); cmdInserisci -> cmdInserisci_Click(); cmdElimina ->
@@ -31,6 +32,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,22 +56,12 @@ struct StatoScheda {
     bool EdizioneRegistrata = false; // the shown edition has its row
 };
 
-// What the procedures need of the sheet.
-class VistaCorso {
+// What the procedures need of any edition sheet, whatever its edition.
+class VistaScheda {
 public:
-    virtual ~VistaCorso() = default;
+    virtual ~VistaScheda() = default;
 
     virtual StatoScheda& stato() = 0;
-    // The edition as the controls hold it: owner and site from the context, Corso as shown
-    // (empty for a new edition), numbers read with NumeroCampo().
-    virtual Edizione edizioneScheda() const = 0;
-    // What the checks read besides the values: the ticks and enabled states, and the rows of
-    // the partner and subject grids and the expense total. `ed` and `edizioneRegistrata` are
-    // filled by the caller.
-    virtual DatiVerificaCorso datiVerifica() const = 0;
-    // The shown stored edition as it was read with its stored lines (the save compares with it).
-    virtual LetturaEdizione edizioneLetta() const = 0;
-
     // Loads the site's stored edition with that code (fields, expense lines and total,
     // partners, subjects). False when it could not be loaded; the sheet has said why.
     virtual bool AggControl(const QString& corso) = 0;
@@ -88,6 +80,68 @@ public:
     // Leaves the sheet.
     virtual void chiudi() = 0;
 };
+
+// What the current sheet's procedures need besides: its edition as shown and as read.
+class VistaCorso : public VistaScheda {
+public:
+    // The edition as the controls hold it: owner and site from the context, Corso as shown
+    // (empty for a new edition), numbers read with NumeroCampo().
+    virtual Edizione edizioneScheda() const = 0;
+    // What the checks read besides the values: the ticks and enabled states, and the rows of
+    // the partner and subject grids and the expense total. `ed` and `edizioneRegistrata` are
+    // filled by the caller.
+    virtual DatiVerificaCorso datiVerifica() const = 0;
+    // The shown stored edition as it was read with its stored lines (the save compares with it).
+    virtual LetturaEdizione edizioneLetta() const = 0;
+};
+
+// The texts in which the sheets differ.
+struct TestiScheda {
+    QString titolo;          // title of the sheet's questions
+    QString confermaElimina; // the deletion's question
+    QString nessuna;         // the offer of a new edition when none is left
+    QString modificati;      // the question when leaving a changed edition
+    QString bloccata;        // the opening's warning on a locked application
+};
+// The current sheet's.
+const TestiScheda& testiCorsi();
+
+// What the flow does with one sheet's edition: its checks, its change test, its writes and its
+// deletion. The sheet's own kind of edition stays behind it.
+class EdizioneScheda {
+public:
+    virtual ~EdizioneScheda() = default;
+
+    virtual const TestiScheda& testi() const = 0;
+    // The shown edition's code (empty for a new edition).
+    virtual QString corso() const = 0;
+    // Runs the checks on the shown edition, showing each message with its page and focus.
+    virtual bool verifica() = 0;
+    // True when the shown stored edition equals what was read; false when it differs, or when
+    // what it is compared with could not be read (reported).
+    virtual bool invariata() = 0;
+    // Writes what changed since the reading, inside one transaction, only while the row still
+    // holds what was read (RowChangedElsewhere / RowDeletedElsewhere otherwise).
+    [[nodiscard]] virtual db::Status aggiorna() = 0;
+    // Stores the edition again whole, as shown, after another workstation deleted it.
+    [[nodiscard]] virtual db::Status reinserisci() = 0;
+    // Stores the shown new edition complete under the next code, in one transaction; `corso` is
+    // its code once stored.
+    [[nodiscard]] virtual db::Status inserisci(QString& corso) = 0;
+    // Deletes the stored edition with every row that depends on it, in one transaction.
+    [[nodiscard]] virtual db::Status elimina(bool& trovata) = 0;
+    // Once, before an insertion that may be retried.
+    virtual void primaDellInserimento() {}
+    // The shown edition is left without storing what was typed ("No" at the exit question, or a
+    // failed write the user gave up on).
+    virtual void abbandona() {}
+};
+
+// The current sheet's edition, over its view.
+std::unique_ptr<EdizioneScheda> edizioneCorsi(db::Connection& db, ui::Ui& ui, core::AppState& state,
+                                              VistaCorso& vista);
+// Shows the checks' messages in turn, each with its tab page and focus; true when they passed.
+bool MostraEsitoVerifica(ui::Ui& ui, VistaScheda& vista, const EsitoVerificaCorso& esito);
 
 // The toolbar while a new edition is entered: each button by name, enabled or not.
 std::vector<std::pair<QString, bool>> pulsantiInserimento();
@@ -139,7 +193,12 @@ QString MessaggioModelloSpese(const db::Status& st);
 // The sheet's save, insert, delete and exit, over the sheet's view.
 class CicloCorso {
 public:
+    // The current sheet.
     CicloCorso(db::Connection& db, ui::Ui& ui, core::AppState& state, VistaCorso& vista);
+    // Any sheet, with its own edition.
+    CicloCorso(db::Connection& db, ui::Ui& ui, core::AppState& state, VistaScheda& vista,
+               EdizioneScheda& edizione);
+    ~CicloCorso();
 
     enum class Scrittura { Scritta, NonScritta, SchedaChiusa };
 
@@ -149,9 +208,9 @@ public:
     // edition, or a read failure that the user did not retry (reported).
     bool DatiInvariati();
     // Writes the shown stored edition with its work expense lines when they differ from what
-    // was read (unchanged: nothing written, Scritta). Another workstation's change refuses the
-    // write and offers to read again; a row deleted elsewhere offers to store it again whole.
-    // Cancel on a failure closes the sheet.
+    // was read (unchanged: nothing written, Scritta; a locked application: NonScritta). Another
+    // workstation's change refuses the write and offers to read again; a row deleted elsewhere
+    // offers to store it again whole. Cancel on a failure closes the sheet.
     Scrittura AggQuery();
     // Checks and stores the new edition complete from its macrocourse template, then shows it.
     bool InserisciCorso();
@@ -163,6 +222,10 @@ public:
     void cmdElimina_Click();
     // True when the sheet was left.
     bool cmdEsci_Click();
+    // The opening's warning on a locked application.
+    void AvvisoDomandaBloccata();
+    // The offer of a new edition on an empty sheet; true when accepted.
+    bool OffriNuovaEdizione();
 
 private:
     void svuotaScheda();
@@ -171,7 +234,9 @@ private:
     db::Connection& m_db;
     ui::Ui& m_ui;
     core::AppState& m_state;
-    VistaCorso& m_vista;
+    VistaScheda& m_vista;
+    std::unique_ptr<EdizioneScheda> m_propria; // the current sheet's, when built for it
+    EdizioneScheda& m_edizione;
     bool m_chiusa = false;
 };
 

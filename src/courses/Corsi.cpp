@@ -110,7 +110,8 @@ Binding priorita(QCheckBox* box, const QString& colonna) {
 Corsi::Corsi(core::AppState& state, core::Services& services, QWidget* parent)
     : QDialog(parent)
     , m_state(state)
-    , m_services(services) {
+    , m_services(services)
+    , m_nav(services.de->CorsiDB(), *services.ui, state) {
     setObjectName(u"Corsi"_s);
     setWindowTitle(u"Sezione 2 - Caratteristiche dell'edizione dell'intervento"_s);
     costruisci();

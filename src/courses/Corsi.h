@@ -4,6 +4,7 @@
 #include "courses/CicloCorso.h"
 #include "courses/Edizione.h"
 #include "courses/ListeCorsi.h"
+#include "courses/NavigazioneCorsi.h"
 #include "platform/ui/Binding.h"
 
 #include <QDialog>
@@ -42,7 +43,7 @@ class GrigliaPartner;
 // application at one site, one at a time. The window keeps the site's edition codes in code
 // order and the position of the shown one; each edition is read, shown and written through the
 // binding table of its columns.
-class Corsi final : public QDialog, public VistaCorso {
+class Corsi final : public QDialog, public VistaCorso, private SchedaNavigabile {
     Q_OBJECT
 public:
     Corsi(core::AppState& state, core::Services& services, QWidget* parent = nullptr);
@@ -75,8 +76,8 @@ public:
     const QString& ChiaveAzione() const { return m_ChiaveAzione; }
     int ContestoAiuto() const { return m_ContestoAiuto; }
     // The site's edition codes, in order, and the shown one's index (-1: none).
-    const QStringList& codiciEdizioni() const { return m_codici; }
-    int posizione() const { return m_pos; }
+    const QStringList& codiciEdizioni() const { return m_nav.codici(); }
+    int posizione() const { return m_nav.posizione(); }
 
     // The result of a write of the shown edition.
     enum class Esito { Scritta, NonScritta, SchedaChiusa };
@@ -136,13 +137,13 @@ private:
     void SolaLettura();
     // What a locked application adds to the read-only state: every input read-only.
     void bloccaScheda();
-    void schedaVuotaDopoCancellazione();
+    void schedaVuotaDopoCancellazione() override;
 
-    // Loading and reading back.
-    [[nodiscard]] db::Status rileggiCodici();
-    bool caricaPosizione();
+    // Loading, reading back and moving.
+    bool caricaPosizione() override;
+    bool lasciaCorso() override;
+    void primaDelCaricamento() override;
     void anomalia(const db::Status& st);
-    bool posizionaSu(const QString& corso);
 
     // Lists and their cascade.
     void caricaLista(QComboBox* list, const Lista& voci);
@@ -193,8 +194,7 @@ private:
     QString m_ChiaveAzione;
     int m_ContestoAiuto = 6000;
     QString m_CorsoScelto;
-    QStringList m_codici;
-    int m_pos = -1;
+    NavigazioneCorsi m_nav;
     Edizione m_riga;
     db::Rows m_speseLette;        // the shown edition's stored lines as read
     bool m_speseCaricate = false; // its lines reached the work table

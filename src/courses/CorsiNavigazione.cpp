@@ -25,46 +25,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
 
-db::Status Corsi::rileggiCodici() {
-    db::Recordset rs(&db());
-    if (db::Status st = rs.open(
-            u"SELECT Corso FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ? "
-            u"ORDER BY NumDoma, SedeInteressata, Corso"_s,
-            {db::Value(qint64(m_state.NumDomaCorrente)), db::Value(qint64(m_state.SedeCorrente.toInt()))});
-        !st.ok())
-        return st;
-    QStringList codici;
-    while (!rs.eof()) {
-        codici << rs.value(0).toString();
-        if (db::Status st = rs.moveNext(); !st.ok())
-            return st;
-    }
-    m_codici = std::move(codici);
-    return db::Status::success();
-}
-
-bool Corsi::posizionaSu(const QString& corso) {
-    const int i = int(m_codici.indexOf(corso));
-    if (i < 0)
-        return false;
-    m_pos = i;
-    return true;
-}
-
 bool Corsi::AggControl(const QString& corso) {
     // The set may have changed (an insertion, a deletion): read it again first.
-    if (!ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [this] { return rileggiCodici(); }).ok() ||
-        !posizionaSu(corso))
+    if (!m_nav.rileggi(u"AggControl"_s) || !m_nav.posizionaSu(corso))
         return false;
     return caricaPosizione();
 }
 
 bool Corsi::caricaPosizione() {
-    if (m_pos < 0 || m_pos >= m_codici.size())
+    if (m_nav.corso().isEmpty())
         return false;
     m_services.ui->setWaitCursor(true);
     const qint32 sede = qint32(m_state.SedeCorrente.toInt());
-    m_state.CorsoCorrente = m_codici.at(m_pos);
+    m_state.CorsoCorrente = m_nav.corso();
     m_state.FiltroCorso = FiltroCorso(m_state.NumDomaCorrente, sede, m_state.CorsoCorrente);
 
     Edizione ed;
@@ -161,7 +134,7 @@ Corsi::Esito Corsi::AggQuery() {
     // The write is done: a failure from here on repeats only the reading back, never the write.
     const Edizione ed = edizioneScheda();
     const db::Status letto = ui::riprovaFinche(*m_services.ui, u"AggQuery - Accesso concorrente"_s, [&] {
-        if (db::Status st = rileggiCodici(); !st.ok())
+        if (db::Status st = m_nav.rileggiCodici(); !st.ok())
             return st;
         LetturaEdizione riletta;
         if (db::Status st = LeggiLettura(db(), ed.numDoma, ed.sede, ed.corso, riletta); !st.ok())
@@ -175,46 +148,21 @@ Corsi::Esito Corsi::AggQuery() {
         chiudi();
         return Esito::SchedaChiusa;
     }
-    posizionaSu(ed.corso);
+    m_nav.posizionaSu(ed.corso);
     return Esito::Scritta;
 }
 
 void Corsi::Naviga(const QString& direzione) {
-    if (m_pos < 0)
-        return;
-    const QString partenza = m_state.CorsoCorrente;
-    // A locked application is never checked nor written: the sheet only moves.
-    if (!m_state.DomandaBloccata) {
-        if (!verificaCorso())
-            return;
-        if (AggQuery() != Esito::Scritta)
-            return;
-    }
-    const int n = int(m_codici.size());
-    if (n == 0)
-        return;
-    int i = std::max(0, int(m_codici.indexOf(partenza)));
-    if (direzione != u"Vai")
-        i = indiceDopoMossa(direzione, i, n);
-    else {
-        if (!ui::riprovaFinche(*m_services.ui, u"Naviga"_s, [this] { return rileggiCodici(); }).ok())
-            return;
-        // The search stops at the end of the set: a code no longer stored keeps the shown edition.
-        const int trovato = int(m_codici.indexOf(m_CorsoScelto));
-        const int attuale = int(m_codici.indexOf(partenza));
-        i = trovato >= 0 ? trovato : std::max(0, attuale);
-        if (m_codici.isEmpty()) {
-            schedaVuotaDopoCancellazione();
-            return;
-        }
-    }
-    m_pos = i;
-    m_pannello->PulisciPannelloSpese();
-    if (!caricaPosizione())
-        return;
-    AggiornaPulsantiNavigazione();
-    m_services.ui->processEvents();
+    m_nav.Naviga(direzione, m_CorsoScelto, *this);
     update();
+}
+
+bool Corsi::lasciaCorso() {
+    return verificaCorso() && AggQuery() == Esito::Scritta;
+}
+
+void Corsi::primaDelCaricamento() {
+    m_pannello->PulisciPannelloSpese();
 }
 
 void Corsi::cmdVai_Click() {

@@ -79,11 +79,11 @@ void Corsi::Form_Load() {
     }
     m_SSTab1->setCurrentIndex(0);
 
-    if (!ui::riprovaFinche(*m_services.ui, u"Form_Load"_s, [this] { return rileggiCodici(); }).ok()) {
+    if (!m_nav.rileggi(u"Form_Load"_s)) {
         m_daChiudere = true;
         return;
     }
-    if (m_codici.isEmpty()) {
+    if (m_nav.codici().isEmpty()) {
         m_stato.EdizioneRegistrata = false;
         PulisciScheda();
         m_stato.SchedaVuota = true;
@@ -94,15 +94,14 @@ void Corsi::Form_Load() {
         m_stato.SchedaVuota = false;
         m_stato.EdizioneRegistrata = true;
         AbilitaCampi(true);
-        m_pos = 0;
+        m_nav.setPosizione(0);
         if (!caricaPosizione())
             return;
         PulsantiAbilitati();
         AggiornaPulsantiNavigazione();
     }
     if (m_state.DomandaBloccata) {
-        m_services.ui->msgBox(u"Comunicazione già TRASMESSA\r\nNon sarà possibile modificarne i dati"_s,
-                              ui::Buttons::Ok, ui::Icon::Exclamation, u"Sezione 3 - Corsi"_s);
+        m_ciclo->AvvisoDomandaBloccata();
         SolaLettura();
         AbilitaCampi(false);
         bloccaScheda();
@@ -130,8 +129,7 @@ void Corsi::Form_Activate() {
     m_inAttivazione = true;
     if (m_stato.SchedaVuota && m_PrimaAttivazione && !m_state.DomandaBloccata) {
         m_PrimaAttivazione = false;
-        if (m_services.ui->msgBox(u" Nessun intervento \r\n Vuoi inserirne uno ? "_s, ui::Buttons::YesNo,
-                                  ui::Icon::Information, u"Interventi proposti"_s) == ui::Answer::Yes)
+        if (m_ciclo->OffriNuovaEdizione())
             cmdInserisci_Click();
     }
     m_PrimaAttivazione = false;
@@ -286,7 +284,7 @@ void Corsi::PulsantiPosizione(int posizione, int conteggio) {
 }
 
 void Corsi::AggiornaPulsantiNavigazione() {
-    PulsantiPosizione(m_pos + 1, int(m_codici.size()));
+    PulsantiPosizione(m_nav.posizione() + 1, int(m_nav.codici().size()));
 }
 
 void Corsi::DisattivaPulsanti() {
@@ -313,7 +311,7 @@ void Corsi::mostraCampo(int pagina, const QString& campo) {
 }
 
 void Corsi::schedaVuotaDopoCancellazione() {
-    m_pos = -1;
+    m_nav.setPosizione(-1);
     m_stato.EdizioneRegistrata = false;
     PulisciScheda();
     m_stato.SchedaVuota = true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "courses/CicloCorso.h"
 #include "courses/ListeCorsi.h"
+#include "courses/NavigazioneCorsi.h"
 #include "legacy/Edizione13.h"
 #include "legacy/VerificaCorso13.h"
 
@@ -60,8 +62,9 @@ public:
 };
 
 // "Sezione 3 - Caratteristiche dell'intervento": the earlier edition sheet, one stored edition of
-// the current application and site at a time. No command opens it.
-class Corsi13 final : public QDialog {
+// the current application and site at a time. No command opens it. Its save, insertion, deletion,
+// exit and moves are the current sheet's (CicloCorso, NavigazioneCorsi) over its own edition.
+class Corsi13 final : public QDialog, public courses::VistaScheda, private courses::SchedaNavigabile {
     Q_OBJECT
 public:
     Corsi13(core::AppState& state, core::Services& services, QWidget* parent = nullptr,
@@ -75,8 +78,8 @@ public:
     bool CorsoInserito() const { return m_CorsoInserito; }
     bool InserimentoInCorso() const { return m_InserimentoInCorso; }
     const QString& ChiaveAzione() const { return m_ChiaveAzione; }
-    const QStringList& codiciEdizioni() const { return m_codici; }
-    int posizione() const { return m_pos; }
+    const QStringList& codiciEdizioni() const { return m_nav->codici(); }
+    int posizione() const { return m_nav->posizione(); }
 
     // The edition as the controls hold it, and as it was shown when loaded.
     Edizione13 edizioneScheda() const;
@@ -99,9 +102,10 @@ public:
     // "Primo", "Precedente", "Successivo", "Ultimo", or "Vai" to the chosen code.
     void Naviga(const QString& modo);
     void setCorsoScelto(const QString& corso) { m_CorsoScelto = corso; }
-    bool AggControl(const QString& corso);
-    void PulisciScheda();
+    bool AggControl(const QString& corso) override;
+    void PulisciScheda() override;
     void Form_Activate();
+    courses::StatoScheda& stato() override { return m_stato; }
 
     void cmdSalva_Click();
     void cmdInserisci_Click();
@@ -112,7 +116,7 @@ public:
     void cmbMacrocorso_Click();
 
     // Brings the page forward (-1: none) and focuses the named control when it is enabled.
-    void mostraCampo(int pagina, const QString& campo);
+    void mostraCampo(int pagina, const QString& campo) override;
     void reject() override;
 
     // Widgets, for the tests and the expense and grid pieces.
@@ -194,15 +198,14 @@ private:
     // Opening, states and lists (Corsi13Stato.cpp).
     void Form_Load();
     bool riempiListe();
-    void PulsantiDisabilitati();
-    void PulsantiAbilitati();
-    void PulsantiInserimento();
+    void PulsantiDisabilitati() override;
+    void PulsantiAbilitati() override;
+    void PulsantiInserimento() override;
     void SolaLettura();
-    void AbilitaCampi(bool abilita);
-    void AggiornaPulsantiNavigazione();
-    void DisattivaPulsanti();
+    void AbilitaCampi(bool abilita) override;
+    void AggiornaPulsantiNavigazione() override;
+    void DisattivaPulsanti() override;
     void schedaVuota();
-    [[nodiscard]] db::Status rileggiCodici();
     // Selects the entry of that code and text; a code the list does not offer is shown all the
     // same and its caption noted in m_nonOfferti. Runs no handler of the list.
     bool seleziona(QComboBox* lista, const QString& codice, const QString& testo, const QString& nome);
@@ -210,6 +213,13 @@ private:
     // An edition that cannot be read: offers its deletion, else Retry (true) or closing the sheet.
     bool anomalia(const QString& corso, const db::Status& st);
     void chiudiScheda();
+    void chiudi() override { chiudiScheda(); }
+
+    // The shared flow and the moves (Corsi13Comandi.cpp).
+    void preparaCiclo();
+    bool lasciaCorso() override;
+    bool caricaPosizione() override;
+    void schedaVuotaDopoCancellazione() override { schedaVuota(); }
 
     // Field handlers (Corsi13Eventi.cpp).
     void cmbAzione_Click();
@@ -225,17 +235,22 @@ private:
     core::Services& m_services;
     std::unique_ptr<SpeseCorso13> m_spese;
 
-    bool m_NuovoCorso = false;
-    bool m_CorsoInserito = false;
-    bool m_InserimentoInCorso = false;
+    // The shared flow's state, under this sheet's names.
+    courses::StatoScheda m_stato;
+    bool& m_NuovoCorso = m_stato.NuovaEdizione;
+    bool& m_CorsoInserito = m_stato.EdizioneRegistrata;
+    bool& m_InserimentoInCorso = m_stato.SchedaVuota;
+    // This sheet's edition in the shared flow (Corsi13Comandi.cpp).
+    class Edizione13Scheda;
+    std::unique_ptr<courses::EdizioneScheda> m_edizione;
+    std::unique_ptr<courses::CicloCorso> m_ciclo;
+    std::unique_ptr<courses::NavigazioneCorsi> m_nav;
     bool m_PrimaAttivazione = true;
     bool m_daChiudere = false;
     bool m_chiusa = false;
     bool m_caricamento = false;
     QString m_ChiaveAzione;
     QString m_CorsoScelto;
-    QStringList m_codici;
-    int m_pos = -1;
     Edizione13 m_riga;     // the stored row as read
     Edizione13 m_mostrata; // the row as the load showed it
     double m_totale = 0;

@@ -71,19 +71,8 @@ bool Corsi13::riempiListe() {
     return true;
 }
 
-db::Status Corsi13::rileggiCodici() {
-    std::vector<courses::VoceCorso> voci;
-    if (db::Status st =
-            courses::EleCorsi(db(), m_state.NumDomaCorrente, qint32(core::Val(m_state.SedeCorrente)), voci);
-        !st.ok())
-        return st;
-    m_codici.clear();
-    for (const auto& v : voci)
-        m_codici << v.corso;
-    return db::Status::success();
-}
-
 void Corsi13::Form_Load() {
+    preparaCiclo();
     m_PrimaAttivazione = true;
     m_NuovoCorso = false;
     if (!riempiListe()) {
@@ -91,11 +80,11 @@ void Corsi13::Form_Load() {
         return;
     }
     SSTab1->setCurrentIndex(0);
-    if (!ui::riprovaFinche(*m_services.ui, u"Form_Load"_s, [this] { return rileggiCodici(); }).ok()) {
+    if (!m_nav->rileggi(u"Form_Load"_s)) {
         m_daChiudere = true;
         return;
     }
-    if (m_codici.isEmpty()) {
+    if (m_nav->codici().isEmpty()) {
         m_CorsoInserito = false;
         PulisciScheda();
         m_InserimentoInCorso = true;
@@ -106,17 +95,15 @@ void Corsi13::Form_Load() {
         m_InserimentoInCorso = false;
         m_CorsoInserito = true;
         AbilitaCampi(true);
-        m_pos = 0;
+        m_nav->setPosizione(0);
         PulsantiAbilitati();
-        if (AggControl(m_codici.front()))
+        if (caricaPosizione())
             AggiornaPulsantiNavigazione();
         else if (m_daChiudere)
             return;
     }
     if (m_state.DomandaBloccata) {
-        m_services.ui->msgBox(
-            u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s, ui::Buttons::Ok,
-            ui::Icon::Exclamation, u"Sezione 3 - Corsi"_s);
+        m_ciclo->AvvisoDomandaBloccata();
         SolaLettura();
         AbilitaCampi(false);
     }
@@ -125,8 +112,7 @@ void Corsi13::Form_Load() {
 void Corsi13::Form_Activate() {
     if (m_InserimentoInCorso && m_PrimaAttivazione && !m_state.DomandaBloccata) {
         m_PrimaAttivazione = false;
-        if (m_services.ui->msgBox(u" Nessun corso \r\n Vuoi inserirne uno ? "_s, ui::Buttons::YesNo,
-                                  ui::Icon::Information, u"Corsi proposti"_s) == ui::Answer::Yes)
+        if (m_ciclo->OffriNuovaEdizione())
             cmdInserisci_Click();
     }
     m_PrimaAttivazione = false;
@@ -161,6 +147,16 @@ void Corsi13::mostraEdizione(const Edizione13& e) {
 }
 
 bool Corsi13::AggControl(const QString& corso) {
+    // The set may have changed (an insertion, a deletion): read it again first.
+    if (!m_nav->rileggi(u"AggControl"_s) || !m_nav->posizionaSu(corso))
+        return false;
+    return caricaPosizione();
+}
+
+bool Corsi13::caricaPosizione() {
+    const QString corso = m_nav->corso();
+    if (corso.isEmpty())
+        return false;
     Edizione13 e;
     const qint32 sede = qint32(core::Val(m_state.SedeCorrente));
     for (;;) {
@@ -174,7 +170,6 @@ bool Corsi13::AggControl(const QString& corso) {
     m_state.FiltroCorso = courses::FiltroCorso(m_state.NumDomaCorrente, sede, e.corso);
     m_state.IdMacrocorsoCorrente = e.idMacrocorso;
     m_riga = e;
-    m_pos = int(m_codici.indexOf(e.corso));
     // The lines follow the stored counts; an unchanged edition is not written, a locked one never.
     if (!m_state.DomandaBloccata)
         (void)ui::riprovaFinche(*m_services.ui, u"AggControl"_s,
@@ -199,7 +194,7 @@ bool Corsi13::anomalia(const QString& corso, const db::Status& st) {
             u"Si consiglia di eliminare il corso in questione, quindi reinserirlo al successivo "
             u"avvio.\r\nEliminare il corso?"_s,
             ui::Buttons::YesNo, ui::Icon::Critical, u"Anomalia del corso"_s) == ui::Answer::Yes) {
-        const std::vector<QString> prima(m_codici.begin(), m_codici.end());
+        const std::vector<QString> prima(m_nav->codici().begin(), m_nav->codici().end());
         const QString vicino = courses::vicinoDopoEliminazione(prima, corso);
         bool trovata = false;
         const qint32 sede = qint32(core::Val(m_state.SedeCorrente));
@@ -207,11 +202,11 @@ bool Corsi13::anomalia(const QString& corso, const db::Status& st) {
                  *m_services.ui, u"AggControl"_s,
                  [&] { return EliminaEdizione13(db(), m_state.NumDomaCorrente, sede, corso, trovata); })
                  .ok() ||
-            !ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [this] { return rileggiCodici(); }).ok()) {
+            !m_nav->rileggi(u"AggControl"_s)) {
             chiudiScheda();
             return false;
         }
-        const std::vector<QString> dopo(m_codici.begin(), m_codici.end());
+        const std::vector<QString> dopo(m_nav->codici().begin(), m_nav->codici().end());
         const QString mostra = courses::daMostrareDopoEliminazione(dopo, vicino, corso);
         if (mostra.isEmpty()) {
             schedaVuota();
@@ -334,8 +329,8 @@ void Corsi13::SolaLettura() {
 }
 
 void Corsi13::AggiornaPulsantiNavigazione() {
-    const courses::PulsantiNavigazione p =
-        courses::pulsantiPer(courses::AggiornaPulsantiNavigazione(m_pos + 1, int(m_codici.size())));
+    const courses::PulsantiNavigazione p = courses::pulsantiPer(
+        courses::AggiornaPulsantiNavigazione(m_nav->posizione() + 1, int(m_nav->codici().size())));
     cmdFirst->setEnabled(p.primoPrecedente);
     cmdPrevious->setEnabled(p.primoPrecedente);
     cmdNext->setEnabled(p.successivoUltimo);
@@ -349,7 +344,7 @@ void Corsi13::DisattivaPulsanti() {
 }
 
 void Corsi13::schedaVuota() {
-    m_pos = -1;
+    m_nav->setPosizione(-1);
     m_CorsoInserito = false;
     m_NuovoCorso = false;
     PulisciScheda();

@@ -1,6 +1,7 @@
 #include "legacy/Edizione13.h"
 
 #include "courses/CicloCorso.h"
+#include "data/DomandaBloccata.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -107,6 +108,8 @@ db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
+    if (db::Status st = data::VerificaDomandaModificabile(db, scheda.numDoma); !st.ok())
+        return st;
     const db::GuardedRow riga{u"CorsiProp"_s, chiaveEdizione13(letta), campiEdizione13(letta),
                               campiEdizione13(scheda)};
     bool ha = false;
@@ -123,6 +126,8 @@ db::Status InserisciEdizione13(db::Connection& db, Edizione13& ed, const RigheNu
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
+    if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
+        return st;
     Edizione13 nuova = ed;
     nuova.corso.clear();
     nuova.costoTotale = 0;
@@ -154,6 +159,8 @@ db::Status ReinserisciEdizione13(db::Connection& db, const Edizione13& ed) {
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
+    if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
+        return st;
     if (db::Status st = db::insertRow(db, u"CorsiProp"_s, chiaveEdizione13(ed), campiEdizione13(ed));
         !st.ok())
         return st;

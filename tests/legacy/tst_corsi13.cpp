@@ -205,6 +205,25 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // A write that fails and is given up closes the sheet: the typed counts are not stored, and the
+    // lines follow the stored ones again.
+    void abandonedWriteRestoresLines() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"CREATE TRIGGER Rifiuta BEFORE UPDATE ON CorsiProp BEGIN SELECT RAISE(ABORT, "
+                          u"'disco pieno'); END"_s));
+        Corsi13 w(a.stato, a.servizi);
+        const QString totale =
+            u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s;
+        w.txtNumAll[0]->setText(u"5"_s);
+        QCOMPARE(a.valore(totale).toDouble(), 50.0);
+        a.ui.expectBoxContaining(u"disco pieno"_s, u"AggQuery - Accesso concorrente"_s, ui::Answer::Cancel);
+        w.cmdNext->click();
+        QVERIFY(w.daChiudere());
+        QCOMPARE(a.valore(totale).toDouble(), 100.0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     // The expense tab gives a stored edition without lines its macrocourse's, computed at once.
     void expenseTabCopiesComputedLines() {
         Ambiente13 a;
@@ -454,9 +473,11 @@ private slots:
                  u"ALTRA"_s);
         QVERIFY(a.db.exec(u"UPDATE CorsiProp SET DenSottotitolo = 'ALTRA' WHERE Corso = '0002'"_s));
         w.txtDenSottotitolo->setText(u"MIA"_s);
-        a.ui.expectBox(db::messageChangedElsewhere(), u"Accesso concorrente"_s, ui::Answer::Ok);
+        // Offered to read again: "No" keeps what was typed on screen, unsaved.
+        a.ui.expectBoxContaining(db::messageChangedElsewhere(), u"Accesso concorrente"_s, ui::Answer::No);
         w.cmdNext->click();
         QCOMPARE(w.lblCorso->text(), u"0002"_s);
+        QCOMPARE(w.txtDenSottotitolo->text(), u"MIA"_s);
         QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0002'"_s).toString(),
                  u"ALTRA"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));

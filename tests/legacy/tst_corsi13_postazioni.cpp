@@ -1,0 +1,218 @@
+#include "TestRegistry.h"
+#include "data/DomandaBloccata.h"
+#include "legacy/Corsi13.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Guarded.h"
+#include "tst_corsi13_ambiente.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using legacy::Corsi13;
+
+namespace {
+
+const QString kConcorrente = u"Accesso concorrente"_s;
+
+// A second workstation on the same database file: its own connection, dialogs and context.
+struct Postazione {
+    testsupport::ScriptedUi ui;
+    data::DE de;
+    core::AppState stato;
+    core::Services servizi;
+    bool ok = false;
+
+    explicit Postazione(const Ambiente13& a)
+        : stato(a.stato) {
+        ok = de.apri(a.db.path(), db::Connection::Mode::Shared).ok();
+        servizi.ui = &ui;
+        servizi.de = &de;
+    }
+};
+
+QString sottotitolo(const Ambiente13& a, const QString& corso) {
+    return a
+        .valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = ?"_s,
+                {db::Value(corso)})
+        .toString();
+}
+
+// A new edition from macrocourse 123 that passes the checks, saved.
+void inserisci(Corsi13& w, testsupport::ScriptedUi& ui) {
+    w.cmdInserisci->click();
+    w.cmbMacrocorso->setCurrentIndex(w.cmbMacrocorso->findData(u"123"_s));
+    w.txtNumAll[0]->setText(u"12"_s);
+    w.txtNumAll[1]->setText(u"1"_s);
+    w.chkSLNO->setChecked(true);
+    w.chkPreNo->setChecked(true);
+    ui.expectBox(u"Prime verifiche superate.\r\nOccorre ora completare la compilazione di tutte le schede."
+                 u"\r\nCorso inserito"_s,
+                 u"Inserimento Corso"_s, ui::Answer::Ok);
+    w.cmdSalva->click();
+}
+
+} // namespace
+
+// Two workstations with the earlier sheet open on the same site.
+class TestCorsi13Postazioni : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One saves an edition; the other, which only looked at it, moves on without writing and
+    // reads the saved change when it comes back.
+    void savedChangeStaysWhenOtherMovesOn() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        QCOMPARE(w2.lblCorso->text(), u"0001"_s);
+
+        w1.txtDenSottotitolo->setText(u"DA UNO"_s);
+        w1.cmdSalva->click();
+        QCOMPARE(sottotitolo(a, u"0001"_s), u"DA UNO"_s);
+
+        w2.cmdNext->click();
+        QCOMPARE(w2.lblCorso->text(), u"0002"_s);
+        QCOMPARE(sottotitolo(a, u"0001"_s), u"DA UNO"_s);
+        w2.cmdFirst->click();
+        QCOMPARE(w2.txtDenSottotitolo->text(), u"DA UNO"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
+
+    // Both change the same edition: the second save is refused and offers to read again; "No"
+    // keeps what was typed on screen, "Sì" shows the stored edition. The first one's change stays.
+    void secondSaveIsRefused_data() {
+        QTest::addColumn<bool>("rileggi");
+        QTest::newRow("keep typed") << false;
+        QTest::newRow("read again") << true;
+    }
+    void secondSaveIsRefused() {
+        QFETCH(bool, rileggi);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        w1.txtDenSottotitolo->setText(u"DA UNO"_s);
+        w1.cmdSalva->click();
+        w2.txtDenSottotitolo->setText(u"DA DUE"_s);
+        b.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente,
+                                 rileggi ? ui::Answer::Yes : ui::Answer::No);
+        w2.cmdSalva->click();
+        QCOMPARE(sottotitolo(a, u"0001"_s), u"DA UNO"_s);
+        QCOMPARE(w2.txtDenSottotitolo->text(), rileggi ? u"DA UNO"_s : u"DA DUE"_s);
+        QCOMPARE(w2.lblCorso->text(), u"0001"_s);
+        // Read again, the edition saves as any other; kept on screen, it is still refused.
+        w2.txtDenSottotitolo->setText(u"ANCORA"_s);
+        if (!rileggi)
+            b.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente, ui::Answer::No);
+        w2.cmdSalva->click();
+        QCOMPARE(sottotitolo(a, u"0001"_s), rileggi ? u"ANCORA"_s : u"DA UNO"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
+
+    // Both enter a new edition at the same time: each is stored under its own code with its lines.
+    void bothInsertTwoCodes() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        inserisci(w1, a.ui);
+        inserisci(w2, b.ui);
+        QCOMPARE(w1.lblCorso->text(), u"0005"_s);
+        QCOMPARE(w2.lblCorso->text(), u"0006"_s);
+        for (const char16_t* c : {u"0005", u"0006"}) {
+            const QList<db::Value> p{db::Value(QString::fromUtf16(c))};
+            QCOMPARE(a.conta(u"CorsiProp"_s, u"Corso = ?"_s, p), 1);
+            QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = ?"_s, p), 1);
+        }
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
+
+    // The shown edition's row was deleted elsewhere: "Sì" stores it again whole with what the sheet
+    // shows; "No" shows the site's first edition and writes nothing.
+    void deletedElsewhere_data() {
+        QTest::addColumn<bool>("reinserisci");
+        QTest::newRow("store again") << true;
+        QTest::newRow("leave it") << false;
+    }
+    void deletedElsewhere() {
+        QFETCH(bool, reinserisci);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        w.cmdNext->click();
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0002'"_s));
+        w.txtDenSottotitolo->setText(u"MIA"_s);
+        a.ui.expectBoxContaining(u"cancellato da un altro operatore"_s, kConcorrente,
+                                 reinserisci ? ui::Answer::Yes : ui::Answer::No);
+        if (reinserisci)
+            a.ui.expectBox(u"Corso reinserito."_s, kConcorrente, ui::Answer::Ok);
+        w.cmdSalva->click();
+        if (reinserisci) {
+            QCOMPARE(sottotitolo(a, u"0002"_s), u"MIA"_s);
+            QCOMPARE(
+                a.valore(u"SELECT DenCorso FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0002'"_s)
+                    .toString(),
+                u"SECONDA"_s);
+            QCOMPARE(w.lblCorso->text(), u"0002"_s);
+        } else {
+            QCOMPARE(a.conta(u"CorsiProp"_s, u"SedeInteressata = 1 AND Corso = '0002'"_s), 0);
+            QCOMPARE(w.lblCorso->text(), u"0001"_s);
+        }
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Another workstation transmitted the application after this sheet opened: the save, the
+    // insertion and the deletion are refused with the reason, and nothing is written.
+    void transmittedElsewhereWritesNothing() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(
+            u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, IdProgetto) VALUES (7, 'A', 123, 44)"_s));
+        Corsi13 w(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaTrasmessa = -1"_s));
+        const QString motivo = data::messaggioDomandaBloccata();
+
+        w.txtDenSottotitolo->setText(u"DOPO L'INVIO"_s);
+        a.ui.expectBox(motivo, kConcorrente, ui::Answer::Ok);
+        w.cmdSalva->click();
+        QCOMPARE(sottotitolo(a, u"0001"_s), u"SOTTO"_s);
+
+        w.txtDenSottotitolo->setText(u"SOTTO"_s);
+        a.ui.expectBox(u"Confermi cancellazione corso?"_s, u"Corsi proposti"_s, ui::Answer::Yes);
+        a.ui.expectBox(motivo, u"Corsi proposti"_s, ui::Answer::Ok);
+        w.cmdElimina->click();
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+
+        w.cmdInserisci->click();
+        w.cmbMacrocorso->setCurrentIndex(w.cmbMacrocorso->findData(u"123"_s));
+        w.txtNumAll[0]->setText(u"12"_s);
+        w.txtNumAll[1]->setText(u"1"_s);
+        w.chkSLNO->setChecked(true);
+        w.chkPreNo->setChecked(true);
+        a.ui.expectBox(motivo, u"Inserimento Corso"_s, ui::Answer::Ok);
+        w.cmdSalva->click();
+        QVERIFY(w.NuovoCorso());
+        for (const char16_t* t :
+             {u"CorsiProp", u"CorsiPropSpese", u"PartnerIntermediario", u"SoggettiInteressati"})
+            QCOMPARE(a.conta(QString::fromUtf16(t)), 4);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+};
+
+QD_TEST(TestCorsi13Postazioni)
+#include "tst_corsi13_postazioni.moc"

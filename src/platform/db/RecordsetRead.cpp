@@ -185,7 +185,7 @@ Status Recordset::readRows(sqlite3_stmt* stmt) {
             }
         }
         Row& r = m_rows.emplace_back();
-        r.values = detail::PackedRow(cells.data(), n);
+        r.values = detail::PackedRow(cells.data(), n, &m_arena);
         r.id = m_nextId++;
     }
     if (rc != SQLITE_DONE)

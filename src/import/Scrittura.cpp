@@ -135,6 +135,12 @@ std::optional<Errore> TabellaSql::controlla(const QString& colonna, db::Value& v
 
 std::optional<Errore> TabellaSql::controlla(const ColumnInfo& col, db::Value& valore) const {
     const ColumnInfo* c = &col;
+    // A text for a text column, the bulk of every file, that fits: nothing to convert.
+    if (c->kind == ColumnKind::Text && valore.isText()) {
+        const QString t = valore.toString();
+        if ((c->width <= 0 || t.size() <= c->width) && !t.contains(QChar(u'\0')))
+            return std::nullopt;
+    }
     // A NUL would cut the text short wherever it is read back.
     if (valore.isText() && valore.toString().contains(QChar(u'\0')))
         return Errore{db::errnum::BadValue,

@@ -173,25 +173,15 @@ void PackedRow::Release::operator()(std::byte* block) const {
 
 namespace {
 
-// A block of LargeBlock bytes aligned to a large page and marked for one; nullptr where the
-// system has no such thing.
-std::byte* mapLarge() {
-#if defined(MADV_HUGEPAGE) && defined(MAP_ANONYMOUS)
-    void* p = mmap(nullptr, 2 * LargeBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    auto* raw = static_cast<std::byte*>(p);
-    const auto at = reinterpret_cast<std::uintptr_t>(raw);
-    auto* aligned = raw + ((LargeBlock - at % LargeBlock) % LargeBlock);
-    if (aligned > raw)
-        munmap(raw, size_t(aligned - raw));
-    if (aligned + LargeBlock < raw + 2 * LargeBlock)
-        munmap(aligned + LargeBlock, size_t(raw + 2 * LargeBlock - (aligned + LargeBlock)));
-    (void)madvise(aligned, LargeBlock, MADV_HUGEPAGE);
-    return aligned;
-#else
-    return nullptr;
+// A block of LargeBlock bytes aligned to a large page and marked for one, from the heap so that
+// it counts as the heap's like any other.
+std::byte* largeBlock() {
+    auto* block = static_cast<std::byte*>(std::aligned_alloc(LargeBlock, LargeBlock));
+#ifdef MADV_HUGEPAGE
+    if (block)
+        (void)madvise(block, LargeBlock, MADV_HUGEPAGE);
 #endif
+    return block;
 }
 
 } // namespace
@@ -203,10 +193,8 @@ std::byte* RowArena::take(size_t bytes) {
     if (bytes > m_left) {
         Block b;
         b.size = m_blocks.empty() ? FirstBlock : std::min(2 * m_blocks.back().size, LargeBlock);
-        if (b.size == LargeBlock) {
-            b.data = mapLarge();
-            b.mapped = b.data != nullptr;
-        }
+        if (b.size == LargeBlock)
+            b.data = largeBlock();
         if (!b.data)
             b.data = static_cast<std::byte*>(std::malloc(b.size));
         if (!b.data)
@@ -222,15 +210,8 @@ std::byte* RowArena::take(size_t bytes) {
 }
 
 void RowArena::clear() {
-    for (const Block& b : m_blocks) {
-#ifdef MAP_ANONYMOUS
-        if (b.mapped) {
-            munmap(b.data, b.size);
-            continue;
-        }
-#endif
+    for (const Block& b : m_blocks)
         std::free(b.data);
-    }
     m_blocks.clear();
     m_next = nullptr;
     m_left = 0;

@@ -32,7 +32,6 @@ private:
     struct Block {
         std::byte* data = nullptr;
         size_t size = 0;
-        bool mapped = false; // from the system directly, in large pages where it grants them
     };
     std::vector<Block> m_blocks;
     std::byte* m_next = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <string>
 
 namespace import {
 
@@ -30,11 +31,19 @@ public:
     bool numero(const QString& col, const QString& campo) { return converti(col, campo); }
 };
 
+// A column name written in the code, without a copy: the same name on every line is the same text,
+// which the statements' look-up finds at once.
+QString nomeColonna(const char16_t* c) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(c),
+                                qsizetype(std::char_traits<char16_t>::length(c)));
+}
+
 // The values of the named columns out of a row.
 Valori scegli(const Riga& r, std::initializer_list<const char16_t*> colonne) {
     Valori out;
+    out.reserve(qsizetype(colonne.size()));
     for (const char16_t* c : colonne) {
-        const QString n = QString::fromUtf16(c);
+        const QString n = nomeColonna(c);
         out.append({n, r.di(n)});
     }
     return out;
@@ -185,7 +194,7 @@ void rigaOperatore(Riga& r, const Campi& c, bool installa) {
         r.valore(u"Corrispondenza"_s, 0);
         for (const char16_t* banca : {u"ContABI", u"ContDesBanca", u"ContCAB", u"ContAge", u"ContIndirAge",
                                       u"ContNumCC", u"ContIntCC"})
-            r.testo(QString::fromUtf16(banca), u""_s);
+            r.testo(nomeColonna(banca), u""_s);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "core/VbConv.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace import {
 
@@ -133,6 +135,12 @@ std::optional<Errore> TabellaSql::controlla(const QString& colonna, db::Value& v
 
 std::optional<Errore> TabellaSql::controlla(const ColumnInfo& col, db::Value& valore) const {
     const ColumnInfo* c = &col;
+    // A text for a text column, the bulk of every file, that fits: nothing to convert.
+    if (c->kind == ColumnKind::Text && valore.isText()) {
+        const QString t = valore.toString();
+        if ((c->width <= 0 || t.size() <= c->width) && !t.contains(QChar(u'\0')))
+            return std::nullopt;
+    }
     // A NUL would cut the text short wherever it is read back.
     if (valore.isText() && valore.toString().contains(QChar(u'\0')))
         return Errore{db::errnum::BadValue,
@@ -243,8 +251,45 @@ TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, 
     return m_istruzioni.back();
 }
 
+namespace {
+
+// The statement bound and stepped below the driver, which would first wrap every value in a
+// QVariant: the bindings, the outcome and the error texts are the driver's.
+bool eseguiSqlite(sqlite3_stmt* stmt, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
+                  std::optional<qint64>* primo) {
+    sqlite3_reset(stmt);
+    if (sqlite3_bind_parameter_count(stmt) != int(valori.size() + altri.size())) {
+        errore = erroreDi(db::Connection::statusFromError(
+            QSqlError(u"Parameter count mismatch"_s, QString(), QSqlError::StatementError)));
+        return false;
+    }
+    int i = 0;
+    db::Status st;
+    for (const auto& [nome, v] : valori)
+        if (st.ok())
+            st = db::detail::bindValue(stmt, ++i, v);
+    for (const db::Value& v : altri)
+        if (st.ok())
+            st = db::detail::bindValue(stmt, ++i, v);
+    if (!st.ok()) {
+        errore = erroreDi(st);
+        return false;
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        errore = erroreDi(db::detail::stepFailed(stmt, rc));
+        return false;
+    }
+    if (primo && rc == SQLITE_ROW)
+        *primo = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    return true;
+}
+
+} // namespace
+
 bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                        const std::function<void(QSqlQuery&)>& risultato) {
+                        const std::function<void(QSqlQuery&)>& risultato, std::optional<qint64>* primo) {
     // The statement kept from the last line while the connection's cache still holds it and
     // nobody else does (the cache's share and this one); otherwise the connection's own look-up.
     std::shared_ptr<QSqlQuery> q;
@@ -260,6 +305,9 @@ bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::
         istr.query = q;
         istr.epoca = m_conn.statementsEpoch();
     }
+    if (!risultato)
+        if (sqlite3_stmt* stmt = db::detail::sqliteStatement(*q))
+            return eseguiSqlite(stmt, valori, altri, errore, primo);
     int i = 0;
     for (const auto& [nome, v] : valori)
         q->bindValue(segnaposto(i++), v.toSql());
@@ -270,16 +318,15 @@ bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::
         errore = erroreDi(db::Connection::statusFromError(q->lastError()));
     else if (risultato)
         risultato(*q);
+    else if (primo && q->next())
+        *primo = q->value(0).toLongLong();
     q->finish();
     return ok;
 }
 
 std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
     std::optional<qint64> r;
-    *ok = esegui(istruzione(Tipo::Cerca, chiave), chiave, {}, errore, [&](QSqlQuery& q) {
-        if (q.next())
-            r = q.value(0).toLongLong();
-    });
+    *ok = esegui(istruzione(Tipo::Cerca, chiave), chiave, {}, errore, {}, &r);
     return r;
 }
 

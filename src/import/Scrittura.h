@@ -79,9 +79,11 @@ private:
 
     // The statement of a kind for these columns, made once per column list.
     Istruzione& istruzione(Tipo tipo, const Valori& valori, const QStringList& chiave = {});
-    // Runs the statement with the values bound in order; risultato reads its rows.
+    // Runs the statement with the values bound in order; risultato reads its rows, or *primo
+    // takes the first column of the first row as an integer.
     bool esegui(Istruzione& istr, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                const std::function<void(QSqlQuery&)>& risultato = {});
+                const std::function<void(QSqlQuery&)>& risultato = {},
+                std::optional<qint64>* primo = nullptr);
 
     db::Connection& m_conn;
     QString m_nome;

@@ -316,6 +316,43 @@ private slots:
         }
     }
 
+    // Texts stored by other programs in a date column: what reads as a date becomes one, the rest
+    // stays the text it is.
+    void storedDateTexts_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<Value>("expected");
+        QTest::newRow("ISO day") << u"2024-02-29"_s << Value(QDate(2024, 2, 29));
+        QTest::newRow("ISO day and time")
+            << u"2024-02-29 13:45:10"_s << Value(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+        QTest::newRow("ISO with T") << u"1999-12-31T23:59:59"_s
+                                    << Value(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)));
+        QTest::newRow("ISO short time")
+            << u"2024-02-29 9:05"_s << Value(QDateTime(QDate(2024, 2, 29), QTime(9, 5)));
+        QTest::newRow("blanks around") << u" 2024-02-29 "_s << Value(QDate(2024, 2, 29));
+        QTest::newRow("Italian") << u"29/02/2024"_s << Value(QDate(2024, 2, 29));
+        QTest::newRow("compact") << u"20240229"_s << Value(QDate(2024, 2, 29));
+        QTest::newRow("no such day") << u"2023-02-29"_s << Value(u"2023-02-29"_s);
+        QTest::newRow("no such hour") << u"2024-02-29 24:00:00"_s << Value(u"2024-02-29 24:00:00"_s);
+        QTest::newRow("no such minute") << u"2024-02-29 10:60:00"_s << Value(u"2024-02-29 10:60:00"_s);
+        QTest::newRow("one-digit month") << u"2024-2-29"_s << Value(u"2024-2-29"_s);
+        QTest::newRow("other separator") << u"2024/02/29"_s << Value(u"2024/02/29"_s);
+        QTest::newRow("letters") << u"abcd-ef-gh"_s << Value(u"abcd-ef-gh"_s);
+        QTest::newRow("time without colon") << u"2024-02-29 10-30-00"_s << Value(u"2024-02-29 10-30-00"_s);
+    }
+    void storedDateTexts() {
+        QFETCH(QString, stored);
+        QFETCH(Value, expected);
+        Fixture fx;
+        QVERIFY(fx.conn.execute(u"CREATE TABLE Giorni (Id INTEGER PRIMARY KEY, Dt DATETEXT)"_s).ok());
+        QVERIFY(fx.conn.execute(u"INSERT INTO Giorni VALUES (1, ?)"_s, {stored}).ok());
+        Recordset rs(&fx.conn, u"Giorni"_s);
+        QVERIFY(rs.open().ok());
+        const Value got = rs.value(u"Dt");
+        QCOMPARE(int(got.type()), int(expected.type()));
+        QCOMPARE(got.toString(), expected.toString());
+        QVERIFY(got == expected);
+    }
+
     void badFilterShowsNoStaleRows_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("code");

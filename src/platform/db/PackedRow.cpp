@@ -1,17 +1,28 @@
 #include "platform/db/PackedRow.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 namespace db::detail {
 
 namespace {
 
-// Block layout: column count (2 bytes), one tag per column, padding to 8, eight bytes per column
-// (the value, or a text's offset in the block and its length), then the texts.
+// Block layout: column count (2 bytes), whether the block is its own allocation (1 byte), one tag
+// per column, padding to 8, eight bytes per column (the value, or a text's offset in the block and
+// its length), then the texts.
+constexpr size_t TagsAt = 3;
 constexpr size_t cellsAt(size_t n) {
-    return (2 + n + 7) & ~size_t(7);
+    return (TagsAt + n + 7) & ~size_t(7);
 }
+
+// Blocks grow from small, for the many short reads, to the size of a large page, so that a
+// large read touches new memory a page of 2 MB at a time instead of 4 KB.
+constexpr size_t FirstBlock = 16 * 1024;
+constexpr size_t LargeBlock = 2 * 1024 * 1024;
 
 bool fitsLatin1(QStringView s) {
     const char16_t* p = s.utf16();
@@ -51,6 +62,7 @@ PackedRow::PackedRow(const std::vector<Value>& values, const std::vector<int>* s
     m_data.reset(new std::byte[total]);
     std::byte* d = m_data.get();
     store(d, std::uint16_t(n));
+    d[2] = std::byte(1);
     size_t text = cells + 8 * n;
     for (size_t i = 0; i < n; ++i) {
         const Value& v = values[i];
@@ -102,11 +114,11 @@ PackedRow::PackedRow(const std::vector<Value>& values, const std::vector<int>* s
             break;
         }
         }
-        d[2 + i] = std::byte(t);
+        d[TagsAt + i] = std::byte(t);
     }
 }
 
-PackedRow::PackedRow(const Cell* cells, size_t n) {
+PackedRow::PackedRow(const Cell* cells, size_t n, RowArena* arena) {
     const size_t header = cellsAt(n);
     size_t total = header + 8 * n;
     for (size_t i = 0; i < n; ++i) {
@@ -118,9 +130,11 @@ PackedRow::PackedRow(const Cell* cells, size_t n) {
                         ? total + c.length
                         : ((total + 1) & ~size_t(1)) + 2 * size_t(c.length);
     }
-    m_data.reset(new std::byte[total]);
+    std::byte* room = arena ? arena->take(total) : nullptr;
+    m_data.reset(room ? room : new std::byte[total]);
     std::byte* d = m_data.get();
     store(d, std::uint16_t(n));
+    d[2] = std::byte(room ? 0 : 1);
     size_t text = header + 8 * n;
     for (size_t i = 0; i < n; ++i) {
         const Cell& c = cells[i];
@@ -148,8 +162,59 @@ PackedRow::PackedRow(const Cell* cells, size_t n) {
         } else {
             store(cell, t == Tag::Null ? std::uint64_t(0) : c.bits);
         }
-        d[2 + i] = std::byte(t);
+        d[TagsAt + i] = std::byte(t);
     }
+}
+
+void PackedRow::Release::operator()(std::byte* block) const {
+    if (block[2] == std::byte(1))
+        delete[] block;
+}
+
+namespace {
+
+// A block of LargeBlock bytes aligned to a large page and marked for one, from the heap so that
+// it counts as the heap's like any other.
+std::byte* largeBlock() {
+    auto* block = static_cast<std::byte*>(std::aligned_alloc(LargeBlock, LargeBlock));
+#ifdef MADV_HUGEPAGE
+    if (block)
+        (void)madvise(block, LargeBlock, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+} // namespace
+
+std::byte* RowArena::take(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t(7);
+    if (bytes > FirstBlock / 4)
+        return nullptr;
+    if (bytes > m_left) {
+        Block b;
+        b.size = m_blocks.empty() ? FirstBlock : std::min(2 * m_blocks.back().size, LargeBlock);
+        if (b.size == LargeBlock)
+            b.data = largeBlock();
+        if (!b.data)
+            b.data = static_cast<std::byte*>(std::malloc(b.size));
+        if (!b.data)
+            throw std::bad_alloc();
+        m_blocks.push_back(b);
+        m_next = b.data;
+        m_left = b.size;
+    }
+    std::byte* p = m_next;
+    m_next += bytes;
+    m_left -= bytes;
+    return p;
+}
+
+void RowArena::clear() {
+    for (const Block& b : m_blocks)
+        std::free(b.data);
+    m_blocks.clear();
+    m_next = nullptr;
+    m_left = 0;
 }
 
 int PackedRow::size() const {
@@ -157,7 +222,7 @@ int PackedRow::size() const {
 }
 
 PackedRow::Tag PackedRow::tag(int i) const {
-    return Tag(m_data[size_t(2 + i)]);
+    return Tag(m_data[TagsAt + size_t(i)]);
 }
 
 bool PackedRow::boolean(int i) const {

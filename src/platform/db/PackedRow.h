@@ -14,9 +14,33 @@ namespace db::detail {
 // Texts that repeat down many rows, kept once; rows refer to them by number.
 using SharedTexts = std::vector<QString>;
 
+// Room for the rows one read brings: a few large blocks instead of an allocation per row. On a
+// fragmented heap the allocations, and everywhere the first touch of each small page of new
+// memory, cost more than reading the rows. Rows built in it must go before it is cleared.
+class RowArena final {
+public:
+    RowArena() = default;
+    RowArena(const RowArena&) = delete;
+    RowArena& operator=(const RowArena&) = delete;
+    ~RowArena() { clear(); }
+
+    // nullptr for a size better allocated on its own.
+    std::byte* take(size_t bytes);
+    void clear();
+
+private:
+    struct Block {
+        std::byte* data = nullptr;
+        size_t size = 0;
+    };
+    std::vector<Block> m_blocks;
+    std::byte* m_next = nullptr;
+    size_t m_left = 0;
+};
+
 // The values of one row in one block: a tag per column, eight bytes per column, then the texts,
 // one byte a character where they fit in Latin-1 and UTF-16 otherwise. A recordset of many rows
-// holds one allocation per row instead of one per value.
+// holds one block per row instead of one allocation per value.
 class PackedRow final {
 public:
     enum class Tag : unsigned char { Null, Bool, Int, Double, Date, Latin1, Utf16, Shared };
@@ -32,7 +56,8 @@ public:
     };
 
     PackedRow() = default;
-    PackedRow(const Cell* cells, size_t count);
+    // In the arena's room where it gives some, otherwise in a block of its own.
+    PackedRow(const Cell* cells, size_t count, RowArena* arena = nullptr);
     // shared[i] >= 0: the text of column i is that entry of the shared texts.
     explicit PackedRow(const std::vector<Value>& values, const std::vector<int>* shared = nullptr);
 
@@ -49,7 +74,11 @@ public:
     QStringView utf16(int i) const;        // Utf16
 
 private:
-    std::unique_ptr<std::byte[]> m_data;
+    // The block says whether it is its own allocation or lies in an arena.
+    struct Release {
+        void operator()(std::byte* block) const;
+    };
+    std::unique_ptr<std::byte[], Release> m_data;
 };
 
 } // namespace db::detail

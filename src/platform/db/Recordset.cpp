@@ -287,6 +287,7 @@ Status Recordset::load() {
     m_fields.clear();
     m_fieldLookup.clear();
     m_rows.clear();
+    m_arena.clear();
     m_texts.clear();
     m_view.clear();
     m_keyFields.clear();
@@ -420,6 +421,7 @@ void Recordset::close() {
     const bool wasOpen = m_open;
     m_open = false;
     m_rows.clear();
+    m_arena.clear();
     m_texts.clear();
     m_view.clear();
     m_posOfRow.clear();

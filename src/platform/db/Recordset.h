@@ -191,6 +191,7 @@ private:
     bool m_open = false;
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldLookup; // lower-case name -> field
+    detail::RowArena m_arena;          // room of the rows read; outlives them
     std::vector<Row> m_rows;           // every row read or added (deleted rows stay, unlisted)
     detail::SharedTexts m_texts;       // texts repeated down a column, read once
     std::vector<int> m_view;           // rows shown, in order

@@ -25,8 +25,44 @@ bool isAscii(const unsigned char* p, int n) {
     return any < 0x80;
 }
 
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss", as the program writes dates, read straight from the
+// bytes; false for any other form, which the general reading below takes.
+bool isoDateKey(const unsigned char* p, std::uint32_t n, qint64* key) {
+    if (n != 10 && n != 19)
+        return false;
+    const auto two = [p](int i) {
+        const unsigned a = unsigned(p[i]) - '0';
+        const unsigned b = unsigned(p[i + 1]) - '0';
+        return a <= 9 && b <= 9 ? int(a * 10 + b) : -1;
+    };
+    const int century = two(0);
+    const int year = two(2);
+    const int month = two(5);
+    const int day = two(8);
+    if (century < 0 || year < 0 || month < 0 || day < 0 || p[4] != '-' || p[7] != '-')
+        return false;
+    const QDate date(century * 100 + year, month, day);
+    if (!date.isValid())
+        return false;
+    qint64 ms = 0;
+    if (n == 19) {
+        const int h = two(11);
+        const int m = two(14);
+        const int s = two(17);
+        if ((p[10] != ' ' && p[10] != 'T') || p[13] != ':' || p[16] != ':' || h < 0 || h > 23 || m < 0 ||
+            m > 59 || s < 0 || s > 59)
+            return false;
+        ms = ((h * 60 + m) * 60 + s) * 1000;
+    }
+    *key = Value(date, QTime::fromMSecsSinceStartOfDay(int(ms))).dateKey();
+    return true;
+}
+
 // The date a text column of a date kind holds, as the key of its Value; false when it holds none.
 bool dateKeyOf(const detail::PackedRow::Cell& c, qint64* key) {
+    if (c.tag == detail::PackedRow::Tag::Latin1 &&
+        isoDateKey(static_cast<const unsigned char*>(c.text), c.length, key))
+        return true;
     char16_t buf[64];
     QString wide;
     QStringView text;
@@ -149,7 +185,7 @@ Status Recordset::readRows(sqlite3_stmt* stmt) {
             }
         }
         Row& r = m_rows.emplace_back();
-        r.values = detail::PackedRow(cells.data(), n);
+        r.values = detail::PackedRow(cells.data(), n, &m_arena);
         r.id = m_nextId++;
     }
     if (rc != SQLITE_DONE)

@@ -18,6 +18,31 @@ Status failure(sqlite3_stmt* stmt, const QString& what, QSqlError::ErrorType typ
     return Connection::statusFromError(QSqlError(what, QString(msg), type, QString::number(code)));
 }
 
+// Plain ASCII, the usual text, goes in as UTF-8, the form SQLite stores, instead of being
+// translated from UTF-16 at every step; the stored text is the same.
+Status bindText(sqlite3_stmt* stmt, int index, const QString& text) {
+    int rc = SQLITE_OK;
+    const qsizetype n = text.size();
+    char narrow[256];
+    char16_t any = 0;
+    if (!text.isNull() && n <= qsizetype(sizeof narrow)) {
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+        for (qsizetype i = 0; i < n; ++i) {
+            any |= p[i];
+            narrow[i] = char(p[i]);
+        }
+    }
+    if (text.isNull())
+        rc = sqlite3_bind_null(stmt, index);
+    else if (n <= qsizetype(sizeof narrow) && any < 0x80)
+        rc = sqlite3_bind_text(stmt, index, narrow, int(n), SQLITE_TRANSIENT);
+    else
+        rc = sqlite3_bind_text16(stmt, index, text.utf16(), int(n * 2), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        return failure(stmt, u"Unable to bind parameters"_s, QSqlError::StatementError, rc);
+    return {};
+}
+
 } // namespace
 
 sqlite3_stmt* sqliteStatement(const QSqlQuery& query) {
@@ -46,6 +71,7 @@ Status bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
         rc = sqlite3_bind_double(stmt, index, value.toDouble());
         break;
     case Value::Type::Text:
+        return bindText(stmt, index, value.toString());
     case Value::Type::Date: {
         const QString text = value.toSql().toString();
         rc = text.isNull()

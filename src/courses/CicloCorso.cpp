@@ -214,6 +214,13 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
         if (st.ok()) {
             if (reinserisci)
                 m_ui.msgBox(u"Corso reinserito."_s, ui::Buttons::Ok, ui::Icon::Information, kConcorrente);
+            // Compared with the row as it was before this write, the next save would be refused
+            // and leaving would ask for changes already stored.
+            if (!m_edizione.scritta()) {
+                m_chiusa = true;
+                m_vista.chiudi();
+                return Scrittura::SchedaChiusa;
+            }
             return Scrittura::Scritta;
         }
         if (trasmessa(st)) {

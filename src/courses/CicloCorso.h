@@ -93,6 +93,9 @@ public:
     virtual DatiVerificaCorso datiVerifica() const = 0;
     // The shown stored edition as it was read with its stored lines (the save compares with it).
     virtual LetturaEdizione edizioneLetta() const = 0;
+    // After a successful write: reads the edition again as stored, so that what was read is what
+    // was written. False when it could not be read and the user gave up (reported).
+    virtual bool rileggiScritta() = 0;
 };
 
 // The texts in which the sheets differ.
@@ -130,6 +133,10 @@ public:
     [[nodiscard]] virtual db::Status inserisci(QString& corso) = 0;
     // Deletes the stored edition with every row that depends on it, in one transaction.
     [[nodiscard]] virtual db::Status elimina(bool& trovata) = 0;
+    // After aggiorna() or reinserisci() succeeded: what the sheet holds as read becomes what is
+    // stored now, so that the next change test and save compare with it. False when it could not
+    // be read back and the user gave up (reported): the sheet is then left.
+    [[nodiscard]] virtual bool scritta() = 0;
     // Once, before an insertion that may be retried.
     virtual void primaDellInserimento() {}
     // The shown edition is left without storing what was typed ("No" at the exit question, or a

@@ -83,6 +83,8 @@ public:
         return st;
     }
 
+    bool scritta() override { return m_vista.rileggiScritta(); }
+
     db::Status inserisci(QString& corso) override {
         Edizione ed = m_vista.edizioneScheda();
         ed.corso.clear();

@@ -65,6 +65,7 @@ public:
     // The shown edition as last read from the database (empty on an empty sheet).
     const Edizione& rigaCorrente() const { return m_riga; }
     LetturaEdizione edizioneLetta() const override { return {m_riga, m_speseLette, m_speseCaricate}; }
+    bool rileggiScritta() override;
 
     // Navigation buttons for the shown edition's 1-based position among count.
     void PulsantiPosizione(int posizione, int conteggio);

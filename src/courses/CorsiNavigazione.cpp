@@ -131,25 +131,33 @@ Corsi::Esito Corsi::AggQuery() {
     case CicloCorso::Scrittura::SchedaChiusa:
         return Esito::SchedaChiusa;
     }
-    // The write is done: a failure from here on repeats only the reading back, never the write.
-    const Edizione ed = edizioneScheda();
-    const db::Status letto = ui::riprovaFinche(*m_services.ui, u"AggQuery - Accesso concorrente"_s, [&] {
-        if (db::Status st = m_nav.rileggiCodici(); !st.ok())
-            return st;
-        LetturaEdizione riletta;
-        if (db::Status st = LeggiLettura(db(), ed.numDoma, ed.sede, ed.corso, riletta); !st.ok())
-            return st;
-        m_riga = riletta.ed;
-        if (m_speseCaricate)
-            m_speseLette = std::move(riletta.spese);
-        return db::Status::success();
-    });
-    if (!letto.ok()) {
+    // The edition is stored and read back: a failure from here on repeats only the reading of the
+    // site's codes, never the write.
+    const QString corso = edizioneScheda().corso;
+    if (!ui::riprovaFinche(*m_services.ui, u"AggQuery - Accesso concorrente"_s, [this] {
+             return m_nav.rileggiCodici();
+         }).ok()) {
         chiudi();
         return Esito::SchedaChiusa;
     }
-    m_nav.posizionaSu(ed.corso);
+    m_nav.posizionaSu(corso);
     return Esito::Scritta;
+}
+
+bool Corsi::rileggiScritta() {
+    const Edizione ed = edizioneScheda();
+    return ui::riprovaFinche(
+               *m_services.ui, u"AggQuery - Accesso concorrente"_s,
+               [&] {
+                   LetturaEdizione riletta;
+                   if (db::Status st = LeggiLettura(db(), ed.numDoma, ed.sede, ed.corso, riletta); !st.ok())
+                       return st;
+                   m_riga = riletta.ed;
+                   if (m_speseCaricate)
+                       m_speseLette = std::move(riletta.spese);
+                   return db::Status::success();
+               })
+        .ok();
 }
 
 void Corsi::Naviga(const QString& direzione) {

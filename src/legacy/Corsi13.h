@@ -181,6 +181,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // Frame (Corsi13.cpp) and tab pages (Corsi13Schede.cpp).
@@ -225,6 +226,7 @@ private:
     void cmbAzione_Click();
     void txtNumAll_Change();
     void txtDurataOre_Change(int i);
+    void casellaNumerica_Focus(QLineEdit* box, bool entrata);
     void chkGISI_Click();
     void chkSLNO_Click();
     void chkSLSI_Click();

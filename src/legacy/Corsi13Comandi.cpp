@@ -42,18 +42,28 @@ public:
 
     db::Status aggiorna() override {
         const Edizione13 scheda = m_w.edizioneScheda();
-        db::Status st = AggiornaEdizione13(m_w.db(), m_w.m_riga, scheda);
-        if (st.ok())
-            riletta(scheda);
-        return st;
+        return AggiornaEdizione13(m_w.db(), m_w.m_riga, scheda);
     }
 
     db::Status reinserisci() override {
         const Edizione13 scheda = m_w.edizioneScheda();
-        db::Status st = ReinserisciEdizione13(m_w.db(), scheda);
-        if (st.ok())
-            riletta(scheda);
-        return st;
+        return ReinserisciEdizione13(m_w.db(), scheda);
+    }
+
+    // What is stored now is what the sheet shows: the next save compares with it.
+    bool scritta() override {
+        const Edizione13 scheda = m_w.edizioneScheda();
+        const db::Status st = ui::riprovaFinche(*m_w.m_services.ui, u"AggQuery - Accesso concorrente"_s, [&] {
+            Edizione13 r;
+            db::Status s = LeggiEdizione13(m_w.db(), scheda.numDoma, scheda.sede, scheda.corso, r);
+            if (s.ok())
+                m_w.m_riga = r;
+            return s;
+        });
+        if (!st.ok())
+            return false;
+        m_w.m_mostrata = scheda;
+        return true;
     }
 
     db::Status inserisci(QString& corso) override {
@@ -78,14 +88,6 @@ public:
     }
 
 private:
-    // What is stored now is what the sheet shows: the next save compares with it.
-    void riletta(const Edizione13& scheda) {
-        Edizione13 r;
-        if (LeggiEdizione13(m_w.db(), scheda.numDoma, scheda.sede, scheda.corso, r).ok())
-            m_w.m_riga = r;
-        m_w.m_mostrata = scheda;
-    }
-
     Corsi13& m_w;
 };
 

@@ -16,8 +16,11 @@
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +62,13 @@ void Corsi13::collegaEventi() {
     for (int i = 0; i < 2; ++i)
         connect(txtDurataOre[size_t(i)], &QLineEdit::textChanged, this,
                 [this, i] { txtDurataOre_Change(i); });
+    // Entering a count or a duration empties a zero so typing replaces it; leaving it empty puts the zero
+    // back.
+    for (QLineEdit* b : txtNumAll)
+        b->installEventFilter(this);
+    for (QLineEdit* b : txtDurataOre)
+        b->installEventFilter(this);
+    connect(txtDenCorso, &QLineEdit::textChanged, lblDenCorso, &QLabel::setText);
     connect(chkGISI, &QCheckBox::toggled, this, [this] { chkGISI_Click(); });
     connect(chkGINO, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
@@ -234,6 +244,31 @@ void Corsi13::txtNumAll_Change() {
         numAll << b->text();
     if (schedaSpese->AggiornaSpese(numAll, m_ChiaveAzione))
         aggiornaTotale();
+}
+
+bool Corsi13::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        const bool numerica =
+            box && (std::find(txtNumAll.begin(), txtNumAll.end(), box) != txtNumAll.end() ||
+                    std::find(txtDurataOre.begin(), txtDurataOre.end(), box) != txtDurataOre.end());
+        if (numerica)
+            casellaNumerica_Focus(box, e->type() == QEvent::FocusIn);
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void Corsi13::casellaNumerica_Focus(QLineEdit* box, bool entrata) {
+    // A locked application's sheet shows what is stored: nothing is written into it.
+    if (m_state.DomandaBloccata || box->isReadOnly() || !box->isEnabled())
+        return;
+    const QString testo = box->text().trimmed();
+    if (entrata) {
+        if (!testo.isEmpty() && core::numeroDaTesto(testo).value_or(1) == 0)
+            box->clear();
+    } else if (box->text().isEmpty()) {
+        box->setText(u"0"_s);
+    }
 }
 
 void Corsi13::aggiornaTotale() {

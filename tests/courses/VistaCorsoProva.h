@@ -64,6 +64,17 @@ public:
     Edizione edizioneScheda() const override { return scheda; }
     courses::LetturaEdizione edizioneLetta() const override { return letta; }
     courses::DatiVerificaCorso datiVerifica() const override { return m_extra; }
+    // As the sheet does after its write: what was read becomes what is stored.
+    bool rileggiScritta() override {
+        ++riletture;
+        courses::LetturaEdizione l;
+        if (rilettaGuasta)
+            return false;
+        if (!courses::LeggiLettura(m_db, kDoma, kSede, scheda.corso, l).ok())
+            return false;
+        letta = l;
+        return true;
+    }
     bool AggControl(const QString& corso) override {
         log << u"AggControl "_s + corso;
         courses::LetturaEdizione l;
@@ -118,6 +129,8 @@ public:
     courses::StatoScheda m_stato;
     QStringList log;
     int chiusure = 0;
+    int riletture = 0;          // readings after a write
+    bool rilettaGuasta = false; // the reading after a write fails and is given up
 
 private:
     db::Connection& m_db;

@@ -571,6 +571,31 @@ private slots:
         QVERIFY(!m_vista->m_stato.NuovaEdizione);
     }
 
+    // A write reads the edition back: what was written is what was read, so the next change
+    // saves and an unchanged sheet writes and reads nothing; a read-back the user gives up on
+    // leaves the sheet.
+    void writeReadsBack() {
+        memorizza(valida(u"0001"_s));
+        m_vista->mostra(u"0001"_s);
+        for (const QString& v : {u"UNO"_s, u"DUE"_s}) {
+            m_vista->scheda.denSottotitolo = v;
+            QVERIFY(m_ciclo->SalvaCorso());
+            QCOMPARE(m_vista->letta.ed.denSottotitolo, v);
+            QVERIFY(m_ciclo->DatiInvariati());
+        }
+        QCOMPARE(m_vista->riletture, 2);
+        QVERIFY(m_ciclo->SalvaCorso());
+        QCOMPARE(m_vista->riletture, 2);
+        QCOMPARE(m_t->scalar(u"SELECT DenSottotitolo FROM CorsiProp"_s).toString(), u"DUE"_s);
+
+        m_vista->scheda.denSottotitolo = u"TRE"_s;
+        m_vista->rilettaGuasta = true;
+        QVERIFY(m_ciclo->AggQuery() == courses::CicloCorso::Scrittura::SchedaChiusa);
+        QCOMPARE(m_vista->chiusure, 1);
+        QCOMPARE(m_t->scalar(u"SELECT DenSottotitolo FROM CorsiProp"_s).toString(), u"TRE"_s);
+        QVERIFY2(m_ui->allDone(), qPrintable(m_ui->failures()));
+    }
+
     // The checks' boxes come with their tab page and focus.
     void checkShowsTabAndFocus() {
         memorizza(valida(u"0001"_s));

@@ -208,6 +208,37 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // After a save what is stored counts as read: leaving asks nothing, and the next change
+    // saves without being taken for another workstation's.
+    void saveThenSaveAgainAndLeave_data() {
+        QTest::addColumn<int>("campo");
+        QTest::newRow("subtitle") << 0;
+        QTest::newRow("recipients, lines recomputed") << 1;
+    }
+    void saveThenSaveAgainAndLeave() {
+        QFETCH(int, campo);
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        const auto cambia = [&](const QString& testo) {
+            QLineEdit* box = campo == 0 ? w.scheda0()->txtDenSottotitolo : w.scheda1()->txtNumAll[0];
+            box->setText(testo);
+            QFocusEvent fuori(QEvent::FocusOut);
+            QCoreApplication::sendEvent(box, &fuori);
+        };
+        const QString letto = campo == 0 ? u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s
+                                         : u"SELECT NumAll0 FROM CorsiProp WHERE Corso = '0001'"_s;
+        cambia(campo == 0 ? u"PRIMA"_s : u"9"_s);
+        QTest::mouseClick(pulsante(w, u"cmdSalva"_s), Qt::LeftButton);
+        QCOMPARE(a.valore(letto).toString(), campo == 0 ? u"PRIMA"_s : u"9"_s);
+        cambia(campo == 0 ? u"SECONDA"_s : u"8"_s);
+        QTest::mouseClick(pulsante(w, u"cmdSalva"_s), Qt::LeftButton);
+        QCOMPARE(a.valore(letto).toString(), campo == 0 ? u"SECONDA"_s : u"8"_s);
+        QTest::mouseClick(pulsante(w, u"cmdEsci"_s), Qt::LeftButton);
+        QVERIFY(w.daChiudere());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     // The expense tab of a new edition saves it first; a failing check keeps it new.
     void expenseTabSavesNewEdition() {
         AmbienteCorsi a;

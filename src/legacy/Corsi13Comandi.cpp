@@ -1,6 +1,7 @@
 // The earlier sheet over the shared flow: its edition as the flow handles it (checks, change test,
 // guarded write, insertion with its lines, deletion with its partner intermediaries), its moves
 // and its commands.
+#include "data/DomandaBloccata.h"
 #include "legacy/Corsi13.h"
 
 #include "courses/ElencoCorsi.h"
@@ -83,8 +84,10 @@ public:
 
     void abbandona() override {
         // The lines followed the counts as they were typed: they follow the stored ones again.
-        (void)ui::riprovaFinche(*m_w.m_services.ui, u"cmdEsci_Click"_s,
-                                [this] { return m_w.m_spese->ricalcolaRighe(m_w.db(), m_w.m_riga); });
+        (void)ui::riprovaFinche(
+            *m_w.m_services.ui, u"cmdEsci_Click"_s,
+            [this] { return m_w.m_spese->ricalcolaRighe(m_w.db(), m_w.m_riga); },
+            &data::RifiutoDomandaBloccata);
     }
 
 private:

@@ -1,4 +1,5 @@
 // The earlier sheet's field handlers, list cascade, macrocourse choice and checks.
+#include "data/DomandaBloccata.h"
 #include "legacy/Corsi13.h"
 #include "legacy/Liste13.h"
 #include "legacy/Macrocorso13.h"
@@ -95,19 +96,22 @@ void Corsi13::collegaEventi() {
             return;
         }
         // A stored edition without lines gets its macrocourse's, computed from its stored counts, at once.
-        const db::Status st = ui::riprovaFinche(*m_services.ui, u"SSTab1_Click"_s, [this] {
-            bool vuota = false;
-            const EdizioneSpese13 es{m_riga.numDoma, m_riga.sede, m_riga.corso, m_riga.idMacrocorso};
-            if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
-                return s;
-            db::Transaction tr(db());
-            if (!tr.status().ok())
-                return tr.status();
-            double totale = 0;
-            if (db::Status s = m_spese->copiaRighe(db(), m_riga, totale); !s.ok())
-                return s;
-            return tr.commit();
-        });
+        const db::Status st = ui::riprovaFinche(
+            *m_services.ui, u"SSTab1_Click"_s,
+            [this] {
+                bool vuota = false;
+                const EdizioneSpese13 es{m_riga.numDoma, m_riga.sede, m_riga.corso, m_riga.idMacrocorso};
+                if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
+                    return s;
+                db::Transaction tr(db());
+                if (!tr.status().ok())
+                    return tr.status();
+                double totale = 0;
+                if (db::Status s = m_spese->copiaRighe(db(), m_riga, totale); !s.ok())
+                    return s;
+                return tr.commit();
+            },
+            &data::RifiutoDomandaBloccata);
         if (st.ok()) {
             schedaSpese->CaricaGrigliaSpese();
             aggiornaTotale();

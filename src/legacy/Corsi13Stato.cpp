@@ -1,4 +1,5 @@
 // The earlier sheet's opening, lists, loading and states.
+#include "data/DomandaBloccata.h"
 #include "legacy/Corsi13.h"
 #include "legacy/LegamiCorsi13.h"
 #include "legacy/Liste13.h"
@@ -172,8 +173,9 @@ bool Corsi13::caricaPosizione() {
     m_riga = e;
     // The lines follow the stored counts; an unchanged edition is not written, a locked one never.
     if (!m_state.DomandaBloccata)
-        (void)ui::riprovaFinche(*m_services.ui, u"AggControl"_s,
-                                [&] { return m_spese->ricalcolaRighe(db(), e); });
+        (void)ui::riprovaFinche(
+            *m_services.ui, u"AggControl"_s, [&] { return m_spese->ricalcolaRighe(db(), e); },
+            &data::RifiutoDomandaBloccata);
     double totale = 0;
     if (m_spese->totale(db(), e, totale).ok())
         m_totale = totale;

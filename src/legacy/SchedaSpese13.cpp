@@ -1,4 +1,5 @@
 #include "legacy/SchedaSpese13.h"
+#include "data/DomandaBloccata.h"
 
 #include "legacy/SpeseCorsi13.h"
 
@@ -294,10 +295,13 @@ bool SchedaSpese13::AggiornaSpese(const QStringList& numAll, const QString& chia
     if (m_state.DomandaBloccata)
         return false;
     bool eseguito = false;
-    const db::Status st = ui::riprovaFinche(*m_services.ui, u"AggiornaGrigliaSpese"_s, [&] {
-        return AggiornaGrigliaSpese(m_services.de->CorsiDB(), edizioneCorrente(m_state), numAll, chiaveAzione,
-                                    &eseguito);
-    });
+    const db::Status st = ui::riprovaFinche(
+        *m_services.ui, u"AggiornaGrigliaSpese"_s,
+        [&] {
+            return AggiornaGrigliaSpese(m_services.de->CorsiDB(), edizioneCorrente(m_state), numAll,
+                                        chiaveAzione, &eseguito);
+        },
+        &data::RifiutoDomandaBloccata);
     if (!st.ok() || !eseguito)
         return false;
     CaricaGrigliaSpese();
@@ -312,12 +316,15 @@ bool SchedaSpese13::CopiaSeVuota() {
     if (!ed.registrata())
         return false;
     bool vuota = false;
-    const db::Status st = ui::riprovaFinche(*m_services.ui, u"CopiaSpeseMacrocorso"_s, [&] {
-        db::Status s = ContaSpeseCorso(db, ed, vuota);
-        if (s.ok() && vuota)
-            s = CopiaSpeseMacrocorso(db, ed);
-        return s;
-    });
+    const db::Status st = ui::riprovaFinche(
+        *m_services.ui, u"CopiaSpeseMacrocorso"_s,
+        [&] {
+            db::Status s = ContaSpeseCorso(db, ed, vuota);
+            if (s.ok() && vuota)
+                s = CopiaSpeseMacrocorso(db, ed);
+            return s;
+        },
+        &data::RifiutoDomandaBloccata);
     return st.ok() && vuota;
 }
 

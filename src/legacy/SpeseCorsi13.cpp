@@ -1,5 +1,7 @@
 #include "legacy/SpeseCorsi13.h"
 
+#include "data/DomandaBloccata.h"
+
 #include "core/AppState.h"
 #include "core/General.h"
 #include "core/VbConv.h"
@@ -90,6 +92,9 @@ db::Status CopiaSpeseMacrocorso(db::Connection& db, const EdizioneSpese13& ed) {
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
+    // Another workstation may have transmitted the application since this one read it.
+    if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
+        return st;
     struct Modello {
         db::Value centro, spesa, sett, ore, ucs;
     };
@@ -224,6 +229,9 @@ db::Status AggiornaGrigliaSpese(db::Connection& db, const EdizioneSpese13& ed, c
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
+    // Another workstation may have transmitted the application since this one read it.
+    if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
+        return st;
     std::vector<RigaSpesa13> righe;
     if (db::Status st = LeggiRigheSpesa13(db, ed, righe); !st.ok())
         return st;
@@ -325,6 +333,9 @@ db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
+    // Another workstation may have transmitted the application since this one read it.
+    if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
+        return st;
     qint64 righe = 0;
     db::Status st = db.execute(u"UPDATE CorsiPropSpese SET UCS=?, TotaleSpesa=? * IFNULL(Dest, 0) WHERE"_s +
                                    kEdizione + u" AND CodCentro=42 AND CodSpesa=12"_s,

@@ -21,6 +21,7 @@
 #include "courses/PartnerEdizione.h"
 #include "courses/SpeseLavoro.h"
 #include "data/DomandaBloccata.h"
+#include "legacy/Corsi13.h"
 #include "legacy/FrmPartner.h"
 #include "legacy/PianoArea.h"
 #include "legacy/PianoAreaScheda.h"
@@ -241,6 +242,20 @@ void mostraCorsi(AmbienteBloccato& a) {
         a.servizi.ui->showModal(&w);
 }
 
+// The earlier sheet computes its lines from the expense item list, which the current sheet's
+// fixture does not need: each template and stored item, counted by no box.
+void vociSpesa13(AmbienteBloccato& a) {
+    a.db.exec(u"INSERT INTO CentroCostoSpesa (CodCentro, CodSpesa, DescrSpesa, Dest) "
+              "SELECT CodCentro, CodSpesa, 'VOCE', 'N' FROM MacrocorsiPropSpese "
+              "UNION SELECT CodCentro, CodSpesa, 'VOCE', 'N' FROM CorsiPropSpese"_s);
+}
+
+void mostraCorsi13(AmbienteBloccato& a) {
+    legacy::Corsi13 w(a.stato, a.servizi);
+    if (!w.daChiudere())
+        a.servizi.ui->showModal(&w);
+}
+
 // The applicant sheet opens the real windows of the sites, the site picker and the grouping.
 void mostraOperator(AmbienteBloccato& a) {
     applicant::Operator w(a.stato, a.servizi);
@@ -280,6 +295,12 @@ const QList<Finestra>& finestre() {
              a.db.exec(u"CREATE VIEW QryCorsi AS SELECT * FROM CorsiProp WHERE Corso <> '0001'"_s);
              mostraCorsi(a);
          }},
+        {"earlier course sheet of site 1",
+         [](AmbienteBloccato& a) {
+             a.stato.SedeCorrente = u"1"_s;
+             mostraCorsi13(a);
+         },
+         true, &vociSpesa13},
         {"section 1.1", &mostra<applicant::frmSoggettiPromotori>},
         {"parties of an earlier application", &mostra<applicant::frmElencoSchedePrecedenti>, true,
          &senzaSoggetti},
@@ -364,7 +385,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(testsupport::ImprontaDomanda(a.db, 7), prima);
         // A refusal for the lock is told once, not offered again and again.
-        QCOMPARE(a.ui.retriesRefused(), 0);
+        QVERIFY2(a.ui.retriesRefused() == 0, qPrintable(a.ui.shownTexts().join(u"\n---\n"_s)));
     }
 
     // The same walk on the application still open changes its rows: the walk reaches the writes

@@ -40,4 +40,21 @@ template <typename Step> db::Status riprovaFinche(Ui& ui, const Title& title, St
     }
 }
 
+// The same, but a failure that `definitiva` recognises (a refusal a retry cannot mend) is told
+// once with OK and returned, never offered again.
+template <typename Step, typename Definitiva>
+db::Status riprovaFinche(Ui& ui, const Title& title, Step&& step, Definitiva&& definitiva) {
+    for (;;) {
+        db::Status st = step();
+        if (st.ok())
+            return st;
+        if (definitiva(st)) {
+            ui.msgBox(st.text, Buttons::Ok, Icon::Information, title);
+            return st;
+        }
+        if (!chiediRiprova(ui, st, title))
+            return st;
+    }
+}
+
 } // namespace ui

@@ -256,7 +256,6 @@ private:
     Edizione13 m_riga;     // the stored row as read
     Edizione13 m_mostrata; // the row as the load showed it
     double m_totale = 0;
-    courses::Lista m_azioni; // every action, with its route labels read on choice
     ui::BindingTable m_legami;
     QStringList m_nonOfferti; // captions of the lists showing a code they no longer offer
 };

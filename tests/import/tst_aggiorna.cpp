@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "StandInServer.h"
 #include "TestRegistry.h"
+#include "UiConSonda.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
@@ -83,39 +84,6 @@ struct Server {
     core::AppState stato;
     core::Services servizi;
     bool avviato = false;
-};
-
-// The scripted Ui, with a look at the database each time a box is shown.
-class UiConSonda final : public ui::Ui {
-public:
-    UiConSonda(testsupport::ScriptedUi& ui, std::function<void(const QString&)> sonda)
-        : m_ui(ui)
-        , m_sonda(std::move(sonda)) {}
-    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
-                      const ui::Title& title) override {
-        m_sonda(text);
-        return m_ui.msgBox(text, buttons, icon, title);
-    }
-    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override {
-        return m_ui.inputBox(p, t, d);
-    }
-    QString openFileName(const QString& t, const QString& s, const QString& f) override {
-        return m_ui.openFileName(t, s, f);
-    }
-    QString saveFileName(const QString& t, const QString& s, const QString& f) override {
-        return m_ui.saveFileName(t, s, f);
-    }
-    int showModal(QDialog* d) override { return m_ui.showModal(d); }
-    void setWaitCursor(bool on) override { m_ui.setWaitCursor(on); }
-    void beep() override { m_ui.beep(); }
-    void processEvents() override { m_ui.processEvents(); }
-    bool openDocument(const QString& p) override { return m_ui.openDocument(p); }
-    void showHelp(int c) override { m_ui.showHelp(c); }
-    bool showLog(const QString& p) override { return m_ui.showLog(p); }
-
-private:
-    testsupport::ScriptedUi& m_ui;
-    std::function<void(const QString&)> m_sonda;
 };
 
 // True when the connection holds a transaction open.
@@ -207,7 +175,7 @@ private slots:
         s.domanda(11, true);
         s.bundle();
         QStringList aperte;
-        UiConSonda sonda(s.ui, [&](const QString& testo) {
+        testsupport::UiConSonda sonda(s.ui, [&](const QString& testo) {
             if (transazioneAperta(s.de.CorsiDB()))
                 aperte << testo.left(60);
         });

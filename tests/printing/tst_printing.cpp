@@ -1,6 +1,7 @@
 #include "ProgrammaStampa.h"
 #include "TestPdf.h"
 #include "TestRegistry.h"
+#include "UiConSonda.h"
 #include "core/AppState.h"
 #include "core/Services.h"
 #include "data/DE.h"
@@ -281,41 +282,6 @@ private slots:
 };
 QD_TEST(TestMotoreStampa)
 
-// The program's Ui that notes, at each box, whether the print's progress window is on screen.
-class UiConAvanzamento final : public ui::Ui {
-public:
-    explicit UiConAvanzamento(testsupport::ScriptedUi& ui)
-        : m_ui(ui) {}
-    QList<bool> visibileAlBox;
-
-    ui::Answer msgBox(const QString& t, ui::Buttons b, ui::Icon i, const ui::Title& ti) override {
-        const auto finestre = QApplication::topLevelWidgets();
-        visibileAlBox << std::any_of(finestre.begin(), finestre.end(), [](const QWidget* w) {
-            return w->objectName() == u"ViewStam"_s && w->isVisible();
-        });
-        return m_ui.msgBox(t, b, i, ti);
-    }
-    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override {
-        return m_ui.inputBox(p, t, d);
-    }
-    QString openFileName(const QString& t, const QString& s, const QString& f) override {
-        return m_ui.openFileName(t, s, f);
-    }
-    QString saveFileName(const QString& t, const QString& s, const QString& f) override {
-        return m_ui.saveFileName(t, s, f);
-    }
-    int showModal(QDialog* d) override { return m_ui.showModal(d); }
-    void setWaitCursor(bool on) override { m_ui.setWaitCursor(on); }
-    void beep() override { m_ui.beep(); }
-    void processEvents() override { m_ui.processEvents(); }
-    bool openDocument(const QString& p) override { return m_ui.openDocument(p); }
-    void showHelp(int c) override { m_ui.showHelp(c); }
-    bool showLog(const QString& p) override { return m_ui.showLog(p); }
-
-private:
-    testsupport::ScriptedUi& m_ui;
-};
-
 class TestFinestreStampa : public QObject {
     Q_OBJECT
 private slots:
@@ -325,7 +291,14 @@ private slots:
         Fixture f;
         QVERIFY(f.prepara());
         f.state.TipoStampa = u"BOZZA"_s;
-        UiConAvanzamento ui(f.ui);
+        // At each box, whether the print's progress window is on screen.
+        QList<bool> visibileAlBox;
+        testsupport::UiConSonda ui(f.ui, [&](const QString&) {
+            const auto finestre = QApplication::topLevelWidgets();
+            visibileAlBox << std::any_of(finestre.begin(), finestre.end(), [](const QWidget* w) {
+                return w->objectName() == u"ViewStam"_s && w->isVisible();
+            });
+        });
         f.services.ui = &ui;
         f.ui.onModal(u"ViewStam"_s, [](QDialog*) { return ScriptedUi::OwnResult; });
         f.ui.expectBoxContaining(u"E' stato creato il file"_s, u"Compilazione File di stampa"_s,
@@ -333,7 +306,7 @@ private slots:
         printing::ViewStam v(f.state, f.services, nullptr);
         ui.showModal(&v);
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
-        QCOMPARE(ui.visibileAlBox, QList<bool>{false});
+        QCOMPARE(visibileAlBox, QList<bool>{false});
         QVERIFY(QFile::exists(f.pdf()));
     }
 

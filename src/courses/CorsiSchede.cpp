@@ -1,5 +1,6 @@
 #include "courses/CorsiSchede.h"
 
+#include "courses/PezziSchede.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MaskedDateEdit.h"
@@ -23,33 +24,11 @@ namespace {
 using Box = ui::FormBuilder::Box;
 using F = ui::FiltroTasti;
 
-QGroupBox* cornice(QWidget* parent, const QString& titolo, const QString& nome = {}) {
-    auto* g = new QGroupBox(titolo, parent);
-    if (!nome.isEmpty())
-        g->setObjectName(nome);
-    return g;
-}
-
 // A numeric box of a few characters, right-aligned.
 QLineEdit* numero(const ui::FormBuilder& f, QWidget* parent, const QString& nome, int lunghezza) {
     return f.box(
         parent, nome,
         Box{.maxLength = lunghezza, .width = 60, .alignment = Qt::AlignRight, .filter = F::Numerico});
-}
-
-// Three row buttons under a grid.
-void pulsantiRiga(const ui::FormBuilder& f, QWidget* parent, QVBoxLayout* l, const QString& ins,
-                  const QString& mod, const QString& canc, ui::PictureButton*& pIns, ui::PictureButton*& pMod,
-                  ui::PictureButton*& pCanc) {
-    auto* r = new QHBoxLayout;
-    pIns = f.pictureButton(parent, ins, u"Aggiungi riga"_s, u"imgNuovo"_s, u"imgNuovoD"_s);
-    pMod = f.pictureButton(parent, mod, u"Modifica riga"_s, u"imgSalva"_s, u"imgSalvaD"_s);
-    pCanc = f.pictureButton(parent, canc, u"Elimina riga"_s, u"imgCance"_s, u"imgCanceD"_s);
-    r->addWidget(pIns);
-    r->addWidget(pMod);
-    r->addWidget(pCanc);
-    r->addStretch();
-    l->addLayout(r);
 }
 
 // A note under a grid, wrapped to the frame's width.

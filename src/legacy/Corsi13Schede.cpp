@@ -1,6 +1,7 @@
 // The earlier sheet's six tab pages, built with the form builder.
 #include "legacy/Corsi13.h"
 
+#include "courses/PezziSchede.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/MaskedDateEdit.h"
@@ -23,13 +24,8 @@ namespace legacy {
 namespace {
 
 using Box = ui::FormBuilder::Box;
-
-QGroupBox* cornice(QWidget* parent, const QString& titolo, const QString& nome = {}) {
-    auto* g = new QGroupBox(titolo, parent);
-    if (!nome.isEmpty())
-        g->setObjectName(nome);
-    return g;
-}
+using courses::cornice;
+using courses::pulsantiRiga;
 
 // A count box (4 characters) or a duration box (5), right-aligned, digits and comma only.
 Box numerico(int lunghezza) {
@@ -42,21 +38,6 @@ Box numerico(int lunghezza) {
 // A caption in two lines, as the participant boxes have them.
 QLabel* dueRighe(const ui::FormBuilder& f, QWidget* parent, const QString& prima, const QString& seconda) {
     return f.label(parent, prima + u'\n' + seconda);
-}
-
-// Three row buttons under a grid.
-void pulsantiRiga(const ui::FormBuilder& f, QWidget* parent, QVBoxLayout* l, const QString& ins,
-                  const QString& mod, const QString& canc, ui::PictureButton*& pIns, ui::PictureButton*& pMod,
-                  ui::PictureButton*& pCanc) {
-    auto* r = new QHBoxLayout;
-    pIns = f.pictureButton(parent, ins, u"Aggiungi riga"_s, u"imgNuovo"_s, u"imgNuovoD"_s);
-    pMod = f.pictureButton(parent, mod, u"Modifica riga"_s, u"imgSalva"_s, u"imgSalvaD"_s);
-    pCanc = f.pictureButton(parent, canc, u"Elimina riga"_s, u"imgCance"_s, u"imgCanceD"_s);
-    r->addWidget(pIns);
-    r->addWidget(pMod);
-    r->addWidget(pCanc);
-    r->addStretch();
-    l->addLayout(r);
 }
 
 QLabel* nota(const ui::FormBuilder& f, QWidget* parent, const QString& testo) {

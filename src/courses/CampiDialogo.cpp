@@ -1,5 +1,6 @@
 #include "courses/CampiDialogo.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -61,6 +62,27 @@ void mostraTesto(QPlainTextEdit* box, int limite, const QString& testo) {
     const int l = limiteDi(box, limite);
     box->setProperty("qdConsentiti", std::max(l, int(testo.size())));
     box->setPlainText(testo);
+}
+
+ui::Binding listaStato(QComboBox* lista) {
+    ui::Binding b;
+    b.column = u"Cod_Stato"_s;
+    b.control = lista;
+    b.load = [lista](const ui::Record& r) {
+        const QString c = ui::shownText(r(u"Cod_Stato"));
+        int scelta = -1;
+        for (int i = 0; i < lista->count() && scelta < 0; ++i)
+            if (lista->itemText(i).left(2) == c)
+                scelta = i;
+        lista->setCurrentIndex(scelta);
+    };
+    b.save = [lista](ui::ColumnValues& out) {
+        out.append({u"Cod_Stato"_s, db::Value(lista->currentText().left(2))});
+    };
+    b.changed = [lista](const ui::Record& r) {
+        return lista->currentText().left(2) != ui::shownText(r(u"Cod_Stato"));
+    };
+    return b;
 }
 
 ui::Binding testoLimitato(QLineEdit* box, const QString& colonna, int limite) {

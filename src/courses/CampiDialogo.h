@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -22,6 +23,9 @@ void mostraTesto(QPlainTextEdit* box, int limite, const QString& testo);
 // A text box over a column, its limit kept for typing only (see above).
 ui::Binding testoLimitato(QLineEdit* box, const QString& colonna, int limite);
 ui::Binding testoLimitato(QPlainTextEdit* box, const QString& colonna, int limite);
+// The state list over `Cod_Stato`: the first entry that begins with the row's code is chosen; the
+// entry's first two characters are written.
+ui::Binding listaStato(QComboBox* lista);
 
 // A row given as column -> value (names without regard to case), read the way a binding table reads.
 ui::Record recordDa(const QHash<QString, db::Value>& colonne);

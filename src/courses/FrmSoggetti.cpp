@@ -109,29 +109,7 @@ bool FrmSoggetti::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmSoggetti::costruisciLegami() {
     m_legami.add(testoLimitato(m_txtDenominazione, u"Denominazione"_s, 100));
-    // The state is the first entry that begins with the row's code; written as the entry's first two
-    // characters.
-    {
-        QComboBox* list = m_cmbSpeseViaggi;
-        ui::Binding b;
-        b.column = u"Cod_Stato"_s;
-        b.control = list;
-        b.load = [list](const ui::Record& r) {
-            const QString c = ui::shownText(r(u"Cod_Stato"));
-            int scelta = -1;
-            for (int i = 0; i < list->count() && scelta < 0; ++i)
-                if (list->itemText(i).left(2) == c)
-                    scelta = i;
-            list->setCurrentIndex(scelta);
-        };
-        b.save = [list](ui::ColumnValues& out) {
-            out.append({u"Cod_Stato"_s, db::Value(list->currentText().left(2))});
-        };
-        b.changed = [list](const ui::Record& r) {
-            return list->currentText().left(2) != ui::shownText(r(u"Cod_Stato"));
-        };
-        m_legami.add(std::move(b));
-    }
+    m_legami.add(courses::listaStato(m_cmbSpeseViaggi));
     m_legami.add(testoLimitato(m_txtCitta, u"Citta"_s, 30));
     m_legami.add(testoLimitato(m_txtIndirizzo, u"Indirizzo"_s, 30));
     m_legami.add(testoLimitato(m_txtMail, u"EMail"_s, 80));

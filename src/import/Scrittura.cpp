@@ -69,6 +69,59 @@ std::optional<QList<QList<db::Value>>> righeDi(db::Connection& conn, const QStri
     return out;
 }
 
+namespace {
+
+// A column of the current row as the driver would give it.
+db::Value colonnaSqlite(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return db::Value(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return db::Value(sqlite3_column_double(stmt, i));
+    default: {
+        const auto* testo = static_cast<const QChar*>(sqlite3_column_text16(stmt, i));
+        return db::Value(QString(testo, sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
+    }
+    }
+}
+
+} // namespace
+
+db::Value valoreDi(db::Connection& conn, const QString& sql, const QList<db::Value>& parametri, Errore& e,
+                   bool* ok) {
+    *ok = false;
+    db::Status st;
+    const std::shared_ptr<QSqlQuery> q = conn.prepared(sql, &st);
+    if (!q || !st.ok()) {
+        e = erroreDi(st);
+        return {};
+    }
+    // Below the driver where it is SQLite: no QVariant per value.
+    if (sqlite3_stmt* stmt = db::detail::sqliteStatement(*q)) {
+        sqlite3_reset(stmt);
+        if (st = db::detail::bindAll(stmt, parametri); !st.ok()) {
+            e = erroreDi(st);
+            return {};
+        }
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            e = erroreDi(db::detail::stepFailed(stmt, rc));
+            return {};
+        }
+        const db::Value v = rc == SQLITE_ROW ? colonnaSqlite(stmt, 0) : db::Value();
+        sqlite3_reset(stmt);
+        *ok = true;
+        return v;
+    }
+    const std::optional<QList<QList<db::Value>>> righe = righeDi(conn, sql, parametri, e);
+    if (!righe)
+        return {};
+    *ok = true;
+    return righe->isEmpty() ? db::Value() : righe->first().value(0);
+}
+
 TabellaSql::TabellaSql(db::Connection& conn, const QString& nome)
     : m_conn(conn)
     , m_nome(nome)
@@ -188,14 +241,19 @@ bool stessoNome(const QString& a, const QString& b) {
 
 } // namespace
 
-TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, const QStringList& chiave) {
+TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, const QStringList& chiave,
+                                               const QStringList& altre) {
     // Loaders write the same few column lists on every line: find them without building a text,
     // starting from the one found last.
     const auto adatta = [&](const Istruzione& i) {
-        if (i.tipo != tipo || i.colonne.size() != valori.size() || i.chiave != chiave)
+        if (i.tipo != tipo || i.colonne.size() != valori.size() || i.chiave != chiave ||
+            i.altre.size() != altre.size())
             return false;
         for (qsizetype k = 0; k < valori.size(); ++k)
             if (!stessoNome(i.colonne[k], valori[k].first))
+                return false;
+        for (qsizetype k = 0; k < altre.size(); ++k)
+            if (!stessoNome(i.altre[k], altre[k]))
                 return false;
         return true;
     };
@@ -212,6 +270,12 @@ TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, 
         nomi << db::quoteName(nome);
         colonne << nome;
     }
+    QStringList nomiAltre;
+    for (const QString& c : altre)
+        nomiAltre << db::quoteName(c);
+    QStringList chiavi;
+    for (const QString& c : chiave)
+        chiavi << db::quoteName(c);
     const QString tabella = db::quoteName(m_nome);
     const int n = int(nomi.size());
     const QStringList p = segnaposti(0, n);
@@ -224,29 +288,50 @@ TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, 
     QString sql;
     switch (tipo) {
     case Tipo::Cerca:
-        sql = u"SELECT rowid FROM %1 WHERE %2 LIMIT 1"_s.arg(tabella, uguali(u" AND "_s));
+        sql = u"SELECT %1 FROM %2 WHERE %3 LIMIT 1"_s.arg((QStringList{u"rowid"_s} + nomiAltre).join(u','),
+                                                          tabella, uguali(u" AND "_s));
         break;
     case Tipo::Leggi:
         sql = u"SELECT %1 FROM %2 WHERE rowid = %3"_s.arg(nomi.join(u','), tabella, segnaposto(0));
         break;
     case Tipo::Inserisci:
-    case Tipo::Scrivi:
         sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(tabella, nomi.join(u','), p.join(u','));
-        if (tipo == Tipo::Scrivi) {
-            QStringList chiavi;
-            QStringList tutte;
-            for (const QString& c : chiave)
-                chiavi << db::quoteName(c);
-            for (const QString& c : nomi)
-                tutte << c + u" = excluded."_s + c;
-            sql += u" ON CONFLICT (%1) DO UPDATE SET %2"_s.arg(chiavi.join(u','), tutte.join(u", "_s));
-        }
         break;
+    case Tipo::Scrivi: {
+        // A stored row that already holds every value, letter case included, is not written again.
+        QStringList tutte;
+        QStringList cambiate;
+        for (const QString& c : nomi) {
+            tutte << c + u" = excluded."_s + c;
+            cambiate << c + u" IS NOT excluded."_s + c + u" COLLATE BINARY"_s;
+        }
+        sql = u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5 WHERE %6"_s.arg(
+            tabella, nomi.join(u','), p.join(u','), chiavi.join(u','), tutte.join(u", "_s),
+            cambiate.join(u" OR "_s));
+        break;
+    }
+    case Tipo::AggiungiOAggiorna: {
+        // Each further column has two parameters: whether the stored row takes the value, and the
+        // value; a stored row that would not change is not written again.
+        QStringList assegna;
+        QStringList cambiate;
+        for (int i = 0; i < int(nomiAltre.size()); ++i) {
+            const QString& c = nomiAltre[i];
+            const QString& se = segnaposto(n + 2 * i);
+            const QString& v = segnaposto(n + 2 * i + 1);
+            assegna << u"%1 = CASE WHEN %2 THEN %3 ELSE %1 END"_s.arg(c, se, v);
+            cambiate << u"(%1 AND %2 IS NOT %3 COLLATE BINARY)"_s.arg(se, c, v);
+        }
+        sql = u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5 WHERE %6"_s.arg(
+            tabella, nomi.join(u','), p.join(u','), chiavi.join(u','), assegna.join(u", "_s),
+            cambiate.join(u" OR "_s));
+        break;
+    }
     case Tipo::Aggiorna:
         sql = u"UPDATE %1 SET %2 WHERE rowid = %3"_s.arg(tabella, uguali(u", "_s), segnaposto(n));
         break;
     }
-    m_istruzioni.push_back({tipo, colonne, chiave, sql, {}, 0});
+    m_istruzioni.push_back({tipo, colonne, chiave, altre, sql, {}, 0});
     m_ultima = m_istruzioni.size() - 1;
     return m_istruzioni.back();
 }
@@ -256,7 +341,7 @@ namespace {
 // The statement bound and stepped below the driver, which would first wrap every value in a
 // QVariant: the bindings, the outcome and the error texts are the driver's.
 bool eseguiSqlite(sqlite3_stmt* stmt, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                  std::optional<qint64>* primo) {
+                  std::optional<qint64>* primo, QList<db::Value>* letti) {
     sqlite3_reset(stmt);
     if (sqlite3_bind_parameter_count(stmt) != int(valori.size() + altri.size())) {
         errore = erroreDi(db::Connection::statusFromError(
@@ -280,8 +365,12 @@ bool eseguiSqlite(sqlite3_stmt* stmt, const Valori& valori, const QList<db::Valu
         errore = erroreDi(db::detail::stepFailed(stmt, rc));
         return false;
     }
-    if (primo && rc == SQLITE_ROW)
+    if (primo && rc == SQLITE_ROW) {
         *primo = sqlite3_column_int64(stmt, 0);
+        if (letti)
+            for (int k = 1; k < sqlite3_column_count(stmt); ++k)
+                letti->append(colonnaSqlite(stmt, k));
+    }
     sqlite3_reset(stmt);
     return true;
 }
@@ -289,7 +378,8 @@ bool eseguiSqlite(sqlite3_stmt* stmt, const Valori& valori, const QList<db::Valu
 } // namespace
 
 bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                        const std::function<void(QSqlQuery&)>& risultato, std::optional<qint64>* primo) {
+                        const std::function<void(QSqlQuery&)>& risultato, std::optional<qint64>* primo,
+                        QList<db::Value>* letti) {
     // The statement kept from the last line while the connection's cache still holds it and
     // nobody else does (the cache's share and this one); otherwise the connection's own look-up.
     std::shared_ptr<QSqlQuery> q;
@@ -307,7 +397,7 @@ bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::
     }
     if (!risultato)
         if (sqlite3_stmt* stmt = db::detail::sqliteStatement(*q))
-            return eseguiSqlite(stmt, valori, altri, errore, primo);
+            return eseguiSqlite(stmt, valori, altri, errore, primo, letti);
     int i = 0;
     for (const auto& [nome, v] : valori)
         q->bindValue(segnaposto(i++), v.toSql());
@@ -318,15 +408,23 @@ bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::
         errore = erroreDi(db::Connection::statusFromError(q->lastError()));
     else if (risultato)
         risultato(*q);
-    else if (primo && q->next())
+    else if (primo && q->next()) {
         *primo = q->value(0).toLongLong();
+        if (letti)
+            for (int k = 1; k < q->record().count(); ++k)
+                letti->append(db::Value::fromVariant(q->value(k)));
+    }
     q->finish();
     return ok;
 }
 
-std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
+std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok,
+                                        const QStringList& colonne, QList<db::Value>* letti) {
     std::optional<qint64> r;
-    *ok = esegui(istruzione(Tipo::Cerca, chiave), chiave, {}, errore, {}, &r);
+    if (letti)
+        letti->clear();
+    *ok = esegui(istruzione(Tipo::Cerca, chiave, {}, letti ? colonne : QStringList()), chiave, {}, errore, {},
+                 &r, letti);
     return r;
 }
 
@@ -349,16 +447,53 @@ bool TabellaSql::inserisci(const Valori& valori, Errore& errore) {
     return esegui(istruzione(Tipo::Inserisci, valori), valori, {}, errore);
 }
 
-bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore& errore) {
-    const auto stessa = [&](const QStringList& k) {
-        if (k.size() != chiave.size())
+namespace {
+
+// Whether two lists name the same columns, in any order and letter case.
+bool stesseColonne(const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (const QString& c : b)
+        if (!a.contains(c, Qt::CaseInsensitive))
             return false;
-        for (const QString& c : chiave)
-            if (!k.contains(c, Qt::CaseInsensitive))
-                return false;
-        return true;
-    };
-    if (m_info && stessa(m_info->key)) // one statement where the key lets the database match the row
+    return true;
+}
+
+} // namespace
+
+bool TabellaSql::aggiungiOAggiorna(const QStringList& chiave, const Valori& aggiunta,
+                                   const ValoriEsistente& esistente, Errore& errore) {
+    if (m_info && stesseColonne(m_info->key, chiave)) {
+        QStringList altre;
+        altre.reserve(esistente.size());
+        m_altri.clear();
+        for (const ValoreEsistente& v : esistente) {
+            altre << v.colonna;
+            m_altri << db::Value(qint64(v.scrivi ? 1 : 0)) << v.valore;
+        }
+        return esegui(istruzione(Tipo::AggiungiOAggiorna, aggiunta, chiave, altre), aggiunta, m_altri,
+                      errore);
+    }
+    Valori k;
+    for (const auto& v : aggiunta)
+        if (chiave.contains(v.first, Qt::CaseInsensitive))
+            k.append(v);
+    bool ok = false;
+    const std::optional<qint64> id = trova(k, errore, &ok);
+    if (!ok)
+        return false;
+    if (!id)
+        return inserisci(aggiunta, errore);
+    Valori scritti;
+    for (const ValoreEsistente& v : esistente)
+        if (v.scrivi)
+            scritti.append({v.colonna, v.valore});
+    return aggiorna(*id, scritti, errore);
+}
+
+bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore& errore) {
+    if (m_info &&
+        stesseColonne(m_info->key, chiave)) // one statement where the key lets the database match the row
         return esegui(istruzione(Tipo::Scrivi, valori, chiave), valori, {}, errore);
     Valori k;
     for (const auto& v : valori)

@@ -19,23 +19,28 @@ Status failure(sqlite3_stmt* stmt, const QString& what, QSqlError::ErrorType typ
 }
 
 // Plain ASCII, the usual text, goes in as UTF-8, the form SQLite stores, instead of being
-// translated from UTF-16 at every step; the stored text is the same.
+// translated from UTF-16 at every step; the stored text is the same. It goes in with its closing
+// NUL, so that SQLite need not copy it a second time where a text function reads it (the length
+// checks of the columns); a text holding a NUL itself goes in by its length.
 Status bindText(sqlite3_stmt* stmt, int index, const QString& text) {
     int rc = SQLITE_OK;
     const qsizetype n = text.size();
-    char narrow[256];
+    char narrow[257];
     char16_t any = 0;
-    if (!text.isNull() && n <= qsizetype(sizeof narrow)) {
+    bool nul = false;
+    if (!text.isNull() && n < qsizetype(sizeof narrow)) {
         const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
         for (qsizetype i = 0; i < n; ++i) {
             any |= p[i];
+            nul |= p[i] == 0;
             narrow[i] = char(p[i]);
         }
+        narrow[n] = 0;
     }
     if (text.isNull())
         rc = sqlite3_bind_null(stmt, index);
-    else if (n <= qsizetype(sizeof narrow) && any < 0x80)
-        rc = sqlite3_bind_text(stmt, index, narrow, int(n), SQLITE_TRANSIENT);
+    else if (n < qsizetype(sizeof narrow) && any < 0x80)
+        rc = sqlite3_bind_text(stmt, index, narrow, nul ? int(n) : -1, SQLITE_TRANSIENT);
     else
         rc = sqlite3_bind_text16(stmt, index, text.utf16(), int(n * 2), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)

@@ -61,10 +61,9 @@ void mostraAvvio(const Contesto& ctx, const QString& file, const QString& tabell
     ctx.avanzamento->mostraNumeroRecord(0);
 }
 
-// The value of a column of the row for a stored row, taken when scrivi holds.
-ValoreEsistente daRiga(const Riga& r, const char16_t* colonna, bool scrivi = true) {
-    const QString n = nomeColonna(colonna);
-    return {n, r.di(n), scrivi};
+// A column of a stored row that takes the value the line adds, when scrivi holds.
+ValoreEsistente comeAggiunta(const char16_t* colonna, bool scrivi = true) {
+    return {nomeColonna(colonna), scrivi, std::nullopt};
 }
 
 // One registry file written into its table inside a savepoint of its own; the installation shows
@@ -224,14 +223,11 @@ bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& ta
             // A stored operator keeps what an empty field would blank.
             esistente.clear();
             for (const char16_t* col : {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"})
-                esistente.append(daRiga(r, col));
-            for (const QString& col : colonneLegali) {
-                db::Value v = r.di(col);
-                const bool pieno = !v.toString().isEmpty();
-                esistente.append({col, std::move(v), pieno});
-            }
-            esistente.append(daRiga(r, u"AttEcono", !campo(c, 13).isEmpty()));
-            esistente.append(daRiga(r, u"PIVA", !campo(c, 14).isEmpty()));
+                esistente.append(comeAggiunta(col));
+            for (const QString& col : colonneLegali)
+                esistente.append({col, !r.di(col).toString().isEmpty(), std::nullopt});
+            esistente.append(comeAggiunta(u"AttEcono", !campo(c, 13).isEmpty()));
+            esistente.append(comeAggiunta(u"PIVA", !campo(c, 14).isEmpty()));
             static const QStringList chiave{u"GrupOpe"_s, u"Operatore"_s};
             if (!oper.aggiungiOAggiorna(chiave, r.valori(), esistente, e))
                 return false;
@@ -286,20 +282,18 @@ bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, ValoriEsi
     out.clear();
     for (const char16_t* col :
          {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione", u"CodComune"})
-        out.append(daRiga(r, col));
+        out.append(comeAggiunta(col));
     const auto seNonVuoto = [&](const char16_t* col) {
-        ValoreEsistente v = daRiga(r, col);
-        v.scrivi = !v.valore.toString().isEmpty();
-        out.append(std::move(v));
+        out.append(comeAggiunta(col, !r.di(nomeColonna(col)).toString().isEmpty()));
     };
     seNonVuoto(u"Cap");
-    out.append(daRiga(r, u"Indirizzo"));
+    out.append(comeAggiunta(u"Indirizzo"));
     seNonVuoto(u"Pref");
     // The number part whole, not cut as for a new row.
     const auto numeroIntero = [&](const char16_t* colonna, int k) {
         const QString col = nomeColonna(colonna);
         if (taglia(campo(c, k), 10).isEmpty()) {
-            out.append({col, db::Value(), false});
+            out.append({col, false, db::Value()});
             return true;
         }
         db::Value v = EstraiNumeroTelefono(campo(c, k));
@@ -307,7 +301,7 @@ bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, ValoriEsi
             e = *err;
             return false;
         }
-        out.append({col, std::move(v), true});
+        out.append({col, true, std::move(v)});
         return true;
     };
     if (!numeroIntero(u"Tel", 10))
@@ -315,10 +309,10 @@ bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, ValoriEsi
     seNonVuoto(u"PrefFax");
     if (!numeroIntero(u"Fax", 12))
         return false;
-    out.append(daRiga(r, u"Cod_Quartiere", !senzaSpazi(campo(c, 13)).isEmpty()));
+    out.append(comeAggiunta(u"Cod_Quartiere", !senzaSpazi(campo(c, 13)).isEmpty()));
     seNonVuoto(u"StatoEstero");
     seNonVuoto(u"CittaEstero");
-    out.append(daRiga(r, u"ID_ATECO_2002"));
+    out.append(comeAggiunta(u"ID_ATECO_2002"));
     return true;
 }
 
@@ -480,8 +474,8 @@ bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tab
             if (installa)
                 return usi.inserisci(r.valori(), e);
             static const QStringList chiave{u"GrupOpe"_s, u"Operatore"_s, u"SedeOcc"_s};
-            const ValoriEsistente esistente{daRiga(r, u"GrupOpe"), daRiga(r, u"Operatore"),
-                                            daRiga(r, u"SedeOcc")};
+            static const ValoriEsistente esistente{comeAggiunta(u"GrupOpe"), comeAggiunta(u"Operatore"),
+                                                   comeAggiunta(u"SedeOcc")};
             return usi.aggiungiOAggiorna(chiave, r.valori(), esistente, e);
         });
     if (!ok)

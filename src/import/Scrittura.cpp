@@ -242,12 +242,12 @@ bool stessoNome(const QString& a, const QString& b) {
 } // namespace
 
 TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, const QStringList& chiave,
-                                               const QStringList& altre) {
+                                               const QStringList& altre, quint64 propri) {
     // Loaders write the same few column lists on every line: find them without building a text,
     // starting from the one found last.
     const auto adatta = [&](const Istruzione& i) {
         if (i.tipo != tipo || i.colonne.size() != valori.size() || i.chiave != chiave ||
-            i.altre.size() != altre.size())
+            i.altre.size() != altre.size() || i.propri != propri)
             return false;
         for (qsizetype k = 0; k < valori.size(); ++k)
             if (!stessoNome(i.colonne[k], valori[k].first))
@@ -311,14 +311,17 @@ TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, 
         break;
     }
     case Tipo::AggiungiOAggiorna: {
-        // Each further column has two parameters: whether the stored row takes the value, and the
-        // value; a stored row that would not change is not written again.
+        // One parameter says which further columns the stored row takes (a bit each); each column
+        // takes the value added to a new row, or a parameter of its own. A stored row that would
+        // not change is not written again.
+        const QString& quali = segnaposto(n);
+        int proprio = n + 1;
         QStringList assegna;
         QStringList cambiate;
         for (int i = 0; i < int(nomiAltre.size()); ++i) {
             const QString& c = nomiAltre[i];
-            const QString& se = segnaposto(n + 2 * i);
-            const QString& v = segnaposto(n + 2 * i + 1);
+            const QString se = u"(%1 & %2)"_s.arg(quali).arg(quint64(1) << i);
+            const QString v = (propri >> i) & 1 ? segnaposto(proprio++) : u"excluded."_s + c;
             assegna << u"%1 = CASE WHEN %2 THEN %3 ELSE %1 END"_s.arg(c, se, v);
             cambiate << u"(%1 AND %2 IS NOT %3 COLLATE BINARY)"_s.arg(se, c, v);
         }
@@ -331,7 +334,7 @@ TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, 
         sql = u"UPDATE %1 SET %2 WHERE rowid = %3"_s.arg(tabella, uguali(u", "_s), segnaposto(n));
         break;
     }
-    m_istruzioni.push_back({tipo, colonne, chiave, altre, sql, {}, 0});
+    m_istruzioni.push_back({tipo, colonne, chiave, altre, propri, sql, {}, 0});
     m_ultima = m_istruzioni.size() - 1;
     return m_istruzioni.back();
 }
@@ -463,17 +466,31 @@ bool stesseColonne(const QStringList& a, const QStringList& b) {
 
 bool TabellaSql::aggiungiOAggiorna(const QStringList& chiave, const Valori& aggiunta,
                                    const ValoriEsistente& esistente, Errore& errore) {
-    if (m_info && stesseColonne(m_info->key, chiave)) {
-        QStringList altre;
-        altre.reserve(esistente.size());
-        m_altri.clear();
-        for (const ValoreEsistente& v : esistente) {
-            altre << v.colonna;
-            m_altri << db::Value(qint64(v.scrivi ? 1 : 0)) << v.valore;
+    if (m_info && stesseColonne(m_info->key, chiave) && esistente.size() <= 62) {
+        m_nomiAltre.clear();
+        m_altri.resize(1);
+        quint64 quali = 0;
+        quint64 propri = 0;
+        for (qsizetype i = 0; i < esistente.size(); ++i) {
+            const ValoreEsistente& v = esistente[i];
+            m_nomiAltre << v.colonna;
+            if (v.scrivi)
+                quali |= quint64(1) << i;
+            if (v.valore) {
+                propri |= quint64(1) << i;
+                m_altri << *v.valore;
+            }
         }
-        return esegui(istruzione(Tipo::AggiungiOAggiorna, aggiunta, chiave, altre), aggiunta, m_altri,
-                      errore);
+        m_altri[0] = db::Value(qint64(quali));
+        return esegui(istruzione(Tipo::AggiungiOAggiorna, aggiunta, chiave, m_nomiAltre, propri), aggiunta,
+                      m_altri, errore);
     }
+    const auto aggiunto = [&](const QString& colonna) {
+        for (const auto& [c, v] : aggiunta)
+            if (c.compare(colonna, Qt::CaseInsensitive) == 0)
+                return v;
+        return db::Value();
+    };
     Valori k;
     for (const auto& v : aggiunta)
         if (chiave.contains(v.first, Qt::CaseInsensitive))
@@ -487,7 +504,7 @@ bool TabellaSql::aggiungiOAggiorna(const QStringList& chiave, const Valori& aggi
     Valori scritti;
     for (const ValoreEsistente& v : esistente)
         if (v.scrivi)
-            scritti.append({v.colonna, v.valore});
+            scritti.append({v.colonna, v.valore ? *v.valore : aggiunto(v.colonna)});
     return aggiorna(*id, scritti, errore);
 }
 

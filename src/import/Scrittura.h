@@ -23,11 +23,12 @@ QString taglia(const QString& testo, int w);
 
 using Valori = QList<std::pair<QString, db::Value>>;
 
-// A value that a stored row takes only when scrivi holds; otherwise the row keeps its own.
+// A value that a stored row takes only when scrivi holds; otherwise the row keeps its own. Without
+// a value of its own, the stored row takes the value the line adds to a new row.
 struct ValoreEsistente {
     QString colonna;
-    db::Value valore;
     bool scrivi = true;
+    std::optional<db::Value> valore;
 };
 using ValoriEsistente = QList<ValoreEsistente>;
 
@@ -75,7 +76,8 @@ public:
     bool scrivi(const QStringList& chiave, const Valori& valori, Errore& errore);
     // Adds the row of aggiunta, or writes the values of esistente that apply into the row with
     // the same key (the key columns are among the values). Where the key is the table's own this
-    // is one statement, and a stored row that would not change is not written again.
+    // is one statement, and a stored row that would not change is not written again. At most 62
+    // columns in esistente.
     bool aggiungiOAggiorna(const QStringList& chiave, const Valori& aggiunta,
                            const ValoriEsistente& esistente, Errore& errore);
     bool aggiorna(qint64 rowid, const Valori& valori, Errore& errore);
@@ -92,6 +94,7 @@ private:
         QStringList colonne;
         QStringList chiave;
         QStringList altre;
+        quint64 propri = 0; // AggiungiOAggiorna: the further columns with a value of their own
         QString sql;
         // The connection's prepared statement, found again without hashing the text on every line.
         std::weak_ptr<QSqlQuery> query;
@@ -101,7 +104,7 @@ private:
     // The statement of a kind for these columns, made once per column list; altre: the further
     // columns it reads (Cerca) or may write into a stored row (AggiungiOAggiorna).
     Istruzione& istruzione(Tipo tipo, const Valori& valori, const QStringList& chiave = {},
-                           const QStringList& altre = {});
+                           const QStringList& altre = {}, quint64 propri = 0);
     // Runs the statement with the values bound in order; risultato reads its rows, or *primo
     // takes the first column of the first row as an integer and *letti the columns after it.
     bool esegui(Istruzione& istr, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
@@ -116,6 +119,7 @@ private:
     std::deque<Istruzione> m_istruzioni; // references stay valid as it grows
     size_t m_ultima = 0;                 // the statement found last
     QList<db::Value> m_altri;            // room for the values bound after a row's, kept between lines
+    QStringList m_nomiAltre;             // and for the names of the further columns
 };
 
 } // namespace import

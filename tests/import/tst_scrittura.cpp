@@ -45,21 +45,34 @@ private slots:
         QTest::addColumn<QString>("chiave");
         QTest::addColumn<bool>("scriviNome");
         QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("proprio");
         QTest::addColumn<QString>("atteso");
         // Case only, Null against the empty text, a value the line does not have: the stored row
         // changes exactly as a look-up followed by an update of the applying values would change it.
-        QTest::newRow("new key: the whole row") << u"E"_s << false << u"Nuovo"_s << u"E|2|Nuovo|x"_s;
-        QTest::newRow("letter case of the name") << u"D"_s << true << u"VECCHIO"_s << u"D|1|VECCHIO|s"_s;
-        QTest::newRow("letter case of the key") << u"d"_s << true << u"Vecchio"_s << u"d|1|Vecchio|s"_s;
-        QTest::newRow("same values") << u"D"_s << true << u"Vecchio"_s << u"D|1|Vecchio|s"_s;
-        QTest::newRow("empty text over a text") << u"D"_s << true << u""_s << u"D|1||s"_s;
-        QTest::newRow("value the row keeps") << u"D"_s << false << u"Altro"_s << u"D|1|Vecchio|s"_s;
+        // A value of its own for a stored row is not the one added to a new row ("Aggiunto").
+        QTest::newRow("new key: the whole row") << u"E"_s << false << u"Nuovo"_s << false << u"E|2|Nuovo|x"_s;
+        QTest::newRow("new key, own value unused")
+            << u"E"_s << true << u"Proprio"_s << true << u"E|2|Aggiunto|x"_s;
+        QTest::newRow("letter case of the name")
+            << u"D"_s << true << u"VECCHIO"_s << false << u"D|1|VECCHIO|s"_s;
+        QTest::newRow("letter case, own value")
+            << u"D"_s << true << u"VECCHIO"_s << true << u"D|1|VECCHIO|s"_s;
+        QTest::newRow("letter case of the key")
+            << u"d"_s << true << u"Vecchio"_s << false << u"d|1|Vecchio|s"_s;
+        QTest::newRow("same values") << u"D"_s << true << u"Vecchio"_s << false << u"D|1|Vecchio|s"_s;
+        QTest::newRow("empty text over a text") << u"D"_s << true << u""_s << false << u"D|1||s"_s;
+        QTest::newRow("own value over a text")
+            << u"D"_s << true << u"Proprio"_s << true << u"D|1|Proprio|s"_s;
+        QTest::newRow("value the row keeps") << u"D"_s << false << u"Altro"_s << false << u"D|1|Vecchio|s"_s;
+        QTest::newRow("own value the row keeps")
+            << u"D"_s << false << u"Altro"_s << true << u"D|1|Vecchio|s"_s;
     }
 
     void addedOrWrittenIntoTheStoredRow() {
         QFETCH(QString, chiave);
         QFETCH(bool, scriviNome);
         QFETCH(QString, nome);
+        QFETCH(bool, proprio);
         QFETCH(QString, atteso);
         Ambiente a;
         // Both the table's own key (one statement) and a key the table does not declare (a
@@ -74,10 +87,14 @@ private slots:
             QVERIFY(a.db.exec(u"INSERT INTO %1 VALUES ('D', 1, 'Vecchio', 's')"_s.arg(tabella)));
             import::TabellaSql t(a.conn, tabella);
             const int n = chiave == u"E"_s ? 2 : 1;
-            const import::Valori aggiunta{
-                {u"G"_s, chiave}, {u"N"_s, n}, {u"Nome"_s, nome}, {u"Nota"_s, u"x"_s}};
+            const import::Valori aggiunta{{u"G"_s, chiave},
+                                          {u"N"_s, n},
+                                          {u"Nome"_s, proprio ? u"Aggiunto"_s : nome},
+                                          {u"Nota"_s, u"x"_s}};
             const import::ValoriEsistente esistente{
-                {u"G"_s, chiave, true}, {u"N"_s, n, true}, {u"Nome"_s, nome, scriviNome}};
+                {u"G"_s, true, std::nullopt},
+                {u"N"_s, true, std::nullopt},
+                {u"Nome"_s, scriviNome, proprio ? std::optional<db::Value>(nome) : std::nullopt}};
             import::Errore e;
             QVERIFY2(t.aggiungiOAggiorna({u"G"_s, u"N"_s}, aggiunta, esistente, e),
                      qPrintable(e.descrizione));
@@ -98,7 +115,7 @@ private slots:
         import::TabellaSql t(a.conn, u"T"_s);
         import::Errore e;
         QVERIFY(t.aggiungiOAggiorna({u"K"_s}, {{u"K"_s, 1}, {u"Nome"_s, u""_s}},
-                                    {{u"K"_s, 1, true}, {u"Nome"_s, u""_s, true}}, e));
+                                    {{u"K"_s, true, std::nullopt}, {u"Nome"_s, true, std::nullopt}}, e));
         QCOMPARE(a.valore(u"SELECT Nome IS NOT NULL AND Nome = '' FROM T"_s).toInt(), 1);
         // The party copy's statement writes a letter-case change too.
         QVERIFY(t.scrivi({u"K"_s}, {{u"K"_s, 1}, {u"Nome"_s, u"abc"_s}}, e));

@@ -205,7 +205,7 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
             db::Value op;
             if (!numero(u"Operatore"_s, campo(c, 2), op, e))
                 return false;
-            if (op.isNull() || !operatori->contains(chiaveDomanda(g, op)))
+            if (op.isNull() || operatori->isEmpty() || !operatori->contains(chiaveDomanda(g, op)))
                 return true;
             const auto domande = righeDi(*ctx.conn, selOper, {g, op}, e);
             if (!domande)
@@ -261,7 +261,7 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
         db::Value op, compo;
         if (!numero(u"Operatore"_s, campo(c, 2), op, e) || !numero(u"Componente"_s, campo(c, 3), compo, e))
             return false;
-        if (op.isNull() || compo.isNull() || !sedi->contains(chiaveDomanda(g, op, compo)))
+        if (op.isNull() || compo.isNull() || sedi->isEmpty() || !sedi->contains(chiaveDomanda(g, op, compo)))
             return true;
         const auto domande = righeDi(*ctx.conn, selSede, {g, op, compo}, e);
         if (!domande)

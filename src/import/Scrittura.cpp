@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include <vector>
 
 namespace import {
 
@@ -351,14 +352,25 @@ bool eseguiSqlite(sqlite3_stmt* stmt, const Valori& valori, const QList<db::Valu
             QSqlError(u"Parameter count mismatch"_s, QString(), QSqlError::StatementError)));
         return false;
     }
+    // The short texts are narrowed into one buffer that SQLite reads in place: it stays as it is
+    // until the step is over, and the next line binds every value again before stepping.
+    static std::vector<char> testi;
+    size_t serve = 0;
+    for (const auto& [nome, v] : valori)
+        serve += size_t(db::detail::roomFor(v));
+    for (const db::Value& v : altri)
+        serve += size_t(db::detail::roomFor(v));
+    if (testi.size() < serve)
+        testi.resize(serve);
+    char* posto = testi.data();
     int i = 0;
     db::Status st;
     for (const auto& [nome, v] : valori)
         if (st.ok())
-            st = db::detail::bindValue(stmt, ++i, v);
+            st = db::detail::bindValueIn(stmt, ++i, v, posto);
     for (const db::Value& v : altri)
         if (st.ok())
-            st = db::detail::bindValue(stmt, ++i, v);
+            st = db::detail::bindValueIn(stmt, ++i, v, posto);
     if (!st.ok()) {
         errore = erroreDi(st);
         return false;
@@ -464,24 +476,36 @@ bool stesseColonne(const QStringList& a, const QStringList& b) {
 
 } // namespace
 
+bool TabellaSql::chiavePropria(const QStringList& chiave) {
+    // Callers pass the same list on every line: compared once. The list kept shares its data, so
+    // the same data is the same list.
+    if (!m_chiaveNota || chiave.constData() != m_chiaveVista.constData() ||
+        chiave.size() != m_chiaveVista.size()) {
+        m_chiaveNota = true;
+        m_chiaveVista = chiave;
+        m_chiavePropria = m_info && stesseColonne(m_info->key, chiave);
+    }
+    return m_chiavePropria;
+}
+
 bool TabellaSql::aggiungiOAggiorna(const QStringList& chiave, const Valori& aggiunta,
                                    const ValoriEsistente& esistente, Errore& errore) {
-    if (m_info && stesseColonne(m_info->key, chiave) && esistente.size() <= 62) {
+    if (chiavePropria(chiave) && esistente.size() <= 62) {
         m_nomiAltre.clear();
-        m_altri.resize(1);
         quint64 quali = 0;
         quint64 propri = 0;
         for (qsizetype i = 0; i < esistente.size(); ++i) {
-            const ValoreEsistente& v = esistente[i];
-            m_nomiAltre << v.colonna;
-            if (v.scrivi)
+            m_nomiAltre << esistente[i].colonna;
+            if (esistente[i].scrivi)
                 quali |= quint64(1) << i;
-            if (v.valore) {
+            if (esistente[i].valore)
                 propri |= quint64(1) << i;
-                m_altri << *v.valore;
-            }
         }
-        m_altri[0] = db::Value(qint64(quali));
+        m_altri.clear();
+        m_altri.append(db::Value(qint64(quali)));
+        for (const ValoreEsistente& v : esistente)
+            if (v.valore)
+                m_altri.append(*v.valore);
         return esegui(istruzione(Tipo::AggiungiOAggiorna, aggiunta, chiave, m_nomiAltre, propri), aggiunta,
                       m_altri, errore);
     }
@@ -509,8 +533,7 @@ bool TabellaSql::aggiungiOAggiorna(const QStringList& chiave, const Valori& aggi
 }
 
 bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore& errore) {
-    if (m_info &&
-        stesseColonne(m_info->key, chiave)) // one statement where the key lets the database match the row
+    if (chiavePropria(chiave)) // one statement where the key lets the database match the row
         return esegui(istruzione(Tipo::Scrivi, valori, chiave), valori, {}, errore);
     Valori k;
     for (const auto& v : valori)

@@ -87,6 +87,8 @@ public:
 
 private:
     std::optional<Errore> controlla(const db::ColumnInfo& c, db::Value& valore) const;
+    // Whether the columns are the table's own key, which lets the database match the row.
+    bool chiavePropria(const QStringList& chiave);
 
     enum class Tipo { Cerca, Leggi, Inserisci, Aggiorna, Scrivi, AggiungiOAggiorna };
     struct Istruzione {
@@ -120,6 +122,9 @@ private:
     size_t m_ultima = 0;                 // the statement found last
     QList<db::Value> m_altri;            // room for the values bound after a row's, kept between lines
     QStringList m_nomiAltre;             // and for the names of the further columns
+    QStringList m_chiaveVista;           // the key columns checked last, and whether they are its key
+    bool m_chiavePropria = false;
+    bool m_chiaveNota = false;
 };
 
 } // namespace import

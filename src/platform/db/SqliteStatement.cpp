@@ -90,6 +90,44 @@ Status bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
     return {};
 }
 
+namespace {
+
+constexpr qsizetype ShortText = 256;
+
+} // namespace
+
+qsizetype roomFor(const Value& value) {
+    if (!value.isText())
+        return 0;
+    const qsizetype n = value.toString().size();
+    return n <= ShortText ? n + 1 : 0;
+}
+
+Status bindValueIn(sqlite3_stmt* stmt, int index, const Value& value, char*& room) {
+    if (!value.isText())
+        return bindValue(stmt, index, value);
+    const QString text = value.toString();
+    if (text.isNull() || text.size() > ShortText)
+        return bindValue(stmt, index, value);
+    const qsizetype n = text.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    char16_t any = 0;
+    bool nul = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        any |= p[i];
+        nul |= p[i] == 0;
+        room[i] = char(p[i]);
+    }
+    if (any >= 0x80 || nul)
+        return bindValue(stmt, index, value);
+    room[n] = 0;
+    const int rc = sqlite3_bind_text(stmt, index, room, -1, SQLITE_STATIC);
+    room += n + 1;
+    if (rc != SQLITE_OK)
+        return failure(stmt, u"Unable to bind parameters"_s, QSqlError::StatementError, rc);
+    return {};
+}
+
 Status bindAll(sqlite3_stmt* stmt, const QList<Value>& params) {
     if (sqlite3_bind_parameter_count(stmt) != params.size())
         return Connection::statusFromError(

@@ -85,6 +85,10 @@ public:
     // Number of rows; -1 on a failure.
     qint64 conta(Errore& errore);
 
+    // The name of the i-th parameter of a statement. Named parameters are bound by a ready-made
+    // name, which costs the driver less than a position on every line.
+    static const QString& segnaposto(int i);
+
 private:
     std::optional<Errore> controlla(const db::ColumnInfo& c, db::Value& valore) const;
     // Whether the columns are the table's own key, which lets the database match the row.

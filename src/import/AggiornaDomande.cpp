@@ -4,7 +4,6 @@
 #include "core/Cancelletto.h"
 #include "core/Processi.h"
 #include "core/VbConv.h"
-#include "data/SedeLegale.h"
 #include "import/Righe.h"
 #include "import/Scrittura.h"
 #include "import/Valori.h"
@@ -117,6 +116,9 @@ bool AggCorsiOperCorrisp(const Contesto& ctx, const QString& fileOper, const QSt
     }
     qint64 n = 0;
     Errore errore;
+    QList<db::Value> letti;
+    const QString selSede = u"SELECT Componente FROM CorsiCompo WHERE GrupOpe = ? AND Operatore = ? AND "
+                            u"TipoCompo = 'SL' ORDER BY Componente LIMIT 1"_s;
     const bool ok = perOgniRiga(fileOper, n, errore, [&](const Campi& c, Errore& e) {
         const QString g = senzaSpazi(campo(c, 1).left(1));
         db::Value numero;
@@ -125,28 +127,28 @@ bool AggCorsiOperCorrisp(const Contesto& ctx, const QString& fileOper, const QSt
             return false;
         }
         bool trovato = false;
+        static const QStringList corrispondenza{u"Corrispondenza"_s};
         const std::optional<qint64> id =
-            oper.trova({{u"GrupOpe"_s, g}, {u"Operatore"_s, numero}}, e, &trovato);
+            oper.trova({{u"GrupOpe"_s, g}, {u"Operatore"_s, numero}}, e, &trovato, corrispondenza, &letti);
         if (!trovato)
             return false;
         if (!id) {
             e = {3021, u"L'operatore %1-%2 non è presente nella tabella %3"_s.arg(g, campo(c, 2), tabella)};
             return false;
         }
-        const auto attuale = oper.leggi(*id, {u"Corrispondenza"_s}, e);
-        if (!attuale)
-            return false;
-        const db::Value corr = attuale->value(0);
+        const db::Value corr = letti.value(0);
         if (!corr.isNull() && corr.toInt() != 0)
             return true; // a seat already chosen stays
-        data::EsitoSedeLegale esito = data::EsitoSedeLegale::Ok;
-        const QString sede = data::RecuperaSedeLegale(*ctx.ui, *ctx.conn, g, qint32(numero.toInt()),
-                                                      u"aggiornamento"_s, &esito);
-        if (esito != data::EsitoSedeLegale::Ok) {
+        // The legal seat as data::RecuperaSedeLegale reads it: the first "SL" component in key order,
+        // 0 when there is none.
+        bool letta = false;
+        Errore nonLetta;
+        const db::Value sede = valoreDi(*ctx.conn, selSede, {g, numero}, nonLetta, &letta);
+        if (!letta) {
             e = {-2147467259, u"Lettura della sede legale non riuscita"_s}; // the database's generic failure
             return false;
         }
-        return oper.aggiorna(*id, {{u"Corrispondenza"_s, db::Value(qint64(core::Val(sede)))}}, e);
+        return oper.aggiorna(*id, {{u"Corrispondenza"_s, db::Value(sede.isNull() ? 0 : sede.toInt())}}, e);
     });
     if (!ok) {
         mostraErrore(ctx, errore, titolo);
@@ -203,7 +205,7 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
             db::Value op;
             if (!numero(u"Operatore"_s, campo(c, 2), op, e))
                 return false;
-            if (op.isNull() || !operatori->contains(chiaveDomanda(g, op)))
+            if (op.isNull() || operatori->isEmpty() || !operatori->contains(chiaveDomanda(g, op)))
                 return true;
             const auto domande = righeDi(*ctx.conn, selOper, {g, op}, e);
             if (!domande)
@@ -259,7 +261,7 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
         db::Value op, compo;
         if (!numero(u"Operatore"_s, campo(c, 2), op, e) || !numero(u"Componente"_s, campo(c, 3), compo, e))
             return false;
-        if (op.isNull() || compo.isNull() || !sedi->contains(chiaveDomanda(g, op, compo)))
+        if (op.isNull() || compo.isNull() || sedi->isEmpty() || !sedi->contains(chiaveDomanda(g, op, compo)))
             return true;
         const auto domande = righeDi(*ctx.conn, selSede, {g, op, compo}, e);
         if (!domande)

@@ -61,13 +61,9 @@ void mostraAvvio(const Contesto& ctx, const QString& file, const QString& tabell
     ctx.avanzamento->mostraNumeroRecord(0);
 }
 
-// Adds the row, or overwrites the one found by the key.
-bool scrivi(TabellaSql& t, const Valori& chiave, const Valori& aggiunta, const Valori& esistente, Errore& e) {
-    bool ok = false;
-    const std::optional<qint64> id = t.trova(chiave, e, &ok);
-    if (!ok)
-        return false;
-    return id ? t.aggiorna(*id, esistente, e) : t.inserisci(aggiunta, e);
+// A column of a stored row that takes the value the line adds, when scrivi holds.
+ValoreEsistente comeAggiunta(const char16_t* colonna, bool scrivi = true) {
+    return {nomeColonna(colonna), scrivi, std::nullopt};
 }
 
 // One registry file written into its table inside a savepoint of its own; the installation shows
@@ -218,25 +214,25 @@ bool caricaOperatori(const Contesto& ctx, const QString& file, const QString& ta
                  : 0;
     if (!st.ok())
         return car.fallisci(erroreDi(st));
-    const bool ok =
-        car.leggi([&](Riga& r, const Campi& c) { rigaOperatore(r, c, installa); },
-                  [&](const Riga& r, const Campi& c, Errore& e) {
-                      if (installa)
-                          return oper.inserisci(r.valori(), e);
-                      // A stored operator keeps what an empty field would blank.
-                      Valori esistente =
-                          scegli(r, {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"});
-                      for (const QString& col : colonneLegali)
-                          if (!r.di(col).toString().isEmpty())
-                              esistente.append({col, r.di(col)});
-                      if (!campo(c, 13).isEmpty())
-                          esistente.append({u"AttEcono"_s, r.di(u"AttEcono"_s)});
-                      if (!campo(c, 14).isEmpty())
-                          esistente.append({u"PIVA"_s, r.di(u"PIVA"_s)});
-                      if (!scrivi(oper, scegli(r, {u"GrupOpe", u"Operatore"}), r.valori(), esistente, e))
-                          return false;
-                      return copiaOperatore(party, r, e);
-                  });
+    ValoriEsistente esistente; // reused for every line, so that it keeps its room
+    const bool ok = car.leggi(
+        [&](Riga& r, const Campi& c) { rigaOperatore(r, c, installa); },
+        [&](const Riga& r, const Campi& c, Errore& e) {
+            if (installa)
+                return oper.inserisci(r.valori(), e);
+            // A stored operator keeps what an empty field would blank.
+            esistente.clear();
+            for (const char16_t* col : {u"GrupOpe", u"Operatore", u"Denominazione", u"TipoOper", u"CodFisc"})
+                esistente.append(comeAggiunta(col));
+            for (const QString& col : colonneLegali)
+                esistente.append({col, !r.di(col).toString().isEmpty(), std::nullopt});
+            esistente.append(comeAggiunta(u"AttEcono", !campo(c, 13).isEmpty()));
+            esistente.append(comeAggiunta(u"PIVA", !campo(c, 14).isEmpty()));
+            static const QStringList chiave{u"GrupOpe"_s, u"Operatore"_s};
+            if (!oper.aggiungiOAggiorna(chiave, r.valori(), esistente, e))
+                return false;
+            return copiaOperatore(party, r, e);
+        });
     if (!ok)
         return car.fallisci();
     if (car.righe() == 0)
@@ -282,36 +278,41 @@ void rigaComponente(Riga& r, const Campi& c) {
 }
 
 // What a line changes in a stored component: the identity always, the rest where the file has a value.
-bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, Valori& out, Errore& e) {
-    out = scegli(r, {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione", u"CodComune"});
-    const auto seNonVuoto = [&](const QString& col) {
-        if (!r.di(col).toString().isEmpty())
-            out.append({col, r.di(col)});
+bool esistenteComponente(TabellaSql& t, const Riga& r, const Campi& c, ValoriEsistente& out, Errore& e) {
+    out.clear();
+    for (const char16_t* col :
+         {u"GrupOpe", u"Operatore", u"Componente", u"TipoCompo", u"Denominazione", u"CodComune"})
+        out.append(comeAggiunta(col));
+    const auto seNonVuoto = [&](const char16_t* col) {
+        out.append(comeAggiunta(col, !r.di(nomeColonna(col)).toString().isEmpty()));
     };
-    seNonVuoto(u"Cap"_s);
-    out.append({u"Indirizzo"_s, r.di(u"Indirizzo"_s)});
-    seNonVuoto(u"Pref"_s);
-    const auto numeroIntero = [&](const QString& col, int k) {
-        if (taglia(campo(c, k), 10).isEmpty())
+    seNonVuoto(u"Cap");
+    out.append(comeAggiunta(u"Indirizzo"));
+    seNonVuoto(u"Pref");
+    // The number part whole, not cut as for a new row.
+    const auto numeroIntero = [&](const char16_t* colonna, int k) {
+        const QString col = nomeColonna(colonna);
+        if (taglia(campo(c, k), 10).isEmpty()) {
+            out.append({col, false, db::Value()});
             return true;
+        }
         db::Value v = EstraiNumeroTelefono(campo(c, k));
         if (auto err = t.controlla(col, v)) {
             e = *err;
             return false;
         }
-        out.append({col, v});
+        out.append({col, true, std::move(v)});
         return true;
     };
-    if (!numeroIntero(u"Tel"_s, 10))
+    if (!numeroIntero(u"Tel", 10))
         return false;
-    seNonVuoto(u"PrefFax"_s);
-    if (!numeroIntero(u"Fax"_s, 12))
+    seNonVuoto(u"PrefFax");
+    if (!numeroIntero(u"Fax", 12))
         return false;
-    if (!senzaSpazi(campo(c, 13)).isEmpty())
-        out.append({u"Cod_Quartiere"_s, r.di(u"Cod_Quartiere"_s)});
-    seNonVuoto(u"StatoEstero"_s);
-    seNonVuoto(u"CittaEstero"_s);
-    out.append({u"ID_ATECO_2002"_s, r.di(u"ID_ATECO_2002"_s)});
+    out.append(comeAggiunta(u"Cod_Quartiere", !senzaSpazi(campo(c, 13)).isEmpty()));
+    seNonVuoto(u"StatoEstero");
+    seNonVuoto(u"CittaEstero");
+    out.append(comeAggiunta(u"ID_ATECO_2002"));
     return true;
 }
 
@@ -322,6 +323,7 @@ bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& t
                     installa ? TitoloInstallazione : u"Aggiornamento Base Dati - AggCorsiCompo"_s);
     TabellaSql& compo = car.tabella();
     TabellaSql party(*ctx.conn, u"PromotoriSostenitori_Compo"_s);
+    ValoriEsistente esistente; // reused for every line, so that it keeps its room
     const bool ok =
         car.leggi([](Riga& r, const Campi& c) { rigaComponente(r, c); },
                   [&](const Riga& r, const Campi& c, Errore& e) {
@@ -329,11 +331,9 @@ bool caricaComponenti(const Contesto& ctx, const QString& file, const QString& t
                           if (!compo.inserisci(r.valori(), e))
                               return false;
                       } else {
-                          Valori esistente;
-                          if (!esistenteComponente(compo, r, c, esistente, e))
-                              return false;
-                          if (!scrivi(compo, scegli(r, {u"GrupOpe", u"Operatore", u"Componente"}), r.valori(),
-                                      esistente, e))
+                          static const QStringList chiave{u"GrupOpe"_s, u"Operatore"_s, u"Componente"_s};
+                          if (!esistenteComponente(compo, r, c, esistente, e) ||
+                              !compo.aggiungiOAggiorna(chiave, r.valori(), esistente, e))
                               return false;
                       }
                       // The party copy takes the line in full, whatever it held.
@@ -473,8 +473,10 @@ bool caricaUtilizzo(const Contesto& ctx, const QString& file, const QString& tab
         [&](const Riga& r, const Campi&, Errore& e) {
             if (installa)
                 return usi.inserisci(r.valori(), e);
-            const Valori chiave = scegli(r, {u"GrupOpe", u"Operatore", u"SedeOcc"});
-            return scrivi(usi, chiave, r.valori(), chiave, e);
+            static const QStringList chiave{u"GrupOpe"_s, u"Operatore"_s, u"SedeOcc"_s};
+            static const ValoriEsistente esistente{comeAggiunta(u"GrupOpe"), comeAggiunta(u"Operatore"),
+                                                   comeAggiunta(u"SedeOcc")};
+            return usi.aggiungiOAggiorna(chiave, r.valori(), esistente, e);
         });
     if (!ok)
         return car.fallisci();

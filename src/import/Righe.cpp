@@ -33,6 +33,10 @@ bool ValoriRiga::converti(const QString& col, const QString& testo) {
 }
 
 db::Value ValoriRiga::di(const QString& col) const {
+    // Names mostly come from the literal the row was filled with: the same text at the same place.
+    for (const auto& [n, v] : m_valori)
+        if (n.constData() == col.constData() && n.size() == col.size())
+            return v;
     for (const auto& [n, v] : m_valori)
         if (n == col)
             return v;

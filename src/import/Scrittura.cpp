@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include <vector>
 
 namespace import {
 
@@ -69,6 +70,59 @@ std::optional<QList<QList<db::Value>>> righeDi(db::Connection& conn, const QStri
     return out;
 }
 
+namespace {
+
+// A column of the current row as the driver would give it.
+db::Value colonnaSqlite(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return db::Value(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return db::Value(sqlite3_column_double(stmt, i));
+    default: {
+        const auto* testo = static_cast<const QChar*>(sqlite3_column_text16(stmt, i));
+        return db::Value(QString(testo, sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
+    }
+    }
+}
+
+} // namespace
+
+db::Value valoreDi(db::Connection& conn, const QString& sql, const QList<db::Value>& parametri, Errore& e,
+                   bool* ok) {
+    *ok = false;
+    db::Status st;
+    const std::shared_ptr<QSqlQuery> q = conn.prepared(sql, &st);
+    if (!q || !st.ok()) {
+        e = erroreDi(st);
+        return {};
+    }
+    // Below the driver where it is SQLite: no QVariant per value.
+    if (sqlite3_stmt* stmt = db::detail::sqliteStatement(*q)) {
+        sqlite3_reset(stmt);
+        if (st = db::detail::bindAll(stmt, parametri); !st.ok()) {
+            e = erroreDi(st);
+            return {};
+        }
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            e = erroreDi(db::detail::stepFailed(stmt, rc));
+            return {};
+        }
+        const db::Value v = rc == SQLITE_ROW ? colonnaSqlite(stmt, 0) : db::Value();
+        sqlite3_reset(stmt);
+        *ok = true;
+        return v;
+    }
+    const std::optional<QList<QList<db::Value>>> righe = righeDi(conn, sql, parametri, e);
+    if (!righe)
+        return {};
+    *ok = true;
+    return righe->isEmpty() ? db::Value() : righe->first().value(0);
+}
+
 TabellaSql::TabellaSql(db::Connection& conn, const QString& nome)
     : m_conn(conn)
     , m_nome(nome)
@@ -97,27 +151,6 @@ const ColumnInfo* TabellaSql::colonna(const QString& nome) const {
 }
 
 namespace {
-
-// The name of the i-th parameter of a statement. Named parameters are bound by a ready-made name,
-// which costs the driver less than a position on every line.
-const QString& segnaposto(int i) {
-    static const QStringList nomi = [] {
-        QStringList n;
-        for (int k = 0; k < 256; ++k)
-            n << u":v"_s + QString::number(k);
-        return n;
-    }();
-    Q_ASSERT(i < nomi.size()); // more than any table has columns
-    return nomi[i];
-}
-
-// The names of the parameters from..from+n-1.
-QStringList segnaposti(int from, int n) {
-    QStringList out;
-    for (int i = from; i < from + n; ++i)
-        out << segnaposto(i);
-    return out;
-}
 
 Errore colonnaSconosciuta(const QString& colonna, const QString& tabella) {
     return {db::errnum::UnknownField,
@@ -181,96 +214,35 @@ std::optional<Errore> TabellaSql::converti(const ColumnInfo& c, const QString& t
 
 namespace {
 
-// Column names mostly come from the same literal on every line: equal data is equal text.
-bool stessoNome(const QString& a, const QString& b) {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
-} // namespace
-
-TabellaSql::Istruzione& TabellaSql::istruzione(Tipo tipo, const Valori& valori, const QStringList& chiave) {
-    // Loaders write the same few column lists on every line: find them without building a text,
-    // starting from the one found last.
-    const auto adatta = [&](const Istruzione& i) {
-        if (i.tipo != tipo || i.colonne.size() != valori.size() || i.chiave != chiave)
-            return false;
-        for (qsizetype k = 0; k < valori.size(); ++k)
-            if (!stessoNome(i.colonne[k], valori[k].first))
-                return false;
-        return true;
-    };
-    if (m_ultima < m_istruzioni.size() && adatta(m_istruzioni[m_ultima]))
-        return m_istruzioni[m_ultima];
-    for (size_t i = 0; i < m_istruzioni.size(); ++i)
-        if (adatta(m_istruzioni[i])) {
-            m_ultima = i;
-            return m_istruzioni[i];
-        }
-    QStringList nomi;
-    QStringList colonne;
-    for (const auto& [nome, v] : valori) {
-        nomi << db::quoteName(nome);
-        colonne << nome;
-    }
-    const QString tabella = db::quoteName(m_nome);
-    const int n = int(nomi.size());
-    const QStringList p = segnaposti(0, n);
-    const auto uguali = [&](const QString& separatore) {
-        QStringList out;
-        for (int i = 0; i < n; ++i)
-            out << nomi[i] + u" = "_s + p[i];
-        return out.join(separatore);
-    };
-    QString sql;
-    switch (tipo) {
-    case Tipo::Cerca:
-        sql = u"SELECT rowid FROM %1 WHERE %2 LIMIT 1"_s.arg(tabella, uguali(u" AND "_s));
-        break;
-    case Tipo::Leggi:
-        sql = u"SELECT %1 FROM %2 WHERE rowid = %3"_s.arg(nomi.join(u','), tabella, segnaposto(0));
-        break;
-    case Tipo::Inserisci:
-    case Tipo::Scrivi:
-        sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(tabella, nomi.join(u','), p.join(u','));
-        if (tipo == Tipo::Scrivi) {
-            QStringList chiavi;
-            QStringList tutte;
-            for (const QString& c : chiave)
-                chiavi << db::quoteName(c);
-            for (const QString& c : nomi)
-                tutte << c + u" = excluded."_s + c;
-            sql += u" ON CONFLICT (%1) DO UPDATE SET %2"_s.arg(chiavi.join(u','), tutte.join(u", "_s));
-        }
-        break;
-    case Tipo::Aggiorna:
-        sql = u"UPDATE %1 SET %2 WHERE rowid = %3"_s.arg(tabella, uguali(u", "_s), segnaposto(n));
-        break;
-    }
-    m_istruzioni.push_back({tipo, colonne, chiave, sql, {}, 0});
-    m_ultima = m_istruzioni.size() - 1;
-    return m_istruzioni.back();
-}
-
-namespace {
-
 // The statement bound and stepped below the driver, which would first wrap every value in a
 // QVariant: the bindings, the outcome and the error texts are the driver's.
 bool eseguiSqlite(sqlite3_stmt* stmt, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                  std::optional<qint64>* primo) {
+                  std::optional<qint64>* primo, QList<db::Value>* letti) {
     sqlite3_reset(stmt);
     if (sqlite3_bind_parameter_count(stmt) != int(valori.size() + altri.size())) {
         errore = erroreDi(db::Connection::statusFromError(
             QSqlError(u"Parameter count mismatch"_s, QString(), QSqlError::StatementError)));
         return false;
     }
+    // The short texts are narrowed into one buffer that SQLite reads in place: it stays as it is
+    // until the step is over, and the next line binds every value again before stepping.
+    static std::vector<char> testi;
+    size_t serve = 0;
+    for (const auto& [nome, v] : valori)
+        serve += size_t(db::detail::roomFor(v));
+    for (const db::Value& v : altri)
+        serve += size_t(db::detail::roomFor(v));
+    if (testi.size() < serve)
+        testi.resize(serve);
+    char* posto = testi.data();
     int i = 0;
     db::Status st;
     for (const auto& [nome, v] : valori)
         if (st.ok())
-            st = db::detail::bindValue(stmt, ++i, v);
+            st = db::detail::bindValueIn(stmt, ++i, v, posto);
     for (const db::Value& v : altri)
         if (st.ok())
-            st = db::detail::bindValue(stmt, ++i, v);
+            st = db::detail::bindValueIn(stmt, ++i, v, posto);
     if (!st.ok()) {
         errore = erroreDi(st);
         return false;
@@ -280,8 +252,12 @@ bool eseguiSqlite(sqlite3_stmt* stmt, const Valori& valori, const QList<db::Valu
         errore = erroreDi(db::detail::stepFailed(stmt, rc));
         return false;
     }
-    if (primo && rc == SQLITE_ROW)
+    if (primo && rc == SQLITE_ROW) {
         *primo = sqlite3_column_int64(stmt, 0);
+        if (letti)
+            for (int k = 1; k < sqlite3_column_count(stmt); ++k)
+                letti->append(colonnaSqlite(stmt, k));
+    }
     sqlite3_reset(stmt);
     return true;
 }
@@ -289,7 +265,8 @@ bool eseguiSqlite(sqlite3_stmt* stmt, const Valori& valori, const QList<db::Valu
 } // namespace
 
 bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::Value>& altri, Errore& errore,
-                        const std::function<void(QSqlQuery&)>& risultato, std::optional<qint64>* primo) {
+                        const std::function<void(QSqlQuery&)>& risultato, std::optional<qint64>* primo,
+                        QList<db::Value>* letti) {
     // The statement kept from the last line while the connection's cache still holds it and
     // nobody else does (the cache's share and this one); otherwise the connection's own look-up.
     std::shared_ptr<QSqlQuery> q;
@@ -307,7 +284,7 @@ bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::
     }
     if (!risultato)
         if (sqlite3_stmt* stmt = db::detail::sqliteStatement(*q))
-            return eseguiSqlite(stmt, valori, altri, errore, primo);
+            return eseguiSqlite(stmt, valori, altri, errore, primo, letti);
     int i = 0;
     for (const auto& [nome, v] : valori)
         q->bindValue(segnaposto(i++), v.toSql());
@@ -318,15 +295,23 @@ bool TabellaSql::esegui(Istruzione& istr, const Valori& valori, const QList<db::
         errore = erroreDi(db::Connection::statusFromError(q->lastError()));
     else if (risultato)
         risultato(*q);
-    else if (primo && q->next())
+    else if (primo && q->next()) {
         *primo = q->value(0).toLongLong();
+        if (letti)
+            for (int k = 1; k < q->record().count(); ++k)
+                letti->append(db::Value::fromVariant(q->value(k)));
+    }
     q->finish();
     return ok;
 }
 
-std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok) {
+std::optional<qint64> TabellaSql::trova(const Valori& chiave, Errore& errore, bool* ok,
+                                        const QStringList& colonne, QList<db::Value>* letti) {
     std::optional<qint64> r;
-    *ok = esegui(istruzione(Tipo::Cerca, chiave), chiave, {}, errore, {}, &r);
+    if (letti)
+        letti->clear();
+    *ok = esegui(istruzione(Tipo::Cerca, chiave, {}, letti ? colonne : QStringList()), chiave, {}, errore, {},
+                 &r, letti);
     return r;
 }
 
@@ -349,16 +334,78 @@ bool TabellaSql::inserisci(const Valori& valori, Errore& errore) {
     return esegui(istruzione(Tipo::Inserisci, valori), valori, {}, errore);
 }
 
-bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore& errore) {
-    const auto stessa = [&](const QStringList& k) {
-        if (k.size() != chiave.size())
+namespace {
+
+// Whether two lists name the same columns, in any order and letter case.
+bool stesseColonne(const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (const QString& c : b)
+        if (!a.contains(c, Qt::CaseInsensitive))
             return false;
-        for (const QString& c : chiave)
-            if (!k.contains(c, Qt::CaseInsensitive))
-                return false;
-        return true;
+    return true;
+}
+
+} // namespace
+
+bool TabellaSql::chiavePropria(const QStringList& chiave) {
+    // Callers pass the same list on every line: compared once. The list kept shares its data, so
+    // the same data is the same list.
+    if (!m_chiaveNota || chiave.constData() != m_chiaveVista.constData() ||
+        chiave.size() != m_chiaveVista.size()) {
+        m_chiaveNota = true;
+        m_chiaveVista = chiave;
+        m_chiavePropria = m_info && stesseColonne(m_info->key, chiave);
+    }
+    return m_chiavePropria;
+}
+
+bool TabellaSql::aggiungiOAggiorna(const QStringList& chiave, const Valori& aggiunta,
+                                   const ValoriEsistente& esistente, Errore& errore) {
+    if (chiavePropria(chiave) && esistente.size() <= 62) {
+        m_nomiAltre.clear();
+        quint64 quali = 0;
+        quint64 propri = 0;
+        for (qsizetype i = 0; i < esistente.size(); ++i) {
+            m_nomiAltre << esistente[i].colonna;
+            if (esistente[i].scrivi)
+                quali |= quint64(1) << i;
+            if (esistente[i].valore)
+                propri |= quint64(1) << i;
+        }
+        m_altri.clear();
+        m_altri.append(db::Value(qint64(quali)));
+        for (const ValoreEsistente& v : esistente)
+            if (v.valore)
+                m_altri.append(*v.valore);
+        return esegui(istruzione(Tipo::AggiungiOAggiorna, aggiunta, chiave, m_nomiAltre, propri), aggiunta,
+                      m_altri, errore);
+    }
+    const auto aggiunto = [&](const QString& colonna) {
+        for (const auto& [c, v] : aggiunta)
+            if (c.compare(colonna, Qt::CaseInsensitive) == 0)
+                return v;
+        return db::Value();
     };
-    if (m_info && stessa(m_info->key)) // one statement where the key lets the database match the row
+    Valori k;
+    for (const auto& v : aggiunta)
+        if (chiave.contains(v.first, Qt::CaseInsensitive))
+            k.append(v);
+    bool ok = false;
+    const std::optional<qint64> id = trova(k, errore, &ok);
+    if (!ok)
+        return false;
+    if (!id)
+        return inserisci(aggiunta, errore);
+    Valori scritti;
+    for (const ValoreEsistente& v : esistente)
+        if (v.scrivi)
+            scritti.append({v.colonna, v.valore ? *v.valore : aggiunto(v.colonna)});
+    return aggiorna(*id, scritti, errore);
+}
+
+bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore& errore) {
+    if (chiavePropria(chiave)) // one statement where the key lets the database match the row
         return esegui(istruzione(Tipo::Scrivi, valori, chiave), valori, {}, errore);
     Valori k;
     for (const auto& v : valori)

@@ -67,6 +67,9 @@ qint64 importSqlite(const QString& cartella, const QStringList& csvFiles) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
+    // BENCH_KEEP keeps the folder, with a copy of the database after each run, for comparing results.
+    const bool tieni = !qEnvironmentVariableIsEmpty("BENCH_KEEP");
+    dir.setAutoRemove(!tieni);
     const QString dbPath = dir.filePath(u"QD58VREL.db"_s);
     if (!data::schema::createEmptyDatabase(dbPath))
         return 1;
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
         "QD_SOURCE_DIR", QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../.."));
     const QDir demo(QDir(sorgenti).filePath(u"demo/anagrafe"_s));
 
+    int giri = 0;
     // The first run adds every row, the second finds every key and refreshes it.
     for (const char* giro :
          {"aggiornamento completo, righe nuove", "aggiornamento completo, righe esistenti"}) {
@@ -153,6 +157,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         stampa(giro, 2 * qint64(n), ms);
+        if (tieni) {
+            const QString copia = dbPath + u".giro"_s + QString::number(++giri);
+            QFile::remove(copia);
+            QFile::copy(dbPath, copia);
+            std::printf("copia della base dati: %s\n", qPrintable(copia));
+        }
     }
     const qint64 msSqlite =
         importSqlite(dir.path(), {dir.filePath(u"oper.csv"_s), dir.filePath(u"compo.csv"_s)});

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -26,6 +27,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QAtomicInt s_connectionCounter;
+
+// Set before SQLite starts, so before main: the program keeps no count of SQLite's memory, which
+// costs a lock on every allocation of the engine, and a connection is only ever used by the thread
+// that opened it, as the Qt driver requires, so it needs no lock of its own either. Once SQLite
+// has started these calls are refused and nothing changes.
+const bool s_sqliteConfigured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    return true;
+}();
 
 } // namespace
 

@@ -19,23 +19,28 @@ Status failure(sqlite3_stmt* stmt, const QString& what, QSqlError::ErrorType typ
 }
 
 // Plain ASCII, the usual text, goes in as UTF-8, the form SQLite stores, instead of being
-// translated from UTF-16 at every step; the stored text is the same.
+// translated from UTF-16 at every step; the stored text is the same. It goes in with its closing
+// NUL, so that SQLite need not copy it a second time where a text function reads it (the length
+// checks of the columns); a text holding a NUL itself goes in by its length.
 Status bindText(sqlite3_stmt* stmt, int index, const QString& text) {
     int rc = SQLITE_OK;
     const qsizetype n = text.size();
-    char narrow[256];
+    char narrow[257];
     char16_t any = 0;
-    if (!text.isNull() && n <= qsizetype(sizeof narrow)) {
+    bool nul = false;
+    if (!text.isNull() && n < qsizetype(sizeof narrow)) {
         const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
         for (qsizetype i = 0; i < n; ++i) {
             any |= p[i];
+            nul |= p[i] == 0;
             narrow[i] = char(p[i]);
         }
+        narrow[n] = 0;
     }
     if (text.isNull())
         rc = sqlite3_bind_null(stmt, index);
-    else if (n <= qsizetype(sizeof narrow) && any < 0x80)
-        rc = sqlite3_bind_text(stmt, index, narrow, int(n), SQLITE_TRANSIENT);
+    else if (n < qsizetype(sizeof narrow) && any < 0x80)
+        rc = sqlite3_bind_text(stmt, index, narrow, nul ? int(n) : -1, SQLITE_TRANSIENT);
     else
         rc = sqlite3_bind_text16(stmt, index, text.utf16(), int(n * 2), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
@@ -80,6 +85,44 @@ Status bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
         break;
     }
     }
+    if (rc != SQLITE_OK)
+        return failure(stmt, u"Unable to bind parameters"_s, QSqlError::StatementError, rc);
+    return {};
+}
+
+namespace {
+
+constexpr qsizetype ShortText = 256;
+
+} // namespace
+
+qsizetype roomFor(const Value& value) {
+    if (!value.isText())
+        return 0;
+    const qsizetype n = value.toString().size();
+    return n <= ShortText ? n + 1 : 0;
+}
+
+Status bindValueIn(sqlite3_stmt* stmt, int index, const Value& value, char*& room) {
+    if (!value.isText())
+        return bindValue(stmt, index, value);
+    const QString text = value.toString();
+    if (text.isNull() || text.size() > ShortText)
+        return bindValue(stmt, index, value);
+    const qsizetype n = text.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    char16_t any = 0;
+    bool nul = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        any |= p[i];
+        nul |= p[i] == 0;
+        room[i] = char(p[i]);
+    }
+    if (any >= 0x80 || nul)
+        return bindValue(stmt, index, value);
+    room[n] = 0;
+    const int rc = sqlite3_bind_text(stmt, index, room, -1, SQLITE_STATIC);
+    room += n + 1;
     if (rc != SQLITE_OK)
         return failure(stmt, u"Unable to bind parameters"_s, QSqlError::StatementError, rc);
     return {};

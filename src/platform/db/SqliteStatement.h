@@ -21,6 +21,12 @@ sqlite3_stmt* sqliteStatement(const QSqlQuery& query);
 Status bindValue(sqlite3_stmt* stmt, int index, const Value& value);
 Status bindAll(sqlite3_stmt* stmt, const QList<Value>& params);
 
+// For a statement bound and stepped at once: bindValue, except that a short plain ASCII text is
+// narrowed into `room` and bound where it lies, so that SQLite does not copy it. `room` advances
+// past it; it must have roomFor(value) bytes left and stay unchanged until the step is over.
+Status bindValueIn(sqlite3_stmt* stmt, int index, const Value& value, char*& room);
+qsizetype roomFor(const Value& value);
+
 // Runs an insert with the values of `fields` taken from `values`; *rowId: the rowid of the row.
 Status runInsert(sqlite3_stmt* stmt, const std::vector<Value>& values, const std::vector<int>& fields,
                  qint64* rowId);

@@ -193,10 +193,11 @@ void FilePdfParti::chiudiParte() {
 }
 
 void FilePdfParti::prevedi(int documenti) {
-    if (m_nellaParte > 0)
-        chiudiParte();
+    // The part being filled counts as the first of them: every part adds its own copy of the
+    // fonts to the file, so no more parts than workers.
     const int lavoratori = int(m_stato->code.size());
-    m_perParte = std::max(1, (documenti + lavoratori - 1) / lavoratori);
+    const int inParte = m_parte < 0 ? 0 : m_nellaParte;
+    m_perParte = std::max(1, (documenti + inParte + lavoratori - 1) / lavoratori);
 }
 
 QString FilePdfParti::aggiungi(Documento& d) {

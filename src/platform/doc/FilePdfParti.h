@@ -26,7 +26,8 @@ public:
     // before. A document whose header leaves no room for the text is refused here, with the
     // reason, and the file stays as it was.
     QString aggiungi(Documento& d);
-    // About `documenti` more documents follow: they are shared evenly among the workers.
+    // About `documenti` more documents follow: they and those of the part being filled are
+    // shared evenly among the workers.
     void prevedi(int documenti);
     // Waits for every part and writes the part files; nothing can be added after. While it
     // waits it calls `attesa` every few milliseconds and stops when that returns false

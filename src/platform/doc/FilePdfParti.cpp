@@ -244,7 +244,7 @@ QString FilePdfParti::chiudi(const std::function<bool()>& attesa, int secondi) {
         };
         while (!finite()) {
             if (scadenza.hasExpired())
-                return u"La composizione del file PDF non si è conclusa entro %1 secondi: ripetere la stampa."_s
+                return u"la composizione delle pagine non si è conclusa entro %1 secondi"_s
                     .arg(secondi);
             s.fatto.wait_for(l, std::chrono::milliseconds(20));
             l.unlock();

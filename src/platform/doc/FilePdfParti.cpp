@@ -244,8 +244,7 @@ QString FilePdfParti::chiudi(const std::function<bool()>& attesa, int secondi) {
         };
         while (!finite()) {
             if (scadenza.hasExpired())
-                return u"la composizione delle pagine non si è conclusa entro %1 secondi"_s
-                    .arg(secondi);
+                return u"la composizione delle pagine non si è conclusa entro %1 secondi"_s.arg(secondi);
             s.fatto.wait_for(l, std::chrono::milliseconds(20));
             l.unlock();
             const bool continua = !attesa || attesa();

@@ -114,6 +114,20 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
+    // A wait in which no document gets drawn ends at its deadline, with no part written.
+    void waitHasADeadline() {
+        QTemporaryDir dir;
+        doc::FilePdfParti file(dir.path(), 1);
+        for (int n = 1; n <= 20; ++n) {
+            doc::Documento d;
+            d.caricaHtml(corpo(n, 200));
+            QCOMPARE(file.aggiungi(d), QString());
+        }
+        QCOMPARE(file.chiudi({}, 0), u"nessuna pagina è stata composta negli ultimi 0 secondi"_s);
+        QVERIFY(!file.annullata());
+        QVERIFY(file.parti().isEmpty());
+    }
+
     // A run stopped before its end drops the file without waiting for its pages.
     void droppedWithoutClosing() {
         QTemporaryDir dir;

@@ -70,6 +70,7 @@ struct FilePdfParti::Stato {
     std::condition_variable fatto;  // a part is finished
     std::vector<std::deque<Lavoro>> code;
     std::vector<Parte> parti;
+    long long disegnati = 0; // documents the workers have done with
     bool ferma = false;
 
     // The calling thread's: the threads, and a device to measure headers on.
@@ -129,15 +130,18 @@ void FilePdfParti::Stato::lavora(std::size_t w) {
             if (!disegno->pittore.begin(&disegno->scrittore))
                 disegno->errore = u"Impossibile avviare la composizione del file PDF."_s;
         }
-        if (!disegno->errore.isEmpty())
-            continue;
-        int disegnate = 0;
-        const QString e = x.documento->disegnaPagine(disegno->scrittore, Risoluzione, disegno->pittore,
-                                                     disegno->documenti > 0, disegnate, &disegno->testate);
-        if (disegnate > 0)
-            ++disegno->documenti;
-        if (!e.isEmpty())
-            disegno->errore = e;
+        if (disegno->errore.isEmpty()) {
+            int disegnate = 0;
+            const QString e =
+                x.documento->disegnaPagine(disegno->scrittore, Risoluzione, disegno->pittore,
+                                           disegno->documenti > 0, disegnate, &disegno->testate);
+            if (disegnate > 0)
+                ++disegno->documenti;
+            if (!e.isEmpty())
+                disegno->errore = e;
+        }
+        std::lock_guard<std::mutex> l(m);
+        ++disegnati;
     }
     disegno.reset();
 }
@@ -234,7 +238,7 @@ QString FilePdfParti::chiudi(const std::function<bool()>& attesa, int secondi) {
     m_chiuso = true;
     chiudiParte();
     Stato& s = *m_stato;
-    const QDeadlineTimer scadenza(std::chrono::seconds{secondi});
+    QDeadlineTimer scadenza(std::chrono::seconds{secondi});
     std::vector<Stato::Parte> parti;
     {
         std::unique_lock<std::mutex> l(s.m);
@@ -242,9 +246,14 @@ QString FilePdfParti::chiudi(const std::function<bool()>& attesa, int secondi) {
             return std::all_of(s.parti.begin(), s.parti.end(),
                                [](const Stato::Parte& p) { return p.finita; });
         };
+        long long visti = s.disegnati;
         while (!finite()) {
+            if (s.disegnati != visti) { // a long print is not stuck while its documents keep coming
+                visti = s.disegnati;
+                scadenza.setRemainingTime(std::chrono::seconds{secondi});
+            }
             if (scadenza.hasExpired())
-                return u"la composizione delle pagine non si è conclusa entro %1 secondi"_s.arg(secondi);
+                return u"nessuna pagina è stata composta negli ultimi %1 secondi"_s.arg(secondi);
             s.fatto.wait_for(l, std::chrono::milliseconds(20));
             l.unlock();
             const bool continua = !attesa || attesa();

@@ -31,8 +31,9 @@ public:
     void prevedi(int documenti);
     // Waits for every part and writes the part files; nothing can be added after. While it
     // waits it calls `attesa` every few milliseconds and stops when that returns false
-    // (annullata() then tells), or after `secondi` seconds. Empty text on success.
-    QString chiudi(const std::function<bool()>& attesa, int secondi = 120);
+    // (annullata() then tells), or when no document has been drawn for `secondi` seconds.
+    // Empty text on success.
+    QString chiudi(const std::function<bool()>& attesa, int secondi = 60);
     bool annullata() const { return m_annullata; }
     // The part files written by chiudi, in order.
     const QStringList& parti() const { return m_file; }

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -198,10 +199,26 @@ void FilePdfParti::chiudiParte() {
 
 void FilePdfParti::prevedi(int documenti) {
     // The part being filled counts as the first of them: every part adds its own copy of the
-    // fonts to the file, so no more parts than workers.
+    // fonts to the file, so no more parts than workers. A later part gets its first document
+    // later, while the calling thread fills those before it, so it is given fewer: shares of
+    // 2W, 2W-1, ..., W+1 for W workers.
     const int lavoratori = int(m_stato->code.size());
     const int inParte = m_parte < 0 ? 0 : m_nellaParte;
-    m_perParte = std::max(1, (documenti + inParte + lavoratori - 1) / lavoratori);
+    const int totale = documenti + inParte;
+    const int somma = (3 * lavoratori * lavoratori + lavoratori) / 2;
+    m_misure.clear();
+    int assegnati = 0;
+    for (int k = 0; k < lavoratori; ++k) {
+        const int n = k + 1 == lavoratori ? totale - assegnati
+                                          : int(std::lround(double(totale) * (2 * lavoratori - k) / somma));
+        m_misure.push_back(std::max(1, n));
+        assegnati += n;
+    }
+    m_perParte = m_misure.back();
+    if (m_parte >= 0) {
+        m_limite = m_misure.front();
+        m_misure.pop_front();
+    }
 }
 
 QString FilePdfParti::aggiungi(Documento& d) {
@@ -210,8 +227,14 @@ QString FilePdfParti::aggiungi(Documento& d) {
     Stato& s = *m_stato;
     if (const QString e = d.spazioCorpo(*s.misura, Risoluzione, &s.testateMisura); !e.isEmpty())
         return e;
-    if (m_parte < 0 || m_nellaParte >= m_perParte) {
+    if (m_parte < 0 || m_nellaParte >= m_limite) {
         chiudiParte();
+        if (m_misure.empty()) {
+            m_limite = m_perParte;
+        } else {
+            m_limite = m_misure.front();
+            m_misure.pop_front();
+        }
         std::lock_guard<std::mutex> l(s.m);
         m_parte = int(s.parti.size());
         s.parti.emplace_back();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -49,7 +50,9 @@ private:
 
     QString m_cartella;
     std::shared_ptr<Stato> m_stato;
-    int m_perParte = 4;
+    int m_perParte = 4;       // documents a part takes, beyond those planned by prevedi
+    std::deque<int> m_misure; // the sizes of the parts that follow, planned by prevedi
+    int m_limite = 4;         // the documents the part being filled takes
     int m_nellaParte = 0;
     int m_parte = -1; // the part being filled
     bool m_chiuso = false;

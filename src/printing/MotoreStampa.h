@@ -17,7 +17,6 @@ class Connection;
 }
 namespace doc {
 class Documento;
-class FilePdf;
 class FilePdfParti;
 class Modelli;
 } // namespace doc

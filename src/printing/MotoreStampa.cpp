@@ -5,6 +5,7 @@
 #include "data/Lookups.h"
 #include "platform/db/Connection.h"
 #include "platform/doc/Documento.h"
+#include "platform/doc/FilePdfParti.h"
 #include "platform/ui/Ui.h"
 #include "printing/CicloStampa.h"
 
@@ -103,11 +104,9 @@ void MotoreStampa::uscita(doc::Documento& d) {
         m_percorsoCartella = m_cartella->path();
         d.EliminaSegnalibri();
         if (m_unFile) {
-            if (!m_filePagine) {
-                m_filePagine = std::make_unique<doc::FilePdf>(m_cartella->filePath(u"Pagine.pdf"_s));
-                m_pagine << m_filePagine->percorso();
-            }
-            errore = d.scriviPdf(*m_filePagine);
+            if (!m_filePagine)
+                m_filePagine = std::make_unique<doc::FilePdfParti>(m_cartella->path());
+            errore = m_filePagine->aggiungi(d);
         } else {
             const QString pagina = m_cartella->filePath(u"Pagina%1.pdf"_s.arg(m_contatore));
             errore = d.scriviPdf(pagina);
@@ -164,7 +163,17 @@ bool MotoreStampa::StampaApplicazione() {
     }();
 
     m_unFile = false;
-    const QString erroreFile = m_filePagine ? m_filePagine->chiudi() : QString();
+    // Only a print that ran to its end waits for its pages.
+    QString erroreFile;
+    if (completa && m_filePagine) {
+        erroreFile = m_filePagine->chiudi([this] {
+            m_ui.processEvents();
+            return !m_annullato;
+        });
+        m_pagine = m_filePagine->parti();
+        if (m_filePagine->annullata())
+            completa = false;
+    }
     if (completa && m_state.StampaPDF) {
         if (!m_filePagine || m_filePagine->documenti() == 0) {
             m_ui.msgBox(u"Nessuna pagina è stata prodotta: il file PDF non è stato creato."_s,
@@ -204,6 +213,9 @@ void MotoreStampa::StampaCorsiDomanda() {
     }
     if (!m_edizioni)
         return;
+    // An edition has mostly four documents: its sheet, its expenses and two others.
+    if (m_filePagine)
+        m_filePagine->prevedi(int(edizioni.righe.size()) * 4);
     for (const Riga& edizione : edizioni.righe) {
         m_edizioni->SchedaCorso(*this, edizione);
         if (fermato())

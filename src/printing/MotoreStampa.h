@@ -17,7 +17,7 @@ class Connection;
 }
 namespace doc {
 class Documento;
-class FilePdf;
+class FilePdfParti;
 class Modelli;
 } // namespace doc
 namespace ui {
@@ -128,8 +128,9 @@ private:
     QString m_filePdf;
     std::unique_ptr<QTemporaryDir> m_cartella; // this run's page files
     QStringList m_pagine;                      // the page files this run wrote, in order
-    // During the full print every document goes into this one file (outside it, one file each).
-    std::unique_ptr<doc::FilePdf> m_filePagine;
+    // During the full print the documents are drawn by worker threads into parts of one file,
+    // joined in order at the end (outside it, one file each).
+    std::unique_ptr<doc::FilePdfParti> m_filePagine;
     bool m_unFile = false;
     std::unique_ptr<doc::Modelli> m_modelli; // each template parsed once
     QString m_percorsoCartella;

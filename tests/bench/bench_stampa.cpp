@@ -125,8 +125,10 @@ int main(int argc, char** argv) {
     }
     std::printf("Stampa completa di una domanda con %d edizioni (2 partner, 12 righe di spesa ciascuna)\n",
                 Edizioni);
-    std::printf("  %d pagine in un PDF: %8.0f ms (mediana di %d), %6.1f ms a pagina; %lld byte\n", pagine,
-                completa, Volte, completa / pagine, qint64(QFileInfo(pdf).size()));
+    std::printf("  %d pagine in un PDF: %8.0f ms (mediana di %d, la migliore %.0f ms), %6.1f ms a pagina; "
+                "%lld byte\n",
+                pagine, completa, Volte, *std::min_element(tempi.begin(), tempi.end()), completa / pagine,
+                qint64(QFileInfo(pdf).size()));
 
     // The edition sheet's own print of one edition, its work lines loaded as on the sheet.
     state.SedeCorrente = u"1"_s;

@@ -160,6 +160,17 @@ void Documento::copiaModello(const Documento& modello) {
     m_modificheTestata.clear();
 }
 
+void Documento::prendi(Documento& altro) {
+    std::swap(m_corpo, altro.m_corpo);
+    std::swap(m_intestazione, altro.m_intestazione);
+    std::swap(m_posCorpo, altro.m_posCorpo);
+    std::swap(m_posIntestazione, altro.m_posIntestazione);
+    std::swap(m_piede, altro.m_piede);
+    std::swap(m_rigaIntestazione, altro.m_rigaIntestazione);
+    std::swap(m_fonteTestata, altro.m_fonteTestata);
+    std::swap(m_modificheTestata, altro.m_modificheTestata);
+}
+
 bool Documento::SostituisciSegnaposto(const QString& testo, const QString& segnaposto, const QString& font,
                                       int punti, bool grassetto, bool bordo, bool sottolineato) {
     (void)bordo;

@@ -15,6 +15,7 @@ class QTextDocument;
 namespace doc {
 
 class FilePdf;
+class FilePdfParti;
 class Modelli;
 
 // Paragraph alignment of header and footer texts (the word processor's numbers).
@@ -34,6 +35,10 @@ inline constexpr int PartePiePagina = 10;
 // from the top when it reaches the end; the body is searched before the page header.
 class Documento final {
 public:
+    // Page headers laid out, by their content: the documents of a run filled from one template
+    // mostly share their header, which is then laid out once.
+    using Testate = QHash<QString, std::shared_ptr<QTextDocument>>;
+
     Documento();
     ~Documento();
     Documento(const Documento&) = delete;
@@ -82,6 +87,7 @@ public:
 
 private:
     friend class FilePdf;
+    friend class FilePdfParti;
     friend class Modelli;
     struct Riga {
         QString testo;
@@ -97,21 +103,24 @@ private:
         double spazio = 0;  // between header, body and footer
         double corpo = 0;   // body height of a page
     };
-    // Page headers laid out, by chiaveTestata: the documents of a run filled from one template
-    // mostly share their header, which is then laid out once.
-    using Testate = QHash<QString, std::shared_ptr<QTextDocument>>;
     // Everything the header of `pagina` is made of.
     QString chiaveTestata(double larghezza, int pagina) const;
     // `primaTestata` takes the header of the first page, laid out.
-    Impaginazione impagina(QPrinter& stampante, std::shared_ptr<QTextDocument>* primaTestata = nullptr,
+    // `risoluzione` is the device's, in dots per inch.
+    Impaginazione impagina(QPagedPaintDevice& dispositivo, int risoluzione,
+                           std::shared_ptr<QTextDocument>* primaTestata = nullptr,
                            Testate* testate = nullptr) const;
-    std::shared_ptr<QTextDocument> testataPagina(QPrinter& stampante, double larghezza, int pagina,
+    std::shared_ptr<QTextDocument> testataPagina(QPagedPaintDevice& dispositivo, double larghezza, int pagina,
                                                  Testate* testate) const;
+    // The refusal of a document whose header leaves no room for the body; empty when it fits.
+    QString spazioCorpo(QPagedPaintDevice& dispositivo, int risoluzione, Testate* testate) const;
     QString disegna(QPrinter& stampante) const;
     // Draws on a painter already active; `dopoAltre` starts on a new page. `disegnate` counts
-    // the pages begun. `testate` keeps the headers laid out on this printer.
-    QString disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate,
-                          Testate* testate = nullptr) const;
+    // the pages begun. `testate` keeps the headers laid out on this device.
+    QString disegnaPagine(QPagedPaintDevice& dispositivo, int risoluzione, QPainter& p, bool dopoAltre,
+                          int& disegnate, Testate* testate = nullptr) const;
+    // Moves the content of `altro` here, leaving `altro` empty.
+    void prendi(Documento& altro);
 
     // A copy of a document just read (nothing filled in yet).
     void copiaModello(const Documento& modello);

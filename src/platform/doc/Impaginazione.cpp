@@ -23,10 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace doc {
 
-using interno::fontBase;
-using interno::senzaImpaginare;
-
-namespace {
+namespace interno {
 
 // The fonts the documents name are not on every machine: take metric look-alikes that embed.
 void sostituzioniFont() {
@@ -51,6 +48,20 @@ void bufferPdfRiusati() {
     (void)fatto;
 #endif
 }
+
+void preparaPagina(QPagedPaintDevice& dispositivo) {
+    dispositivo.setPageSize(QPageSize(QPageSize::A4));
+    dispositivo.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
+}
+
+} // namespace interno
+
+using interno::bufferPdfRiusati;
+using interno::fontBase;
+using interno::senzaImpaginare;
+using interno::sostituzioniFont;
+
+namespace {
 
 // Lays the document out on the device: `altezza` -1 for one endless page. The lines keep their
 // shaped glyphs, which drawing would otherwise shape again.
@@ -83,8 +94,7 @@ std::unique_ptr<QTextDocument> copia(const QTextDocument& d) {
 }
 
 void preparaStampante(QPrinter& stampante) {
-    stampante.setPageSize(QPageSize(QPageSize::A4));
-    stampante.setPageMargins(QMarginsF(18, 12, 18, 12), QPageLayout::Millimeter);
+    interno::preparaPagina(stampante);
 }
 
 void preparaPdf(QPrinter& stampante, const QString& percorso) {
@@ -126,7 +136,7 @@ QString Documento::chiaveTestata(double larghezza, int pagina) const {
            m_modificheTestata;
 }
 
-std::shared_ptr<QTextDocument> Documento::testataPagina(QPrinter& stampante, double larghezza, int i,
+std::shared_ptr<QTextDocument> Documento::testataPagina(QPagedPaintDevice& stampante, double larghezza, int i,
                                                         Testate* testate) const {
     QString chiave;
     if (testate) {
@@ -158,11 +168,11 @@ std::shared_ptr<QTextDocument> Documento::testataPagina(QPrinter& stampante, dou
     return t;
 }
 
-Documento::Impaginazione Documento::impagina(QPrinter& stampante,
+Documento::Impaginazione Documento::impagina(QPagedPaintDevice& stampante, int risoluzione,
                                              std::shared_ptr<QTextDocument>* primaTestata,
                                              Testate* testate) const {
     Impaginazione g;
-    const QRectF area = stampante.pageLayout().paintRectPixels(stampante.resolution());
+    const QRectF area = stampante.pageLayout().paintRectPixels(risoluzione);
     g.larghezza = area.width();
     g.altezza = area.height();
     auto testata = testataPagina(stampante, g.larghezza, 0, testate);
@@ -172,7 +182,7 @@ Documento::Impaginazione Documento::impagina(QPrinter& stampante,
     auto misuraPiede = rigaSola(u"(0)"_s, AllineaCentro, fontBase());
     disponi(*misuraPiede, &stampante, g.larghezza);
     g.piede = misuraPiede->size().height();
-    g.spazio = stampante.resolution() * 0.15; // about 4 mm between the parts
+    g.spazio = risoluzione * 0.15; // about 4 mm between the parts
     g.corpo = g.altezza - g.testata - g.piede - 2 * g.spazio;
     return g;
 }
@@ -182,7 +192,7 @@ int Documento::numeroPagine() const {
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setOutputFormat(QPrinter::PdfFormat);
     preparaStampante(stampante);
-    const Impaginazione g = impagina(stampante);
+    const Impaginazione g = impagina(stampante, stampante.resolution());
     if (g.corpo < g.altezza / 4)
         return 1;
     auto corpo = copia(*m_corpo);
@@ -195,7 +205,7 @@ QString Documento::disegna(QPrinter& stampante) const {
     if (!p.begin(&stampante))
         return u"Impossibile avviare la stampa sulla stampante "_s + stampante.printerName() + u"."_s;
     int disegnate = 0;
-    const QString errore = disegnaPagine(stampante, p, false, disegnate);
+    const QString errore = disegnaPagine(stampante, stampante.resolution(), p, false, disegnate);
     if (!errore.isEmpty())
         return errore;
     if (!p.end())
@@ -203,11 +213,19 @@ QString Documento::disegna(QPrinter& stampante) const {
     return {};
 }
 
-QString Documento::disegnaPagine(QPrinter& stampante, QPainter& p, bool dopoAltre, int& disegnate,
-                                 Testate* testate) const {
+QString Documento::spazioCorpo(QPagedPaintDevice& dispositivo, int risoluzione, Testate* testate) const {
+    sostituzioniFont();
+    const Impaginazione g = impagina(dispositivo, risoluzione, nullptr, testate);
+    if (g.corpo < g.altezza / 4)
+        return u"L'intestazione del documento non lascia spazio al testo."_s;
+    return {};
+}
+
+QString Documento::disegnaPagine(QPagedPaintDevice& stampante, int risoluzione, QPainter& p, bool dopoAltre,
+                                 int& disegnate, Testate* testate) const {
     sostituzioniFont();
     std::shared_ptr<QTextDocument> testata;
-    const Impaginazione g = impagina(stampante, &testata, testate);
+    const Impaginazione g = impagina(stampante, risoluzione, &testata, testate);
     const double larghezza = g.larghezza;
     const double altezzaCorpo = g.corpo;
     const QFont fontPagina = fontBase();
@@ -291,7 +309,8 @@ QString FilePdf::aggiungi(const Documento& d) {
         }
     }
     int disegnate = 0;
-    const QString errore = d.disegnaPagine(*m_stampante, *m_pittore, m_documenti > 0, disegnate, &m_testate);
+    const QString errore = d.disegnaPagine(*m_stampante, m_stampante->resolution(), *m_pittore,
+                                           m_documenti > 0, disegnate, &m_testate);
     if (disegnate > 0)
         ++m_documenti;
     // A document refused before its first page leaves the file as it was; any other failure

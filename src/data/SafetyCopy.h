@@ -16,7 +16,8 @@ namespace data {
 // checked, and only then renamed over destinazione. attesaMs bounds the wait for a writer.
 db::Status CopiaCoerente(const QString& database, const QString& destinazione, int attesaMs = 10000);
 
-// Checks a database file, opened read-only: the quick check, or the full integrity check.
+// Checks a database file, opened read-only: the quick check of its structure (without the columns'
+// constraints), or the full integrity check.
 db::Status VerificaIntegrita(const QString& percorso, bool completa = false);
 
 // Removes the hidden temporary files that an interrupted copy or restore left in the folder,

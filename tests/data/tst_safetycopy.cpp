@@ -188,6 +188,30 @@ private slots:
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
     }
 
+    // A writer that keeps the database past the wait: the copy gives up and says so, the previous
+    // copy stays and no temporary file is left behind.
+    void copyGivesUpWhileAWriterHoldsTheDatabase() {
+        Programma p(u"Multiutenza"_s);
+        QVERIFY(p.avviato);
+        QVERIFY(data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path()).ok);
+        const QByteArray prima = contenuto(p.bak());
+        db::Connection scrittore;
+        QVERIFY(scrittore.open(p.testDb.path(), db::Connection::Mode::Shared).ok());
+        QVERIFY(scrittore.execute(u"BEGIN EXCLUSIVE"_s).ok());
+        QElapsedTimer tempo;
+        tempo.start();
+        const db::Status st = data::CopiaCoerente(p.testDb.path(), p.bak(), 300);
+        QVERIFY(!st.ok());
+        QCOMPARE(st.code, db::ErrorCode::Locked);
+        QVERIFY2(st.text.contains(u"occupata"_s), qPrintable(st.text));
+        QVERIFY(tempo.elapsed() >= 250);
+        QVERIFY(scrittore.execute(u"ROLLBACK"_s).ok());
+        QCOMPARE(contenuto(p.bak()), prima);
+        QCOMPARE(QDir(p.testDb.folder()).entryList({u".copia-*"_s}, QDir::Files | QDir::Hidden).size(), 0);
+        // Once the writer is gone the copy goes through.
+        QVERIFY(data::CopiaCoerente(p.testDb.path(), p.bak(), 300).ok());
+    }
+
     // While another workstation has the database open, or when the copy is damaged, the restore
     // changes nothing and says why.
     void restoreRefusedWhileInUseOrDamaged_data() {

@@ -17,7 +17,7 @@ QList<db::Value> parametriRiga(qint32 numDoma, const RigaATS& riga) {
     return {numDoma, riga.grupOpe, riga.operatore, riga.capofila, riga.componente};
 }
 
-db::Status nessunaRiga(qint64 righe) {
+db::Status nessunaComponente(qint64 righe) {
     if (righe > 0)
         return {};
     return db::Status::error(db::ErrorCode::RowDeletedElsewhere, db::errnum::RowDeletedElsewhere,
@@ -62,7 +62,7 @@ db::Status ImpostaSedeAccreditata(db::Connection& conn, qint32 numDoma, const Ri
         qint64 righe = 0;
         const db::Status st =
             conn.execute(u"UPDATE CorsiOperAtt SET Componente=? WHERE "_s + RigaScelta, p, &righe);
-        return st.ok() ? nessunaRiga(righe) : st;
+        return st.ok() ? nessunaComponente(righe) : st;
     });
 }
 
@@ -71,7 +71,7 @@ db::Status EliminaComponenteATS(db::Connection& conn, qint32 numDoma, const Riga
         qint64 righe = 0;
         const db::Status st = conn.execute(u"DELETE FROM CorsiOperAtt WHERE "_s + RigaScelta,
                                            parametriRiga(numDoma, riga), &righe);
-        return st.ok() ? nessunaRiga(righe) : st;
+        return st.ok() ? nessunaComponente(righe) : st;
     });
 }
 

@@ -43,8 +43,7 @@ namespace {
 const QString TitoloOperatore = u"Sezione 1 - Operatore"_s;
 const QString TitoloScheda = u"Sezione 1.2 - Soggetto Attuatore"_s;
 const QString TitoloLuogo = u"Verifica Comune/Stato Estero"_s;
-const QString TitoloConcorrente = u"Accesso concorrente"_s;
-constexpr int ContestoAiuto = 17000;
+constexpr int ContestoAiutoAttuatore = 17000;
 // How often a failing save step is repeated under "DEBUG" before the usual error box.
 constexpr int TentativiDebug = 10;
 
@@ -90,7 +89,7 @@ Operator::Operator(core::AppState& state, core::Services& services, QWidget* par
     // Loading.
     ui::Immagini::applyBackground(this);
     ChiudiAllAttivazione = false;
-    IdAiuto = ContestoAiuto;
+    IdAiuto = ContestoAiutoAttuatore;
     m_SSTab1->setCurrentIndex(0);
     RicontrollaLuogoNascita = false;
     carica();
@@ -281,7 +280,7 @@ void Operator::costruisci() {
     connect(m_cmdSedeLeg, &QToolButton::clicked, this, [this] { cmdSedeLeg_Click(); });
     connect(m_cmdAiuto, &QToolButton::clicked, this, [this] { cmdAiuto_Click(); });
     connect(m_cmdEsci, &QToolButton::clicked, this, [this] { cmdEsci_Click(); });
-    connect(m_SSTab1, &QTabWidget::tabBarClicked, this, [this] { IdAiuto = ContestoAiuto; });
+    connect(m_SSTab1, &QTabWidget::tabBarClicked, this, [this] { IdAiuto = ContestoAiutoAttuatore; });
 
     // Nothing is usable until the row is loaded.
     m_cmdSalva->setEnabled(false);
@@ -912,7 +911,7 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
             LeggiRegistro();
             if (reinserisci)
                 m_services.ui->msgBox(u"Operatore reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
-                                      TitoloConcorrente);
+                                      ui::TitoloConcorrente);
             return EsitoSalvataggio::Salvato;
         }
         if (m_state.Debug && tentativiDebug < TentativiDebug) {
@@ -922,7 +921,7 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
         }
         if (st.code == db::ErrorCode::RowChangedElsewhere) {
             // Sì reads both rows again; No keeps what was typed on screen, not saved.
-            if (ui::chiediRilettura(*m_services.ui, TitoloConcorrente)) {
+            if (ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente)) {
                 if (const db::Status rq = rs.requery(); !rq.ok())
                     m_services.ui->msgBox(testoErrore(rq), ui::Buttons::Ok, ui::Icon::Critical);
                 CaricaDatiOperatore();
@@ -934,7 +933,7 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
             return EsitoSalvataggio::NonSalvato;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && latoDomande && !reinserisci) {
-            if (ui::chiediReinserimento(*m_services.ui, TitoloConcorrente)) {
+            if (ui::chiediReinserimento(*m_services.ui, ui::TitoloConcorrente)) {
                 reinserisci = true;
                 continue;
             }
@@ -943,7 +942,7 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
             CaricaDatiOperatore();
             return EsitoSalvataggio::NonSalvato;
         }
-        if (!ui::chiediRiprovaAggiornamento(*m_services.ui, testoErrore(st), TitoloConcorrente))
+        if (!ui::chiediRiprovaAggiornamento(*m_services.ui, testoErrore(st), ui::TitoloConcorrente))
             return EsitoSalvataggio::Annullato;
     }
 }

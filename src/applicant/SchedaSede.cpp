@@ -32,8 +32,6 @@ namespace applicant {
 
 namespace {
 
-const QString TitoloConcorrente = u"Accesso concorrente"_s;
-
 void abilita(ui::PictureButton* b, bool on) {
     b->setEnabled(on);
 }
@@ -574,7 +572,7 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             aggiornaLettura(tipo, c);
             if (reinserisci)
                 m_services.ui->msgBox(u"Componente reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
-                                      TitoloConcorrente);
+                                      ui::TitoloConcorrente);
             return E::Prosegui;
         }
         if (data::RifiutoDomandaBloccata(st)) {
@@ -584,12 +582,12 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             return E::Fermati;
         }
         if (st.code == db::ErrorCode::RowChangedElsewhere) {
-            if (ui::chiediRilettura(*m_services.ui, TitoloConcorrente))
+            if (ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente))
                 CaricaSede(k.componente);
             return E::Riletto;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && !reinserisci) {
-            if (ui::chiediReinserimento(*m_services.ui, TitoloConcorrente)) {
+            if (ui::chiediReinserimento(*m_services.ui, ui::TitoloConcorrente)) {
                 reinserisci = true;
                 continue;
             }
@@ -603,7 +601,7 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             CaricaSede(sedi.first());
             return E::Riletto;
         }
-        if (!ui::chiediRiprovaAggiornamento(*m_services.ui, st, TitoloConcorrente)) {
+        if (!ui::chiediRiprovaAggiornamento(*m_services.ui, st, ui::TitoloConcorrente)) {
             done(QDialog::Rejected);
             return E::Fermati;
         }

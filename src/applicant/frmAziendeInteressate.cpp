@@ -32,7 +32,7 @@ namespace applicant {
 
 namespace {
 
-constexpr int ContestoAiuto = 16000;
+constexpr int ContestoAiutoAziende = 16000;
 
 db::Filter filtroDomanda(qint32 n) {
     return db::Filter::eq(u"NumDoma"_s, n);
@@ -225,7 +225,7 @@ void frmAziendeInteressate::showEvent(QShowEvent* event) {
 
 void frmAziendeInteressate::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto);
+        core::MostraAiuto(*m_services.ui, m_state, ContestoAiutoAziende);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -342,7 +342,7 @@ void frmAziendeInteressate::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Esci"_s) {
         reject();
     } else if (chiave == u"Aiuto"_s) {
-        core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto);
+        core::MostraAiuto(*m_services.ui, m_state, ContestoAiutoAziende);
     }
 }
 

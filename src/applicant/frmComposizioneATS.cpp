@@ -29,7 +29,7 @@ namespace applicant {
 
 namespace {
 
-constexpr int ContestoAiuto = 2500;
+constexpr int ContestoAiutoATS = 2500;
 
 } // namespace
 
@@ -288,7 +288,7 @@ void frmComposizioneATS::cmdRimuoviSede_Click() {
 }
 
 void frmComposizioneATS::cmdAiuto_Click() {
-    core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto);
+    core::MostraAiuto(*m_services.ui, m_state, ContestoAiutoATS);
 }
 
 void frmComposizioneATS::cmdEsci_Click() {

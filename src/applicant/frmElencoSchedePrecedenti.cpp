@@ -25,11 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace applicant {
 
-namespace {
-
-const QString Titolo = u"Sezione 1.1 - Soggetti Promotori"_s;
-
-} // namespace
+namespace {} // namespace
 
 frmElencoSchedePrecedenti::frmElencoSchedePrecedenti(core::AppState& state, core::Services& services,
                                                      QWidget* parent)
@@ -94,7 +90,7 @@ void frmElencoSchedePrecedenti::carica() {
     const ui::Answer a = m_services.ui->msgBox(
         u"Il Soggetto Attuatore ha già compilato altre domande, si desidera importare l 'elenco dei Soggetti "
         u"Promotori / Sostenitori da una di esse ?"_s,
-        ui::Buttons::YesNo, ui::Icon::Information, Titolo);
+        ui::Buttons::YesNo, ui::Icon::Information, TitoloSoggettiPromotori);
     if (a != ui::Answer::Yes)
         return;
     m_saltaElenco = false;
@@ -113,7 +109,8 @@ void frmElencoSchedePrecedenti::MostraSoggettiDomanda() {
     if (st.ok())
         st = rs.open();
     if (!st.ok())
-        m_services.ui->msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical, Titolo);
+        m_services.ui->msgBox(ui::testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical,
+                              TitoloSoggettiPromotori);
     m_grdSoggetti->bind(
         &rs, {colonna(u"SchedePromotoriSostenitori_GrupOpe"_s, u"Gruppo"_s, 50),
               colonna(u"SchedePromotoriSostenitori_Operatore"_s, u"Codice"_s, 60),
@@ -130,7 +127,7 @@ void frmElencoSchedePrecedenti::cmdSeleziona_Click() {
         ImportaPromotori(m_services.de->CorsiDB(), m_elencoNumDoma[i], m_state.NumDomaCorrente);
     if (!st.ok()) {
         m_services.ui->msgBox(ui::testoErrore(st) + u"\r\n\r\nNessun soggetto è stato importato."_s,
-                              ui::Buttons::Ok, ui::Icon::Critical, Titolo);
+                              ui::Buttons::Ok, ui::Icon::Critical, TitoloSoggettiPromotori);
         return;
     }
     accept();

@@ -27,7 +27,7 @@ namespace applicant {
 
 namespace {
 
-constexpr int ContestoAiuto = 3000;
+constexpr int ContestoAiutoRiepilogo = 3000;
 
 QLineEdit* casellaTotale(QWidget* parent, const QString& nome) {
     auto* t = new QLineEdit(parent);
@@ -125,7 +125,7 @@ frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, 
     pulsanti->addWidget(m_cmdConferma);
     layout->addLayout(pulsanti);
     connect(cmdAiuto, &QToolButton::clicked, this,
-            [this] { core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto); });
+            [this] { core::MostraAiuto(*m_services.ui, m_state, ContestoAiutoRiepilogo); });
     connect(m_cmdConferma, &QToolButton::clicked, this, [this] { accept(); });
 
     findChild<QLabel*>(u"lblProv"_s)

@@ -33,8 +33,7 @@ namespace applicant {
 
 namespace {
 
-const QString Titolo = u"Sezione 1.1 - Soggetti Promotori"_s;
-constexpr int ContestoAiuto = 2000;
+constexpr int ContestoAiutoPromotori = 2000;
 
 ui::Binding legame(const QString& colonna, QWidget* controllo) {
     ui::Binding b;
@@ -62,7 +61,7 @@ frmSoggettiPromotori::frmSoggettiPromotori(core::AppState& state, core::Services
     , m_state(state)
     , m_services(services) {
     setObjectName(u"frmSoggettiPromotori"_s);
-    setWindowTitle(Titolo);
+    setWindowTitle(TitoloSoggettiPromotori);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     costruisci();
 
@@ -80,7 +79,7 @@ frmSoggettiPromotori::frmSoggettiPromotori(core::AppState& state, core::Services
     VisualizzaDatiPromotore(cercaPromotore());
     m_services.ui->setWaitCursor(false);
     if (m_state.DomandaBloccata)
-        core::AvvisoDomandaBloccata(*m_services.ui, Titolo);
+        core::AvvisoDomandaBloccata(*m_services.ui, TitoloSoggettiPromotori);
     AbilitaSezione(!m_state.DomandaBloccata);
 }
 
@@ -267,7 +266,7 @@ bool frmSoggettiPromotori::esito(const db::Status& st) {
         return true;
     m_services.ui->setWaitCursor(false);
     m_services.ui->msgBox(ui::testoErrore(st) + u"\r\n\r\nI dati della sezione non sono stati modificati."_s,
-                          ui::Buttons::Ok, ui::Icon::Critical, Titolo);
+                          ui::Buttons::Ok, ui::Icon::Critical, TitoloSoggettiPromotori);
     return false;
 }
 
@@ -276,7 +275,8 @@ bool frmSoggettiPromotori::mostraEsito(const EsitoVerifica& e) {
         return true;
     m_services.ui->setWaitCursor(false);
     m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok,
-                          e.regolaEmail ? ui::Icon::Information : ui::Icon::Critical, Titolo);
+                          e.regolaEmail ? ui::Icon::Information : ui::Icon::Critical,
+                          TitoloSoggettiPromotori);
     if (auto* w = findChild<QWidget*>(e.campo))
         w->setFocus();
     return false;
@@ -431,7 +431,7 @@ void frmSoggettiPromotori::cmdRimuovi_Click() {
     if (!rs.isOpen() || rs.recordCount() == 0 || m_GrdSoggetti->row() < 0 || rs.bof() || rs.eof())
         return;
     if (m_services.ui->msgBox(u"Sei sicuro di voler rimuovere il Soggetto selezionato?"_s, ui::Buttons::YesNo,
-                              ui::Icon::Information, Titolo) != ui::Answer::Yes)
+                              ui::Icon::Information, TitoloSoggettiPromotori) != ui::Answer::Yes)
         return;
     const Soggetto s{rs.value(u"SchedePromotoriSostenitori_GrupOpe").toString(),
                      qint32(rs.value(u"SchedePromotoriSostenitori_Operatore").toInt())};
@@ -455,7 +455,7 @@ void frmSoggettiPromotori::GrdSoggetti_DblClick() {
         m_services.ui->msgBox(
             u"E' già stato indicato un Soggetto Promotore. Per selezionarne un'altro occorre "
             u"prima deselezionarlo."_s,
-            ui::Buttons::Ok, ui::Icon::Information, Titolo);
+            ui::Buttons::Ok, ui::Icon::Information, TitoloSoggettiPromotori);
         return;
     case EsitoPromotore::Errore:
         esito(st);
@@ -474,7 +474,7 @@ bool frmSoggettiPromotori::VerificaDatiSezione() {
     if (!cercaPromotore()) {
         m_services.ui->setWaitCursor(false);
         m_services.ui->msgBox(u"E' necessario indicare il Soggetto Promotore"_s, ui::Buttons::Ok,
-                              ui::Icon::Critical, Titolo);
+                              ui::Icon::Critical, TitoloSoggettiPromotori);
         return false;
     }
     return mostraEsito(VerificaDomandaPrecedente(domandaPrecedente())) &&
@@ -486,10 +486,10 @@ bool frmSoggettiPromotori::SalvaDatiSezione() {
                                                       m_letta, domandaPrecedente(), datiPromotore());
     if (st.code == db::ErrorCode::RowChangedElsewhere) {
         m_services.ui->setWaitCursor(false);
-        if (m_services.ui->msgBox(st.text +
-                                      u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a "
-                                      u"video, non salvati.)"_s,
-                                  ui::Buttons::YesNo, ui::Icon::Exclamation, Titolo) == ui::Answer::Yes) {
+        if (m_services.ui->msgBox(
+                st.text + u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a "
+                          u"video, non salvati.)"_s,
+                ui::Buttons::YesNo, ui::Icon::Exclamation, TitoloSoggettiPromotori) == ui::Answer::Yes) {
             CaricaDomandaPrecedente();
             VisualizzaDatiPromotore(cercaPromotore());
             AggiornaGrigliaSoggetti();
@@ -513,7 +513,7 @@ void frmSoggettiPromotori::cmdOK_Click() {
 }
 
 void frmSoggettiPromotori::cmdAiuto_Click() {
-    core::MostraAiuto(*m_services.ui, m_state, ContestoAiuto);
+    core::MostraAiuto(*m_services.ui, m_state, ContestoAiutoPromotori);
 }
 
 bool frmSoggettiPromotori::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,9 @@ class PictureButton;
 
 namespace applicant {
 
+// The title of the window and of its boxes, and of those of the earlier applications' list it opens.
+inline const QString TitoloSoggettiPromotori = QStringLiteral("Sezione 1.1 - Soggetti Promotori");
+
 // "Sezione 1.1 - Soggetti Promotori": the parties of the current application, the promoting one
 // marked by a double click, the earlier application's particulars and the promoter's details.
 class frmSoggettiPromotori final : public QDialog {

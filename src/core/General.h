@@ -12,6 +12,9 @@ namespace core {
 
 struct AppState;
 
+// The line break of the messages and of the files exchanged with the server.
+inline const QString CrLf = QStringLiteral("\r\n");
+
 // The key with which [CONNESSIONE] PWD is scrambled in the settings file.
 inline constexpr quint8 ChiaveCifra = 0x80;
 

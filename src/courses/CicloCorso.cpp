@@ -16,8 +16,6 @@ namespace courses {
 
 namespace {
 
-const QString kConcorrente = u"Accesso concorrente"_s;
-
 // Transmitted meanwhile, here or on another workstation: no retry mends it.
 bool trasmessa(const db::Status& st) {
     return st.code == db::ErrorCode::BadValue && st.text == data::messaggioDomandaBloccata();
@@ -213,7 +211,8 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
         }
         if (st.ok()) {
             if (reinserisci)
-                m_ui.msgBox(u"Corso reinserito."_s, ui::Buttons::Ok, ui::Icon::Information, kConcorrente);
+                m_ui.msgBox(u"Corso reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
+                            ui::TitoloConcorrente);
             // Compared with the row as it was before this write, the next save would be refused
             // and leaving would ask for changes already stored.
             if (!m_edizione.scritta()) {
@@ -224,11 +223,11 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
             return Scrittura::Scritta;
         }
         if (trasmessa(st)) {
-            m_ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, kConcorrente);
+            m_ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, ui::TitoloConcorrente);
             return Scrittura::NonScritta;
         }
         if (st.code == db::ErrorCode::RowChangedElsewhere) {
-            if (ui::chiediRilettura(m_ui, kConcorrente) && m_vista.AggControl(corso)) {
+            if (ui::chiediRilettura(m_ui, ui::TitoloConcorrente) && m_vista.AggControl(corso)) {
                 StatoScheda& s = m_vista.stato();
                 s.SchedaVuota = false;
                 s.EdizioneRegistrata = true;
@@ -240,11 +239,11 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
             // Stored again meanwhile by another workstation: theirs stays, this one is not written.
             m_ui.msgBox(u"Un altro operatore ha già reinserito il corso %1: i dati a video non sono stati "
                         u"salvati. Rileggere il corso e ripetere le modifiche."_s.arg(corso),
-                        ui::Buttons::Ok, ui::Icon::Exclamation, kConcorrente);
+                        ui::Buttons::Ok, ui::Icon::Exclamation, ui::TitoloConcorrente);
             return Scrittura::NonScritta;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && !reinserisci) {
-            if (ui::chiediReinserimento(m_ui, kConcorrente)) {
+            if (ui::chiediReinserimento(m_ui, ui::TitoloConcorrente)) {
                 reinserisci = true;
                 continue;
             }
@@ -386,7 +385,7 @@ void CicloCorso::cmdElimina_Click() {
     if (!trovata)
         m_ui.msgBox(
             u"Il record che si è deciso di eliminare è già stato cancellato da un altro operatore. "_s,
-            ui::Buttons::Ok, ui::Icon::Exclamation, kConcorrente);
+            ui::Buttons::Ok, ui::Icon::Exclamation, ui::TitoloConcorrente);
 
     const auto dopo = codiciSede(u"cmdElimina_Click"_s);
     const QString mostra = dopo ? daMostrareDopoEliminazione(*dopo, vicino, corso) : vicino;

@@ -17,7 +17,7 @@ namespace courses {
 namespace {
 
 // The columns in the order of the save.
-const QStringList kColonne = {
+const QStringList kColonneEdizione = {
     u"NumDoma"_s,
     u"PFA"_s,
     u"GrupOpe"_s,
@@ -102,9 +102,9 @@ QList<db::Value> chiave(qint32 numDoma, qint32 sede, const QString& corso) {
 
 QString sqlInserimento() {
     QString marks;
-    for (qsizetype i = 0; i < kColonne.size(); ++i)
+    for (qsizetype i = 0; i < kColonneEdizione.size(); ++i)
         marks += i ? u", ?"_s : u"?"_s;
-    return u"INSERT INTO CorsiProp ("_s + kColonne.join(u", "_s) + u") VALUES ("_s + marks + u')';
+    return u"INSERT INTO CorsiProp ("_s + kColonneEdizione.join(u", "_s) + u") VALUES ("_s + marks + u')';
 }
 
 // The row's columns with the values an update writes: the key and the constants an insertion
@@ -114,9 +114,9 @@ db::Fields campi(const Edizione& e) {
                                       u"CompoResp"_s, u"CodQualif"_s,       u"Percorso"_s};
     const QList<db::Value> v = valori(e);
     db::Fields f;
-    for (qsizetype i = 0; i < kColonne.size(); ++i)
-        if (!fuori.contains(kColonne.at(i)))
-            f.emplace_back(kColonne.at(i), v.at(i));
+    for (qsizetype i = 0; i < kColonneEdizione.size(); ++i)
+        if (!fuori.contains(kColonneEdizione.at(i)))
+            f.emplace_back(kColonneEdizione.at(i), v.at(i));
     return f;
 }
 

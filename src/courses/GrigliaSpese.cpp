@@ -26,13 +26,13 @@ constexpr int px(int twips) {
 }
 
 // A number as the lines hold it: no grouping, only its own decimals, Italian comma.
-QString numero(const db::Value& v) {
+QString testoNumero(const db::Value& v) {
     if (v.isNull() || v.isText())
         return v.toString();
     return v.toString().replace(u'.', u',');
 }
 
-QString importo(const db::Value& v) {
+QString testoImporto(const db::Value& v) {
     if (v.isNull())
         return {};
     return core::formatNumber(v.toDouble(), u"#,##0.00");
@@ -44,19 +44,19 @@ constexpr Qt::Alignment Destra = Qt::AlignRight | Qt::AlignVCenter;
 
 QList<ui::GridColumn> colonneGrigliaSpese() {
     return {
-        {u"CodCentro"_s, u"centro"_s, px(330), numero, Destra},
-        {u"CodSpesa"_s, u"spesa"_s, px(360), numero, Destra},
+        {u"CodCentro"_s, u"centro"_s, px(330), testoNumero, Destra},
+        {u"CodSpesa"_s, u"spesa"_s, px(360), testoNumero, Destra},
         {u"DescrizioneSpesa"_s, u"descrizione "_s, px(3060), {}},
         {u"EtiGG"_s, QString(), px(360), {}},
-        {u"Giorni"_s, u"Giorni"_s, px(480), numero, Destra},
+        {u"Giorni"_s, u"Giorni"_s, px(480), testoNumero, Destra},
         {u"EtiORE"_s, QString(), px(615), {}},
-        {u"Ore"_s, u"Ore"_s, px(480), numero, Destra},
+        {u"Ore"_s, u"Ore"_s, px(480), testoNumero, Destra},
         {u"EtiTtutorDest"_s, QString(), px(2295), {}},
-        {u"Dest"_s, QString(), px(375), numero, Destra},
+        {u"Dest"_s, QString(), px(375), testoNumero, Destra},
         {u"EtiEuro"_s, QString(), px(390), {}},
-        {u"UCS"_s, u"UCS"_s, px(645), numero, Destra},
+        {u"UCS"_s, u"UCS"_s, px(645), testoNumero, Destra},
         {u"EtiTotale"_s, QString(), px(345), {}},
-        {u"TotaleSpesa"_s, u"Totale"_s, px(1665), importo, Destra},
+        {u"TotaleSpesa"_s, u"Totale"_s, px(1665), testoImporto, Destra},
     };
 }
 

@@ -67,7 +67,8 @@ db::Status valoreRiferimento(const QString& riferimento, const QStringList& case
     return {};
 }
 
-qint64 numeroDaTesto(const QString& testo) {
+// Hours typed in a box, read as a field is read: no whole number gives 0.
+qint64 interoDaTesto(const QString& testo) {
     return core::NumeroDaCampo(db::Value(testo));
 }
 
@@ -251,8 +252,8 @@ db::Status PannelloSpese::caricaUnaVolta(const SchedaPannello& scheda) {
             if (master && i == 6) {
                 fonte = scheda.durataOre.value(1);
             } else if (master && i == 13) {
-                fonte = QString::number(numeroDaTesto(scheda.durataOre.value(0)) +
-                                        numeroDaTesto(scheda.durataOre.value(1)));
+                fonte = QString::number(interoDaTesto(scheda.durataOre.value(0)) +
+                                        interoDaTesto(scheda.durataOre.value(1)));
             } else if (db::Status st = valoreRiferimento(q.value(2).toString(), scheda.durataOre, fonte);
                        !st.ok()) {
                 return st;
@@ -314,9 +315,9 @@ db::Status PannelloSpese::impostaCella(QLineEdit* cella, const QString& codice, 
         const QString durata = scheda.durataOre.value(0);
         if (durata.isEmpty())
             break;
-        qint64 n = numeroDaTesto(durata);
+        qint64 n = interoDaTesto(durata);
         if (scheda.chiaveAzione == kAzioneMaster)
-            n = numeroDaTesto(scheda.durataOre.value(0)) + numeroDaTesto(scheda.durataOre.value(1));
+            n = interoDaTesto(scheda.durataOre.value(0)) + interoDaTesto(scheda.durataOre.value(1));
         const auto imp = importoSettimane(n, data::RecuperaSpesaViaggio(m_ui, m_db, paese, u"ImpSett1"_s),
                                           data::RecuperaSpesaViaggio(m_ui, m_db, paese, u"ImpSett2"_s),
                                           data::RecuperaSpesaViaggio(m_ui, m_db, paese, u"ImpSettE"_s));

@@ -16,11 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
 
-namespace {
-
-const QString TitoloConcorrente = u"Accesso concorrente"_s;
-
-} // namespace
+namespace {} // namespace
 
 template <class Riga>
 SchedaParteEdizione<Riga>::SchedaParteEdizione(core::AppState& state, core::Services& services,
@@ -127,7 +123,7 @@ template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
         const bool concorrente =
             st.code == db::ErrorCode::RowDeletedElsewhere || st.code == db::ErrorCode::RowChangedElsewhere;
         if (concorrente && m_modo == ModoSalva::Aggiorna) {
-            if (!ui::chiediReinserimento(*m_services.ui, TitoloConcorrente)) {
+            if (!ui::chiediReinserimento(*m_services.ui, ui::TitoloConcorrente)) {
                 chiudi();
                 return false;
             }
@@ -139,7 +135,7 @@ template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
                 m_letto = nuovo;
                 scritta(nuovo, true);
                 m_services.ui->msgBox(u"Partner reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
-                                      TitoloConcorrente);
+                                      ui::TitoloConcorrente);
                 return false;
             }
             if (st.code == db::ErrorCode::DuplicateKey) {

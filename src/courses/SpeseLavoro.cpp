@@ -13,7 +13,7 @@ namespace courses {
 
 namespace {
 
-const QString kColonne =
+const QString kColonneSpese =
     u"NumDoma, PFA, SedeInteressata, Corso, CodCentro, CodSpesa, DescrizioneSpesa, EtiGG, "
     u"Giorni, EtiORE, Ore, EtiTtutorDest, Dest, EtiEuro, UCS, EtiTotale, TotaleSpesa, "
     u"Calcolo, posizione"_s;
@@ -46,7 +46,7 @@ db::Status CaricaSpeseModello(db::Connection& db, const EdizioneSpese& ed, const
         QList<db::Value> p = chiave(ed);
         p << db::Value(az.codAsse()) << db::Value(az.codMisura()) << db::Value(az.codAzione());
         return db.execute(
-            u"INSERT INTO CorsiPropSpeseApp ("_s + kColonne + u") SELECT ?, 1, ?, ?, "_s + kDopoChiave +
+            u"INSERT INTO CorsiPropSpeseApp ("_s + kColonneSpese + u") SELECT ?, 1, ?, ?, "_s + kDopoChiave +
                 u" FROM CorsiPropSpeseModelli WHERE CodAsse = ? AND CodMisura = ? AND CodAzione = ?"_s,
             {p[0], p[1], p[2], p[3], p[4], p[5]});
     });
@@ -56,8 +56,8 @@ db::Status CaricaSpeseLavoro(db::Connection& db, const EdizioneSpese& ed) {
     return inTransazione(db, [&]() -> db::Status {
         if (db::Status st = db.execute(u"DELETE FROM CorsiPropSpeseApp"_s + kEdizione, chiave(ed)); !st.ok())
             return st;
-        return db.execute(u"INSERT INTO CorsiPropSpeseApp ("_s + kColonne + u") SELECT "_s + kColonne +
-                              u" FROM CorsiPropSpese"_s + kEdizione,
+        return db.execute(u"INSERT INTO CorsiPropSpeseApp ("_s + kColonneSpese + u") SELECT "_s +
+                              kColonneSpese + u" FROM CorsiPropSpese"_s + kEdizione,
                           chiave(ed));
     });
 }
@@ -66,7 +66,7 @@ db::Status SalvaSpese(db::Connection& db, const EdizioneSpese& ed) {
     return data::ScriviInDomanda(db, ed.numDoma, [&]() -> db::Status {
         if (db::Status st = db.execute(u"DELETE FROM CorsiPropSpese"_s + kEdizione, chiave(ed)); !st.ok())
             return st;
-        return db.execute(u"INSERT INTO CorsiPropSpese ("_s + kColonne + u") SELECT "_s + kColonne +
+        return db.execute(u"INSERT INTO CorsiPropSpese ("_s + kColonneSpese + u") SELECT "_s + kColonneSpese +
                               u" FROM CorsiPropSpeseApp"_s + kEdizione,
                           chiave(ed));
     });

@@ -1,6 +1,7 @@
 #include "exchange/ControllaVersione.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/Services.h"
 #include "exchange/Conversazione.h"
 
@@ -9,7 +10,7 @@
 namespace exchange {
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
+using core::CrLf;
 const QString TitoloVersione = QStringLiteral("Controllo Versione");
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "exchange/Conversazione.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "platform/files/TextFile.h"
@@ -14,7 +15,7 @@ namespace exchange {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using core::CrLf;
 
 QString hostMaiuscolo(const QString& url) {
     return QUrl(url).host().toUpper();

@@ -1,6 +1,7 @@
 #include "exchange/FrmnReg.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
@@ -21,7 +22,7 @@
 namespace exchange {
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
+using core::CrLf;
 }
 
 std::optional<qint32> NumeroDaRisposta(const QString& risposta) {

@@ -1,6 +1,7 @@
 #include "exchange/Trasmis.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
@@ -9,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
@@ -26,13 +28,7 @@ namespace exchange {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
-QLabel* etichetta(const QString& nome, const QString& testo, QWidget* parent) {
-    auto* l = new QLabel(testo, parent);
-    l->setObjectName(nome);
-    return l;
-}
+using core::CrLf;
 
 ui::PictureButton* comando(const QString& nome, const QString& testo, const QString& immagine,
                            QWidget* parent) {
@@ -48,11 +44,14 @@ QWidget* CornDomandaSelezionata(const core::AppState& stato, QWidget* parent) {
     auto* frame = new QGroupBox(QStringLiteral("Domanda selezionata"), parent);
     auto* g = new QGridLayout(frame);
     g->addWidget(new QLabel(QStringLiteral("Domanda"), frame), 0, 0);
-    g->addWidget(etichetta(QStringLiteral("lblGrOpePres"), stato.GrupOpeCorrente, frame), 0, 1);
-    g->addWidget(etichetta(QStringLiteral("lblOpePres"), stato.OperatoreCorrente.trimmed(), frame), 0, 2);
-    g->addWidget(etichetta(QStringLiteral("lblDenOpePres"), stato.DenominazioneOPCorrente, frame), 0, 3);
-    g->addWidget(etichetta(QStringLiteral("lblProposta"), QString::number(stato.NumDomaCorrente), frame), 0,
-                 4);
+    g->addWidget(ui::FormBuilder::label(frame, stato.GrupOpeCorrente, QStringLiteral("lblGrOpePres")), 0, 1);
+    g->addWidget(
+        ui::FormBuilder::label(frame, stato.OperatoreCorrente.trimmed(), QStringLiteral("lblOpePres")), 0, 2);
+    g->addWidget(
+        ui::FormBuilder::label(frame, stato.DenominazioneOPCorrente, QStringLiteral("lblDenOpePres")), 0, 3);
+    g->addWidget(
+        ui::FormBuilder::label(frame, QString::number(stato.NumDomaCorrente), QStringLiteral("lblProposta")),
+        0, 4);
     g->setColumnStretch(3, 1);
     return frame;
 }
@@ -78,11 +77,11 @@ Trasmis::Trasmis(core::AppState& stato, core::Services& servizi, ServiziInvio in
     // The final print is not offered: its command stays hidden.
     m_cmdStampa->setVisible(false);
     m_cmdStampa->setEnabled(false);
-    auto* testoStampa = etichetta(
-        QStringLiteral("lblStampa"),
+    auto* testoStampa = ui::FormBuilder::label(
+        this,
         QStringLiteral(
             "Stampa del modulo di domanda originale e in copia  da consegnare agli uffici regionali"),
-        this);
+        QStringLiteral("lblStampa"));
     testoStampa->setVisible(false);
     connect(salva, &ui::PictureButton::clicked, this, &Trasmis::cmdSalva_Click);
     connect(send, &ui::PictureButton::clicked, this, &Trasmis::cmdSend_Click);
@@ -98,7 +97,7 @@ Trasmis::Trasmis(core::AppState& stato, core::Services& servizi, ServiziInvio in
     g->addWidget(send, 2, 0);
     g->addWidget(new QLabel(QStringLiteral("Invio della domanda alla Regione tramite INTERNET"), this), 2, 1);
     g->addWidget(esci, 3, 0);
-    g->addWidget(etichetta(QStringLiteral("lblEsci"), QStringLiteral("Esci"), this), 3, 1);
+    g->addWidget(ui::FormBuilder::label(this, QStringLiteral("Esci"), QStringLiteral("lblEsci")), 3, 1);
     g->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CornDomandaSelezionata(stato, this));

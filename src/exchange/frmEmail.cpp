@@ -1,10 +1,12 @@
 #include "exchange/frmEmail.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "exchange/VerificaEmail.h"
 #include "platform/files/TextFile.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/Ui.h"
 
@@ -26,7 +28,7 @@ namespace exchange {
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using core::CrLf;
 const QString Cinque = QStringLiteral("     ");
 const QString TitoloAssistenza = QStringLiteral("Contatta l'Assistenza");
 
@@ -56,12 +58,6 @@ QLineEdit* casella(const QString& nome, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(nome);
     return e;
-}
-
-QLabel* etichetta(const QString& nome, const QString& testo, QWidget* parent) {
-    auto* l = new QLabel(testo, parent);
-    l->setObjectName(nome);
-    return l;
 }
 
 } // namespace
@@ -158,20 +154,28 @@ frmEmail::frmEmail(core::AppState& stato, core::Services& servizi, QWidget* pare
 
     auto* g = new QGridLayout;
     int r = 0;
-    g->addWidget(etichetta(QStringLiteral("Label4"), QStringLiteral("Intestazione del messaggio"), this), r++,
-                 0, 1, 2);
+    g->addWidget(
+        ui::FormBuilder::label(this, QStringLiteral("Intestazione del messaggio"), QStringLiteral("Label4")),
+        r++, 0, 1, 2);
     g->addWidget(m_txtMessaggioFX, r++, 0, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("Label3"), QStringLiteral("Mittente"), this), r, 0);
+    g->addWidget(ui::FormBuilder::label(this, QStringLiteral("Mittente"), QStringLiteral("Label3")), r, 0);
     g->addWidget(m_txtMittente, r++, 1);
-    g->addWidget(etichetta(QStringLiteral("Label2"), QStringLiteral("Oggetto"), this), r, 0);
+    g->addWidget(ui::FormBuilder::label(this, QStringLiteral("Oggetto"), QStringLiteral("Label2")), r, 0);
     g->addWidget(m_txtOggetto, r++, 1);
-    g->addWidget(etichetta(QStringLiteral("Label1"), QStringLiteral("Testo del messaggio"), this), r++, 0, 1,
-                 2);
-    g->addWidget(etichetta(QStringLiteral("LblNumTel"), QStringLiteral("Numero di Telefono: "), this), r, 0);
+    g->addWidget(
+        ui::FormBuilder::label(this, QStringLiteral("Testo del messaggio"), QStringLiteral("Label1")), r++, 0,
+        1, 2);
+    g->addWidget(
+        ui::FormBuilder::label(this, QStringLiteral("Numero di Telefono: "), QStringLiteral("LblNumTel")), r,
+        0);
     g->addWidget(m_txtNumTel, r++, 1);
-    g->addWidget(etichetta(QStringLiteral("LblRif"), QStringLiteral("Persona di Riferimento: "), this), r, 0);
+    g->addWidget(
+        ui::FormBuilder::label(this, QStringLiteral("Persona di Riferimento: "), QStringLiteral("LblRif")), r,
+        0);
     g->addWidget(m_txtRif, r++, 1);
-    g->addWidget(etichetta(QStringLiteral("LblProb"), QStringLiteral("Problema Riscontrato: "), this), r, 0);
+    g->addWidget(
+        ui::FormBuilder::label(this, QStringLiteral("Problema Riscontrato: "), QStringLiteral("LblProb")), r,
+        0);
     g->addWidget(m_txtProb, r++, 1);
     auto* comandi = new QHBoxLayout;
     comandi->addStretch();

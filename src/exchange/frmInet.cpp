@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Controlli.h"
+#include "core/General.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
@@ -26,7 +27,7 @@
 namespace exchange {
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
+using core::CrLf;
 }
 
 frmInet::frmInet(core::AppState& stato, core::Services& servizi, ServiziInvio invio, QWidget* parent)

@@ -6,6 +6,7 @@
 
 #include "core/AppState.h"
 #include "core/Services.h"
+#include "courses/PezziSchede.h"
 #include "data/DE.h"
 
 #include "platform/db/Connection.h"
@@ -129,22 +130,12 @@ db::Connection& Corsi13::db() const {
     return m_services.de->CorsiDB();
 }
 
-namespace {
-
-QGroupBox* cornice(QWidget* parent, const QString& titolo, const QString& nome) {
-    auto* g = new QGroupBox(titolo, parent);
-    g->setObjectName(nome);
-    return g;
-}
-
-} // namespace
-
 void Corsi13::costruisci() {
     const ui::FormBuilder f(*m_services.ui);
     ui::Immagini::applyBackground(this);
     auto* v = new QVBoxLayout(this);
 
-    auto* f2 = cornice(this, u"Domanda e corso selezionati"_s, u"Frame2"_s);
+    auto* f2 = courses::cornice(this, u"Domanda e corso selezionati"_s, u"Frame2"_s);
     auto* testa = new QHBoxLayout(f2);
     testa->addWidget(f.label(f2, u"Domanda"_s));
     testa->addWidget(f.label(f2, QString::number(m_state.NumDomaCorrente), u"lblProposta"_s));

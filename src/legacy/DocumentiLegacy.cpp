@@ -52,13 +52,13 @@ QString inCella(QString t) {
 }
 
 // A number as typed in a cell: no grouping, its own decimals, Italian comma; Null is empty.
-QString numero(const db::Value& v) {
+QString testoNumero(const db::Value& v) {
     return printing::numeroSemplice(v);
 }
 
 // Hours of a topic: none is written "---".
 QString ore(const db::Value& v) {
-    const QString t = numero(v);
+    const QString t = testoNumero(v);
     return t == u"0" ? u"---"_s : t;
 }
 
@@ -103,7 +103,7 @@ QStringList celleArgomenti(CorniceLegacy& c, const Righe& r) {
 QStringList celleStrumenti(CorniceLegacy& c, const Righe& r) {
     QStringList celle;
     for (const Riga& s : righe(c, r))
-        celle << TestoCampo(s[u"Descrizione"]) << numero(s[u"Quant"]);
+        celle << TestoCampo(s[u"Descrizione"]) << testoNumero(s[u"Quant"]);
     return celle;
 }
 
@@ -251,8 +251,9 @@ void StampaSpeseCorso06(CorniceLegacy& c, const Riga& e) {
         QStringList celle;
         for (const Riga& r : righe(c, leggiSpeseAzione(c.db(), n, e))) {
             const double importo = r[u"TotaleSpesa"].isNull() ? 0.0 : r[u"TotaleSpesa"].toDouble();
-            celle << TestoCampo(r[u"DescrSpesa"]) << numero(r[u"Sett"]) << numero(r[u"Ore"])
-                  << numero(r[u"Dest"]) << numero(r[u"UCS"]) << core::formatNumber(importo, FormatoImporto);
+            celle << TestoCampo(r[u"DescrSpesa"]) << testoNumero(r[u"Sett"]) << testoNumero(r[u"Ore"])
+                  << testoNumero(r[u"Dest"]) << testoNumero(r[u"UCS"])
+                  << core::formatNumber(importo, FormatoImporto);
             totale += importo;
         }
         scriviTabella(c, d, celle, u"StartSpesa"_s);

@@ -20,7 +20,7 @@ QList<db::Value> chiave(const EdizioneSpese13& ed) {
     return {qint64(ed.numDoma), qint64(ed.sede), ed.corso};
 }
 
-double numero(const db::Value& v) {
+double numeroOZero(const db::Value& v) {
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -82,7 +82,7 @@ db::Status LeggiSettMacrocorso(db::Connection& db, const EdizioneSpese13& ed, in
         db.scalar(u"SELECT Sett FROM MacrocorsiPropSpese WHERE IdAttivita=? AND CodCentro=? AND CodSpesa=?"_s,
                   {qint64(ed.idMacrocorso), qint64(centro), qint64(spesa)}, &st);
     if (st.ok())
-        sett = arrotondaPari(numero(v));
+        sett = arrotondaPari(numeroOZero(v));
     return st;
 }
 
@@ -115,7 +115,7 @@ db::Status CopiaSpeseMacrocorso(db::Connection& db, const EdizioneSpese13& ed) {
     std::optional<std::pair<qint64, qint64>> riga10;
     for (const Modello& m : modello) {
         if (m.centro.toInt() == 42 && m.spesa.toInt() == 10)
-            riga10 = {arrotondaPari(numero(m.sett)), arrotondaPari(numero(m.ore))};
+            riga10 = {arrotondaPari(numeroOZero(m.sett)), arrotondaPari(numeroOZero(m.ore))};
         if (db::Status st = db.execute(ins, QList<db::Value>(chiave(ed))
                                                 << m.centro << m.spesa << m.sett << m.ore << m.ucs);
             !st.ok())
@@ -175,7 +175,7 @@ db::Status LeggiMonteOre(db::Connection& db, const EdizioneSpese13& ed, int spes
                                       u" AND CodSpesa=? ORDER BY CodCentro"_s,
                                   QList<db::Value>(chiave(ed)) << qint64(spesa), &st);
     if (st.ok())
-        monteOre = arrotondaPari(numero(v));
+        monteOre = arrotondaPari(numeroOZero(v));
     return st;
 }
 
@@ -194,7 +194,7 @@ db::Status LeggiTotaleEdizione(db::Connection& db, const EdizioneSpese13& ed, do
     const db::Value v =
         db.scalar(u"SELECT SUM(TotaleSpesa) FROM CorsiPropSpese WHERE"_s + kEdizione, chiave(ed), &st);
     if (st.ok())
-        totale = numero(v);
+        totale = numeroOZero(v);
     return st;
 }
 
@@ -208,8 +208,9 @@ db::Status LeggiRigheSpesa13(db::Connection& db, const EdizioneSpese13& ed, std:
                         kEdizione + u" ORDER BY CodCentro, CodSpesa"_s,
                     chiave(ed));
         for (; st.ok() && !rs.eof(); st = rs.moveNext())
-            righe.push_back({int(rs.value(0).toInt()), int(rs.value(1).toInt()), numero(rs.value(2)),
-                             arrotondaPari(numero(rs.value(3))), numero(rs.value(4)), numero(rs.value(5))});
+            righe.push_back({int(rs.value(0).toInt()), int(rs.value(1).toInt()), numeroOZero(rs.value(2)),
+                             arrotondaPari(numeroOZero(rs.value(3))), numeroOZero(rs.value(4)),
+                             numeroOZero(rs.value(5))});
         if (!st.ok())
             return st;
     }
@@ -320,7 +321,7 @@ db::Status LeggiQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, std::
                                 u" AND CodCentro=42 AND CodSpesa=12"_s,
                             chiave(ed));
     if (st.ok() && !rs.eof())
-        quota = arrotondaPari(numero(rs.value(0)));
+        quota = arrotondaPari(numeroOZero(rs.value(0)));
     return st;
 }
 

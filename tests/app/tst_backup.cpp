@@ -2,6 +2,7 @@
 #include "ScrittoreContinuo.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
+#include "TestWidgets.h"
 #include "app/frmBackup.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
@@ -31,7 +32,7 @@ using testsupport::TestDb;
 namespace {
 
 // A program folder whose settings file names the fixture's database.
-struct Fixture {
+struct BackupFixture {
     TestDb db;
     QTemporaryDir prog;
     QTemporaryDir archivi;
@@ -40,7 +41,7 @@ struct Fixture {
     core::IniFile ini;
     core::Services services;
 
-    Fixture()
+    BackupFixture()
         : ini(prog.path()) {
         state.PercorsoProgramma = prog.path() + u'/';
         ini.setNomeFile(u"QD58VREL.INI"_s);
@@ -100,16 +101,8 @@ bool scriviArchivio(const QString& path, const QList<std::pair<QString, QByteArr
     return zip_close(za) == 0;
 }
 
-template <typename T> T* child(QWidget& w, const char16_t* name) {
-    T* c = w.findChild<T*>(QString::fromUtf16(name));
-    if (!c)
-        qFatal("missing control");
-    return c;
-}
-
-void click(QWidget& w, const char16_t* name) {
-    QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
-}
+using testsupport::child;
+using testsupport::click;
 
 } // namespace
 
@@ -138,7 +131,7 @@ private slots:
     }
     void backupThenRestore() {
         QFETCH(bool, keepCopy);
-        Fixture f;
+        BackupFixture f;
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
         const QString archivio = f.archivio(u"copia.zip"_s);
         {
@@ -199,7 +192,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(bool, validDatabase);
         QFETCH(QString, message);
-        Fixture f;
+        BackupFixture f;
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
         const QByteArray prima = contenuto(f.db.path());
         const QString archivio = f.archivio(u"prova.zip"_s);
@@ -232,7 +225,7 @@ private slots:
 
     // Only the database entry is restored, wherever it stands in the archive.
     void restoresDatabaseEntryFromAnyFolder() {
-        Fixture f;
+        BackupFixture f;
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
         const QByteArray salvato = contenuto(f.db.path());
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 2}}));
@@ -249,7 +242,7 @@ private slots:
 
     // A failed backup keeps the old archive whole and forgets the last backup's path.
     void failedBackupKeepsOldArchive() {
-        Fixture f;
+        BackupFixture f;
         const QString archivio = f.archivio(u"copia.zip"_s);
         QVERIFY(files::zipFiles(archivio, {f.db.path()}));
         const QByteArray vecchio = contenuto(archivio);
@@ -269,7 +262,7 @@ private slots:
     // The program's connection is closed while the window is open and comes back on the
     // restored file.
     void connectionReopensOnRestoredFile() {
-        Fixture f;
+        BackupFixture f;
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
         const QString archivio = f.archivio(u"copia.zip"_s);
         QVERIFY(files::zipFiles(archivio, {f.db.path()}));
@@ -303,7 +296,7 @@ private slots:
 
     // Backups taken while another workstation writes in a loop hold a sound database every time.
     void backupWhileAnotherWorkstationWrites() {
-        Fixture f;
+        BackupFixture f;
         testsupport::ScrittoreContinuo scrittore(f.db.path());
         QVERIFY2(scrittore.avvia(), qPrintable(scrittore.errore()));
         const QString archivio = f.archivio(u"copia.zip"_s);
@@ -336,7 +329,7 @@ private slots:
     void restoreRefusedWhenDamagedOrInUse() {
         QFETCH(bool, danneggiato);
         QFETCH(QString, messaggio);
-        Fixture f;
+        BackupFixture f;
         // Rows enough to fill pages after those of the schema.
         QVERIFY(f.db.exec(u"CREATE TABLE qd_righe (v TEXT)"_s));
         QVERIFY(f.db.exec(
@@ -369,7 +362,7 @@ private slots:
 
     // A restore cut short leaves its hidden extract behind: the next restore removes it.
     void staleExtractIsRemovedByTheNextRestore() {
-        Fixture f;
+        BackupFixture f;
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
         const QString archivio = f.archivio(u"copia.zip"_s);
         QVERIFY(app::EseguiBackup(f.db.path(), archivio).ok);
@@ -391,7 +384,7 @@ private slots:
     }
 
     void nothingChosen() {
-        Fixture f;
+        BackupFixture f;
         int riaperture = 0, contesti = 0;
         app::frmBackup w(f.state, f.services, {{}, [&] { ++riaperture; }, [&] { ++contesti; }});
         w.show();

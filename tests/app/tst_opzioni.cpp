@@ -1,6 +1,7 @@
 #include "ScriptedUi.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
+#include "TestWidgets.h"
 #include "app/frmOpzioni.h"
 #include "core/AppState.h"
 #include "core/IniFile.h"
@@ -23,7 +24,7 @@ using testsupport::ScriptedUi;
 namespace {
 
 // A program folder with its settings file and per-user settings of its own.
-struct Fixture {
+struct OptionsFixture {
     QTemporaryDir dir;
     ScriptedUi ui;
     core::AppState state;
@@ -31,7 +32,7 @@ struct Fixture {
     core::UserSettings user;
     core::Services services;
 
-    Fixture()
+    OptionsFixture()
         : ini(dir.path())
         , user(dir.filePath(u"utente.ini"_s)) {
         state.PercorsoProgramma = dir.path() + u'/';
@@ -47,16 +48,8 @@ struct Fixture {
     }
 };
 
-template <typename T> T* child(QWidget& w, const char16_t* name) {
-    T* c = w.findChild<T*>(QString::fromUtf16(name));
-    if (!c)
-        qFatal("missing control");
-    return c;
-}
-
-void click(QWidget& w, const char16_t* name) {
-    QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton);
-}
+using testsupport::child;
+using testsupport::click;
 
 void type(QWidget& w, const char16_t* name, const QString& text) {
     auto* le = child<QLineEdit>(w, name);
@@ -85,7 +78,7 @@ private slots:
         QFETCH(QString, tipo);
         QFETCH(QString, server);
         QFETCH(QString, checkedOption);
-        Fixture f;
+        OptionsFixture f;
         f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, tipo);
         f.ini.scrivi(u"BaseDati"_s, u"Database"_s, u"/dati/QD58VREL.db"_s);
         if (!server.isEmpty())
@@ -112,7 +105,7 @@ private slots:
     }
 
     void savedAndReadBack() {
-        Fixture f;
+        OptionsFixture f;
         f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
         {
             app::frmOpzioni w(f.state, f.services);
@@ -169,7 +162,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, title);
         QFETCH(QString, focus);
-        Fixture f;
+        OptionsFixture f;
         f.makeFile(u"nuovo.db"_s);
         f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
         f.ini.scrivi(u"BaseDati"_s, u"Database"_s, u"/vecchio.db"_s);
@@ -208,7 +201,7 @@ private slots:
     // The display options are stored before the restart is asked; the user is told that the
     // program ends now.
     void installationChangeAsksRestart() {
-        Fixture f;
+        OptionsFixture f;
         testsupport::TestDb t;
         data::DE de;
         QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared));
@@ -246,7 +239,7 @@ private slots:
     void annulla() {
         QFETCH(bool, change);
         QFETCH(int, answer);
-        Fixture f;
+        OptionsFixture f;
         f.user.setValue(u"E-Mail"_s, u"mario@esempio.it"_s);
         app::frmOpzioni w(f.state, f.services);
         w.show();
@@ -263,7 +256,7 @@ private slots:
     }
 
     void browse() {
-        Fixture f;
+        OptionsFixture f;
         const QString db = f.makeFile(u"scelto.db"_s);
         app::frmOpzioni w(f.state, f.services);
         w.show();

@@ -18,7 +18,7 @@ using applicant::frmComposizioneATS;
 namespace {
 
 // The registry of bodies: the applicant, two members with three sites, one with a 32-bit code.
-bool registro(AmbienteDomanda& a) {
+bool registroATS(AmbienteDomanda& a) {
     a.ins(u"Operatori",
           {{u"GrupOpe", u"A"}, {u"Operatore", 123}, {u"Denominazione", u"FORMAZIONE ESTERO SRL"}});
     a.ins(u"Operatori", {{u"GrupOpe", u"B"}, {u"Operatore", 9}, {u"Denominazione", u"BETA CONSORZIO"}});
@@ -95,7 +95,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, seat);
         AmbienteDomanda a;
-        QVERIFY(registro(a));
+        QVERIFY(registroATS(a));
         a.stato.ChiamanteSelezione = u"frmComposizioneATS"_s;
         a.stato.GrupOpeSelezione = u"B"_s;
         a.stato.OperatoreSelezione = u"9"_s;
@@ -169,7 +169,7 @@ private slots:
 
     void addSeatRemoveSeatAndDelete() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroATS(a));
         frmComposizioneATS w(a.stato, a.servizi);
         QCOMPARE(w.griglia()->model()->rowCount(), 1);
 
@@ -214,7 +214,7 @@ private slots:
 
     void seatZeroAndCancelledPickers() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroATS(a));
         frmComposizioneATS w(a.stato, a.servizi);
         // The blank entry is seat 0.
         a.ui.onModal(u"frmElencoAziende"_s, sceltaAzienda(u"B"_s, 9));
@@ -240,7 +240,7 @@ private slots:
 
     void leadBodyRefusedAsMember() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroATS(a));
         frmComposizioneATS w(a.stato, a.servizi);
         a.ui.onModal(u"frmElencoAziende"_s, sceltaAzienda(u"A"_s, 123));
         a.ui.expectBox(u"Non è possibile inserire la Capofila tra le Componenti ATS."_s, {}, ui::Answer::Ok,
@@ -252,7 +252,7 @@ private slots:
 
     void seatCommandsNeedAMemberRow() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroATS(a));
         frmComposizioneATS w(a.stato, a.servizi);
         QCOMPARE(w.griglia()->row(), 0);
         a.ui.expectBox(u"selezionare una componente."_s, {}, ui::Answer::Ok);
@@ -265,7 +265,7 @@ private slots:
 
     void bodyListedTwiceChangesOnlyTheChosenRow() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroATS(a));
         for (int c : {1, 2})
             QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 7},
                                                   {u"GrupOpe", u"B"},
@@ -289,7 +289,7 @@ private slots:
 
     void partyCodeAbove16BitsAddedIntact() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroATS(a));
         QVERIFY(a.db.insert(u"Componenti", {{u"GrupOpe", u"C"}, {u"Operatore", 40000}, {u"Componente", 5}}));
         frmComposizioneATS w(a.stato, a.servizi);
         a.ui.onModal(u"frmElencoAziende"_s, sceltaAzienda(u"C"_s, 40000));
@@ -302,7 +302,7 @@ private slots:
 
     void failedWriteIsReportedAndChangesNothing() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroATS(a));
         QVERIFY(a.db.insert(u"CorsiOperAtt", {{u"NumDoma", 7},
                                               {u"GrupOpe", u"B"},
                                               {u"Operatore", 9},
@@ -337,7 +337,7 @@ private slots:
 
     void lockedApplicationIsReadOnly() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroATS(a));
         a.stato.DomandaBloccata = true;
         a.ui.expectBox(u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
                        u"Sezione 2 - Piano Formativo di Area"_s, ui::Answer::Ok, ui::Buttons::Ok,

@@ -25,7 +25,7 @@ const QString CrLf = QStringLiteral("\r\n");
 // A program folder with a database, a settings file pointed at a stand-in
 // server and an operator with its registry data, approved projects and earlier
 // applications.
-struct Ambiente {
+struct AmbienteCreazione {
     testsupport::TestDb db;
     ScriptedUi ui;
     core::IniFile ini;
@@ -35,7 +35,7 @@ struct Ambiente {
     core::Services servizi;
     testsupport::StandInServer server;
 
-    Ambiente()
+    AmbienteCreazione()
         : ini(db.folder())
         , utente(db.folder() + QStringLiteral("/utente.ini")) {
         ini.setNomeFile(db.folder() + QStringLiteral("/QD58VREL.INI"));
@@ -177,7 +177,7 @@ class TestSeleProge : public QObject {
     Q_OBJECT
 private slots:
     void listsApprovedProjectsInIdOrder() {
-        Ambiente a;
+        AmbienteCreazione a;
         QVERIFY(a.prepara());
         a.stato.FiltroOperatore = u"GrupOpe='A' AND Operatore=12"_s;
         applicant::SeleProge f(a.stato, a.servizi);
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(a.de.rsMacrocorsiProp().filter().isEmpty());
     }
     void theEntrysDataIsTheProject() {
-        Ambiente a;
+        AmbienteCreazione a;
         QVERIFY(a.prepara());
         a.stato.FiltroOperatore = u"GrupOpe='A' AND Operatore=12"_s;
         a.stato.IdProgettoCorrente = 0;
@@ -208,7 +208,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
     void confirmWithoutAProjectAsks() {
-        Ambiente a;
+        AmbienteCreazione a;
         QVERIFY(a.prepara());
         a.stato.FiltroOperatore = u"GrupOpe='B' AND Operatore=99"_s; // nothing to list
         a.stato.IdProgettoCorrente = 0;
@@ -232,12 +232,12 @@ class TestCreaDomanda : public QObject {
     Q_OBJECT
 private slots:
     void createsNumbersAndFillsTheRow() {
-        Ambiente a;
+        AmbienteCreazione a;
         QVERIFY2(a.prepara(), qPrintable(a.db.lastError() + a.server.errorString()));
         a.sceltaProgetto(2000123);
         a.richiestaNumero();
         a.ui.expectBox(u"Domanda inserita correttamente e selezionata."_s, {}, ui::Answer::Ok);
-        QVERIFY(applicant::CreaNuovaDomanda(a.stato, a.servizi, Ambiente::scelta(), nullptr));
+        QVERIFY(applicant::CreaNuovaDomanda(a.stato, a.servizi, AmbienteCreazione::scelta(), nullptr));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
 
         const int n = 1001; // the stand-in's first number
@@ -281,7 +281,8 @@ private slots:
             a.sceltaProgetto(1000001);
             a.richiestaNumero();
             a.ui.expectBox(u"Domanda inserita correttamente e selezionata."_s, {}, ui::Answer::Ok);
-            QVERIFY(applicant::CreaNuovaDomanda(a.stato, a.servizi, Ambiente::scelta(prov), nullptr));
+            QVERIFY(
+                applicant::CreaNuovaDomanda(a.stato, a.servizi, AmbienteCreazione::scelta(prov), nullptr));
             QCOMPARE(a.colonna(a.stato.NumDomaCorrente, u"Domanda"_s).toInt(), atteso);
         }
         QCOMPARE(a.stato.NumDomaCorrente, 1004);
@@ -290,7 +291,7 @@ private slots:
     }
 
     void noProjectChosen() {
-        Ambiente a;
+        AmbienteCreazione a;
         QVERIFY(a.prepara());
         a.ui.onModal(u"SeleProge"_s, [](QDialog* d) {
             d->findChild<QAbstractButton*>(u"cmdAnnul"_s)->click();
@@ -301,7 +302,7 @@ private slots:
                        u"di domanda."_s,
                        u"Piano non selezionato"_s, ui::Answer::Ok);
         const int prima = a.righeDomande();
-        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, Ambiente::scelta(), nullptr));
+        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, AmbienteCreazione::scelta(), nullptr));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.righeDomande(), prima);
         a.contestoInvariato();
@@ -317,7 +318,7 @@ private slots:
     void refusedNumberAddsNothing() {
         QFETCH(QByteArray, risposta);
         QFETCH(bool, html);
-        Ambiente a;
+        AmbienteCreazione a;
         QVERIFY(a.prepara());
         a.server.setReply(u"/servizi/nreg.asp"_s, risposta);
         a.sceltaProgetto(2000123);
@@ -327,7 +328,7 @@ private slots:
                                  html ? u"ERRORE"_s : u"Errore restituito dal Server"_s, ui::Answer::Ok);
         a.ui.expectBox(a.nonRiuscito(), {}, ui::Answer::Ok);
         const int prima = a.righeDomande();
-        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, Ambiente::scelta(), nullptr));
+        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, AmbienteCreazione::scelta(), nullptr));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.righeDomande(), prima);
         QCOMPARE(QFile::exists(a.db.folder() + u"/ErrServer.html"_s), html);
@@ -335,7 +336,7 @@ private slots:
     }
 
     void cancelledWindowAddsNothing() {
-        Ambiente a;
+        AmbienteCreazione a;
         QVERIFY(a.prepara());
         a.sceltaProgetto(2000123);
         a.ui.onModal(u"FrmnReg"_s, [](QDialog* d) {
@@ -343,14 +344,14 @@ private slots:
             return ScriptedUi::OwnResult;
         });
         a.ui.expectBox(a.nonRiuscito(), {}, ui::Answer::Ok);
-        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, Ambiente::scelta(), nullptr));
+        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, AmbienteCreazione::scelta(), nullptr));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(a.server.requests().isEmpty());
         a.contestoInvariato();
     }
 
     void numberAlreadyTakenIsRefused() {
-        Ambiente a;
+        AmbienteCreazione a;
         QVERIFY(a.prepara());
         a.server.setReply(u"/servizi/nreg.asp"_s, "501");
         a.sceltaProgetto(2000123);
@@ -360,7 +361,7 @@ private slots:
             ui::Answer::Ok);
         a.ui.expectBox(a.nonRiuscito(), {}, ui::Answer::Ok);
         const int prima = a.righeDomande();
-        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, Ambiente::scelta(), nullptr));
+        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, AmbienteCreazione::scelta(), nullptr));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.righeDomande(), prima);
         QCOMPARE(a.colonna(501, u"GrupOpe"_s).toString(),
@@ -369,7 +370,7 @@ private slots:
     }
 
     void failedCopyRollsBackTheNewRow() {
-        Ambiente a;
+        AmbienteCreazione a;
         QVERIFY(a.prepara());
         // the registry no longer holds the operator: nothing to copy
         QVERIFY(a.db.exec(u"DELETE FROM CorsiOper WHERE GrupOpe = 'A'"_s));
@@ -377,7 +378,7 @@ private slots:
         a.richiestaNumero();
         a.ui.expectBoxContaining(u"La domanda non è stata inserita."_s, {}, ui::Answer::Ok);
         const int prima = a.righeDomande();
-        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, Ambiente::scelta(), nullptr));
+        QVERIFY(!applicant::CreaNuovaDomanda(a.stato, a.servizi, AmbienteCreazione::scelta(), nullptr));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.righeDomande(), prima);
         QVERIFY(a.colonna(1001, u"NumDoma"_s).isNull());

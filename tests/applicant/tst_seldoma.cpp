@@ -18,7 +18,7 @@ using ui::Answer;
 
 namespace {
 
-const QString Titolo = u"Selezione Domanda"_s;
+const QString TitoloRegistro = u"Selezione Domanda"_s;
 
 // Two operators; A has applications 101 (province 002) and 102, 103 (province 001); B has none.
 void popola(Ambiente& a) {
@@ -56,7 +56,7 @@ QStringList colonna0(ui::DataGrid* g) {
 }
 
 // The user picks a row of the list.
-void scegli(ui::DataGrid* g, int riga) {
+void scegliRiga(ui::DataGrid* g, int riga) {
     g->view()->selectionModel()->setCurrentIndex(
         g->model()->index(riga, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -124,7 +124,7 @@ private slots:
         ope->setCurrentIndex(1);
         QCOMPARE(w.FiltroOperatoreScelto(), u"GrupOpe='B' AND Operatore=3"_s);
         QCOMPARE(griglia(w)->model()->rowCount(), 0);
-        a.ui.expectBox(u"E' necessario inserire una domanda"_s, Titolo, Answer::Ok, ui::Buttons::Ok,
+        a.ui.expectBox(u"E' necessario inserire una domanda"_s, TitoloRegistro, Answer::Ok, ui::Buttons::Ok,
                        ui::Icon::Critical);
         a.ui.expectBox(u"Nessuna riga da eliminare."_s, u"Elimina Domanda"_s, Answer::Ok, ui::Buttons::Ok,
                        ui::Icon::Information);
@@ -147,10 +147,10 @@ private slots:
         QCOMPARE(g->row(), -1);
         QCOMPARE(w.ProvScelta(), u"001"_s);
         QCOMPARE(w.DesProvScelta(), u"ALFA"_s);
-        a.ui.expectBox(u"E' necessario selezionare una domanda"_s, Titolo, Answer::Ok);
+        a.ui.expectBox(u"E' necessario selezionare una domanda"_s, TitoloRegistro, Answer::Ok);
         w.cmdConfer_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        scegli(g, 2);
+        scegliRiga(g, 2);
         w.cmdConfer_Click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(a.state.NumDomaCorrente, 101);
@@ -188,8 +188,8 @@ private slots:
         const QString domanda =
             u"E' necessario selezionare una domanda. Premere SI' per selezionarla ora oppure NO "
             u"per terminare l'applicativo"_s;
-        a.ui.expectBox(domanda, Titolo, Answer::Yes, ui::Buttons::YesNo, ui::Icon::Exclamation);
-        a.ui.expectBox(domanda, Titolo, Answer::No);
+        a.ui.expectBox(domanda, TitoloRegistro, Answer::Yes, ui::Buttons::YesNo, ui::Icon::Exclamation);
+        a.ui.expectBox(domanda, TitoloRegistro, Answer::No);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_F1);
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaStampata=-1 WHERE NumDoma=102"_s));
         QVERIFY(apri(a));
         applicant::Seldoma w(a.state, a.services);
-        scegli(griglia(w), 0);
+        scegliRiga(griglia(w), 0);
         a.ui.expectBox(u"Confermi la cancellazione della domanda n. 102 ?"_s, {}, Answer::Ok,
                        ui::Buttons::OkCancel, ui::Icon::Information);
         a.ui.expectBox(u"Domanda già stampata in definitivo. Non è possibile cancellarla"_s,
@@ -268,7 +268,7 @@ private slots:
         a.state.OperatoreCorrente = u"7"_s;
         a.state.DenominazioneOPCorrente = u"FORMAZIONE SRL"_s;
         applicant::Seldoma w(a.state, a.services);
-        scegli(griglia(w), 2);
+        scegliRiga(griglia(w), 2);
         a.ui.expectBox(u"Confermi la cancellazione della domanda n. 101 ?"_s, {}, Answer::Cancel);
         w.cmdElimina_Click();
         QCOMPARE(a.db.scalar(u"SELECT count(*) FROM Domande"_s).toInt(), 3);

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,11 +21,11 @@ using applicant::Soggetto;
 
 namespace {
 
-const QString Titolo = u"Sezione 1.1 - Soggetti Promotori"_s;
+const QString TitoloPromotori = u"Sezione 1.1 - Soggetti Promotori"_s;
 
 // Two parties in the registry, the first with two components and its defaults; two provinces of
 // the region.
-bool registro(AmbienteDomanda& a) {
+bool registroPromotori(AmbienteDomanda& a) {
     a.ok = a.ok && a.db.exec(u"UPDATE Province SET REGIONE='01' WHERE Prov IN ('015', '058')"_s);
     a.ins(u"PromotoriSostenitori_Oper", {{u"GrupOpe", u"P"},
                                          {u"Operatore", 1},
@@ -81,7 +82,7 @@ bool sezioneCompleta(AmbienteDomanda& a, const QString& prov) {
                {prov});
 }
 
-void scegli(frmSoggettiPromotori& w, int riga) {
+void scegliSoggetto(frmSoggettiPromotori& w, int riga) {
     QVERIFY(w.griglia()->model()->setCurrentRow(riga));
 }
 
@@ -172,7 +173,7 @@ private slots:
 
     void panelOfAPartyOutsideTheRegistry() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroPromotori(a));
         QVERIFY(a.db.insert(u"SchedePromotoriSostenitori"_s, {{u"NumDoma"_s, 7},
                                                               {u"GrupOpe"_s, u"Z"_s},
                                                               {u"Operatore"_s, 9},
@@ -200,7 +201,7 @@ private slots:
 
     void promoterMarkingIsExclusive() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a) && parte(a, 7, 1, false) && parte(a, 7, 40000, false) &&
+        QVERIFY(a.ok && registroPromotori(a) && parte(a, 7, 1, false) && parte(a, 7, 40000, false) &&
                 parte(a, 8, 1, true));
         db::Connection& c = a.de.CorsiDB();
         using E = applicant::EsitoPromotore;
@@ -220,11 +221,11 @@ private slots:
 
     void okWithoutPromoterIsRefused() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a) && parte(a, 7, 1, false));
+        QVERIFY(a.ok && registroPromotori(a) && parte(a, 7, 1, false));
         frmSoggettiPromotori w(a.stato, a.servizi);
         QVERIFY(campo<QGroupBox>(w, u"fDomandaPrecedente"_s)->isEnabled());
         QVERIFY(!campo<QGroupBox>(w, u"fSoggettoPromotore"_s)->isEnabled());
-        a.ui.expectBox(u"E' necessario indicare il Soggetto Promotore"_s, Titolo, ui::Answer::Ok,
+        a.ui.expectBox(u"E' necessario indicare il Soggetto Promotore"_s, TitoloPromotori, ui::Answer::Ok,
                        ui::Buttons::Ok, ui::Icon::Critical);
         w.cmdOK_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
@@ -233,7 +234,7 @@ private slots:
 
     void noPartiesOkClosesWithoutTouching() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroPromotori(a));
         QVERIFY(a.db.exec(u"UPDATE Domande SET P_DomPrece='9'"_s));
         frmSoggettiPromotori w(a.stato, a.servizi);
         QVERIFY(!campo<QGroupBox>(w, u"fDomandaPrecedente"_s)->isEnabled());
@@ -246,7 +247,7 @@ private slots:
 
     void addMarkFillAndSave() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroPromotori(a));
         frmSoggettiPromotori w(a.stato, a.servizi);
         for (int codice : {40000, 1}) {
             a.ui.onModal(u"frmElencoOperatori"_s, [codice](QDialog* d) {
@@ -265,7 +266,7 @@ private slots:
         QCOMPARE(w.griglia()->model()->text(0, 3), u"NO"_s);
 
         // The first party made promoting: the registry's defaults fill the panel.
-        scegli(w, 0);
+        scegliSoggetto(w, 0);
         w.GrdSoggetti_DblClick();
         QCOMPARE(w.griglia()->model()->text(0, 3), u"SI"_s);
         QVERIFY(campo<QGroupBox>(w, u"fSoggettoPromotore"_s)->isEnabled());
@@ -277,11 +278,11 @@ private slots:
         QCOMPARE(campo<QLabel>(w, u"lbCodFiscale"_s)->text(), u"CF0001"_s);
 
         // Only one promoting party.
-        scegli(w, 1);
+        scegliSoggetto(w, 1);
         a.ui.expectBox(
             u"E' già stato indicato un Soggetto Promotore. Per selezionarne un'altro occorre prima "
             u"deselezionarlo."_s,
-            Titolo, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+            TitoloPromotori, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         w.GrdSoggetti_DblClick();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
 
@@ -295,8 +296,8 @@ private slots:
         prov->setCurrentIndex(prov->findText(u"REGIONE LORVENIA"_s));
         campo<QLineEdit>(w, u"txtDirettiva"_s)->setText(u"BANDO"_s);
         campo<QLineEdit>(w, u"txtAnnoDirettiva"_s)->setText(u"2021"_s);
-        a.ui.expectBox(u"La data immessa per la domanda precedente non è valida"_s, Titolo, ui::Answer::Ok,
-                       ui::Buttons::Ok, ui::Icon::Critical);
+        a.ui.expectBox(u"La data immessa per la domanda precedente non è valida"_s, TitoloPromotori,
+                       ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
         w.cmdOK_Click();
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QVERIFY(a.valore(u"SELECT P_DomPROV FROM Domande"_s).isNull());
@@ -304,8 +305,8 @@ private slots:
         // A bad address, then a good save of both rows.
         campo<QLineEdit>(w, u"txtGGPrece"_s)->setText(u"28"_s);
         campo<QLineEdit>(w, u"txEmail"_s)->setText(u"senza-chiocciola"_s);
-        a.ui.expectBox(u"L'indirizzo e-mail deve contenere il carattere '@'."_s, Titolo, ui::Answer::Ok,
-                       ui::Buttons::Ok, ui::Icon::Information);
+        a.ui.expectBox(u"L'indirizzo e-mail deve contenere il carattere '@'."_s, TitoloPromotori,
+                       ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
         w.cmdOK_Click();
         campo<QLineEdit>(w, u"txEmail"_s)->setText(u"nuovo@primo.it"_s);
         w.cmdOK_Click();
@@ -323,7 +324,7 @@ private slots:
 
     void savedValuesAreNeverReplacedByTheRegistry() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroPromotori(a));
         QVERIFY(parte(a, 7, 1, true, {{u"Corrispondenza"_s, 99}, {u"Email"_s, u"mio@primo.it"_s}}));
         frmSoggettiPromotori w(a.stato, a.servizi);
         QCOMPARE(w.promotore(), (Soggetto{u"P"_s, 1}));
@@ -331,11 +332,11 @@ private slots:
         QCOMPARE(campo<QLineEdit>(w, u"txRiferimento"_s)->text(), u"RIF REGISTRO"_s); // left empty by the row
         QVERIFY(campo<QComboBox>(w, u"cmbCorrispondenza"_s)->currentText().startsWith(u"    2 - "_s));
         // Unmarked and marked again: the saved values come back.
-        scegli(w, 0);
+        scegliSoggetto(w, 0);
         w.GrdSoggetti_DblClick();
         QVERIFY(campo<QLineEdit>(w, u"txEmail"_s)->text().isEmpty());
         QVERIFY(!campo<QGroupBox>(w, u"fSoggettoPromotore"_s)->isEnabled());
-        scegli(w, 0);
+        scegliSoggetto(w, 0);
         w.GrdSoggetti_DblClick();
         QCOMPARE(campo<QLineEdit>(w, u"txEmail"_s)->text(), u"mio@primo.it"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
@@ -343,11 +344,11 @@ private slots:
 
     void lockedApplicationOkClosesAndWritesNothing() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroPromotori(a));
         QVERIFY(parte(a, 7, 1, true, {{u"Email"_s, u"non valida"_s}}));
         a.stato.DomandaBloccata = true;
         a.ui.expectBox(u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s,
-                       Titolo, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+                       TitoloPromotori, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
         frmSoggettiPromotori w(a.stato, a.servizi);
         for (const char16_t* n : {u"fDomandaPrecedente", u"fSoggettoPromotore"})
             QVERIFY(!campo<QGroupBox>(w, QString::fromUtf16(n))->isEnabled());
@@ -363,7 +364,7 @@ private slots:
 
     void unmatchedProvinceSurvivesAnUnchangedOk() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a) && sezioneCompleta(a, u"999"_s));
+        QVERIFY(a.ok && registroPromotori(a) && sezioneCompleta(a, u"999"_s));
         frmSoggettiPromotori w(a.stato, a.servizi);
         QCOMPARE(campo<QComboBox>(w, u"cmbDomProv"_s)->currentText(), u"999"_s);
         QVERIFY(
@@ -376,7 +377,7 @@ private slots:
 
     void provinceChosenAgainAfterReload() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a) && sezioneCompleta(a, u"058"_s));
+        QVERIFY(a.ok && registroPromotori(a) && sezioneCompleta(a, u"058"_s));
         frmSoggettiPromotori w(a.stato, a.servizi);
         QCOMPARE(campo<QComboBox>(w, u"cmbDomProv"_s)->currentText(), u"PROVINCIA DI ROMA"_s);
         auto* prov = campo<QComboBox>(w, u"cmbDomProv"_s);
@@ -388,13 +389,13 @@ private slots:
 
     void failedSaveLeavesBothRows() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a) && sezioneCompleta(a, u"RXQ"_s));
+        QVERIFY(a.ok && registroPromotori(a) && sezioneCompleta(a, u"RXQ"_s));
         QVERIFY(a.db.exec(u"CREATE TRIGGER rifiuta BEFORE UPDATE ON SchedePromotoriSostenitori BEGIN "
                           u"SELECT RAISE(ABORT, 'rifiutato'); END"_s));
         frmSoggettiPromotori w(a.stato, a.servizi);
         campo<QLineEdit>(w, u"txtDomPrece"_s)->setText(u"55"_s);
         campo<QLineEdit>(w, u"txEmail"_s)->setText(u"altro@primo.it"_s);
-        a.ui.expectBoxContaining(u"I dati della sezione non sono stati modificati."_s, Titolo,
+        a.ui.expectBoxContaining(u"I dati della sezione non sono stati modificati."_s, TitoloPromotori,
                                  ui::Answer::Ok);
         w.cmdOK_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
@@ -407,12 +408,12 @@ private slots:
     // the promoter mark meanwhile, "Ok" refuses and offers to read again.
     void panelIsSavedOnItsOwnPartyOnly() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a) && sezioneCompleta(a, u"RXQ"_s));
+        QVERIFY(a.ok && registroPromotori(a) && sezioneCompleta(a, u"RXQ"_s));
         QVERIFY(parte(a, 7, 40000, false));
         frmSoggettiPromotori w(a.stato, a.servizi);
         campo<QLineEdit>(w, u"txEmail"_s)->setText(u"pannello@primo.it"_s);
         QVERIFY(a.db.exec(u"UPDATE SchedePromotoriSostenitori SET Promotore = (Operatore = 40000) * -1"_s));
-        a.ui.expectBoxContaining(u"non è più il Soggetto Promotore"_s, Titolo, ui::Answer::No);
+        a.ui.expectBoxContaining(u"non è più il Soggetto Promotore"_s, TitoloPromotori, ui::Answer::No);
         w.cmdOK_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(
@@ -427,7 +428,7 @@ private slots:
     // A transmitted application takes no parties from another one.
     void importIntoTransmittedIsRefused() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroPromotori(a));
         QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 8}, {u"GrupOpe", u"A"}, {u"Operatore", 123}}));
         QVERIFY(parte(a, 8, 1, true));
         QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaTrasmessa = -1 WHERE NumDoma = 7"_s));
@@ -437,13 +438,13 @@ private slots:
 
     void removeAsksFirst() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a) && sezioneCompleta(a, u"RXQ"_s));
+        QVERIFY(a.ok && registroPromotori(a) && sezioneCompleta(a, u"RXQ"_s));
         frmSoggettiPromotori w(a.stato, a.servizi);
         const QString domanda = u"Sei sicuro di voler rimuovere il Soggetto selezionato?"_s;
-        a.ui.expectBox(domanda, Titolo, ui::Answer::No, ui::Buttons::YesNo, ui::Icon::Information);
+        a.ui.expectBox(domanda, TitoloPromotori, ui::Answer::No, ui::Buttons::YesNo, ui::Icon::Information);
         w.cmdRimuovi_Click();
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM SchedePromotoriSostenitori"_s).toInt(), 1);
-        a.ui.expectBox(domanda, Titolo, ui::Answer::Yes);
+        a.ui.expectBox(domanda, TitoloPromotori, ui::Answer::Yes);
         w.cmdRimuovi_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM SchedePromotoriSostenitori"_s).toInt(), 0);
@@ -455,7 +456,7 @@ private slots:
 
     void dayAndMonthGetTwoDigits() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a) && parte(a, 7, 1, false));
+        QVERIFY(a.ok && registroPromotori(a) && parte(a, 7, 1, false));
         frmSoggettiPromotori w(a.stato, a.servizi);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -473,7 +474,7 @@ private slots:
 
     void importCopiesAllRowsOrNone() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroPromotori(a));
         QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 8}, {u"GrupOpe", u"A"}, {u"Operatore", 123}}));
         QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 9}, {u"GrupOpe", u"B"}, {u"Operatore", 5}}));
         QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 10}, {u"GrupOpe", u"A"}, {u"Operatore", 123}}));
@@ -503,7 +504,7 @@ private slots:
 
     void importOfferThenSection() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroPromotori(a));
         QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 8}, {u"GrupOpe", u"A"}, {u"Operatore", 123}}));
         QVERIFY(parte(a, 8, 1, true) && parte(a, 8, 40000, false));
         const QString offerta =
@@ -511,7 +512,7 @@ private slots:
             u"'elenco dei Soggetti Promotori / Sostenitori da una di esse ?"_s;
         // Yes, then "Seleziona scheda": the parties are copied and the section opens on them.
         int righe = -1;
-        a.ui.expectBox(offerta, Titolo, ui::Answer::Yes, ui::Buttons::YesNo, ui::Icon::Information);
+        a.ui.expectBox(offerta, TitoloPromotori, ui::Answer::Yes, ui::Buttons::YesNo, ui::Icon::Information);
         a.ui.onModal(u"frmElencoSchedePrecedenti"_s, [&](QDialog* d) {
             auto* e = static_cast<applicant::frmElencoSchedePrecedenti*>(d);
             if (e->lstDomande()->count() != 1 || e->lstDomande()->item(0)->text() != u"Domanda n. 8" ||
@@ -537,13 +538,13 @@ private slots:
 
     void importDeclinedOrCancelledCopiesNothing() {
         AmbienteDomanda a;
-        QVERIFY(a.ok && registro(a));
+        QVERIFY(a.ok && registroPromotori(a));
         QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 8}, {u"GrupOpe", u"A"}, {u"Operatore", 123}}));
         QVERIFY(parte(a, 8, 1, true));
-        a.ui.expectBoxContaining(u"si desidera importare"_s, Titolo, ui::Answer::No);
+        a.ui.expectBoxContaining(u"si desidera importare"_s, TitoloPromotori, ui::Answer::No);
         a.ui.onModal(u"frmSoggettiPromotori"_s, [](QDialog*) { return int(QDialog::Accepted); });
         applicant::ApriSezioneSoggetti(a.stato, a.servizi, nullptr);
-        a.ui.expectBoxContaining(u"si desidera importare"_s, Titolo, ui::Answer::Yes);
+        a.ui.expectBoxContaining(u"si desidera importare"_s, TitoloPromotori, ui::Answer::Yes);
         a.ui.onModal(u"frmElencoSchedePrecedenti"_s, [](QDialog* d) {
             static_cast<applicant::frmElencoSchedePrecedenti*>(d)->cmdAnnulla_Click();
             return testsupport::ScriptedUi::OwnResult;
@@ -551,7 +552,7 @@ private slots:
         a.ui.onModal(u"frmSoggettiPromotori"_s, [](QDialog*) { return int(QDialog::Accepted); });
         applicant::ApriSezioneSoggetti(a.stato, a.servizi, nullptr);
         // Closed without either button: nothing further opens.
-        a.ui.expectBoxContaining(u"si desidera importare"_s, Titolo, ui::Answer::Yes);
+        a.ui.expectBoxContaining(u"si desidera importare"_s, TitoloPromotori, ui::Answer::Yes);
         a.ui.onModal(u"frmElencoSchedePrecedenti"_s, [](QDialog*) { return int(QDialog::Rejected); });
         applicant::ApriSezioneSoggetti(a.stato, a.servizi, nullptr);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));

@@ -1,4 +1,5 @@
 #include "AmbienteCorsi.h"
+#include "SchedaCorsiProva.h"
 #include "TestRegistry.h"
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
@@ -47,7 +48,6 @@ Edizione senzaDescrizioni(Edizione e) {
 }
 
 const QString kNessuno = u" Nessun intervento \r\n Vuoi inserirne uno ? "_s;
-const QString kBloccata = u"Comunicazione già TRASMESSA\r\nNon sarà possibile modificarne i dati"_s;
 
 } // namespace
 

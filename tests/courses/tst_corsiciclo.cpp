@@ -1,4 +1,5 @@
 #include "AmbienteCorsi.h"
+#include "SchedaCorsiProva.h"
 #include "TestRegistry.h"
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
@@ -48,10 +49,6 @@ void modelloMacrocorso(AmbienteCorsi& a) {
                                                             {u"Denominazione", u"MAIRIE"},
                                                             {u"PersonaRif", u"M. DUPONT"},
                                                             {u"TipoPartner", u"A"}});
-}
-
-ui::PictureButton* pulsante(const Corsi& w, const QString& nome) {
-    return w.findChild<ui::PictureButton*>(nome);
 }
 
 QString abilitati(const Corsi& w, std::initializer_list<QString> nomi) {

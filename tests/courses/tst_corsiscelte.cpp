@@ -1,4 +1,5 @@
 #include "AmbienteCorsi.h"
+#include "SchedaCorsiProva.h"
 #include "TestRegistry.h"
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
@@ -19,12 +20,6 @@ using namespace Qt::StringLiterals;
 using courses::Corsi;
 
 namespace {
-
-const QString kBloccata = u"Comunicazione già TRASMESSA\r\nNon sarà possibile modificarne i dati"_s;
-
-ui::PictureButton* pulsante(const Corsi& w, const QString& nome) {
-    return w.findChild<ui::PictureButton*>(nome);
-}
 
 // Macrocourse 5 complete: its plan's protocol, classification, country, recipient type and
 // the template lines the copy reads; macrocourse 15 the same, so that a test can break it.

@@ -28,7 +28,7 @@ PartnerEstero completo() {
 }
 
 // Fills the dialog with a whole partner of the given name.
-void compila(QWidget* d, const QString& nome) {
+void compilaPartner(QWidget* d, const QString& nome) {
     scrivi(d, u"txtDenominazione"_s, nome);
     scrivi(d, u"cmbSpeseViaggi"_s, u"FR  FRANCIA"_s);
     scrivi(d, u"txtCitta"_s, u"PARIGI"_s);
@@ -91,7 +91,7 @@ private slots:
         AmbientePartner a;
         QVERIFY(a.ok);
         FrmPartnerEstero d(a.stato, a.servizi);
-        compila(&d, u"ALFA"_s);
+        compilaPartner(&d, u"ALFA"_s);
         scrivi(&d, u"txtNumTel"_s, QString());
         a.ui.expectBox(u"Inserire il numero di telefono."_s, u"Verifica dati"_s, ui::Answer::Ok,
                        ui::Buttons::Ok, ui::Icon::Critical);
@@ -110,7 +110,7 @@ private slots:
         QVERIFY(a.ok && a.partner(u"ALFA"_s));
         FrmPartnerEstero d(a.stato, a.servizi);
         d.show();
-        compila(&d, u"ALFA"_s);
+        compilaPartner(&d, u"ALFA"_s);
         a.ui.expectBox(u"Il soggetto partner 'ALFA' è stato già inserito.\r\nCambiare il codice fiscale e "
                        u"riprovare a salvare."_s,
                        {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(a.ok);
         {
             FrmPartnerEstero d(a.stato, a.servizi);
-            compila(&d, u"L'ARTE DEL VIAGGIO"_s);
+            compilaPartner(&d, u"L'ARTE DEL VIAGGIO"_s);
             scrivi(&d, u"cmbSpeseViaggi"_s, u"DE  GERMANIA"_s);
             scrivi(&d, u"txtCitta"_s, u"BERLINO#1"_s);
             QVERIFY(d.ControllaESalva());
@@ -311,7 +311,7 @@ private slots:
         a.stato.DenominazionePartnerEstero.clear();
         FrmPartnerEstero d(a.stato, a.servizi);
         d.show();
-        compila(&d, u"BETA"_s);
+        compilaPartner(&d, u"BETA"_s);
         QVERIFY(a.db.exec(u"CREATE TRIGGER rifiuta BEFORE INSERT ON CorsiPartnerEstero BEGIN "
                           u"SELECT RAISE(ABORT, 'scrittura rifiutata'); END"_s));
         a.ui.expectBoxContaining(
@@ -489,7 +489,7 @@ private slots:
         QVERIFY(a.ui.modalsShown().isEmpty());
         accetta = true;
         a.ui.onModal(u"FrmPartnerEstero"_s, [](QDialog* d) {
-            compila(d, u"NUOVO"_s);
+            compilaPartner(d, u"NUOVO"_s);
             static_cast<FrmPartnerEstero*>(d)->cmdSalva_Click();
             return ScriptedUi::OwnResult;
         });
@@ -563,7 +563,7 @@ private slots:
         qint64 righeAllApertura = -1;
         a.ui.onModal(u"FrmPartnerEstero"_s, [&a, &righeAllApertura](QDialog* d) {
             righeAllApertura = a.conta(u"CorsiPropSpese"_s, u"Corso='0002'"_s);
-            compila(d, u"NUOVO"_s);
+            compilaPartner(d, u"NUOVO"_s);
             static_cast<FrmPartnerEstero*>(d)->cmdSalva_Click();
             return ScriptedUi::OwnResult;
         });

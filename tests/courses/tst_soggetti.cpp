@@ -12,7 +12,7 @@ using testsupport::ScriptedUi;
 
 namespace {
 
-void compila(QWidget* d, const QString& nome) {
+void compilaSoggetto(QWidget* d, const QString& nome) {
     scrivi(d, u"txtDenominazione"_s, nome);
     scrivi(d, u"cmbSpeseViaggi"_s, u"FR  FRANCIA"_s);
     scrivi(d, u"txtCitta"_s, u"LIONE"_s);
@@ -56,7 +56,7 @@ private slots:
         QVERIFY(a.ok);
         FrmSoggetti d(a.stato, a.servizi);
         d.show();
-        compila(&d, u"GAMMA"_s);
+        compilaSoggetto(&d, u"GAMMA"_s);
         if (vuoto != u"txtIndirizzo")
             scrivi(&d, u"txtIndirizzo"_s, u"   "_s); // blanks are content
         scrivi(&d, vuoto, QString());
@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(a.conta(u"SoggettiInteressati"_s), 0);
 
         scrivi(&d, u"cmbSpeseViaggi"_s, u"FR  FRANCIA"_s);
-        compila(&d, u"GAMMA"_s);
+        compilaSoggetto(&d, u"GAMMA"_s);
         scrivi(&d, u"txtMail"_s, u"senza-chiocciola"_s);
         a.ui.expectBoxContaining(QString(), u"Indirizzo e-mail"_s, ui::Answer::Ok);
         d.cmdSalva_Click();
@@ -129,7 +129,7 @@ private slots:
         a.ui.expectBox(u"Selezionare lo stato estero"_s, {}, ui::Answer::Ok);
         d.cmdSalva_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        compila(&d, u"L'OSTELLO"_s);
+        compilaSoggetto(&d, u"L'OSTELLO"_s);
         scrivi(&d, u"cmbSpeseViaggi"_s, u"ES  SPAGNA"_s);
         d.cmdSalva_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
@@ -202,7 +202,7 @@ private slots:
         {
             FrmSoggetti d(a.stato, a.servizi);
             d.show();
-            compila(&d, u"DELTA"_s);
+            compilaSoggetto(&d, u"DELTA"_s);
             a.ui.expectBoxContaining(u"'DELTA' è stato già inserito."_s, {}, ui::Answer::Ok);
             d.cmdSalva_Click();
             QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));

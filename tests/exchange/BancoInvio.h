@@ -6,6 +6,7 @@
 #include "TestDb.h"
 #include "TestFiles.h"
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
@@ -20,8 +21,8 @@ namespace bancoinvio {
 using namespace Qt::StringLiterals;
 using testsupport::ScriptedUi;
 
-inline const QString CrLf = u"\r\n"_s;
-inline const QString NomeFile = u"QD58VREL_12.A345"_s;
+using core::CrLf;
+using testsupport::NomeFile;
 
 // Application 12 of applicant A 345 in a program folder, the stand-in server and the send's services.
 struct Banco {

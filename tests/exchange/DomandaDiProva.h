@@ -7,6 +7,11 @@
 
 namespace testsupport {
 
+// The name of application 12's transmission file.
+inline const QString NomeFile = QStringLiteral("QD58VREL_12.A345");
+// The title of the boxes of the transmission file's creation, before the application's number.
+inline const QString TitoloCreazione = QStringLiteral("Creazione file di trasmissione - ");
+
 // Applicant A 345 with its approved project and two sites: the operating site 1 and the legal seat 2.
 inline bool riempiOperatore(TestDb& t) {
     bool ok = t.insert(u"MacrocorsiProp", {{u"GrupOpe", u"A"},

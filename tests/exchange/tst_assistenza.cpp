@@ -2,6 +2,7 @@
 #include "StandInServer.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
@@ -19,9 +20,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString CrLf = u"\r\n"_s;
+using core::CrLf;
 
-struct Ambiente {
+struct AmbienteAssistenza {
     QTemporaryDir dir;
     testsupport::ScriptedUi ui;
     core::IniFile ini;
@@ -30,7 +31,7 @@ struct Ambiente {
     core::Services servizi;
     testsupport::StandInServer server;
 
-    Ambiente()
+    AmbienteAssistenza()
         : ini(dir.path())
         , utente(dir.filePath(u"utente.ini"_s)) {
         ini.setNomeFile(dir.filePath(u"QD58VREL.INI"_s));
@@ -90,7 +91,7 @@ private slots:
     }
 
     void loadFillsTheWindow() {
-        Ambiente a;
+        AmbienteAssistenza a;
         exchange::frmEmail f(a.stato, a.servizi);
         QCOMPARE(f.findChild<QLineEdit*>(u"txtMittente"_s)->text(), u"Indirizzo e-mail..."_s);
         QCOMPARE(f.findChild<QLineEdit*>(u"txtOggetto"_s)->text(), u"QD58VREL (ver. 1.0.8)"_s);
@@ -102,7 +103,7 @@ private slots:
     }
 
     void sendsTheFieldsAndShowsTheReply() {
-        Ambiente a;
+        AmbienteAssistenza a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         exchange::frmEmail f(a.stato, a.servizi);
         f.show();
@@ -127,7 +128,7 @@ private slots:
     }
 
     void missingFieldStopsWithFocus() {
-        Ambiente a;
+        AmbienteAssistenza a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         exchange::frmEmail f(a.stato, a.servizi);
         f.show();
@@ -142,7 +143,7 @@ private slots:
     }
 
     void defaultAddressIsRefused() {
-        Ambiente a;
+        AmbienteAssistenza a;
         exchange::frmEmail f(a.stato, a.servizi);
         a.ui.expectBox(u"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente."_s,
                        u"Controllo Email"_s, ui::Answer::Ok);
@@ -152,7 +153,7 @@ private slots:
     }
 
     void htmlReplyWritesErrServer() {
-        Ambiente a;
+        AmbienteAssistenza a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         const QByteArray pagina("<HTML><BODY>Errore</BODY></HTML>");
         a.server.setReply(u"/servizi/assistenza.asp"_s, pagina, 500);
@@ -172,7 +173,7 @@ private slots:
     }
 
     void refusalIsShownInFull() {
-        Ambiente a;
+        AmbienteAssistenza a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setReply(u"/servizi/assistenza.asp"_s, "Richiesta in errore");
         exchange::frmEmail f(a.stato, a.servizi);
@@ -189,7 +190,7 @@ private slots:
     }
 
     void esciCancelsTheRunningRequest() {
-        Ambiente a;
+        AmbienteAssistenza a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setSilent(u"/servizi/assistenza.asp"_s);
         exchange::frmEmail f(a.stato, a.servizi);

@@ -26,7 +26,6 @@ QString cartellaDati() {
         .filePath(u"tests/exchange/trasm"_s);
 }
 
-const QString Titolo = u"Creazione file di trasmissione - "_s;
 const QString DopoErrore = u"\n\rdurante la creazione del file di trasmissione con i dati della domanda"_s;
 
 QString messaggioErrore(const QString& numero, const QString& descrizione) {
@@ -68,14 +67,14 @@ private:
 };
 
 // A test database with its connection and the writer over the database's folder.
-struct Banco {
+struct BancoCreazione {
     TestDb t;
     db::Connection cn;
     ScriptedUi ui;
     UiConGancio uiGancio{ui};
     exchange::mdCreaFileTrasm scrittore;
 
-    explicit Banco(bool debug = false)
+    explicit BancoCreazione(bool debug = false)
         : scrittore(uiGancio, cn, t.folder(), debug) {
         scrittore.impostaData(QDate(2019, 3, 15));
         scrittore.EmailMittente = u"m.rossi@ditta.it"_s;
@@ -226,7 +225,7 @@ class TestCreaFileTrasm : public QObject {
     Q_OBJECT
 private slots:
     void fileDiRiferimento() {
-        Banco b;
+        BancoCreazione b;
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         QVERIFY(b.scrittore.CreaFile(12));
@@ -248,7 +247,7 @@ private slots:
     // regard to case, and a line of the same code at another site is no line of it.
     void speseDellEdizione() {
         const auto rigaE = [](const QString& codiceSpese) {
-            Banco b;
+            BancoCreazione b;
             if (!b.apri() || !riempi(b.t) ||
                 !b.t.exec(u"UPDATE CorsiProp SET Corso='AB01' WHERE Corso='0001'"_s) ||
                 !b.t.exec(u"UPDATE CorsiPropSpese SET Corso=? WHERE Corso='0001'"_s, {codiceSpese}) ||
@@ -277,7 +276,7 @@ private slots:
     }
 
     void secondaCreazioneSostituisceIlFile() {
-        Banco b;
+        BancoCreazione b;
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         testsupport::writeBytes(b.percorso(u"QD58VREL_12.A345"_s), QByteArray(10000, 'x'));
@@ -289,7 +288,7 @@ private slots:
     }
 
     void nomeInDebug() {
-        Banco b(true);
+        BancoCreazione b(true);
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         b.ui.expectBox(
@@ -306,17 +305,17 @@ private slots:
         QTest::addColumn<bool>("debug");
         QTest::addColumn<QStringList>("messaggi"); // text | title, in order
         const QString dopoScrittore =
-            messaggioErrore(u" 0"_s, QString()) + u'|' + Titolo + u"Nomina_e_Crea"_s;
+            messaggioErrore(u" 0"_s, QString()) + u'|' + testsupport::TitoloCreazione + u"Nomina_e_Crea"_s;
         const QString debug =
             u"Modifico il nome perchè il file non venga acquisito se mi dimentico di rimuoverlo dal server.|"_s;
         const QString nessunaDomanda =
-            u"ANOMALIA: domanda non trovata nella tavola delle domande. Impossibile continuare|"_s + Titolo +
-            u"NomeFile"_s;
-        const QString nessunCorso =
-            u"ANOMALIA: nessun corso trovato. Impossibile continuare|"_s + Titolo + u"ScriviRec_E"_s;
+            u"ANOMALIA: domanda non trovata nella tavola delle domande. Impossibile continuare|"_s +
+            testsupport::TitoloCreazione + u"NomeFile"_s;
+        const QString nessunCorso = u"ANOMALIA: nessun corso trovato. Impossibile continuare|"_s +
+                                    testsupport::TitoloCreazione + u"ScriviRec_E"_s;
         const QString nessunaSede =
-            u"ANOMALIA: Sede Legale del Soggetto Attuatore non trovata. Impossibile continuare|"_s + Titolo +
-            u"ScriviRec_B"_s;
+            u"ANOMALIA: Sede Legale del Soggetto Attuatore non trovata. Impossibile continuare|"_s +
+            testsupport::TitoloCreazione + u"ScriviRec_B"_s;
         const QString bloccante = u"Errore durante la creazione del file da trasmettere|Errore Bloccante"_s;
         QTest::newRow("no application") << u"domanda"_s << false << QStringList{nessunaDomanda};
         QTest::newRow("no application, debug") << u"domanda"_s << true << QStringList{nessunaDomanda};
@@ -333,7 +332,7 @@ private slots:
         QFETCH(QString, caso);
         QFETCH(bool, debug);
         QFETCH(QStringList, messaggi);
-        Banco b(debug);
+        BancoCreazione b(debug);
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         qint32 n = 12;
@@ -362,7 +361,7 @@ private slots:
 
     void cartellaMancante() {
         // The file cannot be written: the creation fails with the file error and leaves nothing.
-        Banco b;
+        BancoCreazione b;
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         exchange::mdCreaFileTrasm scrittore(b.uiGancio, b.cn, b.percorso(u"manca"_s), false);
@@ -370,7 +369,7 @@ private slots:
         b.ui.expectBoxContaining(
             u"Errore  75 --> Errore di accesso al percorso/file: Impossibile scrivere il file "_s +
                 b.percorso(u"manca/QD58VREL_12.A345"_s) + u": cartella inesistente."_s,
-            Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+            testsupport::TitoloCreazione + u"Nomina_e_Crea"_s, ui::Answer::Ok);
         QVERIFY(!scrittore.CreaFile(12));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QCOMPARE(scrittore.NomeFileTrasmissione, QString());
@@ -379,12 +378,14 @@ private slots:
     }
 
     void dopoUnFallimentoSiRiprova() {
-        Banco b;
+        BancoCreazione b;
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         QVERIFY(b.t.exec(u"UPDATE CorsiProp SET NumDoma=99"_s));
-        b.ui.expectBoxContaining(u"nessun corso"_s, Titolo + u"ScriviRec_E"_s, ui::Answer::Ok);
-        b.ui.expectBox(messaggioErrore(u" 0"_s, QString()), Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+        b.ui.expectBoxContaining(u"nessun corso"_s, testsupport::TitoloCreazione + u"ScriviRec_E"_s,
+                                 ui::Answer::Ok);
+        b.ui.expectBox(messaggioErrore(u" 0"_s, QString()), testsupport::TitoloCreazione + u"Nomina_e_Crea"_s,
+                       ui::Answer::Ok);
         QVERIFY(!b.scrittore.CreaFile(12));
         QVERIFY(b.t.exec(u"UPDATE CorsiProp SET NumDoma=12"_s));
         QVERIFY(b.scrittore.CreaFile(12));
@@ -404,19 +405,21 @@ private slots:
     void riprovaInDebug() {
         QFETCH(bool, spesa);
         QFETCH(bool, riprova);
-        Banco b(true);
+        BancoCreazione b(true);
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         if (spesa)
             QVERIFY(b.t.exec(u"UPDATE CorsiPropSpese SET TotaleSpesa=NULL WHERE CodSpesa=32"_s));
         else
             QVERIFY(b.t.exec(u"ALTER TABLE CorsiPartnerEstero RENAME TO Altrove"_s));
-        const QString titolo = spesa ? u"Errore Bloccante"_s : Titolo + u"ScriviRec_F"_s;
+        const QString titolo =
+            spesa ? u"Errore Bloccante"_s : testsupport::TitoloCreazione + u"ScriviRec_F"_s;
         b.ui.expectBoxContaining(u"Modifico il nome"_s, {}, ui::Answer::Ok);
         b.ui.expectBoxContaining(u"scegliere riprova per ritentare"_s, titolo,
                                  riprova ? ui::Answer::Retry : ui::Answer::Cancel);
         if (!riprova)
-            b.ui.expectBox(messaggioErrore(u" 0"_s, QString()), Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+            b.ui.expectBox(messaggioErrore(u" 0"_s, QString()),
+                           testsupport::TitoloCreazione + u"Nomina_e_Crea"_s, ui::Answer::Ok);
         // The data are mended while the retry box is up: the retry reads them again.
         int riprove = 0;
         b.uiGancio.gancio = [&](const QString& testo) {
@@ -443,7 +446,7 @@ private slots:
     }
 
     void sedeLegaleSenzaEdizioni() {
-        Banco b;
+        BancoCreazione b;
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         // The legal seat holds no edition: its row comes from the applicant's sites.
@@ -458,7 +461,7 @@ private slots:
 
     void domandaNonCorrente() {
         // Two applications: each file carries its own total and expense lines.
-        Banco b;
+        BancoCreazione b;
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t, 12));
         QVERIFY(riempiDomanda(b.t, 14));
@@ -471,7 +474,7 @@ private slots:
     }
 
     void numeroDomandaAlLimite() {
-        Banco b;
+        BancoCreazione b;
         QVERIFY(b.apri());
         const qint32 n = std::numeric_limits<qint32>::max();
         QVERIFY(riempi(b.t, n));
@@ -484,7 +487,7 @@ private slots:
 
     void testiSuUnaRiga() {
         // Every CR and LF of any text becomes a blank; a Null role gives an empty field.
-        Banco b;
+        BancoCreazione b;
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
         QVERIFY(b.t.exec(u"UPDATE CorsiPartnerEstero SET Indirizzo=?, PersonaRif=? WHERE Corso='0001'"_s,

@@ -21,8 +21,7 @@ using testsupport::TestDb;
 
 namespace {
 
-const QString Titolo = u"Creazione file di trasmissione - "_s;
-const QString NomeFile = u"QD58VREL_12.A345"_s;
+using testsupport::NomeFile;
 
 // Application 12 with 400 editions at site 2 (0001 and 0002 from the common fixture, then
 // 0003 to 0400), each of the new ones with one foreign partner.
@@ -139,7 +138,7 @@ private slots:
         // no name, so no file of this creation either).
         if (procedura != u"NomeFile"_s)
             testsupport::writeBytes(q.percorso(), "vecchio");
-        q.ui.expectBoxContaining(parti.first(), Titolo + procedura, ui::Answer::Ok);
+        q.ui.expectBoxContaining(parti.first(), testsupport::TitoloCreazione + procedura, ui::Answer::Ok);
         q.scrittore.NomeFileTrasmissione = u"precedente"_s;
         QVERIFY(!q.scrittore.CreaFile(12));
         QVERIFY2(q.ui.allDone(), qPrintable(q.ui.failures()));
@@ -157,7 +156,7 @@ private slots:
         QVERIFY(q.prepara());
         q.scrittore.EmailMittente = u"jürgen@straße.de ✓"_s;
         q.ui.expectBoxContaining(u"campo E-Mail del mittente contiene il carattere \"✓\" (U+2713)"_s,
-                                 Titolo + u"ScriviRec_A"_s, ui::Answer::Ok);
+                                 testsupport::TitoloCreazione + u"ScriviRec_A"_s, ui::Answer::Ok);
         QVERIFY(!q.scrittore.CreaFile(12));
         QVERIFY2(q.ui.allDone(), qPrintable(q.ui.failures()));
         QCOMPARE(q.fileLasciati(), QStringList());
@@ -183,7 +182,7 @@ private slots:
         q.ui.expectBoxContaining(
             u"Errore  75 --> Errore di accesso al percorso/file: Impossibile scrivere il file "_s +
                 q.percorso() + u": "_s + motivo + u'.',
-            Titolo + u"Nomina_e_Crea"_s, ui::Answer::Ok);
+            testsupport::TitoloCreazione + u"Nomina_e_Crea"_s, ui::Answer::Ok);
         QVERIFY(!q.scrittore.CreaFile(12));
         QVERIFY2(q.ui.allDone(), qPrintable(q.ui.failures()));
         QVERIFY(q.ui.shownBoxes().first().text.contains(q.t.folder()));

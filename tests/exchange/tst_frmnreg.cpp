@@ -3,6 +3,7 @@
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
@@ -25,10 +26,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+using core::CrLf;
 
 // A program folder with its settings file pointed at a stand-in server, and the context of a creation.
-struct Ambiente {
+struct AmbienteRegistrazione {
     QTemporaryDir dir;
     testsupport::ScriptedUi ui;
     core::IniFile ini;
@@ -37,7 +38,7 @@ struct Ambiente {
     core::Services servizi;
     testsupport::StandInServer server;
 
-    Ambiente()
+    AmbienteRegistrazione()
         : ini(dir.path())
         , utente(dir.filePath(QStringLiteral("utente.ini"))) {
         ini.setNomeFile(dir.filePath(QStringLiteral("QD58VREL.INI")));
@@ -115,7 +116,7 @@ private slots:
     void showsStoredOrDefaultSelected() {
         QFETCH(QString, memorizzato);
         QFETCH(QString, mostrato);
-        Ambiente a;
+        AmbienteRegistrazione a;
         if (!memorizzato.isEmpty())
             a.utente.setValue(QStringLiteral("E-Mail"), memorizzato);
         exchange::frmMailAggInst f(a.stato, a.servizi);
@@ -140,7 +141,7 @@ private slots:
     void confirmChecksAndStores() {
         QFETCH(QString, digitato);
         QFETCH(QString, messaggio);
-        Ambiente a;
+        AmbienteRegistrazione a;
         a.utente.setValue(QStringLiteral("E-Mail"), QStringLiteral("vecchio@ditta.it"));
         exchange::frmMailAggInst f(a.stato, a.servizi);
         f.show();
@@ -158,7 +159,7 @@ private slots:
     }
     // Enter in the address box confirms like Conferma.
     void enterConfirms() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         a.stato.EmailValida = false;
         exchange::frmMailAggInst f(a.stato, a.servizi);
         f.show();
@@ -173,7 +174,7 @@ private slots:
     }
 
     void cancelKeepsTheSetting() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         exchange::frmMailAggInst f(a.stato, a.servizi);
         f.show();
         f.findChild<QLineEdit*>(QStringLiteral("txtEMail"))->setText(QStringLiteral("nuovo@ditta.it"));
@@ -197,7 +198,7 @@ private slots:
     }
     void plainRefusalIsShownAsText() {
         QFETCH(QByteArray, risposta);
-        Ambiente a;
+        AmbienteRegistrazione a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), risposta);
         a.email();
@@ -223,7 +224,7 @@ private slots:
     }
 
     void htmlReplyGoesToErrServer() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         const QByteArray pagina("<HTML><BODY>Errore ASP 0115 \xe8</BODY></HTML>");
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), pagina, 500);
@@ -254,7 +255,7 @@ private slots:
     }
 
     void untrustedCertificateGivesTheCertificateMessage() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         QVERIFY2(a.avvia(false), qPrintable(a.server.errorString())); // no CA_ROOT.DER beside the program
         a.email();
         a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045 : "),
@@ -276,7 +277,7 @@ private slots:
     }
 
     void retryAsksForTheAddressAgain() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         QVERIFY2(a.avvia(false), qPrintable(a.server.errorString()));
         a.email();
         a.ui.expectBoxContaining(QStringLiteral("Si è verificato un errore: 12045"), QStringLiteral("Errore"),
@@ -300,7 +301,7 @@ private slots:
 
     // A failure that is no certificate error still ends with the message, never in silence.
     void silentServerIsTimedOut() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setSilent(QStringLiteral("/servizi/nreg.asp"));
         a.email();
@@ -322,7 +323,7 @@ private slots:
     }
 
     void annullaStopsARunningRequest() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setSilent(QStringLiteral("/servizi/nreg.asp"));
         a.email();
@@ -350,7 +351,7 @@ private slots:
     }
 
     void noAddressNoRequest() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.ui.onModal(QStringLiteral("frmMailAggInst"), [](QDialog* d) {
             d->findChild<QAbstractButton*>(QStringLiteral("imgAnnulla"))->click();
@@ -371,7 +372,7 @@ private slots:
     }
 
     void progressBarFollowsTheTransfer() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         exchange::FrmnReg f(a.stato, a.servizi);
         auto* barra = f.findChild<QProgressBar*>(QStringLiteral("PgrBar"));
         QCOMPARE(barra->value(), 0);
@@ -388,7 +389,7 @@ private slots:
     }
 
     void credentialGoesIntoTheAddress() {
-        Ambiente a;
+        AmbienteRegistrazione a;
         QVERIFY2(a.avvia(true, QStringLiteral("utente:segreto")), qPrintable(a.server.errorString()));
         a.stato.CredenzialiServizio = QStringLiteral("utente:segreto@");
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), "ERRORE: autenticato");
@@ -408,7 +409,7 @@ QD_TEST(TestFrmnRegFailures)
 class TestFrmnRegNumero : public QObject {
     Q_OBJECT
 private:
-    struct ConArchivio : Ambiente {
+    struct ConArchivio : AmbienteRegistrazione {
         testsupport::TestDb db;
         data::DE de;
         bool prepara() {

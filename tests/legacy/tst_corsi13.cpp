@@ -20,10 +20,8 @@ using legacy::Corsi13;
 
 namespace {
 
-const QString kCorsi = u"Corsi proposti"_s;
 const QString kEsci = u"Sono stati modificati uno o più dati del corso\r\nSalvare le modifiche ?"_s;
 const QString kNessuno = u" Nessun corso \r\n Vuoi inserirne uno ? "_s;
-const QString kBloccata = u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s;
 
 // Enabled states of First, Previous, Next, Last, Go.
 QString navigazione(const Corsi13& w) {

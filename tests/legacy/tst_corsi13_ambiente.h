@@ -4,6 +4,11 @@
 
 #include <QTest>
 
+// The sheet's title and the box of an application printed in final form.
+inline const QString kCorsi = QStringLiteral("Corsi proposti");
+inline const QString kBloccata =
+    QStringLiteral("Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati");
+
 // Application 7 of operator A-123 on plan 44, whose macrocourses have ids of 3, 5 and 7 digits;
 // axis 3 with measure 01 and its actions 01 (with a training activity) and 02 (without), two
 // countries, two certifications, two recipient types; three editions at site 1 (0001, 0002,

@@ -16,8 +16,6 @@ using legacy::Corsi13;
 
 namespace {
 
-const QString kBloccata = u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s;
-
 void focus(QLineEdit* box, QEvent::Type tipo) {
     QFocusEvent e(tipo);
     QCoreApplication::sendEvent(box, &e);

@@ -18,8 +18,6 @@ using legacy::Edizione13;
 
 namespace {
 
-const QString kCorsi = u"Corsi proposti"_s;
-
 // An edition with a value of its own in every field the sheet shows, each offered by the lists.
 Edizione13 edizionePiena() {
     Edizione13 e;

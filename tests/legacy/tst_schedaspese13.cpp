@@ -15,7 +15,6 @@ using legacy::SchedaSpese13;
 namespace {
 
 const QString kPrompt = u"Inserire il parametro UCS dell'iscrizione al master (max 3200)."_s;
-const QStringList kBoxes = {u"14"_s, u"1"_s, u"0"_s, u"15"_s, u"1"_s};
 
 QString cella(const QTableWidget* g, int r, int c) {
     const QTableWidgetItem* i = g->item(r, c);

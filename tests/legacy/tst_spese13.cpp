@@ -8,8 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kBoxes = {u"14"_s, u"1"_s, u"0"_s, u"15"_s, u"1"_s};
-
 // Refuses writes of one item of CorsiPropSpese, the way a full disk or a constraint would.
 bool rifiuta(testsupport::TestDb& db, const QString& quando, int spesa) {
     return db.exec(u"CREATE TRIGGER guasto BEFORE "_s + quando + u" ON CorsiPropSpese WHEN NEW.CodSpesa="_s +

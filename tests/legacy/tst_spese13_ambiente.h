@@ -5,6 +5,10 @@
 
 #include <QTest>
 
+// The counts typed in the sheet's boxes by the tests of its expense lines.
+inline const QStringList kBoxes = {QStringLiteral("14"), QStringLiteral("1"), QStringLiteral("0"),
+                                   QStringLiteral("15"), QStringLiteral("1")};
+
 // Edition 0001 of application 7 (operator A-123, site 2) on action "V.M.03.13" with
 // macrocourse 5, whose expense template has lines 42-7, 42-10, 42-12 and 42-18; the items' boxes
 // (CentroCostoSpesa.Dest), the action's positions and ranges; the data designer open on it.

@@ -31,6 +31,9 @@ inline QString testoErrore(const db::Status& st) {
 // what the user typed stays on screen, not saved.
 [[nodiscard]] bool chiediRilettura(Ui& ui, const QString& title);
 
+// The title of the boxes about another workstation's change.
+inline const QString TitoloConcorrente = QStringLiteral("Accesso concorrente");
+
 // Runs `step` until it succeeds or the user gives up in the common box. Returns the last status.
 template <typename Step> db::Status riprovaFinche(Ui& ui, const Title& title, Step&& step) {
     for (;;) {

@@ -38,7 +38,7 @@ QLineEdit* FormBuilder::box(QWidget* parent, const QString& name, const Box& spe
     return t;
 }
 
-QLabel* FormBuilder::label(QWidget* parent, const QString& text, const QString& name) const {
+QLabel* FormBuilder::label(QWidget* parent, const QString& text, const QString& name) {
     auto* l = new QLabel(text, parent);
     if (!name.isEmpty())
         l->setObjectName(name);

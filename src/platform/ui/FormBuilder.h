@@ -49,7 +49,7 @@ public:
 
     QLineEdit* box(QWidget* parent, const QString& name, const Box& spec = {}) const;
     // A caption; named only when a window changes it later.
-    QLabel* label(QWidget* parent, const QString& text, const QString& name = {}) const;
+    static QLabel* label(QWidget* parent, const QString& text, const QString& name = {});
     // A drop-down list the user picks from and cannot type into; wide enough for
     // `minChars` characters. Entries carry their data through QComboBox::addItem(text, data).
     QComboBox* list(QWidget* parent, const QString& name, int minChars = 40) const;

@@ -1,3 +1,4 @@
+#include "import/Contesto.h"
 #include "import/mdAggiornaDB.h"
 
 #include "core/AppState.h"
@@ -25,7 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString TitoloAggiornamento = u"Aggiornamento Base Dati"_s;
 const QString DuranteOperatori = u"durante il caricamento dei dati anagrafici dell' OPERATORE/I"_s;
 
 void mostraErrore(const Contesto& ctx, const Errore& e, const QString& titolo) {

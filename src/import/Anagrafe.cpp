@@ -19,9 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString TitoloInstallazione = u"Installazione Base Dati"_s;
-const QString TitoloAggiornamento = u"Aggiornamento Base Dati"_s;
-
 // A row of the registry: texts are stored as given, a missing one as empty.
 class Riga final : public ValoriRiga {
 public:

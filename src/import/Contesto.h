@@ -16,6 +16,10 @@ namespace import {
 
 class Avanzamento;
 
+// The titles of the loaders' messages.
+inline const QString TitoloInstallazione = QStringLiteral("Installazione Base Dati");
+inline const QString TitoloAggiornamento = QStringLiteral("Aggiornamento Base Dati");
+
 // What every loader works with: the program's connection, the user interface for its messages,
 // the shared state (program folder, DEBUG) and, at start-up, the progress window.
 struct Contesto {

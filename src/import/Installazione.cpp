@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString TitoloInstallazione = u"Installazione Base Dati"_s;
-
 QString cartellaSenzaBarra(const Contesto& ctx) {
     QString c = ctx.cartella();
     while (c.size() > 1 && c.endsWith(u'/'))

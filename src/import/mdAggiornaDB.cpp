@@ -26,8 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString TitoloAggiornamento = u"Aggiornamento Base Dati"_s;
-
 // A failure of the update itself, not of one of its files.
 void erroreAggiornamento(const Contesto& ctx, const db::Status& st) {
     ctx.ui->msgBox(testoErrore(erroreDi(st)) + u"\n\rdurante l'aggiornamento della base dati."_s,

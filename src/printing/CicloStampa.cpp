@@ -1,4 +1,5 @@
 #include "printing/CicloStampa.h"
+#include "printing/Caratteri.h"
 
 #include "core/AppState.h"
 #include "data/Lookups.h"
@@ -26,8 +27,6 @@ namespace printing {
 
 namespace {
 
-const QString Arial = u"Arial"_s;
-const QString Times = u"Times New Roman"_s;
 const QString TitoloErrore = u"Errore in fase di stampa"_s;
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "printing/MotoreStampa.h"
+#include "printing/Caratteri.h"
 
 #include "core/AppState.h"
 #include "core/VbConv.h"
@@ -19,8 +20,6 @@ namespace printing {
 
 namespace {
 
-const QString Arial = u"Arial"_s;
-const QString Times = u"Times New Roman"_s;
 constexpr int ErroreFile = 75;
 
 } // namespace

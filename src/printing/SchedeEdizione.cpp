@@ -1,4 +1,5 @@
 #include "printing/SchedeEdizione.h"
+#include "printing/Caratteri.h"
 
 #include "core/AppState.h"
 #include "core/VbConv.h"
@@ -14,7 +15,6 @@ namespace printing {
 
 namespace {
 
-const QString Arial = u"Arial"_s;
 const QString FormatoImporto = u"#,###,###,##0.00"_s;
 
 struct Azione {

@@ -1,4 +1,5 @@
 #include "printing/StampaEdizione.h"
+#include "printing/Caratteri.h"
 
 #include "core/AppState.h"
 #include "platform/doc/Documento.h"
@@ -14,9 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace printing {
 
-namespace {
-const QString Arial = u"Arial"_s;
-}
+namespace {}
 
 StampaEdizione::StampaEdizione(core::AppState& state, ui::Ui& ui, db::Connection& db)
     : m_state(state)

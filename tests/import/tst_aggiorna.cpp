@@ -1,3 +1,4 @@
+#include "Demo.h"
 #include "Fixture.h"
 #include "StandInServer.h"
 #include "TestRegistry.h"
@@ -22,11 +23,6 @@ using importtest::riga;
 using ui::Answer;
 
 namespace {
-
-QString demo(const QString& parte) {
-    return QDir(qEnvironmentVariable("QD_SOURCE_DIR", QStringLiteral(QD_SOURCE_DIR_FALLBACK)))
-        .filePath(u"demo/"_s + parte);
-}
 
 const QString TitoloServer = u"QD58VREL - Ver. ***SERVER***"_s;
 const QString Ripristino = u"Ripristino della base dati riuscito"_s;

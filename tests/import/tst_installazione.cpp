@@ -1,3 +1,4 @@
+#include "Demo.h"
 #include "Fixture.h"
 #include "TestRegistry.h"
 #include "import/Installazione.h"
@@ -8,11 +9,6 @@ using namespace Qt::StringLiterals;
 using namespace importtest;
 
 namespace {
-
-QString demo(const QString& parte) {
-    return QDir(qEnvironmentVariable("QD_SOURCE_DIR", QStringLiteral(QD_SOURCE_DIR_FALLBACK)))
-        .filePath(u"demo/"_s + parte);
-}
 
 // Copies the files of a demo folder into the program folder, except those named.
 void copia(const Ambiente& a, const QString& parte, const QStringList& tranne = {}) {

@@ -1,3 +1,4 @@
+#include "Demo.h"
 #include "ScriptedUi.h"
 #include "StandInServer.h"
 #include "TestDb.h"
@@ -20,11 +21,6 @@ using namespace Qt::StringLiterals;
 using testsupport::ScriptedUi;
 
 namespace {
-
-QString demo(const QString& parte) {
-    return QDir(qEnvironmentVariable("QD_SOURCE_DIR", QStringLiteral(QD_SOURCE_DIR_FALLBACK)))
-        .filePath(u"demo/"_s + parte);
-}
 
 // How the start-up plugs in the loads of this layer.
 app::PassiInstallazione passi(core::AppState& stato, core::Services& servizi) {

@@ -19,8 +19,8 @@ namespace {
 
 // A program folder opened as at a real start, its settings pointed at a stand-in server whose
 // company registry holds D 1234 (with two components) and D 1235.
-struct Programma {
-    Programma()
+struct ProgrammaAziende {
+    ProgrammaAziende()
         : utente(db.folder() + u"/utente.ini"_s) {
         {
             QSqlDatabase d = db.database();
@@ -85,7 +85,7 @@ class ScaricoAziendeTest final : public QObject {
 
 private slots:
     void downloadLoadsLogsTheMissingCompanyAndRecordsTheDate() {
-        Programma p;
+        ProgrammaAziende p;
         QVERIFY(p.avviato);
         // A stale file of an earlier download must not be taken for this one's.
         QVERIFY(files::writeLines(p.db.folder() + u"/COMPONENTIats.TXT"_s, {riga({u"Z"_s, u"1"_s, u"1"_s})}));
@@ -125,7 +125,7 @@ private slots:
     }
 
     void errorReplyLoadsNothingAndKeepsTheDate() {
-        Programma p;
+        ProgrammaAziende p;
         QVERIFY(p.avviato);
         p.utente.setValue(u"LastUpdate"_s, u"01/01/2020"_s);
         p.server.setReply(u"/servizi/aziende.asp"_s, "ERRORE: operatore sconosciuto");
@@ -138,7 +138,7 @@ private slots:
     }
 
     void noCompanyFoundAsksForANewSelection() {
-        Programma p;
+        ProgrammaAziende p;
         QVERIFY(p.avviato);
         const QStringList voci{u"D      - 7    "_s};
         p.ui.expectBoxContaining(u"Scarico.log"_s, u"SCARICO AZIENDE"_s, Answer::Ok);

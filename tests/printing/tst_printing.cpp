@@ -1,4 +1,5 @@
 #include "ProgrammaStampa.h"
+#include "RigaEdizione.h"
 #include "TestPdf.h"
 #include "TestRegistry.h"
 #include "UiConSonda.h"
@@ -354,18 +355,6 @@ private slots:
 QD_TEST(TestFinestreStampa)
 
 namespace {
-
-// One edition row as the course loop reads it.
-printing::Riga edizione(const QList<std::pair<QString, db::Value>>& valori) {
-    printing::Riga r;
-    r.imposta(u"NumDoma"_s, 4711);
-    r.imposta(u"PFA"_s, 1);
-    r.imposta(u"SedeInteressata"_s, 1);
-    r.imposta(u"Corso"_s, u"0001"_s);
-    for (const auto& [colonna, valore] : valori)
-        r.imposta(colonna, valore);
-    return r;
-}
 
 // The text of the page the engine wrote last (its run's page files stay until the next run).
 QString ultimaPagina(const printing::MotoreStampa& m) {

@@ -1,4 +1,5 @@
 #include "ProgrammaStampa.h"
+#include "RigaEdizione.h"
 #include "TestFiles.h"
 #include "TestPdf.h"
 #include "TestRegistry.h"
@@ -58,17 +59,6 @@ struct UnaEdizione : testsupport::ProgrammaStampa {
         return t;
     }
 };
-
-printing::Riga edizione(const QList<std::pair<QString, db::Value>>& valori) {
-    printing::Riga r;
-    r.imposta(u"NumDoma"_s, 4711);
-    r.imposta(u"PFA"_s, 1);
-    r.imposta(u"SedeInteressata"_s, 1);
-    r.imposta(u"Corso"_s, u"0001"_s);
-    for (const auto& [colonna, valore] : valori)
-        r.imposta(colonna, valore);
-    return r;
-}
 
 // A process number that no process holds any more.
 qint64 pidFinito() {

@@ -22,6 +22,10 @@ QString percorsoFile(const QString& cartella, const QString& nome) {
     return trovato.isEmpty() ? QDir(cartella).filePath(nome) : trovato;
 }
 
+bool esiste(const Contesto& ctx, const QString& nome) {
+    return !files::findCaseInsensitive(ctx.cartella(), nome).isEmpty();
+}
+
 QString cartellaArchivio(const QString& cartella) {
     const QString trovato = files::findCaseInsensitive(cartella, u"CAR"_s);
     if (!trovato.isEmpty() && QFileInfo(trovato).isDir())

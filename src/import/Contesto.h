@@ -34,6 +34,8 @@ struct Contesto {
 // The actual path of a file of the program folder, found whatever the case of its name;
 // the name as given when no such file exists.
 QString percorsoFile(const QString& cartella, const QString& nome);
+// Whether the program folder holds a file of that name, whatever its case.
+bool esiste(const Contesto& ctx, const QString& nome);
 // The archive folder under the program folder: the existing one whatever its case ("CAR",
 // "Car"), else a new "CAR".
 QString cartellaArchivio(const QString& cartella);

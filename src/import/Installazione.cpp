@@ -27,10 +27,6 @@ QString cartellaSenzaBarra(const Contesto& ctx) {
     return c;
 }
 
-bool esiste(const Contesto& ctx, const QString& nome) {
-    return !files::findCaseInsensitive(ctx.cartella(), nome).isEmpty();
-}
-
 } // namespace
 
 bool PrimaInstallazione(const Contesto& ctx, core::AppState& stato,

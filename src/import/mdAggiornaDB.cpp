@@ -32,10 +32,6 @@ void erroreAggiornamento(const Contesto& ctx, const db::Status& st) {
                    ui::Buttons::Ok, ui::Icon::Critical, TitoloAggiornamento);
 }
 
-bool esiste(const Contesto& ctx, const QString& nome) {
-    return !files::findCaseInsensitive(ctx.cartella(), nome).isEmpty();
-}
-
 Contesto contesto(core::AppState& stato, core::Services& servizi) {
     Contesto c;
     c.conn = &servizi.de->CorsiDB();

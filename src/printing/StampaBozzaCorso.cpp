@@ -35,7 +35,7 @@ Scrittura scritturaConsentita(const core::AppState& state, ui::Ui& ui, db::Conne
     return Scrittura::Errore;
 }
 
-void metti(doc::Documento& d, const db::Value& v, const QString& segnaposto, bool grassetto) {
+void mettiValore(doc::Documento& d, const db::Value& v, const QString& segnaposto, bool grassetto) {
     d.SostituisciSegnaposto(TestoCampo(v), segnaposto, u"Arial"_s, 10, grassetto, false, false);
 }
 
@@ -68,13 +68,13 @@ EsitoBozzaCorso StampaBozzaCorso(core::AppState& state, ui::Ui& ui, db::Connecti
 }
 
 void riempiPrecedenti(doc::Documento& d, const Riga& e) {
-    metti(d, e[u"Corso"], u"<Corso>"_s, true);
+    mettiValore(d, e[u"Corso"], u"<Corso>"_s, true);
     d.SegnaCasella(u"<chkAltro>"_s, !e[u"pre"].isNull() && e[u"pre"].toBool());
-    metti(d, e[u"Bando"], u"<BandoRif>"_s, false);
-    metti(d, e[u"Autorita"], u"<BandoAutorita>"_s, false);
-    metti(d, e[u"Misura"], u"<bandoMisura>"_s, false);
-    metti(d, e[u"DataPresentazione"], u"<bandoDataPres>"_s, false);
-    metti(d, e[u"DataScadenza"], u"<bandoDataScad>"_s, false);
+    mettiValore(d, e[u"Bando"], u"<BandoRif>"_s, false);
+    mettiValore(d, e[u"Autorita"], u"<BandoAutorita>"_s, false);
+    mettiValore(d, e[u"Misura"], u"<bandoMisura>"_s, false);
+    mettiValore(d, e[u"DataPresentazione"], u"<bandoDataPres>"_s, false);
+    mettiValore(d, e[u"DataScadenza"], u"<bandoDataScad>"_s, false);
 }
 
 bool StampaPrecedenti(StampaEdizione& pagine, const Riga& edizione) {

@@ -12,6 +12,7 @@
 #include "import/mdAggiornaDB.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>

@@ -387,13 +387,8 @@ bool TabellaSql::aggiungiOAggiorna(const QStringList& chiave, const Valori& aggi
                 return v;
         return db::Value();
     };
-    Valori k;
-    for (const auto& v : aggiunta)
-        if (chiave.contains(v.first, Qt::CaseInsensitive))
-            k.append(v);
-    bool ok = false;
-    const std::optional<qint64> id = trova(k, errore, &ok);
-    if (!ok)
+    std::optional<qint64> id;
+    if (!trovaPerChiave(chiave, aggiunta, id, errore))
         return false;
     if (!id)
         return inserisci(aggiunta, errore);
@@ -407,15 +402,21 @@ bool TabellaSql::aggiungiOAggiorna(const QStringList& chiave, const Valori& aggi
 bool TabellaSql::scrivi(const QStringList& chiave, const Valori& valori, Errore& errore) {
     if (chiavePropria(chiave)) // one statement where the key lets the database match the row
         return esegui(istruzione(Tipo::Scrivi, valori, chiave), valori, {}, errore);
+    std::optional<qint64> id;
+    if (!trovaPerChiave(chiave, valori, id, errore))
+        return false;
+    return id ? aggiorna(*id, valori, errore) : inserisci(valori, errore);
+}
+
+bool TabellaSql::trovaPerChiave(const QStringList& chiave, const Valori& valori, std::optional<qint64>& id,
+                                Errore& errore) {
     Valori k;
     for (const auto& v : valori)
         if (chiave.contains(v.first, Qt::CaseInsensitive))
             k.append(v);
     bool ok = false;
-    const std::optional<qint64> id = trova(k, errore, &ok);
-    if (!ok)
-        return false;
-    return id ? aggiorna(*id, valori, errore) : inserisci(valori, errore);
+    id = trova(k, errore, &ok);
+    return ok;
 }
 
 bool TabellaSql::aggiorna(qint64 rowid, const Valori& valori, Errore& errore) {

@@ -93,6 +93,10 @@ private:
     std::optional<Errore> controlla(const db::ColumnInfo& c, db::Value& valore) const;
     // Whether the columns are the table's own key, which lets the database match the row.
     bool chiavePropria(const QStringList& chiave);
+    // The row whose key columns (among valori) match, found without the table's own key; false on
+    // a failure.
+    bool trovaPerChiave(const QStringList& chiave, const Valori& valori, std::optional<qint64>& id,
+                        Errore& errore);
 
     enum class Tipo { Cerca, Leggi, Inserisci, Aggiorna, Scrivi, AggiungiOAggiorna };
     struct Istruzione {

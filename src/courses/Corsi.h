@@ -147,7 +147,6 @@ private:
     void anomalia(const db::Status& st);
 
     // Lists and their cascade.
-    void caricaLista(QComboBox* list, const Lista& voci);
     void cmbAsse_Click();
     void cmbMisura_Click();
     void cmbAzione_Click();

@@ -30,40 +30,22 @@ db::Connection& Corsi::db() const {
     return m_services.de->CorsiDB();
 }
 
-void Corsi::caricaLista(QComboBox* list, const Lista& voci) {
-    const QSignalBlocker b(list);
-    list->clear();
-    for (const VoceLista& v : voci)
-        list->addItem(v.testo, v.codice);
-    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-}
-
 bool Corsi::riempiListe() {
-    struct Passo {
-        QComboBox* lista;
-        const char16_t* titolo;
-        std::function<db::Status(Lista&)> leggi;
-    };
     SchedaClassificazione& t0 = *m_tab0;
     db::Connection& cn = db();
     const qint32 progetto = m_state.IdProgettoCorrente;
-    const Passo passi[] = {
-        {t0.cmbMacrocorso, u"IniAzione", [&](Lista& l) { return IniMacrocorso(cn, progetto, l); }},
-        {t0.cmbAsse, u"IniAsse", [&](Lista& l) { return IniAsse(cn, l); }},
-        {t0.cmbMisura, u"IniMisura", [&](Lista& l) { return IniMisura(cn, l); }},
-        {t0.cmbAzione, u"IniAzione", [&](Lista& l) { return IniAzione(cn, l); }},
-        {t0.cmbSpeseViaggi, u"IniCert", [&](Lista& l) { return IniPaesi(cn, l); }},
-        {t0.cmbFasciaKm, u"IniCert", [&](Lista& l) { return IniFasciaKM(cn, l); }},
-        {m_tab1->cmbDest, u"IniDesta", [&](Lista& l) { return IniDesta(cn, {}, {}, {}, l); }},
-    };
-    for (const Passo& p : passi) {
-        Lista voci;
-        if (!ui::riprovaFinche(*m_services.ui, QString::fromUtf16(p.titolo), [&] {
-                 return p.leggi(voci);
-             }).ok())
-            return false;
-        caricaLista(p.lista, voci);
-    }
+    if (!caricaListe(
+            *m_services.ui,
+            {
+                {t0.cmbMacrocorso, u"IniAzione", [&](Lista& l) { return IniMacrocorso(cn, progetto, l); }},
+                {t0.cmbAsse, u"IniAsse", [&](Lista& l) { return IniAsse(cn, l); }},
+                {t0.cmbMisura, u"IniMisura", [&](Lista& l) { return IniMisura(cn, l); }},
+                {t0.cmbAzione, u"IniAzione", [&](Lista& l) { return IniAzione(cn, l); }},
+                {t0.cmbSpeseViaggi, u"IniCert", [&](Lista& l) { return IniPaesi(cn, l); }},
+                {t0.cmbFasciaKm, u"IniCert", [&](Lista& l) { return IniFasciaKM(cn, l); }},
+                {m_tab1->cmbDest, u"IniDesta", [&](Lista& l) { return IniDesta(cn, {}, {}, {}, l); }},
+            }))
+        return false;
     impostaCertificazioni(IniCertAzione(m_ChiaveAzione));
     return true;
 }

@@ -153,18 +153,7 @@ bool FrmSoggetti::SaveModif() const {
 
 bool FrmSoggetti::verifica() {
     const SoggettoInteressato s = soggettoScheda();
-    const EsitoVerifica e = courses::VerificaDatiSoggetto(s);
-    if (!e.ok()) {
-        if (e.campo == u"cmbSpeseViaggi") {
-            // The focus stays where it is.
-            m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::None);
-        } else {
-            segnalaCampo(e);
-        }
-        return false;
-    }
-    QString titolo;
-    return core::ControllaEmail(*m_services.ui, s.email, titolo);
+    return verificaConEmail(courses::VerificaDatiSoggetto(s), s.email);
 }
 
 void FrmSoggetti::scritta(const SoggettoInteressato& nuovo, bool) {

@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ErroreComune.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -172,8 +173,11 @@ int indiceMacrocorso(const Lista& lista, qint32 idMacrocorso) {
     return indiceCodice(lista, QString::number(idMacrocorso));
 }
 
-void scegliCodice(QComboBox* list, const QString& codice, const QString& testo) {
-    int i = codice.isEmpty() ? 0 : list->findData(codice);
+namespace {
+
+// Selects entry i, or, with i < 0, a marked entry added for a code the list does not offer; a marked
+// entry selected before leaves.
+void selezionaOAggiungi(QComboBox* list, int i, const QString& codice, const QString& testo) {
     if (i < 0) {
         {
             const QSignalBlocker b(list);
@@ -189,27 +193,20 @@ void scegliCodice(QComboBox* list, const QString& codice, const QString& testo) 
             list->removeItem(k);
 }
 
+} // namespace
+
+void scegliCodice(QComboBox* list, const QString& codice, const QString& testo) {
+    selezionaOAggiungi(list, codice.isEmpty() ? 0 : list->findData(codice), codice, testo);
+}
+
 bool scegliVoce(QComboBox* list, const QString& codice, const QString& testo) {
     int i = codice.isEmpty() ? 0 : -1;
     for (int k = 0; k < list->count() && i < 0; ++k)
         if (!list->itemData(k, RuoloNonAmmessa).toBool() && list->itemData(k).toString() == codice &&
             (testo.isEmpty() || list->itemText(k) == testo))
             i = k;
-    const bool offerta = i >= 0;
-    if (!offerta) {
-        {
-            const QSignalBlocker b(list);
-            list->addItem(testo.isEmpty() ? codice : testo, codice);
-        }
-        i = list->count() - 1;
-        list->setItemData(i, true, RuoloNonAmmessa);
-    }
-    list->setCurrentIndex(i);
-    const QSignalBlocker b(list);
-    for (int k = list->count() - 1; k >= 0; --k)
-        if (k != list->currentIndex() && list->itemData(k, RuoloNonAmmessa).toBool())
-            list->removeItem(k);
-    return offerta;
+    selezionaOAggiungi(list, i, codice, testo);
+    return i >= 0;
 }
 
 Lista vociOfferte(const QComboBox* list) {
@@ -222,6 +219,24 @@ Lista vociOfferte(const QComboBox* list) {
 
 bool voceNonAmmessa(const QComboBox* list) {
     return list->currentIndex() >= 0 && list->itemData(list->currentIndex(), RuoloNonAmmessa).toBool();
+}
+
+void caricaLista(QComboBox* list, const Lista& voci) {
+    const QSignalBlocker b(list);
+    list->clear();
+    for (const VoceLista& v : voci)
+        list->addItem(v.testo, v.codice);
+    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+}
+
+bool caricaListe(ui::Ui& ui, std::initializer_list<LetturaLista> letture) {
+    for (const LetturaLista& l : letture) {
+        Lista voci;
+        if (!ui::riprovaFinche(ui, QString::fromUtf16(l.titolo), [&] { return l.leggi(voci); }).ok())
+            return false;
+        caricaLista(l.lista, voci);
+    }
+    return true;
 }
 
 } // namespace courses

@@ -3,6 +3,8 @@
 #include "platform/db/Status.h"
 
 #include <QString>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -10,6 +12,9 @@ class QComboBox;
 
 namespace db {
 class Connection;
+}
+namespace ui {
+class Ui;
 }
 
 namespace courses {
@@ -39,6 +44,17 @@ void scegliCodice(QComboBox* list, const QString& codice, const QString& testo);
 // the code alone. The empty code selects the first, empty entry. A code the list does not offer
 // with that text gets an entry of its own as scegliCodice gives it. False when it was not offered.
 bool scegliVoce(QComboBox* list, const QString& codice, const QString& testo);
+// The list holds the entries, the first selected; no signal is sent.
+void caricaLista(QComboBox* list, const Lista& voci);
+// A list of a sheet and how its entries are read; `titolo` names the reading in its error message.
+struct LetturaLista {
+    QComboBox* lista;
+    const char16_t* titolo;
+    std::function<db::Status(Lista&)> leggi;
+};
+// Each list read and filled in turn, a failed reading asked again while the user chooses to retry;
+// false when the user gives up.
+bool caricaListe(ui::Ui& ui, std::initializer_list<LetturaLista> letture);
 // The list shows a code that it does not offer.
 bool voceNonAmmessa(const QComboBox* list);
 // The entries the list offers, without those shown only for a stored code.

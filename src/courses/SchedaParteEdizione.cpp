@@ -1,5 +1,6 @@
 #include "courses/SchedaParteEdizione.h"
 
+#include "core/Controlli.h"
 #include "core/General.h"
 #include "core/Services.h"
 #include "data/DE.h"
@@ -68,6 +69,19 @@ template <class Riga> void SchedaParteEdizione<Riga>::segnalaCampo(const EsitoVe
     m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::Critical, u"Verifica dati"_s);
     if (auto* w = findChild<QWidget*>(e.campo); w && w->isEnabled())
         w->setFocus();
+}
+
+template <class Riga>
+bool SchedaParteEdizione<Riga>::verificaConEmail(const EsitoVerifica& e, const QString& email) {
+    if (!e.ok()) {
+        if (e.campo == u"cmbSpeseViaggi")
+            m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::None);
+        else
+            segnalaCampo(e);
+        return false;
+    }
+    QString titolo;
+    return core::ControllaEmail(*m_services.ui, email, titolo);
 }
 
 template <class Riga> void SchedaParteEdizione<Riga>::AggControl() {

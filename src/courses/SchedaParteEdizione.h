@@ -67,6 +67,9 @@ protected:
     std::vector<QString> vociStati(db::Status (*leggi)(db::Connection&, std::vector<QString>&));
     // The message of a failed check, then the focus on its field when the field can take it.
     void segnalaCampo(const EsitoVerifica& e);
+    // A failed check said (the travel-expenses list's without icon, the focus left where it is),
+    // else the e-mail address checked; true when both pass.
+    bool verificaConEmail(const EsitoVerifica& e, const QString& email);
 
     // The checks of the fields, each failure with its message; true when they pass.
     virtual bool verifica() = 0;

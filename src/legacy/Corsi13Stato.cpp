@@ -33,43 +33,21 @@ namespace legacy {
 using courses::Lista;
 using courses::VoceLista;
 
-namespace {
-
-void caricaLista(QComboBox* list, const Lista& voci) {
-    const QSignalBlocker b(list);
-    list->clear();
-    for (const VoceLista& v : voci)
-        list->addItem(v.testo, v.codice);
-    list->setCurrentIndex(list->count() > 0 ? 0 : -1);
-}
-
-} // namespace
-
 bool Corsi13::riempiListe() {
     db::Connection& cn = db();
     const qint32 progetto = m_state.IdProgettoCorrente;
-    const struct {
-        QComboBox* lista;
-        const char16_t* titolo;
-        std::function<db::Status(Lista&)> leggi;
-    } passi[] = {
-        {cmbMacrocorso, u"IniMacrocorso", [&](Lista& l) { return courses::IniMacrocorso(cn, progetto, l); }},
-        {cmbAsse, u"IniAsse", [&](Lista& l) { return courses::IniAsse(cn, l); }},
-        {cmbMisura, u"IniMisura", [&](Lista& l) { return courses::IniMisura(cn, l); }},
-        {cmbAzione, u"IniAzione", [&](Lista& l) { return courses::IniAzione(cn, l); }},
-        {cmbSpeseViaggi, u"IniPaesi", [&](Lista& l) { return IniPaesi13(cn, l); }},
-        {cmbDest, u"IniDesta", [&](Lista& l) { return courses::IniDesta(cn, {}, {}, {}, l); }},
-        {cmbCert, u"IniCert", [&](Lista& l) { return IniCert(cn, l); }},
-    };
-    for (const auto& p : passi) {
-        Lista voci;
-        if (!ui::riprovaFinche(*m_services.ui, QString::fromUtf16(p.titolo), [&] {
-                 return p.leggi(voci);
-             }).ok())
-            return false;
-        caricaLista(p.lista, voci);
-    }
-    return true;
+    return courses::caricaListe(
+        *m_services.ui,
+        {
+            {cmbMacrocorso, u"IniMacrocorso",
+             [&](Lista& l) { return courses::IniMacrocorso(cn, progetto, l); }},
+            {cmbAsse, u"IniAsse", [&](Lista& l) { return courses::IniAsse(cn, l); }},
+            {cmbMisura, u"IniMisura", [&](Lista& l) { return courses::IniMisura(cn, l); }},
+            {cmbAzione, u"IniAzione", [&](Lista& l) { return courses::IniAzione(cn, l); }},
+            {cmbSpeseViaggi, u"IniPaesi", [&](Lista& l) { return IniPaesi13(cn, l); }},
+            {cmbDest, u"IniDesta", [&](Lista& l) { return courses::IniDesta(cn, {}, {}, {}, l); }},
+            {cmbCert, u"IniCert", [&](Lista& l) { return IniCert(cn, l); }},
+        });
 }
 
 void Corsi13::Form_Load() {

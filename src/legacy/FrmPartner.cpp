@@ -209,18 +209,7 @@ bool FrmPartner::verifica() {
         return false;
     }
     const PartnerIntermediario p = partnerScheda();
-    const courses::EsitoVerifica e = VerificaDatiPartnerIntermediario(p);
-    if (!e.ok()) {
-        if (e.campo == u"cmbSpeseViaggi") {
-            // No icon, and the focus stays where it is.
-            m_services.ui->msgBox(e.messaggio, ui::Buttons::Ok, ui::Icon::None);
-        } else {
-            segnalaCampo(e);
-        }
-        return false;
-    }
-    QString titolo;
-    return core::ControllaEmail(*m_services.ui, p.email, titolo);
+    return verificaConEmail(VerificaDatiPartnerIntermediario(p), p.email);
 }
 
 void FrmPartner::scritta(const PartnerIntermediario& nuovo, bool) {

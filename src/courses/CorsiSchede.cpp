@@ -112,13 +112,7 @@ SchedaPartecipanti::SchedaPartecipanti(const ui::FormBuilder& f, QWidget* parent
     txtNumAll[3]->setReadOnly(true); // the total follows the three counts
     txtNumAll[4]->setVisible(false);
     gp->addWidget(f.label(part, u"Si prevede la partecipazione di disabilii o giovani minorenni?"_s), 5, 0);
-    const auto gi = f.optionPair(part, u"chkGISI"_s, u"chkGINO"_s);
-    chkGISI = gi.yes;
-    chkGINO = gi.no;
-    auto* rgi = new QHBoxLayout;
-    rgi->addWidget(chkGISI);
-    rgi->addWidget(chkGINO);
-    gp->addLayout(rgi, 5, 1);
+    gp->addLayout(rigaSiNo(f, part, u"chkGISI"_s, u"chkGINO"_s, chkGISI, chkGINO, false), 5, 1);
     l->addWidget(part);
 
     auto* des = cornice(this, u" Tipologia Destinatari"_s);
@@ -147,14 +141,8 @@ SchedaDurata::SchedaDurata(const ui::FormBuilder& f, QWidget* parent)
     gp->addWidget(f.label(perc, u"Durata Totale"_s), 2, 0);
     gp->addWidget(txtDurataOre[1], 2, 1);
     gp->addWidget(f.label(perc, u"(durata intervento + gg viaggio)"_s), 2, 2);
-    const auto sl = f.optionPair(perc, u"chkSLSI"_s, u"chkSLNO"_s);
-    chkSLSI = sl.yes;
-    chkSLNO = sl.no;
+    auto* rsl = rigaSiNo(f, perc, u"chkSLSI"_s, u"chkSLNO"_s, chkSLSI, chkSLNO);
     lblTipoPercorso = f.label(perc, u"Attività formativa"_s, u"lblTipoPercorso"_s);
-    auto* rsl = new QHBoxLayout;
-    rsl->addWidget(chkSLSI);
-    rsl->addWidget(chkSLNO);
-    rsl->addStretch();
     gp->addWidget(lblTipoPercorso, 3, 0);
     gp->addLayout(rsl, 3, 1, 1, 2);
     lblSostLing = f.label(perc, u"Numero destinatari che eventualmente necessitano di sostegno linguistico"_s,
@@ -176,14 +164,7 @@ SchedaDurata::SchedaDurata(const ui::FormBuilder& f, QWidget* parent)
                       u"richiesta di finanziamento ad altre autorità pubbliche?"_s);
     domanda->setWordWrap(true);
     l->addWidget(domanda);
-    const auto pre = f.optionPair(this, u"chkPreSI"_s, u"chkPreNo"_s);
-    chkPreSI = pre.yes;
-    chkPreNo = pre.no;
-    auto* rp = new QHBoxLayout;
-    rp->addWidget(chkPreSI);
-    rp->addWidget(chkPreNo);
-    rp->addStretch();
-    l->addLayout(rp);
+    l->addLayout(rigaSiNo(f, this, u"chkPreSI"_s, u"chkPreNo"_s, chkPreSI, chkPreNo));
 
     auto* prec =
         cornice(this, u"In caso di risposta affermativa compilare tutti i seguenti campi"_s, u"FraPrec"_s);

@@ -3,6 +3,7 @@
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/PictureButton.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -16,6 +17,19 @@ QGroupBox* cornice(QWidget* parent, const QString& titolo, const QString& nome) 
     if (!nome.isEmpty())
         g->setObjectName(nome);
     return g;
+}
+
+QHBoxLayout* rigaSiNo(const ui::FormBuilder& f, QWidget* parent, const QString& nomeSi, const QString& nomeNo,
+                      QCheckBox*& si, QCheckBox*& no, bool spinta) {
+    const auto coppia = f.optionPair(parent, nomeSi, nomeNo);
+    si = coppia.yes;
+    no = coppia.no;
+    auto* r = new QHBoxLayout;
+    r->addWidget(si);
+    r->addWidget(no);
+    if (spinta)
+        r->addStretch();
+    return r;
 }
 
 void pulsantiRiga(const ui::FormBuilder& f, QWidget* parent, QVBoxLayout* l, const QString& ins,

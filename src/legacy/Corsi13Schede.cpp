@@ -26,6 +26,7 @@ namespace {
 using Box = ui::FormBuilder::Box;
 using courses::cornice;
 using courses::pulsantiRiga;
+using courses::rigaSiNo;
 
 // A count box (4 characters) or a duration box (5), right-aligned, digits and comma only.
 Box numerico(int lunghezza) {
@@ -133,14 +134,7 @@ QWidget* Corsi13::pagina1(const ui::FormBuilder& f) {
     }
     txtNumAll[4]->setVisible(false);
     g4->addWidget(f.label(f4, u"Si prevede la partecipazione di persone con bisogni speciali?"_s), 4, 0);
-    const auto gi = f.optionPair(f4, u"chkGISI"_s, u"chkGINO"_s);
-    chkGISI = gi.yes;
-    chkGINO = gi.no;
-    auto* rgi = new QHBoxLayout;
-    rgi->addWidget(chkGISI);
-    rgi->addWidget(chkGINO);
-    rgi->addStretch();
-    g4->addLayout(rgi, 4, 1);
+    g4->addLayout(rigaSiNo(f, f4, u"chkGISI"_s, u"chkGINO"_s, chkGISI, chkGINO), 4, 1);
     g4->setColumnStretch(2, 1);
     v->addWidget(f4);
     v->addStretch();
@@ -157,18 +151,12 @@ QWidget* Corsi13::pagina2(const ui::FormBuilder& f) {
     lblTipoPercorso = f.label(f6, u"Attività formativa"_s, u"lblTipoPercorso"_s);
     for (int i = 0; i < 2; ++i)
         txtDurataOre[size_t(i)] = f.box(f6, ui::FormBuilder::indexed(u"txtDurataOre"_s, i), numerico(5));
-    const auto sl = f.optionPair(f6, u"chkSLSI"_s, u"chkSLNO"_s);
-    chkSLSI = sl.yes;
-    chkSLNO = sl.no;
+    auto* rsl = rigaSiNo(f, f6, u"chkSLSI"_s, u"chkSLNO"_s, chkSLSI, chkSLNO);
     g6->addWidget(f.label(f6, u"Tipo percorso"_s), 0, 0);
     g6->addWidget(lblPercorso, 0, 1);
     g6->addWidget(f.label(f6, u"Durata (in settimane)"_s), 0, 2);
     g6->addWidget(txtDurataOre[0], 0, 3);
     g6->addWidget(lblTipoPercorso, 1, 0);
-    auto* rsl = new QHBoxLayout;
-    rsl->addWidget(chkSLSI);
-    rsl->addWidget(chkSLNO);
-    rsl->addStretch();
     g6->addLayout(rsl, 1, 1);
     g6->addWidget(f.label(f6, u"Durata (in settimane)"_s), 1, 2);
     g6->addWidget(txtDurataOre[1], 1, 3);
@@ -180,14 +168,7 @@ QWidget* Corsi13::pagina2(const ui::FormBuilder& f) {
     l7->addWidget(nota(f, f7,
                        u"Per questo intervento e per gli stessi destinatari è già stata presentata richiesta "
                        u"di finanziamento ad altre autorità pubbliche?"_s));
-    const auto pre = f.optionPair(f7, u"chkPreSI"_s, u"chkPreNo"_s);
-    chkPreSI = pre.yes;
-    chkPreNo = pre.no;
-    auto* rp = new QHBoxLayout;
-    rp->addWidget(chkPreSI);
-    rp->addWidget(chkPreNo);
-    rp->addStretch();
-    l7->addLayout(rp);
+    l7->addLayout(rigaSiNo(f, f7, u"chkPreSI"_s, u"chkPreNo"_s, chkPreSI, chkPreNo));
     auto* prec =
         cornice(f7, u"In caso di risposta affermativa compilare tutti i seguenti campi"_s, u"FraPrec"_s);
     FraPrec = prec;

@@ -8,6 +8,7 @@
 #include "data/MessaggiErrore.h"
 #include "data/SafetyCopy.h"
 #include "data/Schema.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
 #include "platform/ui/Immagini.h"
@@ -36,7 +37,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,17 @@ namespace {
 const QString NomeBackupPredefinito = u"QD58VREL.zip"_s;
 const QString FiltroArchivi = u"Backup Predefinito (QD58VREL.zip);;WinZip File (*.zip)"_s;
 const QString TitoloDialogo = u"File di Archivio"_s;
+
+// The system error behind a failed write in the archive's folder, as the engine's, the zip
+// library's or the system's text tells it; 0 when the text names none of them.
+int erroreScritturaArchivio(const QString& testo) {
+    if (testo.contains(u"disk is full"_s, Qt::CaseInsensitive))
+        return ENOSPC;
+    for (const int codice : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM})
+        if (testo.contains(QString::fromLocal8Bit(std::strerror(codice)), Qt::CaseInsensitive))
+            return codice;
+    return 0;
+}
 
 bool rinomina(const QString& da, const QString& a) {
     return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
@@ -112,20 +126,35 @@ EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
     // which another workstation may be writing.
     const QString cartella = QFileInfo(archivio).absolutePath();
     data::RimuoviCopieInterrotte(cartella, 3600);
+    {
+        // A folder that cannot be written is told as such before the database is read at all.
+        files::ScritturaSicura prova(archivio);
+        if (!prova.apri())
+            return {false, prova.errore()};
+    }
     QString copia;
     {
         QTemporaryFile t(cartella + u"/.copia-XXXXXX"_s);
-        if (!t.open())
+        if (!t.open()) {
+            if (const int codice = erroreScritturaArchivio(t.errorString()))
+                return {false, files::messaggioScritturaFallita(archivio, codice)};
             return {false, u"Impossibile scrivere nella cartella "_s + QDir::toNativeSeparators(cartella)};
+        }
         copia = t.fileName();
     }
     if (const db::Status st = data::CopiaCoerente(database, copia); !st.ok()) {
         QFile::remove(copia);
+        // The copy is written in the archive's folder: a full disk there is not the database's.
+        if (const int codice = erroreScritturaArchivio(st.text))
+            return {false, files::messaggioScritturaFallita(archivio, codice)};
         return {false, data::MessaggioErrore(st, database)};
     }
     const files::ZipResult r =
         files::zipFiles(archivio, QList<files::ZipItem>{{copia, QFileInfo(database).fileName()}});
     QFile::remove(copia);
+    if (!r.ok)
+        if (const int codice = erroreScritturaArchivio(r.error))
+            return {false, files::messaggioScritturaFallita(archivio, codice)};
     return {r.ok, r.error};
 }
 

@@ -9,11 +9,13 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/Zip.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -24,6 +26,10 @@
 #include <QTest>
 
 #include <zip.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using testsupport::ScriptedUi;
@@ -103,6 +109,29 @@ bool scriviArchivio(const QString& path, const QList<std::pair<QString, QByteArr
 
 using testsupport::child;
 using testsupport::click;
+
+// While it lives, no file of this process grows past `limite` bytes: a write beyond it fails as
+// on a full disk, without killing the process.
+class LimiteFile {
+public:
+    explicit LimiteFile(rlim_t limite) {
+        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_prima);
+        rlimit l = m_prima;
+        l.rlim_cur = limite;
+        m_ok = setrlimit(RLIMIT_FSIZE, &l) == 0;
+    }
+    ~LimiteFile() {
+        setrlimit(RLIMIT_FSIZE, &m_prima);
+        std::signal(SIGXFSZ, m_segnale);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_prima{};
+    void (*m_segnale)(int) = nullptr;
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -257,6 +286,47 @@ private slots:
         QCOMPARE(contenuto(archivio), vecchio);
         QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"FileBackup"_s, u"x"_s), QString());
         QCOMPARE(QDir(f.archivi.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"copia.zip"_s});
+    }
+
+    // A backup that cannot be written blames the archive's folder, with its cause, never the
+    // database's disk.
+    void backupFailureNamesTheArchiveFolder_data() {
+        QTest::addColumn<int>("guasto"); // 0: a real full disk, made by a file size limit
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("cosaFare");
+        QTest::newRow("full folder") << 0 << u"disco pieno"_s << u"Liberare spazio sul disco della cartella"_s;
+        QTest::newRow("read-only folder") << EROFS << u"cartella di sola lettura"_s
+                                          << u"Rendere scrivibile la cartella"_s;
+        QTest::newRow("no permission") << EACCES << u"cartella di sola lettura"_s
+                                       << u"Rendere scrivibile la cartella"_s;
+    }
+    void backupFailureNamesTheArchiveFolder() {
+        QFETCH(int, guasto);
+        QFETCH(QString, motivo);
+        QFETCH(QString, cosaFare);
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        f.ini.scrivi(u"BaseDati"_s, u"FileBackup"_s, archivio);
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        f.ui.expectBoxContaining(motivo, {}, ui::Answer::Ok);
+        if (guasto != 0) {
+            files::impostaGuastoScrittura(
+                [&](const QString& destinazione, qint64) { return destinazione == archivio ? guasto : 0; });
+            click(w, u"cmdConfermaBak");
+            files::impostaGuastoScrittura({});
+        } else {
+            const LimiteFile limite(rlim_t(QFileInfo(f.db.path()).size() / 2 + 100));
+            QVERIFY(limite.ok());
+            click(w, u"cmdConfermaBak");
+        }
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        const QString testo = f.ui.shownBoxes().last().text;
+        QVERIFY2(testo.contains(cosaFare + u' ' + f.archivi.path()), qPrintable(testo));
+        QVERIFY2(!testo.contains(u"base dati"_s), qPrintable(testo));
+        QVERIFY(!QFile::exists(archivio));
+        QCOMPARE(fileCartella(f.archivi.path()), QStringList());
     }
 
     // The program's connection is closed while the window is open and comes back on the

@@ -25,15 +25,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QShortcut>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QTabWidget>
 #include <QTemporaryFile>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -159,46 +154,31 @@ EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
 }
 
 bool DatabaseValido(const QString& path, QString* dettaglio) {
-    const QString nome = u"verifica_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    QString errore;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, nome);
-        db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (!db.open()) {
-            errore = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(u"SELECT name FROM sqlite_master WHERE type='table'"_s)) {
-                errore = q.lastError().text();
-            } else {
-                QSet<QString> presenti;
-                while (q.next())
-                    presenti.insert(q.value(0).toString().toLower());
-                ok = true;
-                for (const data::schema::Table& t : data::schema::tables()) {
-                    if (!t.workTable && !presenti.contains(t.name.toLower())) {
-                        ok = false;
-                        errore = u"Tabella mancante: "_s + t.name;
-                        break;
-                    }
-                }
-                // A damaged file may still list its tables: every page is checked.
-                if (ok &&
-                    (!q.exec(u"PRAGMA integrity_check"_s) || !q.next() || q.value(0).toString() != u"ok")) {
-                    ok = false;
-                    errore = u"La base dati è danneggiata: "_s +
-                             (q.lastError().isValid() ? q.lastError().text() : q.value(0).toString());
-                }
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(nome);
+    const data::schema::FileCheck v = data::schema::checkDatabaseFile(path);
     if (dettaglio)
-        *dettaglio = errore;
-    return ok;
+        *dettaglio = v.state == data::schema::FileState::OtherSchema ? v.differences.join(u"; "_s) : v.error;
+    return v.ok();
+}
+
+QString MotivoBaseDatiRifiutata(const QString& path) {
+    const data::schema::FileCheck v = data::schema::checkDatabaseFile(path);
+    const QString file = u"La base dati \""_s + QDir::toNativeSeparators(path) + u'"';
+    switch (v.state) {
+    case data::schema::FileState::Sound:
+        return {};
+    case data::schema::FileState::OtherSchema:
+        return file +
+               u" non ha le tabelle e le colonne di questo programma (viene da un altro programma "
+               u"o è danneggiata):\r\n"_s +
+               data::schema::listDifferences(v.differences) +
+               u"\r\nScegliere la base dati di questo programma."_s;
+    case data::schema::FileState::Damaged:
+        return file + u" è danneggiata: "_s + v.error +
+               u"\r\nScegliere un'altra base dati oppure ripristinarne una copia di salvataggio."_s;
+    case data::schema::FileState::Unreadable:
+        break;
+    }
+    return data::MessaggioErrore(db::Status::error(db::ErrorCode::Sql, v.error), path);
 }
 
 RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database,
@@ -235,10 +215,11 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
         QFile::remove(temporaneo);
         return {EsitoRecupero::ErroreScrittura, r.error};
     }
-    QString dettaglio;
-    if (!DatabaseValido(temporaneo, &dettaglio)) {
+    if (const data::schema::FileCheck v = data::schema::checkDatabaseFile(temporaneo); !v.ok()) {
         QFile::remove(temporaneo);
-        return {EsitoRecupero::DatabaseNonValido, dettaglio};
+        if (v.state == data::schema::FileState::OtherSchema)
+            return {EsitoRecupero::StrutturaDiversa, data::schema::listDifferences(v.differences)};
+        return {EsitoRecupero::DatabaseNonValido, v.error};
     }
     if (!cartellaCopia.isEmpty() && QFileInfo(database).isFile()) {
         const QString copia = QDir(cartellaCopia).filePath(nomeDb);
@@ -468,6 +449,13 @@ void frmBackup::cmdConfermaZip_Click() {
     case EsitoRecupero::DatabaseNonValido:
         fallito(u"Il file dell'archivio non è una base dati valida o è danneggiato: la base dati corrente "
                 u"non è stata modificata."_s);
+        break;
+    case EsitoRecupero::StrutturaDiversa:
+        fallito(u"La base dati dell'archivio non ha le tabelle e le colonne di questo programma (viene da un "
+                u"altro programma o è danneggiata):\r\n"_s +
+                r.dettaglio +
+                u"\r\nLa base dati corrente non è stata modificata. Scegliere un archivio salvato da questo "
+                u"programma."_s);
         break;
     default:
         fallito(r.dettaglio + u"\r\nLa base dati corrente non è stata modificata."_s);

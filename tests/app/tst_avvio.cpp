@@ -5,6 +5,7 @@
 #include "app/MDI_Main.h"
 #include "app/Main.h"
 #include "app/SplashScreen.h"
+#include "platform/db/Connection.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -169,6 +170,8 @@ private slots:
             QTest::mouseClick(ok, Qt::LeftButton); // another extension
             QTest::mouseClick(sfoglia, Qt::LeftButton);
             QTest::mouseClick(ok, Qt::LeftButton); // missing file
+            QTest::mouseClick(sfoglia, Qt::LeftButton);
+            QTest::mouseClick(ok, Qt::LeftButton); // another program's columns
             return int(QDialog::Rejected);
         });
         a.ui.expectBox(u"Selezionare una base dati."_s, u"Controllo dati"_s, Answer::Ok);
@@ -176,6 +179,18 @@ private slots:
         a.ui.expectBox(u"Il file selezionato non è un database SQLite."_s, u"Controllo dati"_s, Answer::Ok);
         a.ui.expectOpenFile(u"Scegliere il database"_s, QDir(a.cartella()).filePath(u"manca.db"_s));
         a.ui.expectBox(u"File inesistente."_s, u"Controllo dati"_s, Answer::Ok);
+        // The program's tables with a column of another name: refused, naming the difference.
+        const QString estraneo = QDir(a.cartella()).filePath(u"estraneo.db"_s);
+        QVERIFY(QFile::copy(a.db.path(), estraneo));
+        {
+            db::Connection c;
+            QVERIFY(c.open(estraneo, db::Connection::Mode::Exclusive).ok());
+            QVERIFY(c.execute(u"ALTER TABLE CorsiProp RENAME COLUMN CostoTotale TO CostoAltrove"_s).ok());
+        }
+        a.ui.expectOpenFile(u"Scegliere il database"_s, estraneo);
+        a.ui.expectBoxContaining(u"- tabella CorsiProp: manca la colonna CostoTotale\r\n"
+                                 u"- tabella CorsiProp: colonna non prevista CostoAltrove"_s,
+                                 u"Controllo dati"_s, Answer::Ok);
         // Closed without a choice: the keys are written empty and the database check stops the start.
         a.ui.expectBoxContaining(u"File base dati non presente."_s, u"Imposta base dati"_s, Answer::No);
         app::Avvio avvio(a.state, a.services, a.cartella());

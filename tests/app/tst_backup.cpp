@@ -9,14 +9,15 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
+#include "platform/db/Connection.h"
 #include "platform/files/ScritturaSicura.h"
 #include "platform/files/Zip.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -252,6 +253,43 @@ private slots:
         QCOMPARE(contenuto(f.db.path()), prima);
     }
 
+    // An archive whose database has the program's tables with other columns never replaces the
+    // current one, even with the copy ticked; the message names what differs.
+    void restoreRefusesOtherColumns() {
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray prima = contenuto(f.db.path());
+        const QString estraneo = f.archivio(u"QD58VREL.db"_s);
+        QVERIFY(QFile::copy(f.db.path(), estraneo));
+        {
+            db::Connection c;
+            QVERIFY(c.open(estraneo, db::Connection::Mode::Exclusive).ok());
+            QVERIFY(c.execute(u"ALTER TABLE CorsiProp RENAME COLUMN CostoTotale TO CostoAltrove"_s).ok());
+        }
+        const QString archivio = f.archivio(u"altro.zip"_s);
+        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, contenuto(estraneo)}}));
+
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        click(w, u"optAll");
+        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+        click(w, u"cmdSfogliaZip");
+        f.ui.expectBox(
+            u"Recupero fallito\r\nLa base dati dell'archivio non ha le tabelle e le colonne di questo "
+            u"programma (viene da un altro programma o è danneggiata):\r\n"
+            u"- tabella CorsiProp: manca la colonna CostoTotale\r\n"
+            u"- tabella CorsiProp: colonna non prevista CostoAltrove\r\n"
+            u"La base dati corrente non è stata modificata. Scegliere un archivio salvato da questo "
+            u"programma."_s,
+            {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        click(w, u"cmdConfermaZip");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(contenuto(f.db.path()), prima);
+        QVERIFY(!QFile::exists(QDir(f.prog.path()).filePath(u"BackupDB"_s)));
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+    }
+
     // Only the database entry is restored, wherever it stands in the archive.
     void restoresDatabaseEntryFromAnyFolder() {
         BackupFixture f;
@@ -294,11 +332,12 @@ private slots:
         QTest::addColumn<int>("guasto"); // 0: a real full disk, made by a file size limit
         QTest::addColumn<QString>("motivo");
         QTest::addColumn<QString>("cosaFare");
-        QTest::newRow("full folder") << 0 << u"disco pieno"_s << u"Liberare spazio sul disco della cartella"_s;
-        QTest::newRow("read-only folder") << EROFS << u"cartella di sola lettura"_s
-                                          << u"Rendere scrivibile la cartella"_s;
-        QTest::newRow("no permission") << EACCES << u"cartella di sola lettura"_s
-                                       << u"Rendere scrivibile la cartella"_s;
+        QTest::newRow("full folder") << 0 << u"disco pieno"_s
+                                     << u"Liberare spazio sul disco della cartella"_s;
+        QTest::newRow("read-only folder")
+            << EROFS << u"cartella di sola lettura"_s << u"Rendere scrivibile la cartella"_s;
+        QTest::newRow("no permission")
+            << EACCES << u"cartella di sola lettura"_s << u"Rendere scrivibile la cartella"_s;
     }
     void backupFailureNamesTheArchiveFolder() {
         QFETCH(int, guasto);

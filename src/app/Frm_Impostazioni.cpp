@@ -188,6 +188,10 @@ void Frm_Impostazioni::cmdHelp_Click() {
     core::MostraAiuto(*m_s.ui, m_state, 15000);
 }
 
+void Frm_Impostazioni::reject() {
+    cmdEsci_Click();
+}
+
 void Frm_Impostazioni::cmdEsci_Click() {
     if (m_s.ui->msgBox(u"Si è sicuri di voler interrompere l'installazione?"_s, ui::Buttons::YesNo,
                        ui::Icon::Information, u"Installazione"_s) == ui::Answer::Yes)

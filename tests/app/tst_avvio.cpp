@@ -140,18 +140,40 @@ private slots:
         QVERIFY(avvio.main()->windowTitle().endsWith(client ? u" ___CLIENT___"_s : u" ***SERVER***"_s));
     }
 
+    // Esc and the close button ask as the window's own button does; "No" keeps the window.
+    void primoAvvioInterrotto_data() {
+        QTest::addColumn<QString>("come");
+        QTest::newRow("button") << u"cmdEsci"_s;
+        QTest::newRow("Esc") << u"Esc"_s;
+        QTest::newRow("close button") << u"close"_s;
+    }
     void primoAvvioInterrotto() {
+        QFETCH(QString, come);
         Ambiente a;
         a.scriviIni(QString(), u"SERVER"_s, QString());
+        bool restaDopoNo = false;
         a.ui.onModal(u"Frm_Impostazioni"_s, [&](QDialog* d) {
-            QTest::mouseClick(d->findChild<QToolButton*>(u"cmdEsci"_s), Qt::LeftButton);
+            const auto esci = [&] {
+                if (come == u"Esc")
+                    QTest::keyClick(d, Qt::Key_Escape);
+                else if (come == u"close")
+                    d->close();
+                else
+                    QTest::mouseClick(d->findChild<QToolButton*>(come), Qt::LeftButton);
+            };
+            esci();
+            restaDopoNo = d->isVisible() && d->result() == 0;
+            esci();
             return testsupport::ScriptedUi::OwnResult;
         });
+        a.ui.expectBox(u"Si è sicuri di voler interrompere l'installazione?"_s, u"Installazione"_s,
+                       Answer::No);
         a.ui.expectBox(u"Si è sicuri di voler interrompere l'installazione?"_s, u"Installazione"_s,
                        Answer::Yes);
         app::Avvio avvio(a.state, a.services, a.cartella());
         QVERIFY(!avvio.esegui());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(restaDopoNo);
         QCOMPARE(avvio.codiceUscita(), 0);
         QCOMPARE(a.leggiIni(u"Installazione"_s, u"Tipo"_s), QString());
     }

@@ -593,6 +593,15 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             }
             db::Status letto;
             const QList<int> sedi = leggiSedi(m_tipo == Tipo::Legale, &letto);
+            // The sheet leaves the site the user typed into: say so, or the next "Salva" on the
+            // site now shown (unchanged, so nothing is written) reads as a save that did nothing.
+            m_services.ui->msgBox(u"La sede "_s + QString::number(k.componente) +
+                                      u" è stata cancellata da un'altra postazione: i dati digitati non sono "
+                                      u"stati salvati.\r\n"_s +
+                                      (sedi.isEmpty()
+                                           ? u"Non resta alcuna sede da mostrare: la finestra viene chiusa."_s
+                                           : u"La scheda mostra ora le sedi rimaste."_s),
+                                  ui::Buttons::Ok, ui::Icon::Information, m_titolo);
             if (sedi.isEmpty()) {
                 done(QDialog::Rejected);
                 return E::Fermati;

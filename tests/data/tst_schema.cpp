@@ -894,7 +894,7 @@ private slots:
             f.write(content);
         }
         const data::schema::FileCheck check = data::schema::checkDatabaseFile(path);
-        QCOMPARE(check.state, data::schema::FileState::Unreadable);
+        QCOMPARE(int(check.state), int(data::schema::FileState::Unreadable));
         QVERIFY(!check.error.isEmpty());
         QVERIFY(!QFile::exists(path) || QFileInfo(path).size() == content.size());
     }

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -321,6 +322,9 @@ void SchedaSede::costruisci() {
     connect(m_cmdSalva, &QToolButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(m_cmdEsci, &QToolButton::clicked, this, [this] { cmdEsci_Click(); });
     connect(m_cmdAiuto, &QToolButton::clicked, this, [this] { cmdAiuto_Click(); });
+    // F1 opens what the help button opens: the legal seat's topic; the sites have none.
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+    connect(f1, &QShortcut::activated, this, [this] { cmdAiuto_Click(); });
 }
 
 void SchedaSede::costruisciLegami() {

@@ -15,6 +15,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using applicant::ContattiSede;
 using applicant::NavigatoreSedi;
@@ -703,6 +705,34 @@ private slots:
             QTest::keyClick(p.cmbCompo(), Qt::Key_F1);
         }
         QCOMPARE(a.ui.helpContexts(), (QList<int>{4000, 6000, 2500}));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The legal seat opens its topic with F1 as with "Aiuto"; the operating sites have none.
+    void helpOfTheSiteSheets_data() {
+        QTest::addColumn<bool>("legale");
+        QTest::addColumn<QList<int>>("contesti");
+        QTest::newRow("legal seat") << true << QList<int>{17000, 17000};
+        QTest::newRow("operating sites") << false << QList<int>{};
+    }
+    void helpOfTheSiteSheets() {
+        QFETCH(bool, legale);
+        QFETCH(QList<int>, contesti);
+        TreSedi a;
+        QVERIFY(a.ok);
+        QTemporaryFile aiuto;
+        QVERIFY(aiuto.open());
+        a.stato.PercorsoAiuto = aiuto.fileName();
+        std::unique_ptr<applicant::SchedaSede> w;
+        if (legale)
+            w = std::make_unique<applicant::Componen>(a.stato, a.servizi);
+        else
+            w = std::make_unique<applicant::SediOperative>(a.stato, a.servizi);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(casella(w.get(), u"txtTel"_s), Qt::Key_F1);
+        pulsante(w.get(), u"cmdAiuto"_s)->click();
+        QCOMPARE(a.ui.helpContexts(), contesti);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 };

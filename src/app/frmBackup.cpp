@@ -54,6 +54,9 @@ int erroreScritturaArchivio(const QString& testo) {
     for (const int codice : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM})
         if (testo.contains(QString::fromLocal8Bit(std::strerror(codice)), Qt::CaseInsensitive))
             return codice;
+    // The engine's copy writes there, and only reads the database.
+    if (testo.contains(u"disk I/O error"_s, Qt::CaseInsensitive))
+        return EIO;
     return 0;
 }
 
@@ -127,6 +130,10 @@ EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
         if (!prova.apri())
             return {false, prova.errore()};
     }
+    // The copy takes as much room as the database.
+    if (const qint64 libero = QStorageInfo(cartella).bytesAvailable();
+        libero >= 0 && libero < QFileInfo(database).size())
+        return {false, files::messaggioScritturaFallita(archivio, ENOSPC)};
     QString copia;
     {
         QTemporaryFile t(cartella + u"/.copia-XXXXXX"_s);

@@ -329,10 +329,12 @@ private slots:
     // A backup that cannot be written blames the archive's folder, with its cause, never the
     // database's disk.
     void backupFailureNamesTheArchiveFolder_data() {
-        QTest::addColumn<int>("guasto"); // 0: a real full disk, made by a file size limit
+        QTest::addColumn<int>("guasto"); // 0: the copy's writes refused by a file size limit
         QTest::addColumn<QString>("motivo");
         QTest::addColumn<QString>("cosaFare");
-        QTest::newRow("full folder") << 0 << u"disco pieno"_s
+        QTest::newRow("copy refused by the disk")
+            << 0 << u"errore di lettura o scrittura sul disco"_s << u"Verificare la cartella"_s;
+        QTest::newRow("full folder") << ENOSPC << u"disco pieno"_s
                                      << u"Liberare spazio sul disco della cartella"_s;
         QTest::newRow("read-only folder")
             << EROFS << u"cartella di sola lettura"_s << u"Rendere scrivibile la cartella"_s;

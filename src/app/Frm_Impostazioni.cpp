@@ -2,6 +2,7 @@
 
 #include "app/ImmaginiMain.h"
 #include "app/Sfondo.h"
+#include "app/frmBackup.h"
 #include "core/AppState.h"
 #include "core/Controlli.h"
 #include "core/IniFile.h"
@@ -175,6 +176,9 @@ void Frm_Impostazioni::Cmd_Ok_Click() {
         return rifiuta(u"Il file selezionato non è un database SQLite."_s);
     if (!QFileInfo::exists(m_fileScelto))
         return rifiuta(u"File inesistente."_s);
+    // A file of another program would fail at the first query that meets a column it lacks.
+    if (const QString motivo = MotivoBaseDatiRifiutata(m_fileScelto); !motivo.isEmpty())
+        return rifiuta(motivo);
     m_state.PercorsoDB = m_fileScelto;
     m_state.NomeFileDB = QFileInfo(m_fileScelto).fileName();
     accept();
@@ -182,6 +186,10 @@ void Frm_Impostazioni::Cmd_Ok_Click() {
 
 void Frm_Impostazioni::cmdHelp_Click() {
     core::MostraAiuto(*m_s.ui, m_state, 15000);
+}
+
+void Frm_Impostazioni::reject() {
+    cmdEsci_Click();
 }
 
 void Frm_Impostazioni::cmdEsci_Click() {

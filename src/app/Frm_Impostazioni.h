@@ -29,6 +29,8 @@ public:
     void cmdHelp_Click();
     void cmdEsci_Click();
     QString fileScelto() const { return m_fileScelto; }
+    // Esc and the window's close button ask as "Esci dall'installazione" does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -8,6 +8,7 @@
 #include "data/MessaggiErrore.h"
 #include "data/SafetyCopy.h"
 #include "data/Schema.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
 #include "platform/ui/Immagini.h"
@@ -24,19 +25,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QShortcut>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QTabWidget>
 #include <QTemporaryFile>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +45,20 @@ namespace {
 const QString NomeBackupPredefinito = u"QD58VREL.zip"_s;
 const QString FiltroArchivi = u"Backup Predefinito (QD58VREL.zip);;WinZip File (*.zip)"_s;
 const QString TitoloDialogo = u"File di Archivio"_s;
+
+// The system error behind a failed write in the archive's folder, as the engine's, the zip
+// library's or the system's text tells it; 0 when the text names none of them.
+int erroreScritturaArchivio(const QString& testo) {
+    if (testo.contains(u"disk is full"_s, Qt::CaseInsensitive))
+        return ENOSPC;
+    for (const int codice : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM})
+        if (testo.contains(QString::fromLocal8Bit(std::strerror(codice)), Qt::CaseInsensitive))
+            return codice;
+    // The engine's copy writes there, and only reads the database.
+    if (testo.contains(u"disk I/O error"_s, Qt::CaseInsensitive))
+        return EIO;
+    return 0;
+}
 
 bool rinomina(const QString& da, const QString& a) {
     return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
@@ -112,64 +124,68 @@ EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
     // which another workstation may be writing.
     const QString cartella = QFileInfo(archivio).absolutePath();
     data::RimuoviCopieInterrotte(cartella, 3600);
+    {
+        // A folder that cannot be written is told as such before the database is read at all.
+        files::ScritturaSicura prova(archivio);
+        if (!prova.apri())
+            return {false, prova.errore()};
+    }
+    // The copy takes as much room as the database.
+    if (const qint64 libero = QStorageInfo(cartella).bytesAvailable();
+        libero >= 0 && libero < QFileInfo(database).size())
+        return {false, files::messaggioScritturaFallita(archivio, ENOSPC)};
     QString copia;
     {
         QTemporaryFile t(cartella + u"/.copia-XXXXXX"_s);
-        if (!t.open())
+        if (!t.open()) {
+            if (const int codice = erroreScritturaArchivio(t.errorString()))
+                return {false, files::messaggioScritturaFallita(archivio, codice)};
             return {false, u"Impossibile scrivere nella cartella "_s + QDir::toNativeSeparators(cartella)};
+        }
         copia = t.fileName();
     }
     if (const db::Status st = data::CopiaCoerente(database, copia); !st.ok()) {
         QFile::remove(copia);
+        // The copy is written in the archive's folder: a full disk there is not the database's.
+        if (const int codice = erroreScritturaArchivio(st.text))
+            return {false, files::messaggioScritturaFallita(archivio, codice)};
         return {false, data::MessaggioErrore(st, database)};
     }
     const files::ZipResult r =
         files::zipFiles(archivio, QList<files::ZipItem>{{copia, QFileInfo(database).fileName()}});
     QFile::remove(copia);
+    if (!r.ok)
+        if (const int codice = erroreScritturaArchivio(r.error))
+            return {false, files::messaggioScritturaFallita(archivio, codice)};
     return {r.ok, r.error};
 }
 
 bool DatabaseValido(const QString& path, QString* dettaglio) {
-    const QString nome = u"verifica_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    QString errore;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, nome);
-        db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (!db.open()) {
-            errore = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(u"SELECT name FROM sqlite_master WHERE type='table'"_s)) {
-                errore = q.lastError().text();
-            } else {
-                QSet<QString> presenti;
-                while (q.next())
-                    presenti.insert(q.value(0).toString().toLower());
-                ok = true;
-                for (const data::schema::Table& t : data::schema::tables()) {
-                    if (!t.workTable && !presenti.contains(t.name.toLower())) {
-                        ok = false;
-                        errore = u"Tabella mancante: "_s + t.name;
-                        break;
-                    }
-                }
-                // A damaged file may still list its tables: every page is checked.
-                if (ok &&
-                    (!q.exec(u"PRAGMA integrity_check"_s) || !q.next() || q.value(0).toString() != u"ok")) {
-                    ok = false;
-                    errore = u"La base dati è danneggiata: "_s +
-                             (q.lastError().isValid() ? q.lastError().text() : q.value(0).toString());
-                }
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(nome);
+    const data::schema::FileCheck v = data::schema::checkDatabaseFile(path);
     if (dettaglio)
-        *dettaglio = errore;
-    return ok;
+        *dettaglio = v.state == data::schema::FileState::OtherSchema ? v.differences.join(u"; "_s) : v.error;
+    return v.ok();
+}
+
+QString MotivoBaseDatiRifiutata(const QString& path) {
+    const data::schema::FileCheck v = data::schema::checkDatabaseFile(path);
+    const QString file = u"La base dati \""_s + QDir::toNativeSeparators(path) + u'"';
+    switch (v.state) {
+    case data::schema::FileState::Sound:
+        return {};
+    case data::schema::FileState::OtherSchema:
+        return file +
+               u" non ha le tabelle e le colonne di questo programma (viene da un altro programma "
+               u"o è danneggiata):\r\n"_s +
+               data::schema::listDifferences(v.differences) +
+               u"\r\nScegliere la base dati di questo programma."_s;
+    case data::schema::FileState::Damaged:
+        return file + u" è danneggiata: "_s + v.error +
+               u"\r\nScegliere un'altra base dati oppure ripristinarne una copia di salvataggio."_s;
+    case data::schema::FileState::Unreadable:
+        break;
+    }
+    return data::MessaggioErrore(db::Status::error(db::ErrorCode::Sql, v.error), path);
 }
 
 RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database,
@@ -206,10 +222,11 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
         QFile::remove(temporaneo);
         return {EsitoRecupero::ErroreScrittura, r.error};
     }
-    QString dettaglio;
-    if (!DatabaseValido(temporaneo, &dettaglio)) {
+    if (const data::schema::FileCheck v = data::schema::checkDatabaseFile(temporaneo); !v.ok()) {
         QFile::remove(temporaneo);
-        return {EsitoRecupero::DatabaseNonValido, dettaglio};
+        if (v.state == data::schema::FileState::OtherSchema)
+            return {EsitoRecupero::StrutturaDiversa, data::schema::listDifferences(v.differences)};
+        return {EsitoRecupero::DatabaseNonValido, v.error};
     }
     if (!cartellaCopia.isEmpty() && QFileInfo(database).isFile()) {
         const QString copia = QDir(cartellaCopia).filePath(nomeDb);
@@ -439,6 +456,13 @@ void frmBackup::cmdConfermaZip_Click() {
     case EsitoRecupero::DatabaseNonValido:
         fallito(u"Il file dell'archivio non è una base dati valida o è danneggiato: la base dati corrente "
                 u"non è stata modificata."_s);
+        break;
+    case EsitoRecupero::StrutturaDiversa:
+        fallito(u"La base dati dell'archivio non ha le tabelle e le colonne di questo programma (viene da un "
+                u"altro programma o è danneggiata):\r\n"_s +
+                r.dettaglio +
+                u"\r\nLa base dati corrente non è stata modificata. Scegliere un archivio salvato da questo "
+                u"programma."_s);
         break;
     default:
         fallito(r.dettaglio + u"\r\nLa base dati corrente non è stata modificata."_s);

@@ -37,7 +37,8 @@ enum class EsitoRecupero {
     Ok,
     ArchivioIllegibile, // not a zip archive, or missing
     DatabaseAssente,    // no entry named as the database file
-    DatabaseNonValido,  // the entry is not a sound database holding the program's tables
+    DatabaseNonValido,  // the entry is not a sound database
+    StrutturaDiversa,   // a database whose tables, columns or views are not the program's
     BaseDatiInUso,      // another program holds the database
     ErroreScrittura,    // the copy or the replacement failed
 };
@@ -60,8 +61,12 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
 // as at start; the user is told when it changed. False on a database error.
 bool RicaricaContestoDopoRecupero(core::AppState& state, core::Services& services);
 
-// True when the file opens as a sound database that holds every table of the program.
+// True when the file opens as a sound database with the program's tables, columns and views.
 bool DatabaseValido(const QString& path, QString* dettaglio = nullptr);
+// Why a database file the user chose cannot be the program's, for a message box (what differs,
+// or why it cannot be read); empty when it is sound. Used before a file replaces or becomes the
+// program's database.
+QString MotivoBaseDatiRifiutata(const QString& path);
 
 // --- The window.
 

@@ -1,5 +1,7 @@
 #include "app/frmOpzioni.h"
 
+#include "app/frmBackup.h"
+
 #include "core/AppState.h"
 #include "core/Controlli.h"
 #include "core/IniFile.h"
@@ -218,6 +220,16 @@ bool frmOpzioni::SalvaOpzioni() {
                   TitoloSalvataggio);
         txtDatabase->setFocus();
         return false;
+    }
+    // Another file than the one in use (which this program holds open) must be the program's.
+    const QString inUso = m_services.FileINI->leggi(u"BaseDati"_s, u"Database"_s);
+    if (m_installazioneModificata &&
+        QFileInfo(database).canonicalFilePath() != QFileInfo(inUso).canonicalFilePath()) {
+        if (const QString motivo = MotivoBaseDatiRifiutata(database); !motivo.isEmpty()) {
+            ui.msgBox(motivo, ui::Buttons::Ok, ui::Icon::Critical, TitoloSalvataggio);
+            txtDatabase->setFocus();
+            return false;
+        }
     }
 
     core::UserSettings& us = *m_services.userSettings;

@@ -483,16 +483,24 @@ db::Status Operator::CaricaListe() {
 }
 
 ui::Record Operator::rigaCaricata() const {
-    const db::Recordset& rs = m_services.de->rsQryDomande();
-    return [&rs](QStringView colonna) { return rs.value(colonna); };
+    // What the sheet read, not what the shared recordset holds now: a requery after another
+    // workstation's save must not make the untouched boxes look changed.
+    return [this](QStringView colonna) { return m_vistaLetta.value(colonna.toString().toLower()); };
 }
 
-void Operator::CaricaDatiOperatore() {
+void Operator::fotografaRiga() {
     const db::Recordset& rs = m_services.de->rsQryDomande();
+    m_vistaLetta.clear();
+    for (const QString& c : rs.fieldNames())
+        m_vistaLetta.insert(c.toLower(), rs.value(c));
     m_rigaLetta.clear();
     if (const data::schema::Table* t = data::schema::findTable(u"Domande"))
         for (const QString& c : t->columnNames())
             m_rigaLetta.insert(c, rs.value(c));
+}
+
+void Operator::CaricaDatiOperatore() {
+    fotografaRiga();
     m_legami.load(rigaCaricata());
     LeggiRegistro();
     aggiornaPulsanteATS();
@@ -908,6 +916,7 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
         const bool latoDomande = esito.latoDomande;
         if (st.ok()) {
             // What is stored now is the new reading.
+            fotografaRiga();
             LeggiRegistro();
             if (reinserisci)
                 m_services.ui->msgBox(u"Operatore reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,

@@ -106,8 +106,10 @@ private:
     CampiOperatore campi() const;
     // The sheet's binding table: column, control and conversions, in the order of the save.
     void costruisciLegami();
-    // The application's row as loaded (the current row of the shared recordset).
+    // The application's row as the sheet read it (or last saved it).
     ui::Record rigaCaricata() const;
+    // Takes that reading from the shared recordset's current row.
+    void fotografaRiga();
     void chiudi();
     // A picker could not load and the user gave up: the sheet closes and the program ends.
     void termina();
@@ -157,6 +159,8 @@ private:
     bool m_inVerificaLuogo = false; // the look-up's own questions move the focus
     // The application row as loaded: a row deleted elsewhere is written back whole.
     QHash<QString, db::Value> m_rigaLetta;
+    // Every column of the view as read (names in small letters): what "changed?" compares with.
+    QHash<QString, db::Value> m_vistaLetta;
     // The registry copy (CorsiOper) as read with it: its save must not overwrite another
     // workstation's change.
     db::Fields m_registroLetto;

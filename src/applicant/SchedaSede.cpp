@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -321,6 +322,9 @@ void SchedaSede::costruisci() {
     connect(m_cmdSalva, &QToolButton::clicked, this, [this] { cmdSalva_Click(); });
     connect(m_cmdEsci, &QToolButton::clicked, this, [this] { cmdEsci_Click(); });
     connect(m_cmdAiuto, &QToolButton::clicked, this, [this] { cmdAiuto_Click(); });
+    // F1 opens what the help button opens: the legal seat's topic; the sites have none.
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+    connect(f1, &QShortcut::activated, this, [this] { cmdAiuto_Click(); });
 }
 
 void SchedaSede::costruisciLegami() {
@@ -593,6 +597,15 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             }
             db::Status letto;
             const QList<int> sedi = leggiSedi(m_tipo == Tipo::Legale, &letto);
+            // The sheet leaves the site the user typed into: say so, or the next "Salva" on the
+            // site now shown (unchanged, so nothing is written) reads as a save that did nothing.
+            m_services.ui->msgBox(u"La sede "_s + QString::number(k.componente) +
+                                      u" è stata cancellata da un'altra postazione: i dati digitati non sono "
+                                      u"stati salvati.\r\n"_s +
+                                      (sedi.isEmpty()
+                                           ? u"Non resta alcuna sede da mostrare: la finestra viene chiusa."_s
+                                           : u"La scheda mostra ora le sedi rimaste."_s),
+                                  ui::Buttons::Ok, ui::Icon::Information, m_titolo);
             if (sedi.isEmpty()) {
                 done(QDialog::Rejected);
                 return E::Fermati;

@@ -6,9 +6,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace data::schema {
 
@@ -261,6 +263,87 @@ Result createSchema(db::Connection& conn) {
     if (const db::Status st = transaction.commit(); !st.ok())
         return Result::failure(st.text);
     return {};
+}
+
+QStringList schemaDifferences(QSqlDatabase& db) {
+    QStringList out;
+    QSqlQuery q(db);
+    QSet<QString> tablesFound;
+    QSet<QString> viewsFound;
+    if (q.exec(u"SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view')"_s))
+        while (q.next())
+            (q.value(0).toString() == u"view" ? viewsFound : tablesFound)
+                .insert(q.value(1).toString().toLower());
+    for (const Table& t : tables()) {
+        if (t.workTable)
+            continue;
+        if (!tablesFound.contains(t.name.toLower())) {
+            out << u"manca la tabella "_s + t.name;
+            continue;
+        }
+        QStringList found;
+        if (q.exec(u"PRAGMA table_info("_s + quoted(t.name) + u')'))
+            while (q.next())
+                found << q.value(1).toString();
+        QStringList missing;
+        for (const Column& c : t.columns)
+            if (!found.contains(c.name, Qt::CaseInsensitive))
+                missing << c.name;
+        QStringList extra;
+        for (const QString& c : std::as_const(found))
+            if (!t.column(c))
+                extra << c;
+        if (!missing.isEmpty())
+            out << u"tabella %1: %2 %3"_s.arg(
+                t.name, missing.size() == 1 ? u"manca la colonna"_s : u"mancano le colonne"_s,
+                missing.join(u", "_s));
+        if (!extra.isEmpty())
+            out << u"tabella %1: %2 %3"_s.arg(
+                t.name, extra.size() == 1 ? u"colonna non prevista"_s : u"colonne non previste"_s,
+                extra.join(u", "_s));
+    }
+    for (const View& v : views())
+        if (!viewsFound.contains(v.name.toLower()))
+            out << u"manca la vista "_s + v.name;
+    return out;
+}
+
+FileCheck checkDatabaseFile(const QString& path) {
+    const QString name = u"verifica_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    FileCheck check;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        QSqlQuery q(db);
+        if (!QFileInfo(path).isFile()) {
+            check = {FileState::Unreadable, {}, u"unable to open database file"_s};
+        } else if (!db.open()) {
+            check = {FileState::Unreadable, {}, db.lastError().text()};
+        } else if (q = QSqlQuery(db); !q.exec(u"SELECT COUNT(*) FROM sqlite_master"_s)) {
+            check = {FileState::Unreadable, {}, q.lastError().text()};
+        } else if (QStringList d = schemaDifferences(db); !d.isEmpty()) {
+            check = {FileState::OtherSchema, std::move(d), {}};
+        } else if (!q.exec(u"PRAGMA integrity_check"_s) || !q.next() || q.value(0).toString() != u"ok") {
+            // A damaged file may still list its tables: every page is checked.
+            check = {FileState::Damaged,
+                     {},
+                     q.lastError().isValid() ? q.lastError().text() : q.value(0).toString()};
+        }
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return check;
+}
+
+QString listDifferences(const QStringList& differences, int most) {
+    QStringList lines;
+    for (qsizetype i = 0; i < differences.size() && i < most; ++i)
+        lines << u"- "_s + differences[i];
+    if (differences.size() > most)
+        lines << u"- e altre %1 differenze"_s.arg(differences.size() - most);
+    return lines.join(u"\r\n"_s);
 }
 
 Result createTempWorkTables(QSqlDatabase& db) {

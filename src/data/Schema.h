@@ -98,6 +98,29 @@ QString viewStatement(const View& view);
 // user_version, so that the build can tell an empty database of an older schema.
 int schemaFingerprint();
 
+// What a database file is, measured against the declaration.
+enum class FileState {
+    Sound,       // every table with exactly its columns and every view, every page readable
+    Unreadable,  // cannot be opened or read (missing, locked, not a database)
+    OtherSchema, // tables, columns or views differ from the declaration
+    Damaged,     // the structure agrees but a page is damaged
+};
+struct FileCheck {
+    FileState state = FileState::Sound;
+    QStringList differences; // OtherSchema: one line per difference, in Italian
+    QString error;           // Unreadable and Damaged: the engine's text
+    bool ok() const { return state == FileState::Sound; }
+};
+// The differences of an open database from the declaration, one line each (empty when none):
+// a missing table or view, and for each table the columns missing and those not declared.
+// Work tables are left out: each connection works on copies of its own.
+QStringList schemaDifferences(QSqlDatabase& db);
+// Opens the file read-only, compares it with the declaration, then reads every page.
+FileCheck checkDatabaseFile(const QString& path);
+// The differences as the user reads them: one "- " line each, the first `most` of them and then
+// how many more.
+QString listDifferences(const QStringList& differences, int most = 12);
+
 // Creates every table and view in an empty database, in one transaction.
 Result createSchema(db::Connection& conn);
 // Writes a new database file from the schema; refuses to overwrite an existing file.

@@ -119,9 +119,14 @@ void frmConferma::eliminaFileScaricati() {
 }
 
 void frmConferma::cmdAnnulla_Click() {
+    reject();
+}
+
+void frmConferma::reject() {
+    // Esc and the close button leave as ANNULLA does: nothing of this download stays.
     eliminaFileScaricati();
     m_lista->clear();
-    reject();
+    QDialog::reject();
 }
 
 } // namespace exchange

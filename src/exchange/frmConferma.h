@@ -28,6 +28,7 @@ public:
 
     void cmdConferma_Click();
     void cmdAnnulla_Click();
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

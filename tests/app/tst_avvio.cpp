@@ -5,6 +5,7 @@
 #include "app/MDI_Main.h"
 #include "app/Main.h"
 #include "app/SplashScreen.h"
+#include "platform/db/Connection.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -139,18 +140,40 @@ private slots:
         QVERIFY(avvio.main()->windowTitle().endsWith(client ? u" ___CLIENT___"_s : u" ***SERVER***"_s));
     }
 
+    // Esc and the close button ask as the window's own button does; "No" keeps the window.
+    void primoAvvioInterrotto_data() {
+        QTest::addColumn<QString>("come");
+        QTest::newRow("button") << u"cmdEsci"_s;
+        QTest::newRow("Esc") << u"Esc"_s;
+        QTest::newRow("close button") << u"close"_s;
+    }
     void primoAvvioInterrotto() {
+        QFETCH(QString, come);
         Ambiente a;
         a.scriviIni(QString(), u"SERVER"_s, QString());
+        bool restaDopoNo = false;
         a.ui.onModal(u"Frm_Impostazioni"_s, [&](QDialog* d) {
-            QTest::mouseClick(d->findChild<QToolButton*>(u"cmdEsci"_s), Qt::LeftButton);
+            const auto esci = [&] {
+                if (come == u"Esc")
+                    QTest::keyClick(d, Qt::Key_Escape);
+                else if (come == u"close")
+                    d->close();
+                else
+                    QTest::mouseClick(d->findChild<QToolButton*>(come), Qt::LeftButton);
+            };
+            esci();
+            restaDopoNo = d->isVisible() && d->result() == 0;
+            esci();
             return testsupport::ScriptedUi::OwnResult;
         });
+        a.ui.expectBox(u"Si è sicuri di voler interrompere l'installazione?"_s, u"Installazione"_s,
+                       Answer::No);
         a.ui.expectBox(u"Si è sicuri di voler interrompere l'installazione?"_s, u"Installazione"_s,
                        Answer::Yes);
         app::Avvio avvio(a.state, a.services, a.cartella());
         QVERIFY(!avvio.esegui());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(restaDopoNo);
         QCOMPARE(avvio.codiceUscita(), 0);
         QCOMPARE(a.leggiIni(u"Installazione"_s, u"Tipo"_s), QString());
     }
@@ -169,6 +192,8 @@ private slots:
             QTest::mouseClick(ok, Qt::LeftButton); // another extension
             QTest::mouseClick(sfoglia, Qt::LeftButton);
             QTest::mouseClick(ok, Qt::LeftButton); // missing file
+            QTest::mouseClick(sfoglia, Qt::LeftButton);
+            QTest::mouseClick(ok, Qt::LeftButton); // another program's columns
             return int(QDialog::Rejected);
         });
         a.ui.expectBox(u"Selezionare una base dati."_s, u"Controllo dati"_s, Answer::Ok);
@@ -176,6 +201,18 @@ private slots:
         a.ui.expectBox(u"Il file selezionato non è un database SQLite."_s, u"Controllo dati"_s, Answer::Ok);
         a.ui.expectOpenFile(u"Scegliere il database"_s, QDir(a.cartella()).filePath(u"manca.db"_s));
         a.ui.expectBox(u"File inesistente."_s, u"Controllo dati"_s, Answer::Ok);
+        // The program's tables with a column of another name: refused, naming the difference.
+        const QString estraneo = QDir(a.cartella()).filePath(u"estraneo.db"_s);
+        QVERIFY(QFile::copy(a.db.path(), estraneo));
+        {
+            db::Connection c;
+            QVERIFY(c.open(estraneo, db::Connection::Mode::Exclusive).ok());
+            QVERIFY(c.execute(u"ALTER TABLE CorsiProp RENAME COLUMN CostoTotale TO CostoAltrove"_s).ok());
+        }
+        a.ui.expectOpenFile(u"Scegliere il database"_s, estraneo);
+        a.ui.expectBoxContaining(u"- tabella CorsiProp: manca la colonna CostoTotale\r\n"
+                                 u"- tabella CorsiProp: colonna non prevista CostoAltrove"_s,
+                                 u"Controllo dati"_s, Answer::Ok);
         // Closed without a choice: the keys are written empty and the database check stops the start.
         a.ui.expectBoxContaining(u"File base dati non presente."_s, u"Imposta base dati"_s, Answer::No);
         app::Avvio avvio(a.state, a.services, a.cartella());

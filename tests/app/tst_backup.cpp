@@ -9,12 +9,15 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
+#include "platform/db/Connection.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/Zip.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -24,6 +27,10 @@
 #include <QTest>
 
 #include <zip.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using testsupport::ScriptedUi;
@@ -103,6 +110,29 @@ bool scriviArchivio(const QString& path, const QList<std::pair<QString, QByteArr
 
 using testsupport::child;
 using testsupport::click;
+
+// While it lives, no file of this process grows past `limite` bytes: a write beyond it fails as
+// on a full disk, without killing the process.
+class LimiteFile {
+public:
+    explicit LimiteFile(rlim_t limite) {
+        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_prima);
+        rlimit l = m_prima;
+        l.rlim_cur = limite;
+        m_ok = setrlimit(RLIMIT_FSIZE, &l) == 0;
+    }
+    ~LimiteFile() {
+        setrlimit(RLIMIT_FSIZE, &m_prima);
+        std::signal(SIGXFSZ, m_segnale);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_prima{};
+    void (*m_segnale)(int) = nullptr;
+    bool m_ok = false;
+};
 
 } // namespace
 
@@ -223,6 +253,43 @@ private slots:
         QCOMPARE(contenuto(f.db.path()), prima);
     }
 
+    // An archive whose database has the program's tables with other columns never replaces the
+    // current one, even with the copy ticked; the message names what differs.
+    void restoreRefusesOtherColumns() {
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray prima = contenuto(f.db.path());
+        const QString estraneo = f.archivio(u"QD58VREL.db"_s);
+        QVERIFY(QFile::copy(f.db.path(), estraneo));
+        {
+            db::Connection c;
+            QVERIFY(c.open(estraneo, db::Connection::Mode::Exclusive).ok());
+            QVERIFY(c.execute(u"ALTER TABLE CorsiProp RENAME COLUMN CostoTotale TO CostoAltrove"_s).ok());
+        }
+        const QString archivio = f.archivio(u"altro.zip"_s);
+        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, contenuto(estraneo)}}));
+
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        click(w, u"optAll");
+        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+        click(w, u"cmdSfogliaZip");
+        f.ui.expectBox(
+            u"Recupero fallito\r\nLa base dati dell'archivio non ha le tabelle e le colonne di questo "
+            u"programma (viene da un altro programma o è danneggiata):\r\n"
+            u"- tabella CorsiProp: manca la colonna CostoTotale\r\n"
+            u"- tabella CorsiProp: colonna non prevista CostoAltrove\r\n"
+            u"La base dati corrente non è stata modificata. Scegliere un archivio salvato da questo "
+            u"programma."_s,
+            {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        click(w, u"cmdConfermaZip");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(contenuto(f.db.path()), prima);
+        QVERIFY(!QFile::exists(QDir(f.prog.path()).filePath(u"BackupDB"_s)));
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+    }
+
     // Only the database entry is restored, wherever it stands in the archive.
     void restoresDatabaseEntryFromAnyFolder() {
         BackupFixture f;
@@ -257,6 +324,50 @@ private slots:
         QCOMPARE(contenuto(archivio), vecchio);
         QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"FileBackup"_s, u"x"_s), QString());
         QCOMPARE(QDir(f.archivi.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"copia.zip"_s});
+    }
+
+    // A backup that cannot be written blames the archive's folder, with its cause, never the
+    // database's disk.
+    void backupFailureNamesTheArchiveFolder_data() {
+        QTest::addColumn<int>("guasto"); // 0: the copy's writes refused by a file size limit
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("cosaFare");
+        QTest::newRow("copy refused by the disk")
+            << 0 << u"errore di lettura o scrittura sul disco"_s << u"Verificare la cartella"_s;
+        QTest::newRow("full folder") << ENOSPC << u"disco pieno"_s
+                                     << u"Liberare spazio sul disco della cartella"_s;
+        QTest::newRow("read-only folder")
+            << EROFS << u"cartella di sola lettura"_s << u"Rendere scrivibile la cartella"_s;
+        QTest::newRow("no permission")
+            << EACCES << u"cartella di sola lettura"_s << u"Rendere scrivibile la cartella"_s;
+    }
+    void backupFailureNamesTheArchiveFolder() {
+        QFETCH(int, guasto);
+        QFETCH(QString, motivo);
+        QFETCH(QString, cosaFare);
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        f.ini.scrivi(u"BaseDati"_s, u"FileBackup"_s, archivio);
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        f.ui.expectBoxContaining(motivo, {}, ui::Answer::Ok);
+        if (guasto != 0) {
+            files::impostaGuastoScrittura(
+                [&](const QString& destinazione, qint64) { return destinazione == archivio ? guasto : 0; });
+            click(w, u"cmdConfermaBak");
+            files::impostaGuastoScrittura({});
+        } else {
+            const LimiteFile limite(rlim_t(QFileInfo(f.db.path()).size() / 2 + 100));
+            QVERIFY(limite.ok());
+            click(w, u"cmdConfermaBak");
+        }
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        const QString testo = f.ui.shownBoxes().last().text;
+        QVERIFY2(testo.contains(cosaFare + u' ' + f.archivi.path()), qPrintable(testo));
+        QVERIFY2(!testo.contains(u"base dati"_s), qPrintable(testo));
+        QVERIFY(!QFile::exists(archivio));
+        QCOMPARE(fileCartella(f.archivi.path()), QStringList());
     }
 
     // The program's connection is closed while the window is open and comes back on the

@@ -154,6 +154,10 @@ private slots:
         QTest::newRow("database missing")
             << u"mario@esempio.it"_s << QString() << u"manca.db"_s << u"File base dati non presente."_s
             << u"Salvataggio dati"_s << u"txtDatabase"_s;
+        QTest::newRow("database of another program")
+            << u"mario@esempio.it"_s << QString() << u"nuovo.db"_s
+            << u"non ha le tabelle e le colonne di questo programma"_s << u"Salvataggio dati"_s
+            << u"txtDatabase"_s;
     }
     void refusedSaveWritesNothing() {
         QFETCH(QString, email);
@@ -206,7 +210,8 @@ private slots:
         data::DE de;
         QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared));
         f.services.de = &de;
-        const QString percorso = f.makeFile(u"altro.db"_s);
+        const QString percorso = f.dir.filePath(u"altro.db"_s);
+        QVERIFY(QFile::copy(t.path(), percorso));
         f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
         f.user.setValue(u"E-Mail"_s, u"mario@esempio.it"_s);
         app::frmOpzioni w(f.state, f.services);

@@ -1004,6 +1004,33 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // Another workstation (a second connection) saves the operator while the sheet is open and
+    // untouched: leaving asks nothing, also after the shared recordset has read the row again,
+    // and nothing is written.
+    void leavingUntouchedAfterAnotherSaveAsksNothing_data() {
+        QTest::addColumn<bool>("riletta");
+        QTest::newRow("recordset as read") << false;
+        QTest::newRow("recordset read again") << true;
+    }
+    void leavingUntouchedAfterAnotherSaveAsksNothing() {
+        QFETCH(bool, riletta);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        s.show();
+        QVERIFY(a.db.exec(u"UPDATE Domande SET LegNome='NERI ADA', ContDesBanca='BANCA DUE', AttEcono=85"_s));
+        QVERIFY(a.db.exec(u"UPDATE CorsiOper SET LegNome='NERI ADA'"_s));
+        if (riletta)
+            QVERIFY(a.de.rsQryDomande().requery().ok());
+        QCOMPARE(casella(s, u"txtLegNome")->text(), u"ROSSI MARIO"_s);
+        QVERIFY(!s.DatiModificati());
+        s.cmdEsci_Click();
+        QVERIFY(!s.isVisible());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"NERI ADA"_s);
+        QCOMPARE(a.valore(u"SELECT ContDesBanca FROM Domande"_s).toString(), u"BANCA DUE"_s);
+    }
+
     // Activity: a stored code other than 0 counts as unchanged when the list shows nothing.
     void activityChangeRules() {
         AmbienteDomanda a;

@@ -15,12 +15,18 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using applicant::ContattiSede;
 using applicant::NavigatoreSedi;
 using Stato = NavigatoreSedi::Stato;
 
 namespace {
+
+const QString SedeCancellata =
+    QStringLiteral("La sede %1 è stata cancellata da un'altra postazione: i dati digitati non sono stati "
+                   "salvati.\r\nLa scheda mostra ora le sedi rimaste.");
 
 // Operator A-123 with three sites: 1 the legal seat, 2 an operating site, 3 a site abroad whose
 // type has no description. Complete contacts on every site.
@@ -384,10 +390,48 @@ private slots:
             u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
             u"Reinserire il record?"_s,
             u"Accesso concorrente"_s, ui::Answer::No);
+        a.ui.expectBox(SedeCancellata.arg(2), u"Sez. 1 - Sedi Operative Interessate"_s, ui::Answer::Ok,
+                       ui::Buttons::Ok, ui::Icon::Information);
         pulsante(&w, u"cmdNext"_s)->click();
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo WHERE Componente=2"_s).toInt(), 0);
         QCOMPARE(componente(&w), u"3"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // "No" to storing again a site deleted elsewhere: the sheet says that the typed data were not
+    // saved and that it left the site; a second "Salva" on the site now shown, unchanged, rightly
+    // writes nothing. With no site left the window closes, saying why.
+    void noToReinsertionSaysTheSheetLeftTheSite() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        w.show();
+        pulsante(&w, u"cmdNext"_s)->click();
+        casella(&w, u"txtTel"_s)->setText(u"0888"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
+        const QString prima =
+            a.valore(u"SELECT group_concat(Componente || Tel, ',') FROM CorsiCompo"_s).toString();
+        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::No);
+        a.ui.expectBox(SedeCancellata.arg(2), u"Sez. 1 - Sedi Operative Interessate"_s, ui::Answer::Ok,
+                       ui::Buttons::Ok, ui::Icon::Information);
+        w.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(componente(&w), u"1"_s);
+        w.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT group_concat(Componente || Tel, ',') FROM CorsiCompo"_s).toString(),
+                 prima);
+
+        // The last site gone too: the window closes after saying so.
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo"_s));
+        casella(&w, u"txtTel"_s)->setText(u"0999"_s);
+        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::No);
+        a.ui.expectBoxContaining(u"La sede 1 è stata cancellata da un'altra postazione"_s,
+                                 u"Sez. 1 - Sedi Operative Interessate"_s, ui::Answer::Ok);
+        w.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo"_s).toInt(), 0);
     }
 
     // Another workstation's change is never written back: an unchanged move writes nothing, a
@@ -661,6 +705,34 @@ private slots:
             QTest::keyClick(p.cmbCompo(), Qt::Key_F1);
         }
         QCOMPARE(a.ui.helpContexts(), (QList<int>{4000, 6000, 2500}));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The legal seat opens its topic with F1 as with "Aiuto"; the operating sites have none.
+    void helpOfTheSiteSheets_data() {
+        QTest::addColumn<bool>("legale");
+        QTest::addColumn<QList<int>>("contesti");
+        QTest::newRow("legal seat") << true << QList<int>{17000, 17000};
+        QTest::newRow("operating sites") << false << QList<int>{};
+    }
+    void helpOfTheSiteSheets() {
+        QFETCH(bool, legale);
+        QFETCH(QList<int>, contesti);
+        TreSedi a;
+        QVERIFY(a.ok);
+        QTemporaryFile aiuto;
+        QVERIFY(aiuto.open());
+        a.stato.PercorsoAiuto = aiuto.fileName();
+        std::unique_ptr<applicant::SchedaSede> w;
+        if (legale)
+            w = std::make_unique<applicant::Componen>(a.stato, a.servizi);
+        else
+            w = std::make_unique<applicant::SediOperative>(a.stato, a.servizi);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(casella(w.get(), u"txtTel"_s), Qt::Key_F1);
+        pulsante(w.get(), u"cmdAiuto"_s)->click();
+        QCOMPARE(a.ui.helpContexts(), contesti);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 };

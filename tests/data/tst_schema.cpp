@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
@@ -826,6 +827,82 @@ private slots:
             cn.scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'CorsiOper'"_s)
                 .toInt(),
             qint64(1));
+    }
+
+    // A file is the program's only with every table holding exactly its columns and every view;
+    // each difference is named.
+    void fileCheckNamesWhatDiffers_data() {
+        QTest::addColumn<QString>("change"); // SQL run on a fresh database, ';' between statements
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("differences");
+        using data::schema::FileState;
+        QTest::newRow("as made") << QString() << int(FileState::Sound) << QStringList();
+        QTest::newRow("renamed column")
+            << u"ALTER TABLE CorsiProp RENAME COLUMN CostoTotale TO CostoAltrove"_s
+            << int(FileState::OtherSchema)
+            << QStringList{u"tabella CorsiProp: manca la colonna CostoTotale"_s,
+                           u"tabella CorsiProp: colonna non prevista CostoAltrove"_s};
+        QTest::newRow("columns dropped")
+            << u"ALTER TABLE Legami DROP COLUMN Col4; ALTER TABLE Legami DROP COLUMN Col5"_s
+            << int(FileState::OtherSchema) << QStringList{u"tabella Legami: mancano le colonne Col4, Col5"_s};
+        QTest::newRow("column added")
+            << u"ALTER TABLE Aree ADD COLUMN Extra TEXT"_s << int(FileState::OtherSchema)
+            << QStringList{u"tabella Aree: colonna non prevista Extra"_s};
+        QTest::newRow("table missing")
+            << u"DROP TABLE Aree"_s << int(FileState::OtherSchema) << QStringList{u"manca la tabella Aree"_s};
+        QTest::newRow("view missing") << u"DROP VIEW QryOper"_s << int(FileState::OtherSchema)
+                                      << QStringList{u"manca la vista QryOper"_s};
+        QTest::newRow("letter case only") << u"ALTER TABLE Aree RENAME COLUMN COD_AREA TO cod_area"_s
+                                          << int(FileState::Sound) << QStringList();
+    }
+    void fileCheckNamesWhatDiffers() {
+        QFETCH(QString, change);
+        QFETCH(int, state);
+        QFETCH(QStringList, differences);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"QD58VREL.db"_s);
+        QVERIFY(data::schema::createEmptyDatabase(path));
+        const QString name = u"change_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            for (const QString& sql : change.split(u';', Qt::SkipEmptyParts)) {
+                QSqlQuery q(db);
+                QVERIFY2(q.exec(sql.trimmed()), qPrintable(q.lastError().text()));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        const data::schema::FileCheck check = data::schema::checkDatabaseFile(path);
+        QCOMPARE(int(check.state), state);
+        QCOMPARE(check.differences, differences);
+    }
+
+    void fileCheckOfWhatIsNoDatabase_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text") << QByteArray("testo qualsiasi, non una base dati\n");
+        QTest::newRow("missing") << QByteArray();
+    }
+    void fileCheckOfWhatIsNoDatabase() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"QD58VREL.db"_s);
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const data::schema::FileCheck check = data::schema::checkDatabaseFile(path);
+        QCOMPARE(int(check.state), int(data::schema::FileState::Unreadable));
+        QVERIFY(!check.error.isEmpty());
+        QVERIFY(!QFile::exists(path) || QFileInfo(path).size() == content.size());
+    }
+
+    void differencesAreListedForTheUser() {
+        QCOMPARE(data::schema::listDifferences({u"a"_s, u"b"_s}), u"- a\r\n- b"_s);
+        QCOMPARE(data::schema::listDifferences({u"a"_s, u"b"_s, u"c"_s, u"d"_s}, 2),
+                 u"- a\r\n- b\r\n- e altre 2 differenze"_s);
     }
 
     void emptyDatabaseNeverOverwrites() {

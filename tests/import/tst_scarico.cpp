@@ -68,11 +68,15 @@ struct Programma {
         }
         pulsante(d, u"cmdConferma"_s)->click();
     }
-    // frmConferma answered with an address.
-    void conferma(const QString& email, bool accetta = true) {
-        a.ui.onModal(u"frmConferma"_s, [email, accetta](QDialog* d) {
-            d->findChild<QLineEdit*>(u"txtEMail"_s)->setText(email);
-            pulsante(d, accetta ? u"cmdConferma"_s : u"cmdAnnulla"_s)->click();
+    // frmConferma answered with an address: CONFERMA, or the button or key given.
+    void conferma(const QString& email, bool accetta = true, const QString& rinuncia = u"cmdAnnulla"_s) {
+        a.ui.onModal(u"frmConferma"_s, [email, accetta, rinuncia](QDialog* d) {
+            auto* casella = d->findChild<QLineEdit*>(u"txtEMail"_s);
+            casella->setText(email);
+            if (!accetta && rinuncia == u"Esc")
+                QTest::keyClick(casella, Qt::Key_Escape);
+            else
+                pulsante(d, accetta ? u"cmdConferma"_s : rinuncia)->click();
             return ScriptedUi::OwnResult;
         });
     }
@@ -221,7 +225,14 @@ private slots:
         QVERIFY(p.server.requests().join(u'\n').contains(u"g=D&c=1234"_s));
     }
 
+    // ANNULLA and Esc both leave by the same way.
+    void cancelledConfirmationDeletesOnlyThisDownload_data() {
+        QTest::addColumn<QString>("rinuncia");
+        QTest::newRow("ANNULLA") << u"cmdAnnulla"_s;
+        QTest::newRow("Esc") << u"Esc"_s;
+    }
     void cancelledConfirmationDeletesOnlyThisDownload() {
+        QFETCH(QString, rinuncia);
         Programma p;
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
         p.server.setReply(u"/servizi/aggiornadb.asp"_s, pacchettoDemo());
@@ -235,7 +246,7 @@ private slots:
                 return int(QDialog::Accepted);
             return int(QDialog::Rejected);
         });
-        p.conferma(u"uffici@orvelia.example"_s, false);
+        p.conferma(u"uffici@orvelia.example"_s, false, rinuncia);
         QCOMPARE(p.a.ui.showModal(&f), int(QDialog::Rejected));
         QVERIFY2(p.a.ui.allDone(), qPrintable(p.a.ui.failures()));
         QVERIFY(!p.a.esiste(u"oper.tx1"_s));

@@ -16,6 +16,15 @@ for s in -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_WERROR=ON ${QD_CMAKE_ARGS:-}; do
 done
 settings=()
 configure=0
+# A build folder copied or moved with its clone still points at the first clone's sources (and
+# would build into that clone's folders): it is configured afresh for this one.
+if [ -f "$dir/CMakeCache.txt" ]; then
+    home="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$dir/CMakeCache.txt")"
+    if [ -z "$home" ] || [ "$(cd "$home" 2>/dev/null && pwd -P)" != "$(pwd -P)" ]; then
+        echo "build.sh: $dir was configured for ${home:-another folder}; configuring it afresh for $(pwd -P)" >&2
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+fi
 [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ] || configure=1
 for k in "${!value[@]}"; do
     settings+=("-D$k=${value[$k]}")

@@ -71,9 +71,7 @@ EsitoVersione ValutaVersione(const QString& risposta, const QString& v, const QS
     // the upload go on that the server did not say.
     if ((!minima.isEmpty() && !VersioneLeggibile(minima)) ||
         (!recente.isEmpty() && !VersioneLeggibile(recente))) {
-        QString mostrata = risposta.trimmed();
-        if (mostrata.size() > 200)
-            mostrata = mostrata.left(200) + QStringLiteral("...");
+        const QString mostrata = TestoCitabile(risposta);
         e.messaggi.append(
             {QStringLiteral("La risposta del servizio di controllo della versione") +
                  (servizio.isEmpty() ? QString() : QStringLiteral(" (servizio: ") + servizio + u')') +
@@ -110,25 +108,13 @@ bool ControllaVersione(Conversazione& inet, core::AppState& stato, core::Service
     const QByteArray corpo = net::encodeForm({{QStringLiteral("applicativo"), QStringLiteral("QD58VREL")},
                                               {QStringLiteral("anno"), QStringLiteral("2019")}});
     inet.EseguiRichiestaServizio(corpo, true);
-    const QString& r = inet.TestoRisposta;
-    const bool accettata =
-        inet.completa() && !r.toUpper().contains(QStringLiteral("ERRORE")) && !RispostaHtml(r);
-    if (accettata) {
-        const EsitoVersione e = ValutaVersione(r, versioneProgramma, stato.NomeServizio);
+    if (inet.RispostaAccettata()) {
+        const EsitoVersione e = ValutaVersione(inet.TestoRisposta, versioneProgramma, stato.NomeServizio);
         for (const EsitoVersione::Messaggio& m : e.messaggi)
             servizi.ui->msgBox(m.testo, ui::Buttons::Ok, m.icona, m.titolo);
         return e.consentito;
     }
-    if (inet.erroreCertificato()) {
-        // the certificate text has been shown: nothing more to say
-    } else if (!inet.completa()) {
-        inet.SegnalaErroreConnessione(Forma::Servizio);
-    } else if (RispostaHtml(r)) {
-        inet.SegnalaErroreServer(Forma::Servizio);
-        inet.MostraPaginaErrore();
-    } else {
-        inet.SegnalaRispostaServer(Forma::Servizio);
-    }
+    inet.SegnalaRispostaNonAccettata(Forma::Servizio, QStringLiteral("La domanda non è stata trasmessa."));
     return false;
 }
 

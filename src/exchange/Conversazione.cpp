@@ -51,6 +51,21 @@ bool RispostaHtml(const QString& testo) {
     return testo.contains(QStringLiteral("<h")) || testo.contains(QStringLiteral("<H"));
 }
 
+QString TestoCitabile(const QString& testo, qsizetype massimo) {
+    QString out;
+    for (const QChar c : testo.trimmed()) {
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            out += u' ';
+        else if (c.isPrint() || c.isSurrogate()) // a pair of halves is one printable character
+            out += c;
+        else
+            out += QChar(QChar::ReplacementCharacter);
+    }
+    if (out.size() > massimo)
+        out = out.left(massimo) + QStringLiteral("...");
+    return out;
+}
+
 Conversazione::Conversazione(core::AppState& stato, core::Services& servizi, Finestra finestra,
                              QObject* parent)
     : QObject(parent)
@@ -142,6 +157,9 @@ QString Conversazione::testoErrore(const net::Outcome& esito) const {
 
 void Conversazione::concludi(const net::Outcome& esito, const QString& conferma) {
     Errore = esito.failure;
+    StatoHttp = esito.httpStatus;
+    MotivoHttp = QString::fromLatin1(esito.httpReason);
+    LunghezzaDichiarata = esito.lengthDeclared;
     if (esito.failure == net::Failure::Incomplete) {
         TestoParziale = esito.text();
         if (!conferma.isEmpty() && TestoParziale.contains(conferma)) {
@@ -209,6 +227,46 @@ void Conversazione::SegnalaRispostaServer(Forma forma) {
         TestoRisposta + CrLf + CrLf +
         QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
                        "servizio di assistenza VRK riportando questo messaggio.");
+    m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical,
+                         QStringLiteral("Errore restituito dal Server"));
+}
+
+bool Conversazione::RispostaAccettata() const {
+    return completa() && !statoNonRiuscito() && !TestoRisposta.toUpper().contains(QStringLiteral("ERRORE")) &&
+           !RispostaHtml(TestoRisposta);
+}
+
+void Conversazione::SegnalaRispostaNonAccettata(Forma forma, const QString& conseguenza) {
+    if (erroreCertificato()) {
+        // the certificate's text has been shown
+    } else if (!completa()) {
+        SegnalaErroreConnessione(forma);
+    } else if (RispostaHtml(TestoRisposta)) {
+        SegnalaErroreServer(forma);
+        MostraPaginaErrore();
+    } else if (statoNonRiuscito()) {
+        SegnalaStatoServer(forma, conseguenza);
+    } else {
+        SegnalaRispostaServer(forma);
+    }
+}
+
+void Conversazione::SegnalaStatoServer(Forma forma, const QString& conseguenza) {
+    const QString apertura = forma == Forma::Invio ? QStringLiteral("Il server di destinazione ")
+                                                   : QStringLiteral("Il server (servizio: ");
+    QString testo = apertura + m_stato.NomeServizio +
+                    (forma == Forma::Invio ? QStringLiteral(" non ha accolto la richiesta: ha risposto ")
+                                           : QStringLiteral(") non ha accolto la richiesta: ha risposto ")) +
+                    QStringLiteral("con lo stato HTTP ") + QString::number(StatoHttp) +
+                    (MotivoHttp.trimmed().isEmpty() ? QString() : u' ' + TestoCitabile(MotivoHttp, 80)) +
+                    u'.';
+    const QString detto = TestoCitabile(TestoRisposta);
+    if (!detto.isEmpty())
+        testo += CrLf + CrLf + QStringLiteral("Il server ha aggiunto: ") + detto;
+    testo +=
+        CrLf + CrLf + conseguenza +
+        QStringLiteral(" Riprovare in un secondo momento, oppure contattare il servizio di assistenza VRK "
+                       "riportando questo messaggio.");
     m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical,
                          QStringLiteral("Errore restituito dal Server"));
 }

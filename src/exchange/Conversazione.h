@@ -44,6 +44,9 @@ void ComponiIndirizzoServizio(core::AppState& stato, core::IniFile& ini, const Q
 
 // True for a reply that is an HTML page ("<h" or "<H" anywhere).
 bool RispostaHtml(const QString& testo);
+// A server's text as a message can quote it: blanks trimmed, characters that show nothing made
+// visible (U+FFFD), cut after `massimo` characters.
+QString TestoCitabile(const QString& testo, qsizetype massimo = 200);
 
 // One window's conversation with the server: its transfer, the reply and the outcome flags.
 class Conversazione final : public QObject {
@@ -76,6 +79,11 @@ public:
     net::Failure Errore = net::Failure::None;
 
     bool completa() const { return RispostaCompleta.value_or(false); }
+    int StatoHttp = 0;                // the status of a whole reply, 0 when none came
+    QString MotivoHttp;               // its reason phrase
+    bool LunghezzaDichiarata = false; // the reply declared where it ends (Content-Length or chunked)
+    // A whole reply with a status that is not success: the server did not take the request.
+    bool statoNonRiuscito() const { return completa() && (StatoHttp < 200 || StatoHttp > 299); }
     QString TestoParziale; // what arrived of a reply cut short
     // The certificate's authority is not trusted: the user must install it.
     bool erroreCertificato() const { return Errore == net::Failure::Certificate; }
@@ -89,6 +97,16 @@ public:
     void SegnalaErroreConnessione(Forma forma);
     void SegnalaErroreServer(Forma forma);
     void SegnalaRispostaServer(Forma forma);
+    // A service's reply the caller may read: whole, with a success status, neither an "ERRORE"
+    // nor an HTML page.
+    bool RispostaAccettata() const;
+    // Tells why the reply was not accepted: nothing more after a certificate's message, the
+    // connection's failure, the server's error page, a status that is not success, or the
+    // server's own refusal. `conseguenza` says what did not happen.
+    void SegnalaRispostaNonAccettata(Forma forma, const QString& conseguenza);
+    // The server answered with a status that is not success: the status, what it said, and
+    // `conseguenza` (what did not happen).
+    void SegnalaStatoServer(Forma forma, const QString& conseguenza);
     // Saves the reply as ErrServer.html in the program folder and opens it with the desktop's browser.
     void MostraPaginaErrore();
     QString percorsoPaginaErrore() const;

@@ -141,7 +141,7 @@ bool Trasmis::confermaNuovoInvio() {
                                     m_stato.DenominazioneOPCorrente +
                                     QStringLiteral(") è già stata trasmessa alla Regione.") + CrLf +
                                     QStringLiteral("Inviarla di nuovo?"),
-                                ui::Buttons::YesNo, ui::Icon::Question,
+                                ui::Buttons::YesNoDefaultNo, ui::Icon::Question,
                                 QStringLiteral("Trasmissione dati")) == ui::Answer::Yes;
 }
 

@@ -135,6 +135,9 @@ frmEmail::frmEmail(core::AppState& stato, core::Services& servizi, QWidget* pare
     m_inviaMail->setObjectName(QStringLiteral("InviaMail"));
     m_cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
     m_cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    // Enter never sends the request, nor closes the window on what was typed.
+    m_inviaMail->setAutoDefault(false);
+    m_cmdEsci->setAutoDefault(false);
     connect(m_inviaMail, &QPushButton::clicked, this, &frmEmail::InviaMail_Click);
     connect(m_cmdEsci, &QPushButton::clicked, this, &frmEmail::cmdEsci_Click);
     // The highlight frames around the two buttons, drawn while the pointer is over one.
@@ -300,18 +303,15 @@ void frmEmail::InviaMail_Click() {
     }
     m_inviaMail->setEnabled(true);
 
-    const QString& r = m_inet.TestoRisposta;
-    if (m_inet.completa() && !r.toUpper().contains(QStringLiteral("ERRORE")) && !RispostaHtml(r)) {
-        m_servizi.ui->msgBox(r, ui::Buttons::Ok, ui::Icon::Information,
-                             QStringLiteral("Contatta l'assistenza"));
-    } else if (!m_inet.completa()) {
-        if (!m_inet.erroreCertificato())
-            m_inet.SegnalaErroreConnessione(Forma::Servizio);
-    } else if (RispostaHtml(r)) {
-        m_inet.SegnalaErroreServer(Forma::Servizio);
-        m_inet.MostraPaginaErrore();
+    if (m_inet.RispostaAccettata()) {
+        // A success with nothing to say still tells the user that the request arrived.
+        const QString& r = m_inet.TestoRisposta;
+        m_servizi.ui->msgBox(
+            r.trimmed().isEmpty() ? QStringLiteral("La richiesta di assistenza è stata ricevuta.") : r,
+            ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Contatta l'assistenza"));
     } else {
-        m_inet.SegnalaRispostaServer(Forma::Servizio);
+        m_inet.SegnalaRispostaNonAccettata(
+            Forma::Servizio, QStringLiteral("La richiesta di assistenza non è stata ricevuta."));
     }
     if (m_chiudiDopo)
         reject();

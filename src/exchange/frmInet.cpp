@@ -30,6 +30,23 @@ namespace {
 using core::CrLf;
 }
 
+EsitoInvio ValutaRispostaInvio(bool completa, net::Failure errore, bool lunghezzaDichiarata,
+                               const QString& testo) {
+    if (completa && testo.contains(frmInet::TestoSuccesso()))
+        return EsitoInvio::Trasmessa;
+    if (errore == net::Failure::Certificate)
+        return EsitoInvio::Certificato;
+    if (!completa)
+        return errore == net::Failure::Incomplete || errore == net::Failure::NoReply
+                   ? EsitoInvio::Incerto
+                   : EsitoInvio::ErroreConnessione;
+    // A reply that ends with the connection may have been cut before the confirmation: the
+    // server may have taken the file, so it is no refusal.
+    if (!lunghezzaDichiarata)
+        return EsitoInvio::Incerto;
+    return RispostaHtml(testo) ? EsitoInvio::PaginaErrore : EsitoInvio::Rifiutata;
+}
+
 frmInet::frmInet(core::AppState& stato, core::Services& servizi, ServiziInvio invio, QWidget* parent)
     : QDialog(parent)
     , m_stato(stato)
@@ -52,6 +69,7 @@ frmInet::frmInet(core::AppState& stato, core::Services& servizi, ServiziInvio in
     m_txFrom->installEventFilter(this);
     m_cmdSend = new QPushButton(QStringLiteral("Invia"), this);
     m_cmdSend->setObjectName(QStringLiteral("Cmd_Send"));
+    m_cmdSend->setAutoDefault(false); // Enter in the address box never uploads the application
     auto* esci = new ui::PictureButton(QStringLiteral("Esci"), QStringLiteral("imgExit"), this);
     esci->setObjectName(QStringLiteral("Cmd_Esci"));
     esci->setToolTip(QStringLiteral("Esci"));
@@ -201,7 +219,9 @@ frmInet::Esito frmInet::invio() {
     }
     m_inet.EseguiRichiesta(indirizzo.url, corpo, TipoCorpoInvio, TestoSuccesso());
 
-    if (m_inet.completa() && m_inet.TestoRisposta.contains(TestoSuccesso())) {
+    switch (ValutaRispostaInvio(m_inet.completa(), m_inet.Errore, m_inet.LunghezzaDichiarata,
+                                m_inet.TestoRisposta)) {
+    case EsitoInvio::Trasmessa: {
         m_servizi.ui->msgBox(TestoSuccesso(), ui::Buttons::Ok, ui::Icon::Information,
                              QStringLiteral("TRASMISSIONE TERMINATA"));
         // The flag first: a file left behind is harmless, an application sent twice is not.
@@ -228,13 +248,12 @@ frmInet::Esito frmInet::invio() {
         m_stato.DomandaBloccata = true;
         return Esito::Chiudi;
     }
-    if (m_inet.erroreCertificato()) {
+    case EsitoInvio::Certificato:
         cancellaFile(nome);
         return Esito::Chiudi;
-    }
-    if (!m_inet.completa() && m_inet.esitoIncerto()) {
-        // The file went out and no whole answer came back: sending again blindly could deliver the
-        // application twice, and saying it was refused could be false.
+    case EsitoInvio::Incerto:
+        // The file went out and no answer known to be whole came back: sending again blindly could
+        // deliver the application twice, and saying it was refused could be false.
         m_servizi.ui->msgBox(
             QStringLiteral("La domanda n. ") + QString::number(m_stato.NumDomaCorrente) +
                 QStringLiteral(" è stata inviata al server di destinazione ") + m_stato.NomeServizio +
@@ -245,13 +264,18 @@ frmInet::Esito frmInet::invio() {
                                "stato conservato. Prima di inviarla di nuovo, contattare il servizio di "
                                "assistenza VRK per sapere se la trasmissione è arrivata."),
             ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Esito della trasmissione incerto"));
-    } else if (!m_inet.completa())
+        break;
+    case EsitoInvio::ErroreConnessione:
         m_inet.SegnalaErroreConnessione(Forma::Invio);
-    else if (RispostaHtml(m_inet.TestoRisposta)) {
+        break;
+    case EsitoInvio::PaginaErrore:
         m_inet.SegnalaErroreServer(Forma::Invio);
         m_inet.MostraPaginaErrore();
-    } else
+        break;
+    case EsitoInvio::Rifiutata:
         m_inet.SegnalaRispostaServer(Forma::Invio);
+        break;
+    }
     return Esito::Resta;
 }
 

@@ -15,6 +15,20 @@ struct Services;
 
 namespace exchange {
 
+// What the upload's reply means for the application.
+enum class EsitoInvio {
+    Trasmessa,         // the confirmation came
+    Certificato,       // the server's authority is not trusted (its message has been shown)
+    Incerto,           // the file may have arrived: no whole reply, or one whose end is not known
+    ErroreConnessione, // no reply at all
+    PaginaErrore,      // the server answered with an error page
+    Rifiutata,         // the server answered, whole, without the confirmation
+};
+// completa: a whole reply (or a cut one holding the confirmation); errore: the transfer's failure;
+// lunghezzaDichiarata: the reply declared its end; testo: what arrived.
+EsitoInvio ValutaRispostaInvio(bool completa, net::Failure errore, bool lunghezzaDichiarata,
+                               const QString& testo);
+
 // "Invio della domanda": takes the sender's address, checks the version, writes the transmission file
 // and uploads it. After a confirmed upload the application is marked transmitted and locked.
 class frmInet final : public QDialog {

@@ -204,7 +204,9 @@ void frmInstOper::cmdConferma_Click() {
         return;
     }
     if (!accettata) {
-        if (m_inet.annullata()) {
+        // A stopped request needs no message; a failed transfer has had its own, and the server said
+        // nothing.
+        if (m_inet.annullata() || !m_inet.completa()) {
             m_inet.TestoRisposta.clear();
             return;
         }

@@ -336,6 +336,12 @@ bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile,
                                                          colonne.at(4)));
                 return;
             }
+            // The partner's country is chosen in its window; a subject's name is not refused, as
+            // no window opens a subject without one (it is found by its name).
+            if (partner && mancante(q.valore(5))) {
+                rifiuto = Esito::rifiutato(testoMancante(descrizione(), colonne.at(5)));
+                return;
+            }
             QList<Campo> campi{{u"Tipo"_s, record},
                                {u"NumDoma"_s, applicazione},
                                {u"CodiceFile"_s, CodiceFile},

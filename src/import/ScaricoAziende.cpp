@@ -315,7 +315,8 @@ void ScaricoAziende(core::AppState& stato, core::Services& servizi, const Finest
         const QString& risposta = inet.TestoRisposta;
         const bool html = exchange::RispostaHtml(risposta);
         if (risposta.toUpper().contains(u"ERRORE"_s) || !inet.completa() || html) {
-            if (inet.annullata())
+            // A stopped request needs no message; a failed transfer has had its own.
+            if (inet.annullata() || !inet.completa())
                 break;
             if (html) {
                 inet.SegnalaErroreServer(exchange::Forma::Servizio);

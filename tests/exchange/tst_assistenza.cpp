@@ -189,6 +189,84 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // The server's answer counts only with a success status; otherwise, or when no answer came, the
+    // user learns that the request was not taken and why. "%p" stands for the stand-in's port.
+    void statusDecidesTheAnswer_data() {
+        QTest::addColumn<int>("stato"); // 0: the server closes without replying
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<QStringList>("messaggi"); // text | title, in order
+        const QString servizio = u"127.0.0.1:%p/servizi/assistenza.asp"_s;
+        const auto rifiuto = [&](const QString& riga, const QString& detto) {
+            return u"Il server (servizio: "_s + servizio +
+                   u") non ha accolto la richiesta: ha risposto con lo stato HTTP "_s + riga + u'.' +
+                   (detto.isEmpty() ? QString() : CrLf + CrLf + u"Il server ha aggiunto: "_s + detto) + CrLf +
+                   CrLf +
+                   u"La richiesta di assistenza non è stata ricevuta. Riprovare in un secondo momento, "
+                   u"oppure "
+                   u"contattare il servizio di assistenza VRK riportando questo messaggio.|Errore restituito "
+                   u"dal Server"_s;
+        };
+        QTest::newRow("503, empty body")
+            << 503 << QByteArray() << QStringList{rifiuto(u"503 Service Unavailable"_s, QString())};
+        QTest::newRow("503 Service Unavailable")
+            << 503 << QByteArray("Service Unavailable")
+            << QStringList{rifiuto(u"503 Service Unavailable"_s, u"Service Unavailable"_s)};
+        QTest::newRow("500, garbage")
+            << 500 << QByteArray("\x01zz\x02") << QStringList{rifiuto(u"500 Error"_s, u"\uFFFDzz\uFFFD"_s)};
+        QTest::newRow("200, empty body")
+            << 200 << QByteArray()
+            << QStringList{u"La richiesta di assistenza è stata ricevuta.|Contatta l'assistenza"_s};
+        QTest::newRow("closed without a reply")
+            << 0 << QByteArray()
+            << QStringList{
+                   u"Si è verificato un errore in trasmissione, 12031 : il server 127.0.0.1:%p ha chiuso "
+                   u"la connessione dopo aver ricevuto la richiesta, senza rispondere|Errore di "
+                   u"trasmissione"_s,
+                   u"Errore di connessione al server (server: https://127.0.0.1:%p, servizio: "_s + servizio +
+                       u"). Riprovare in un secondo momento, oppure contattare il servizio di "
+                       u"assistenza VRK riportando questo messaggio.|Errore di connessione"_s};
+    }
+    void statusDecidesTheAnswer() {
+        QFETCH(int, stato);
+        QFETCH(QByteArray, risposta);
+        QFETCH(QStringList, messaggi);
+        AmbienteAssistenza a;
+        QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
+        if (stato == 0)
+            a.server.setClosing(u"/servizi/assistenza.asp"_s);
+        else
+            a.server.setReply(u"/servizi/assistenza.asp"_s, risposta, stato);
+        exchange::frmEmail f(a.stato, a.servizi);
+        a.compila(f);
+        for (const QString& m : messaggi) {
+            const QStringList p = QString(m).replace(u"%p"_s, QString::number(a.server.port())).split(u'|');
+            a.ui.expectBox(p.at(0), p.at(1), ui::Answer::Ok);
+        }
+        f.InviaMail_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.server.requests().size(), 1);
+    }
+
+    // Enter in any box of the window sends nothing.
+    void enterSendsNothing() {
+        AmbienteAssistenza a;
+        QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
+        exchange::frmEmail f(a.stato, a.servizi);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        a.compila(f);
+        for (const char16_t* nome : {u"txtMittente", u"txtOggetto", u"txtNumTel", u"TxtRif"}) {
+            auto* box = f.findChild<QLineEdit*>(QString::fromUtf16(nome));
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Enter);
+        }
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(a.ui.shownBoxes().isEmpty());
+        QVERIFY(a.server.requests().isEmpty());
+        QVERIFY(f.isVisible());
+    }
+
     void esciCancelsTheRunningRequest() {
         AmbienteAssistenza a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));

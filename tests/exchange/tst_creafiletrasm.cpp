@@ -503,6 +503,21 @@ private slots:
         QVERIFY(r.at(5).contains("#Via Roma#") && r.at(5).contains("#A B C#"));
         QVERIFY(r.at(7).contains("#Unter den Linden 5#,##,#info@ahk.de#"));
     }
+
+    // A subject without a name cannot be opened in any window (it is found by its name), so the
+    // user could not mend it: its name is written empty, the file is made.
+    void soggettoSenzaNome() {
+        BancoCreazione b;
+        QVERIFY(b.apri());
+        QVERIFY(riempi(b.t));
+        QVERIFY(b.t.exec(u"UPDATE SoggettiInteressati SET Denominazione=NULL"_s));
+        QVERIFY(b.scrittore.CreaFile(12));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        const QList<QByteArray> r = b.righe(u"QD58VREL_12.A345"_s);
+        QCOMPARE(r.size(), 9);
+        QVERIFY2(r.at(7).startsWith("#G#,#1000012#,#25#,#2019#,#A#,#345#,#1#,#0001#,##,#DE#,#Berlino#,"),
+                 r.at(7).constData());
+    }
 };
 QD_TEST(TestCreaFileTrasm)
 

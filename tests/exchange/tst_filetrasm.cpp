@@ -122,6 +122,11 @@ private slots:
             << u"ScriviRec_F"_s
             << QStringList{u"record F (partner dell'edizione 0123 della sede 2)"_s,
                            u"campo Denominazione non è compilato"_s};
+        QTest::newRow("Null partner country")
+            << u"UPDATE CorsiPartnerEstero SET CodStato=? WHERE Corso='0123'"_s << QString()
+            << u"ScriviRec_F"_s
+            << QStringList{u"record F (partner \""_s, u"\" dell'edizione 0123 della sede 2)"_s,
+                           u"campo CodStato non è compilato"_s};
         QTest::newRow("Null total cost")
             << u"UPDATE CorsiProp SET CostoTotale=? WHERE Corso='0400'"_s << QString() << u"ScriviRec_A"_s
             << QStringList{u"edizione 0400 della sede 2"_s, u"CostoTotale"_s};

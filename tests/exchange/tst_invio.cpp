@@ -17,6 +17,7 @@
 #include "exchange/frmInet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -393,11 +394,30 @@ private slots:
                    u"Si consiglia di scaricare da Internet la nuova versione: 1.0.9"_s + CrLf +
                    u"La trasmissione avverrà comunque."_s
             << cv << true;
+        // A status that is not success stops the send, whatever the body says or lacks.
+        const auto stato = [](const QString& riga, const QString& detto) {
+            return u"Il server (servizio: %s) non ha accolto la richiesta: ha risposto con lo stato HTTP "_s +
+                   riga + u'.' +
+                   (detto.isEmpty() ? QString() : CrLf + CrLf + u"Il server ha aggiunto: "_s + detto) + CrLf +
+                   CrLf +
+                   u"La domanda non è stata trasmessa. Riprovare in un secondo momento, oppure contattare il "
+                   u"servizio di assistenza VRK riportando questo messaggio."_s;
+        };
+        const QString srv = u"Errore restituito dal Server"_s;
         QTest::newRow("404 Not Found")
-            << QByteArray("Not Found") << 404 << illeggibile(u"Not Found"_s) << cv << false;
-        QTest::newRow("503 Service Unavailable") << QByteArray("Service Unavailable") << 503
-                                                 << illeggibile(u"Service Unavailable"_s) << cv << false;
+            << QByteArray("Not Found") << 404 << stato(u"404 Not Found"_s, u"Not Found"_s) << srv << false;
+        QTest::newRow("503 Service Unavailable")
+            << QByteArray("Service Unavailable") << 503
+            << stato(u"503 Service Unavailable"_s, u"Service Unavailable"_s) << srv << false;
+        QTest::newRow("503 with an empty body")
+            << QByteArray() << 503 << stato(u"503 Service Unavailable"_s, QString()) << srv << false;
+        QTest::newRow("503 with a version reply")
+            << QByteArray("1.0.0#1.0.8#X##") << 503
+            << stato(u"503 Service Unavailable"_s, u"1.0.0#1.0.8#X##"_s) << srv << false;
         QTest::newRow("200 OK") << QByteArray("OK") << 200 << illeggibile(u"OK"_s) << cv << false;
+        // Characters that show nothing are quoted visibly, never as an empty quotation.
+        QTest::newRow("control characters") << QByteArray("\x01\x02#\x7f#X##") << 200
+                                            << illeggibile(u"\uFFFD\uFFFD#\uFFFD#X##"_s) << cv << false;
         QTest::newRow("letters for versions")
             << QByteArray("abc#def#X##") << 200 << illeggibile(u"abc#def#X##"_s) << cv << false;
         QTest::newRow("empty reply refuses nothing") << QByteArray() << 200 << QString() << QString() << true;
@@ -471,6 +491,26 @@ private slots:
         QVERIFY(!f.isVisible());
         QVERIFY(QFile::exists(b.percorso(NomeFile)));
         QVERIFY(!b.trasmessa());
+    }
+
+    // Enter in the address box, where the focus starts, uploads nothing.
+    void enterSendsNothing() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        auto* indirizzo = f.findChild<QLineEdit*>(u"txFrom"_s);
+        indirizzo->setFocus();
+        QTest::keyClick(indirizzo, Qt::Key_Return);
+        QTest::keyClick(indirizzo, Qt::Key_Enter);
+        QTest::keyClick(&f, Qt::Key_Return);
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.ui.shownBoxes().isEmpty());
+        QVERIFY(b.server.requests().isEmpty());
+        QVERIFY(b.fileScritto.isEmpty());
+        QVERIFY(!b.trasmessa());
+        QVERIFY(f.isVisible());
     }
 
     void refusedAddressSendsNothing() {

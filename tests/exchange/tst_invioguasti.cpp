@@ -22,34 +22,48 @@ private:
     }
 
 private slots:
-    // The server takes the upload and closes, or cuts its reply: the application is posted once, and
-    // the user learns that the outcome is unknown, unless the confirmation had already arrived.
+    // The server takes the upload and closes, cuts its reply, or sends one that ends with the
+    // connection (no declared length, closed or reset): the application is posted once, and the user
+    // learns that the outcome is unknown, unless the confirmation had already arrived.
     void uploadWithoutWholeReply_data() {
         QTest::addColumn<QString>("modo");
         QTest::addColumn<QByteArray>("parte");
         QTest::addColumn<bool>("trasmessa");
-        QTest::newRow("closed without reply") << u"chiude"_s << QByteArray() << false;
+        QTest::addColumn<bool>("interrotta"); // the transfer's own error box comes first
+        QTest::newRow("closed without reply") << u"chiude"_s << QByteArray() << false << true;
         QTest::newRow("cut before the confirmation")
-            << u"taglia"_s << QByteArray("Trasmissione comp") << false;
+            << u"taglia"_s << QByteArray("Trasmissione comp") << false << true;
         QTest::newRow("cut after the confirmation")
-            << u"taglia"_s << QByteArray("Trasmissione completata con successo. Protocollo n") << true;
+            << u"taglia"_s << QByteArray("Trasmissione completata con successo. Protocollo n") << true
+            << false;
+        QTest::newRow("no length, closed before the confirmation")
+            << u"senza lunghezza"_s << QByteArray("Trasmissione comp") << false << false;
+        QTest::newRow("no length, reset before the confirmation")
+            << u"reset"_s << QByteArray("Trasmissione comp") << false << false;
+        QTest::newRow("no length, empty") << u"senza lunghezza"_s << QByteArray() << false << false;
+        QTest::newRow("no length, with the confirmation")
+            << u"senza lunghezza"_s << QByteArray("Trasmissione completata con successo") << true << false;
     }
     void uploadWithoutWholeReply() {
         QFETCH(QString, modo);
         QFETCH(QByteArray, parte);
         QFETCH(bool, trasmessa);
+        QFETCH(bool, interrotta);
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
         if (modo == u"chiude"_s)
             b.server.setClosing(exchange::PercorsoInvio);
-        else
+        else if (modo == u"taglia"_s)
             b.server.setCut(exchange::PercorsoInvio, parte, 5000);
+        else
+            b.server.setUnframed(exchange::PercorsoInvio, parte, modo == u"reset"_s);
         if (trasmessa) {
             b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s,
                            ui::Answer::Ok);
         } else {
-            b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, "_s,
-                                     u"Errore di trasmissione"_s, ui::Answer::Ok);
+            if (interrotta)
+                b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, "_s,
+                                         u"Errore di trasmissione"_s, ui::Answer::Ok);
             b.ui.expectBox(u"La domanda n. 12 è stata inviata al server di destinazione "_s +
                                b.destinazione() +
                                u", ma la connessione si è interrotta prima della conferma: non è possibile "
@@ -70,6 +84,42 @@ private slots:
         QCOMPARE(f.isVisible(), !trasmessa);
         for (const QString& t : b.ui.shownTexts()) // never said to be refused by the server
             QVERIFY2(!t.contains(u"Operazione non riuscita"_s), qPrintable(t));
+    }
+
+    // The upload's verdict on what came back, without a network.
+    void uploadVerdict_data() {
+        QTest::addColumn<bool>("completa");
+        QTest::addColumn<int>("errore"); // net::Failure
+        QTest::addColumn<bool>("dichiarata");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("esito"); // exchange::EsitoInvio
+        using E = exchange::EsitoInvio;
+        using F = net::Failure;
+        const QString ok = exchange::frmInet::TestoSuccesso();
+        QTest::newRow("confirmed") << true << int(F::None) << true << ok << int(E::Trasmessa);
+        QTest::newRow("confirmed, no length") << true << int(F::None) << false << ok << int(E::Trasmessa);
+        QTest::newRow("refused") << true << int(F::None) << true << u"ERRORE: file"_s << int(E::Rifiutata);
+        QTest::newRow("refusal without length")
+            << true << int(F::None) << false << u"ERRORE: file"_s << int(E::Incerto);
+        QTest::newRow("error page") << true << int(F::None) << true << u"<html>x</html>"_s
+                                    << int(E::PaginaErrore);
+        QTest::newRow("error page without length")
+            << true << int(F::None) << false << u"<html>x</html>"_s << int(E::Incerto);
+        QTest::newRow("cut") << false << int(F::Incomplete) << true << u"Trasm"_s << int(E::Incerto);
+        QTest::newRow("no reply") << false << int(F::NoReply) << false << QString() << int(E::Incerto);
+        QTest::newRow("refused connection")
+            << false << int(F::ConnectionRefused) << false << QString() << int(E::ErroreConnessione);
+        QTest::newRow("certificate") << false << int(F::Certificate) << false << QString()
+                                     << int(E::Certificato);
+    }
+    void uploadVerdict() {
+        QFETCH(bool, completa);
+        QFETCH(int, errore);
+        QFETCH(bool, dichiarata);
+        QFETCH(QString, testo);
+        QFETCH(int, esito);
+        QCOMPARE(int(exchange::ValutaRispostaInvio(completa, net::Failure(errore), dichiarata, testo)),
+                 esito);
     }
 
     // A server that asks for the credentials although they came with the request gets them once more.

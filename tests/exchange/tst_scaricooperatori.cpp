@@ -136,7 +136,7 @@ private slots:
     }
 
     // A bundle cut on the way (shorter than announced, connection closed) is no download: the
-    // transfer's message, no file written, nothing to confirm.
+    // transfer's message, once, no file written, nothing to confirm.
     void cutBundleWritesNothing() {
         Programma p;
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
@@ -152,8 +152,6 @@ private slots:
             u"si è interrotta prima della fine (ricevuti %1 byte su %2)"_s.arg(pacchetto.size() / 2)
                 .arg(pacchetto.size()),
             u"Errore di trasmissione"_s, ui::Answer::Ok);
-        p.ui.expectBoxContaining(u"si è interrotta prima della fine"_s, u"Errore restituito dal Server"_s,
-                                 ui::Answer::Ok);
         p.ui.showModal(&f);
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
         QVERIFY(QDir(p.dir.path()).entryList({u"*.tx1"_s}).isEmpty());
@@ -196,8 +194,6 @@ private slots:
         if (come == u"scadenza") {
             p.ui.expectBoxContaining(u"Il server non ha completato la risposta entro 2 secondi"_s,
                                      u"Errore di trasmissione"_s, ui::Answer::Ok);
-            p.ui.expectBoxContaining(u"Il server non ha completato"_s, u"Errore restituito dal Server"_s,
-                                     ui::Answer::Ok);
         }
         QElapsedTimer tempo;
         tempo.start();

@@ -3,17 +3,68 @@
 #include "TestRegistry.h"
 #include "exchange/Invia.h"
 #include "exchange/Trasmis.h"
+#include "platform/ui/QtUi.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace bancoinvio;
 using testsupport::ScriptedUi;
+
+namespace {
+
+// Message boxes shown for real and answered by Enter alone; everything else scripted.
+class BoxVereConInvio final : public ui::Ui {
+public:
+    explicit BoxVereConInvio(ScriptedUi& script)
+        : m_script(script) {}
+    QList<ui::Answer> risposte;
+
+    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
+                      const ui::Title& title) override {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                timer->deleteLater();
+                timer->stop();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        timer->start(20);
+        risposte << m_vera.msgBox(text, buttons, icon, title);
+        return risposte.last();
+    }
+    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override {
+        return m_script.inputBox(p, t, d);
+    }
+    QString openFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_script.openFileName(t, s, f);
+    }
+    QString saveFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_script.saveFileName(t, s, f);
+    }
+    int showModal(QDialog* d) override { return m_script.showModal(d); }
+    void setWaitCursor(bool on) override { m_script.setWaitCursor(on); }
+    void beep() override { m_script.beep(); }
+    void processEvents() override { m_script.processEvents(); }
+    bool openDocument(const QString& p) override { return m_script.openDocument(p); }
+    void showHelp(int c) override { m_script.showHelp(c); }
+    bool showLog(const QString& p) override { return m_script.showLog(p); }
+
+private:
+    ui::QtUi m_vera;
+    ScriptedUi& m_script;
+};
+
+} // namespace
 
 class TestTrasmis : public QObject {
     Q_OBJECT
@@ -147,7 +198,7 @@ private slots:
                            u"Regione."_s +
                                CrLf + u"Inviarla di nuovo?"_s,
                            u"Trasmissione dati"_s, ancora ? ui::Answer::Yes : ui::Answer::No,
-                           ui::Buttons::YesNo, ui::Icon::Question);
+                           ui::Buttons::YesNoDefaultNo, ui::Icon::Question);
         bool aperta = false;
         if (ancora) {
             b.ui.expectBoxContaining(u"Attivazione collegamento con Internet"_s, u"Trasmissione dati"_s,
@@ -163,6 +214,22 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QCOMPARE(aperta, ancora);
         QVERIFY(t.isVisible());
+    }
+
+    // Enter on the question before a second send says no: nothing else is asked, nothing opens.
+    void enterOnTheSecondSendQuestionSaysNo() {
+        Banco b;
+        QVERIFY(testsupport::riempi(b.db));
+        QVERIFY(b.de.apri(b.db.path(), db::Connection::Mode::Shared).ok());
+        QVERIFY(b.db.exec(u"UPDATE Domande SET DomandaTrasmessa=-1 WHERE NumDoma=12"_s));
+        BoxVereConInvio ui(b.ui);
+        b.servizi.ui = &ui;
+        exchange::Trasmis t(b.stato, b.servizi, b.invio);
+        t.show();
+        t.cmdSend_Click();
+        QCOMPARE(ui.risposte, QList<ui::Answer>{ui::Answer::No});
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.ui.modalsShown().isEmpty());
     }
 
     // Invia leads to Trasmis, whose send command asks first and then opens the upload window.

@@ -1,5 +1,6 @@
 // The server's replies, as their bytes arrive: the first byte picks the reply (new number, version
-// check, operator download, upload) and its content type, the rest is the body.
+// check, operator download, upload), its content type and, for the upload, the transfer's outcome;
+// the rest is the body.
 #include "Supporto.h"
 #include "core/Cancelletto.h"
 #include "exchange/ControllaVersione.h"
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Programma& p = fuzz::programma();
-    if (!p.ok() || size == 0)
+    if (!p.ok())
+        std::abort(); // a set-up that no longer works must not pass as a clean run
+    if (size == 0)
         return 0;
     net::Outcome o;
     o.state = net::State::ReplyComplete;
@@ -54,9 +57,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p.pulisci();
         }
         break;
-    case 3:
-        (void)testo.contains(exchange::frmInet::TestoSuccesso());
+    case 3: {
+        // The upload's verdict, with the transfer's outcome taken from the first byte's other bits.
+        static constexpr net::Failure guasti[] = {net::Failure::None,      net::Failure::Incomplete,
+                                                  net::Failure::NoReply,   net::Failure::Certificate,
+                                                  net::Failure::TimedOut,  net::Failure::ConnectionRefused,
+                                                  net::Failure::Cancelled, net::Failure::Other};
+        const bool completa = data[0] & 0x04;
+        const bool dichiarata = data[0] & 0x08;
+        const net::Failure errore = completa ? net::Failure::None : guasti[(data[0] >> 4) & 7];
+        const bool conferma = testo.contains(exchange::frmInet::TestoSuccesso());
+        using E = exchange::EsitoInvio;
+        const E e = exchange::ValutaRispostaInvio(completa, errore, dichiarata, testo);
+        // Sent only on the confirmation; a refusal only from a whole reply whose end was declared; a
+        // request that went out without a known answer is uncertain, never refused nor failed.
+        if ((e == E::Trasmessa) != (completa && conferma))
+            std::abort();
+        if ((e == E::Rifiutata || e == E::PaginaErrore) && !(completa && dichiarata))
+            std::abort();
+        if (completa && !dichiarata && !conferma && e != E::Incerto)
+            std::abort();
+        if (!completa && (errore == net::Failure::Incomplete || errore == net::Failure::NoReply) &&
+            e != E::Incerto)
+            std::abort();
+        if ((e == E::Certificato) != (!completa && errore == net::Failure::Certificate))
+            std::abort();
         break;
+    }
     }
     return 0;
 }

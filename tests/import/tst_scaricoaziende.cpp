@@ -137,6 +137,22 @@ private slots:
         QCOMPARE(p.utente.value(u"LastUpdate"_s), u"01/01/2020"_s);
     }
 
+    // A transfer that fails says so once: no second box blames a server that may never have answered.
+    void transportFailureIsShownOnce() {
+        ProgrammaAziende p;
+        QVERIFY(p.avviato);
+        p.utente.setValue(u"LastUpdate"_s, u"01/01/2020"_s);
+        p.server.setClosing(u"/servizi/aziende.asp"_s);
+        p.ui.expectBoxContaining(
+            u"ha chiuso la connessione dopo aver ricevuto la richiesta, senza rispondere"_s,
+            u"Errore di trasmissione"_s, Answer::Ok);
+        import::ScaricoAziende(p.stato, p.servizi, p.finestre({u"D      - 1234 "_s}, u"g=D&c=1234"_s));
+        QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+        QCOMPARE(p.ui.shownBoxes().size(), 1);
+        QCOMPARE(p.valore(u"SELECT count(*) FROM Operatori"_s).toInt(), 0);
+        QCOMPARE(p.utente.value(u"LastUpdate"_s), u"01/01/2020"_s);
+    }
+
     void noCompanyFoundAsksForANewSelection() {
         ProgrammaAziende p;
         QVERIFY(p.avviato);

@@ -271,6 +271,99 @@ private slots:
         QVERIFY2(o.info.contains(QStringLiteral("127.0.0.1:%1").arg(server.port())), qPrintable(o.info));
     }
 
+    // A reply says whether it declared its end: a body that ends with the connection may be cut,
+    // whether the connection closed properly or was reset.
+    void undeclaredLengthIsReported_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("dichiarata");
+        QTest::newRow("Content-Length") << QStringLiteral("normale") << true;
+        QTest::newRow("no length, closed") << QStringLiteral("chiude") << false;
+        QTest::newRow("no length, reset") << QStringLiteral("reset") << false;
+    }
+    void undeclaredLengthIsReported() {
+        QFETCH(QString, modo);
+        QFETCH(bool, dichiarata);
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QByteArray body("Risposta senza lunghezza");
+        if (modo == QStringLiteral("normale"))
+            server.setReply(QStringLiteral("/r"), body);
+        else
+            server.setUnframed(QStringLiteral("/r"), body, modo == QStringLiteral("reset"));
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(5000);
+        const Outcome o = t.post(url(server, QStringLiteral("/r")), "a=1", "text/plain");
+        QCOMPARE(o.body, body);
+        QCOMPARE(o.lengthDeclared, dichiarata);
+        if (o.complete())
+            QCOMPARE(o.httpStatus, 200);
+        else
+            QCOMPARE(o.failure, Failure::Incomplete);
+    }
+
+    // The judgement of a reply from its status, headers and length, without a network.
+    void judgeReply_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("headers"); // "Name: value" lines
+        QTest::addColumn<qint64>("bodySize");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("declared");
+        QTest::addColumn<bool>("shortBody");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("length met") << 200 << QByteArray("Content-Length: 10") << qint64(10) << true << true
+                                    << false << true;
+        QTest::newRow("length short")
+            << 200 << QByteArray("Content-Length: 10") << qint64(4) << false << true << true << true;
+        QTest::newRow("no length") << 200 << QByteArray() << qint64(4) << true << false << false << true;
+        QTest::newRow("chunked") << 200 << QByteArray("Transfer-Encoding: chunked") << qint64(4) << true
+                                 << true << false << true;
+        QTest::newRow("chunked overrides a length")
+            << 200 << QByteArray("Content-Length: 99\nTransfer-Encoding: gzip, Chunked") << qint64(4) << true
+            << true << false << true;
+        QTest::newRow("chunked not last") << 200 << QByteArray("Transfer-Encoding: chunked, gzip")
+                                          << qint64(4) << true << false << false << true;
+        QTest::newRow("equal lengths listed")
+            << 200 << QByteArray("Content-Length: 4, 4") << qint64(4) << true << true << false << true;
+        QTest::newRow("two lengths differ") << 200 << QByteArray("Content-Length: 4\ncontent-length: 9")
+                                            << qint64(4) << true << false << false << true;
+        QTest::newRow("length not a number")
+            << 200 << QByteArray("Content-Length: 1e3") << qint64(4) << true << false << false << true;
+        QTest::newRow("negative length")
+            << 200 << QByteArray("Content-Length: -1") << qint64(4) << true << false << false << true;
+        QTest::newRow("length too long") << 200 << QByteArray("Content-Length: 9999999999999999999999")
+                                         << qint64(4) << true << false << false << true;
+        QTest::newRow("packed, measured before unpacking")
+            << 200 << QByteArray("Content-Length: 10\nContent-Encoding: gzip") << qint64(4) << true << true
+            << false << true;
+        QTest::newRow("503") << 503 << QByteArray("Content-Length: 0") << qint64(0) << true << true << false
+                             << false;
+        QTest::newRow("199") << 199 << QByteArray() << qint64(0) << true << false << false << false;
+        QTest::newRow("no status line") << 0 << QByteArray() << qint64(0) << false << false << false << false;
+    }
+    void judgeReply() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, headers);
+        QFETCH(qint64, bodySize);
+        net::ReplyFacts f;
+        f.statusValid = status != 0;
+        f.status = status;
+        f.bodySize = bodySize;
+        for (const QByteArray& line : headers.split('\n'))
+            if (const qsizetype colon = line.indexOf(':'); colon > 0)
+                f.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+        const net::ReplyJudgement j = net::judgeReply(f);
+        QTEST(j.whole, "whole");
+        QTEST(j.lengthDeclared(), "declared");
+        QTEST(j.shortBody, "shortBody");
+        QTEST(j.success, "success");
+        f.stopped = true;
+        QVERIFY(!net::judgeReply(f).whole);
+        f.stopped = false;
+        f.layerError = true;
+        QVERIFY(!net::judgeReply(f).whole);
+    }
+
     // A server that takes the request and closes without a word gets it once: the network layer's
     // own second try is refused.
     void closedWithoutReplyPostsOnce() {

@@ -377,6 +377,8 @@ QString ScriptedUi::describe(ui::Buttons buttons) {
         return u"YesNo"_s;
     case ui::Buttons::RetryCancel:
         return u"RetryCancel"_s;
+    case ui::Buttons::YesNoDefaultNo:
+        return u"YesNoDefaultNo"_s;
     }
     return {};
 }

@@ -278,6 +278,11 @@ void StandInServer::setCut(const QString& path, const QByteArray& part, qint64 a
     marker(m_data.path() + path + QStringLiteral(".cut"), QByteArray::number(announced));
 }
 
+void StandInServer::setUnframed(const QString& path, const QByteArray& body, bool reset) const {
+    marker(m_data.path() + path, body);
+    marker(m_data.path() + path + QStringLiteral(".nolength"), reset ? "reset" : "close");
+}
+
 void StandInServer::setClosing(const QString& path) const {
     marker(m_data.path() + path + QStringLiteral(".close"), {});
 }

@@ -55,6 +55,9 @@ public:
     void setRedirect(const QString& path, const QString& address) const;
     // Makes the server announce `announced` bytes on that path, send `part` and close.
     void setCut(const QString& path, const QByteArray& part, qint64 announced) const;
+    // Makes the server answer on that path with `body` and no declared length, then end the
+    // connection: with the TLS close, or (reset) with a TCP reset and no TLS close.
+    void setUnframed(const QString& path, const QByteArray& body, bool reset) const;
     // Makes the server take requests on that path and close the connection without replying.
     void setClosing(const QString& path) const;
     // Makes the server answer the next request on that path with a Basic challenge (401).

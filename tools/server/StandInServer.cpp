@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <sys/socket.h>
 
 StandInServer::StandInServer(Options options, QObject* parent)
     : QObject(parent)
@@ -218,6 +219,26 @@ void StandInServer::handle(QSslSocket* socket, const QByteArray& method, const Q
             "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
             cut.readAll().trimmed() + "\r\nConnection: close\r\n\r\n" + part);
         socket->disconnectFromHost();
+        return;
+    }
+    if (QFile unframed(file + QStringLiteral(".nolength"));
+        unframed.open(QIODevice::ReadOnly) && reply.open(QIODevice::ReadOnly)) {
+        // No Content-Length and no chunks: the reply ends where the connection does.
+        const bool reset = unframed.readAll().trimmed() == "reset";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=windows-1252\r\n"
+                      "Connection: close\r\n\r\n" +
+                      reply.readAll());
+        if (!reset) {
+            socket->disconnectFromHost();
+            return;
+        }
+        // Once the bytes are out, the connection is dropped without the TLS close: a linger of
+        // zero makes the kernel end it with a reset.
+        QTimer::singleShot(300, socket, [socket] {
+            const linger l{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            socket->abort();
+        });
         return;
     }
     if (QFileInfo(file).isFile() && reply.open(QIODevice::ReadOnly)) {

@@ -288,6 +288,49 @@ bool statusError(QNetworkReply::NetworkError e) {
 
 } // namespace
 
+std::optional<qint64> parseContentLength(const QByteArray& value) {
+    std::optional<qint64> out;
+    for (const QByteArray& part : value.split(',')) {
+        const QByteArray t = part.trimmed();
+        // At most 18 digits: always within qint64.
+        if (t.isEmpty() || t.size() > 18 ||
+            !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        const qint64 n = t.toLongLong();
+        if (out && *out != n)
+            return std::nullopt;
+        out = n;
+    }
+    return out;
+}
+
+ReplyJudgement judgeReply(const ReplyFacts& facts) {
+    ReplyJudgement j;
+    QByteArray lengths;
+    bool lengthSeen = false;
+    for (const auto& [name, value] : facts.headers) {
+        const QByteArray n = name.trimmed().toLower();
+        if (n == "content-length") {
+            lengths += (lengthSeen ? "," : "") + value;
+            lengthSeen = true;
+        } else if (n == "transfer-encoding") {
+            const QList<QByteArray> codings = value.split(',');
+            j.chunked = codings.last().trimmed().toLower() == "chunked";
+        } else if (n == "content-encoding") {
+            const QByteArray v = value.trimmed().toLower();
+            j.packed = !v.isEmpty() && v != "identity";
+        }
+    }
+    // With chunked framing a Content-Length says nothing about the end.
+    if (lengthSeen && !j.chunked)
+        j.announced = parseContentLength(lengths);
+    // A compressed body is measured before it is unpacked, so its length is left to the layer.
+    j.shortBody = j.announced && !j.packed && facts.bodySize < *j.announced;
+    j.success = facts.statusValid && facts.status >= 200 && facts.status <= 299;
+    j.whole = !facts.stopped && facts.statusValid && !facts.layerError && !j.shortBody;
+    return j;
+}
+
 void Transfer::onFinished() {
     QNetworkReply* reply = m_reply;
     if (!reply)
@@ -306,16 +349,23 @@ void Transfer::onFinished() {
     };
     if (!stopped && status.isValid()) {
         o.httpStatus = status.toInt();
+        o.httpReason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
         o.body = reply->readAll();
         o.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     }
     // A body shorter than it was announced is cut, even when the layer below took the close for
-    // the end (a compressed body is measured before it is unpacked, so it is left to the layer).
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool packed = !reply->rawHeader("Content-Encoding").isEmpty() &&
-                        reply->rawHeader("Content-Encoding").toLower() != "identity";
-    const bool shortBody = announced.isValid() && !packed && o.body.size() < announced.toLongLong();
-    if (!stopped && status.isValid() && statusError(error) && !shortBody) {
+    // the end.
+    ReplyFacts facts;
+    facts.stopped = stopped;
+    facts.statusValid = status.isValid();
+    facts.status = o.httpStatus;
+    facts.layerError = !statusError(error);
+    facts.headers = reply->rawHeaderPairs();
+    facts.bodySize = o.body.size();
+    const ReplyJudgement judged = judgeReply(facts);
+    const bool shortBody = judged.shortBody;
+    o.lengthDeclared = judged.lengthDeclared();
+    if (judged.whole) {
         emit stateChanged(State::ResponseReceived);
         o.state = State::ReplyComplete;
         o.failure = Failure::None;
@@ -390,13 +440,13 @@ void Transfer::onFinished() {
         } else if (shortBody || status.isValid()) {
             // The status line came, the rest did not: what arrived is kept for the caller to judge.
             say(Failure::Incomplete, codes::InvalidResponse,
-                announced.isValid()
+                judged.announced
                     ? QStringLiteral(
                           "la risposta del server %1 si è interrotta prima della fine (ricevuti %2 "
                           "byte su %3)")
                           .arg(host)
                           .arg(o.body.size())
-                          .arg(announced.toLongLong())
+                          .arg(*judged.announced)
                     : QStringLiteral("la risposta del server %1 si è interrotta prima della fine").arg(host));
         } else {
             switch (error) {

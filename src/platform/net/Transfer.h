@@ -8,6 +8,7 @@
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 class QAuthenticator;
 class QEventLoop;
@@ -61,6 +62,32 @@ inline constexpr int InvalidCa = 12045;
 inline constexpr int InvalidResponse = 12152;
 } // namespace codes
 
+// What the network layer left of a finished reply, for the judgement below.
+struct ReplyFacts {
+    bool stopped = false;     // cancelled, timed out or dropped as too large
+    bool statusValid = false; // a status line arrived
+    int status = 0;
+    bool layerError = false;                      // the layer reported a fault that no HTTP status explains
+    QList<QPair<QByteArray, QByteArray>> headers; // as received
+    qint64 bodySize = 0;                          // bytes of the body as delivered (unpacked)
+};
+
+// The transfer's own judgement of a reply, from its status line, headers and length.
+struct ReplyJudgement {
+    bool whole = false;              // arrived to its end as far as the framing can tell
+    bool success = false;            // a 2xx status
+    bool chunked = false;            // Transfer-Encoding ends with chunked
+    bool packed = false;             // a Content-Encoding other than identity
+    std::optional<qint64> announced; // a valid Content-Length that frames the body
+    bool shortBody = false;          // fewer bytes than announced
+    // The end was declared (a valid Content-Length, or chunked): without it a body cut by the
+    // connection's close cannot be told from a whole one.
+    bool lengthDeclared() const { return chunked || announced.has_value(); }
+};
+ReplyJudgement judgeReply(const ReplyFacts& facts);
+// A Content-Length value: decimal digits, or a list of equal ones; nullopt when it is anything else.
+std::optional<qint64> parseContentLength(const QByteArray& value);
+
 // Progress states raised while a request runs; the last one is Error or ReplyComplete.
 enum class State : int {
     Connecting = 3,
@@ -81,10 +108,13 @@ struct Outcome {
     QString info;   // description of the error, in Italian, for the user
     QString detail; // the network layer's own words, for the log only
     int httpStatus = 0;
+    QByteArray httpReason;       // the status line's reason phrase
+    bool lengthDeclared = false; // see ReplyJudgement
     QByteArray body;
     QByteArray contentType;
 
     bool complete() const { return state == State::ReplyComplete; }
+    bool success() const { return complete() && httpStatus >= 200 && httpStatus <= 299; }
     // The body as text: UTF-8 when the reply says so, otherwise Windows-1252 (the servers' code page).
     QString text() const;
 };

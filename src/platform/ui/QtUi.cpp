@@ -269,13 +269,11 @@ QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, con
     box->setTextFormat(Qt::PlainText);
     box->setIcon(qtIcon(icon));
     const Answer esc = escapeAnswer(buttons);
-    bool first = true;
     for (const Answer a : answersOf(buttons)) {
         QPushButton* b = box->addButton(buttonText(a), roleOf(a));
         b->setProperty("answer", int(a));
-        if (first)
+        if (a == defaultAnswer(buttons))
             box->setDefaultButton(b);
-        first = false;
         if (a == esc)
             box->setEscapeButton(b);
     }

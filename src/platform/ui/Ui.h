@@ -11,7 +11,9 @@ class QWidget;
 namespace ui {
 
 // The buttons and icons of the classic message box; the answers it gives back.
-enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// YesNoDefaultNo: Sì and No with No as the default button, for a question before an irreversible
+// step (Enter alone must not say yes).
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, YesNoDefaultNo };
 enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Answer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
 
@@ -27,6 +29,7 @@ inline std::vector<Answer> answersOf(Buttons buttons) {
     case Buttons::YesNoCancel:
         return {Answer::Yes, Answer::No, Answer::Cancel};
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         return {Answer::Yes, Answer::No};
     case Buttons::RetryCancel:
         return {Answer::Retry, Answer::Cancel};
@@ -40,6 +43,7 @@ inline Answer escapeAnswer(Buttons buttons) {
     case Buttons::Ok:
         return Answer::Ok;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         return Answer::No;
     case Buttons::AbortRetryIgnore:
         return Answer::Abort;
@@ -49,6 +53,11 @@ inline Answer escapeAnswer(Buttons buttons) {
         return Answer::Cancel;
     }
     return Answer::Cancel;
+}
+
+// The answer of the button that Enter presses.
+inline Answer defaultAnswer(Buttons buttons) {
+    return buttons == Buttons::YesNoDefaultNo ? Answer::No : answersOf(buttons).front();
 }
 
 // Title shown when a box has none of its own (with its closing blank).

@@ -57,12 +57,14 @@ Programma::Programma() {
     (void)m_conn.execute(u"PRAGMA synchronous=OFF"_s);
 }
 
-import::Contesto Programma::contesto(){import::Contesto c;
-c.conn = &m_conn;
-c.ui = &m_ui;
-c.stato = &m_stato;
-return c;
-} // namespace fuzz
+// The leading :: keeps clang-format 14 from taking the line for a module import.
+::import::Contesto Programma::contesto() {
+    import::Contesto c;
+    c.conn = &m_conn;
+    c.ui = &m_ui;
+    c.stato = &m_stato;
+    return c;
+}
 
 void Programma::pulisci() {
     QDir d(m_dir.path());

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +38,16 @@ void avviaQt(bool grafica) {
 bool scriviFile(const QString& percorso, const QByteArray& contenuto) {
     QFile f(percorso);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(contenuto) == contenuto.size();
+}
+
+void preparazioneFallita(const char* cosa) {
+    fprintf(stderr, "fuzz: preparazione non riuscita: %s\n", cosa);
+    std::abort();
+}
+
+void scriviInput(const QString& percorso, const QByteArray& contenuto) {
+    if (!scriviFile(percorso, contenuto))
+        preparazioneFallita(qPrintable(u"impossibile scrivere "_s + percorso));
 }
 
 QList<QByteArray> parti(const QByteArray& b, int n) {
@@ -84,6 +95,8 @@ namespace fuzz {
 
 Programma& programma() {
     static Programma p;
+    if (!p.ok())
+        preparazioneFallita("cartella del programma e base dati");
     return p;
 }
 

@@ -6,10 +6,8 @@ namespace testsupport {
 
 class TestDb;
 
-// Every stored row of one application, as sorted text lines "Table: v1|v2|...", table by table:
-// the rows of each table that carries NumDoma (work tables aside), the registry row of the
-// application's operator and that operator's sites. Two digests compare equal exactly when
-// none of those rows was added, removed or changed.
-QStringList ImprontaDomanda(const TestDb& db, qint64 numDoma);
+// Every row of every table of the database file, as sorted text lines "Table: v1|v2|...", table
+// by table. Two digests compare equal exactly when no row anywhere was added, removed or changed.
+QStringList ImprontaBaseDati(const TestDb& db);
 
 } // namespace testsupport

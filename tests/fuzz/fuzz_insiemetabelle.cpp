@@ -23,7 +23,7 @@ namespace {
 qint64 righe(fuzz::Programma& p) {
     qint64 n = 0;
     for (const import::TabellaDecodifica& t : import::tabelleDecodifica())
-        n += p.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"") + t.tabella + u'"').toLongLong();
+        n += p.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"") + t.tabella + u'"').toInt();
     return n;
 }
 

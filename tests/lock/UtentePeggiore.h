@@ -79,7 +79,9 @@ public:
 
 private:
     static QString nome(QDialog* d, QObject* comando) {
-        return d->objectName() + u'/' + comando->objectName();
+        const QString finestra =
+            d->objectName().isEmpty() ? QString::fromLatin1(d->metaObject()->className()) : d->objectName();
+        return finestra + u'/' + comando->objectName();
     }
 
     // Brings forward the tab pages that hold the control, as a user must before pressing it.

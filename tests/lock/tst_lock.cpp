@@ -228,7 +228,7 @@ struct Finestra {
     std::function<void(AmbienteBloccato&)> apri;
     // The commands ("window/command") that change the data when the application is open, each of
     // which the walk on a transmitted one must then reach; none for a window that only reads.
-    QStringList scriventi;
+    QStringList scriventi = {};
     // Run before the first digest: the import is offered only to an application without parties.
     std::function<void(AmbienteBloccato&)> prepara = {};
 };

@@ -91,16 +91,6 @@ private slots:
         QVERIFY(f.prepara());
         if (!riesce)
             QVERIFY(QFile::remove(f.cartella + u"templates/_QD52VREL_Soggetto.html"_s));
-        f.ui.onModal(u"StBozza"_s, [](QDialog* d) {
-            QTest::mouseClick(d->findChild<QPushButton*>(u"cmdSt"_s), Qt::LeftButton);
-            return QDialog::Rejected;
-        });
-        f.ui.onModal(u"ViewStam"_s, [](QDialog*) { return ScriptedUi::OwnResult; });
-        if (riesce)
-            f.ui.expectBox(u"E' stato creato il file "_s + f.pdf() + u"."_s, u"Compilazione File di stampa"_s,
-                           ui::Answer::Ok);
-        else
-            f.ui.expectBoxContaining(u"_QD52VREL_Soggetto.html"_s, TitoloErrore, ui::Answer::Ok);
         // Through the program's own wiring of the send windows, as the main window opens them.
         f.ui.onModal(u"Invia"_s, [](QDialog* d) {
             QTest::mouseClick(d->findChild<QAbstractButton*>(u"cmdConf"_s), Qt::LeftButton);
@@ -111,6 +101,16 @@ private slots:
             qobject_cast<exchange::Trasmis*>(d)->cmdStampa_Click();
             return QDialog::Rejected;
         });
+        f.ui.onModal(u"StBozza"_s, [](QDialog* d) {
+            QTest::mouseClick(d->findChild<QPushButton*>(u"cmdSt"_s), Qt::LeftButton);
+            return QDialog::Rejected;
+        });
+        f.ui.onModal(u"ViewStam"_s, [](QDialog*) { return ScriptedUi::OwnResult; });
+        if (riesce)
+            f.ui.expectBox(u"E' stato creato il file "_s + f.pdf() + u"."_s, u"Compilazione File di stampa"_s,
+                           ui::Answer::Ok);
+        else
+            f.ui.expectBoxContaining(u"_QD52VREL_Soggetto.html"_s, TitoloErrore, ui::Answer::Ok);
         QCOMPARE(app::finestreProgramma().Invia(f.state, f.services, nullptr), app::EsitoFinestra::Prosegui);
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QCOMPARE(f.state.DomandaBloccata, riesce);

@@ -231,6 +231,8 @@ struct Finestra {
     QStringList scriventi = {};
     // Run before the first digest: the import is offered only to an application without parties.
     std::function<void(AmbienteBloccato&)> prepara = {};
+    // A question asked at the opening, answered yes, writes without any command.
+    bool scriveAllApertura = false;
 };
 
 void senzaSoggetti(AmbienteBloccato& a) {
@@ -315,42 +317,54 @@ void stampaDefinitiva(AmbienteBloccato& a) {
 
 const QList<Finestra>& finestre() {
     static const QList<Finestra> t{
-        {"applicant sheet", &mostraOperator},
-        {"operating sites", &mostra<applicant::SediOperative>},
-        {"legal seat", &mostra<applicant::Componen>},
+        {"applicant sheet",
+         &mostraOperator,
+         {u"Componen/cmdSalva"_s, u"Operator/chkATS"_s, u"Operator/cmdSedeLeg"_s}},
+        {"operating sites",
+         &mostra<applicant::SediOperative>,
+         {u"SediOperative/cmdEsci"_s, u"SediOperative/cmdNext"_s}},
+        {"legal seat", &mostra<applicant::Componen>, {u"Componen/cmdSalva"_s}},
         {"course sheet of site 1",
          [](AmbienteBloccato& a) {
              a.stato.SedeCorrente = u"1"_s;
              mostraCorsi(a);
-         }},
+         },
+         {u"Corsi/CmdCancPartner"_s, u"Corsi/CmdCancSoggetto"_s, u"Corsi/CmdInsPartner"_s,
+          u"Corsi/CmdModPartner"_s, u"Corsi/cmdElimina"_s, u"Corsi/cmdEsci"_s,
+          u"FrmPartnerEstero/cmdSalva"_s}},
         {"course sheet of site 2",
          [](AmbienteBloccato& a) {
              a.stato.SedeCorrente = u"2"_s;
              mostraCorsi(a);
-         }},
+         },
+         {u"Corsi/cmdElimina"_s}},
         {"course sheet on an edition it cannot read",
          [](AmbienteBloccato& a) {
              a.db.exec(u"DROP VIEW QryCorsi"_s);
              a.db.exec(u"CREATE VIEW QryCorsi AS SELECT * FROM CorsiProp WHERE Corso <> '0001'"_s);
              mostraCorsi(a);
-         }},
+         },
+         {},
+         {},
+         true},
         {"earlier course sheet of site 1",
          [](AmbienteBloccato& a) {
              a.stato.SedeCorrente = u"1"_s;
              mostraCorsi13(a);
          },
-         {},
+         {u"Corsi13/CmdCancSoggetto"_s, u"Corsi13/cmdElimina"_s},
          &vociSpesa13},
-        {"section 1.1", &mostra<applicant::frmSoggettiPromotori>},
+        {"section 1.1", &mostra<applicant::frmSoggettiPromotori>, {u"frmSoggettiPromotori/cmdRimuovi"_s}},
         {"parties of an earlier application",
          &mostra<applicant::frmElencoSchedePrecedenti>,
-         {},
+         {u"frmElencoSchedePrecedenti/cmdSeleziona"_s},
          &senzaSoggetti},
         {"section 1.1 with its import",
          [](AmbienteBloccato& a) { applicant::ApriSezioneSoggetti(a.stato, a.servizi, nullptr); },
-         {},
+         {u"frmElencoSchedePrecedenti/cmdSeleziona"_s, u"frmSoggettiPromotori/cmdAggiungi"_s,
+          u"frmSoggettiPromotori/cmdRimuovi"_s},
          &senzaSoggetti},
-        {"grouping", &mostra<applicant::frmComposizioneATS>},
+        {"grouping", &mostra<applicant::frmComposizioneATS>, {u"frmComposizioneATS/cmdCancellaEnte"_s}},
         {"site picker of the grouping",
          [](AmbienteBloccato& a) {
              a.stato.ChiamanteSelezione = u"frmComposizioneATS"_s;
@@ -359,12 +373,16 @@ const QList<Finestra>& finestre() {
              applicant::SelComp w(a.stato, a.servizi, {});
              a.servizi.ui->showModal(&w);
          }},
-        {"interested companies", &mostra<applicant::frmAziendeInteressate>},
-        {"area plan", &mostra<legacy::frmPianoArea>},
+        {"interested companies",
+         &mostra<applicant::frmAziendeInteressate>,
+         {u"frmAziendeInteressate/Salva"_s}},
+        {"area plan",
+         &mostra<legacy::frmPianoArea>,
+         {u"frmPianoArea/cmdCancella"_s, u"frmPianoArea/optSettoriale"_s}},
         {"summary", &mostra<applicant::frmRiepDomanda>},
         // The main window's commands on the whole application.
         {"send", &invia, {}, &programma},
-        {"final print", &stampaDefinitiva, {}, &programma},
+        {"final print", &stampaDefinitiva, {u"Trasmis/cmdStampa"_s}, &programma},
     };
     return t;
 }
@@ -433,10 +451,12 @@ private slots:
         QCOMPARE(testsupport::ImprontaBaseDati(a.db), prima);
         QVERIFY2(utente.scriventi().isEmpty(), qPrintable(utente.scriventi().join(u", "_s)));
         // A window that read the application before it was transmitted offers its writes: each one
-        // that writes on an open application is pressed here too, and refused.
+        // that writes on an open application is pressed here too, and refused. The exit command
+        // aside, which a window closed by an earlier refusal no longer offers.
         if (!bloccataNelloStato)
             for (const QString& c : finestre().at(indice).scriventi)
-                QVERIFY2(utente.premuti().contains(c), qPrintable(c + u" not reached"_s));
+                QVERIFY2(utente.premuti().contains(c) || c.endsWith(u"/cmdEsci"_s),
+                         qPrintable(c + u" not reached"_s));
         // A refusal for the lock is told once, not offered again and again.
         QVERIFY2(a.ui.retriesRefused() == 0, qPrintable(a.ui.shownTexts().join(u"\n---\n"_s)));
     }
@@ -454,16 +474,20 @@ private slots:
         QVERIFY(a.ok);
         if (const auto& prepara = finestre().at(indice).prepara)
             prepara(a);
+        const QStringList prima = testsupport::ImprontaBaseDati(a.db);
         UtentePeggiore utente(a.ui);
         utente.osserva([&a] { return testsupport::ImprontaBaseDati(a.db); });
         a.peggiore = &utente;
         finestre().at(indice).apri(a);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        // Nothing is written but by a command, or by the answer to the opening's question.
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db) != prima,
+                 !utente.scriventi().isEmpty() || finestre().at(indice).scriveAllApertura);
         QStringList scriventi = utente.scriventi();
         QStringList attesi = finestre().at(indice).scriventi;
         scriventi.sort();
         attesi.sort();
-        QCOMPARE(scriventi, attesi);
+        QVERIFY2(scriventi == attesi, qPrintable(u"written by: "_s + scriventi.join(u", "_s)));
     }
 };
 

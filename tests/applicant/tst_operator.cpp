@@ -1,5 +1,5 @@
 #include "AmbienteDomanda.h"
-#include "ImprontaDomanda.h"
+#include "ImprontaBaseDati.h"
 #include "TestRegistry.h"
 #include "applicant/Operator.h"
 #include "applicant/ScritturaOperatore.h"
@@ -932,7 +932,7 @@ private slots:
         casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
         casella(s, u"txtDenomi")->setText(u"NUOVA SRL"_s);
         QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaTrasmessa = -1 WHERE NumDoma = 7"_s));
-        const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
+        const QStringList prima = testsupport::ImprontaBaseDati(a.db);
         QVERIFY(prima.filter(u"Domande: 7|"_s).size() == 1 && !prima.filter(u"CorsiOper: "_s).isEmpty());
         a.ui.expectBoxContaining(data::messaggioDomandaBloccata(), u"Sezione 1.2 - Soggetto Attuatore"_s,
                                  ui::Answer::Ok);
@@ -940,7 +940,7 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), registro);
-        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7), prima);
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db), prima);
         QCOMPARE(casella(s, u"txtLegNome")->text(), u"BIANCHI ANNA"_s);
     }
 

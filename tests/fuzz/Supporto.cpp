@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +40,16 @@ bool scriviFile(const QString& percorso, const QByteArray& contenuto) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(contenuto) == contenuto.size();
 }
 
+void preparazioneFallita(const char* cosa) {
+    fprintf(stderr, "fuzz: preparazione non riuscita: %s\n", cosa);
+    std::abort();
+}
+
+void scriviInput(const QString& percorso, const QByteArray& contenuto) {
+    if (!scriviFile(percorso, contenuto))
+        preparazioneFallita(qPrintable(u"impossibile scrivere "_s + percorso));
+}
+
 QList<QByteArray> parti(const QByteArray& b, int n) {
     QList<QByteArray> out = b.split('\x1e');
     while (out.size() < n)
@@ -57,12 +68,14 @@ Programma::Programma() {
     (void)m_conn.execute(u"PRAGMA synchronous=OFF"_s);
 }
 
-import::Contesto Programma::contesto(){import::Contesto c;
-c.conn = &m_conn;
-c.ui = &m_ui;
-c.stato = &m_stato;
-return c;
-} // namespace fuzz
+// The leading :: keeps clang-format 14 from taking the line for a module import.
+::import::Contesto Programma::contesto() {
+    import::Contesto c;
+    c.conn = &m_conn;
+    c.ui = &m_ui;
+    c.stato = &m_stato;
+    return c;
+}
 
 void Programma::pulisci() {
     QDir d(m_dir.path());
@@ -82,6 +95,8 @@ namespace fuzz {
 
 Programma& programma() {
     static Programma p;
+    if (!p.ok())
+        preparazioneFallita("cartella del programma e base dati");
     return p;
 }
 

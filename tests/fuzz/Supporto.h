@@ -46,6 +46,13 @@ inline QByteArray byte(const uint8_t* data, size_t size) {
 // Writes bytes to a file, replacing it; false when it cannot.
 bool scriviFile(const QString& percorso, const QByteArray& contenuto);
 
+// Ends the run with an error: a set-up that no longer works must not pass as a clean run that
+// fuzzed nothing.
+[[noreturn]] void preparazioneFallita(const char* cosa);
+
+// Writes an input's file, ending the run when it cannot.
+void scriviInput(const QString& percorso, const QByteArray& contenuto);
+
 // The parts of an input that holds several files, split at the byte 0x1E (record separator),
 // which no file of the administration holds; missing parts are empty.
 QList<QByteArray> parti(const QByteArray& b, int n);
@@ -76,7 +83,8 @@ private:
 };
 
 // The program folder of a target, made on first use: call it from LLVMFuzzerInitialize, so that
-// making the database is not counted against the first input's time.
+// making the database is not counted against the first input's time. A folder that could not be
+// made ends the run.
 Programma& programma();
 
 } // namespace fuzz

@@ -8,6 +8,7 @@
 #include "data/Schema.h"
 #include "exchange/ScaricoOperatori.h"
 #include "import/mdAggiornaDB.h"
+#include "platform/db/Connection.h"
 #include "platform/files/TextFile.h"
 
 #include <QDir>
@@ -43,16 +44,30 @@ struct Server {
         servizi.ui = &ui;
         servizi.FileINI = &ini;
         servizi.de = &de;
-        ok = data::Inizializza(stato, servizi) &&
-             // The countries the demo's macrocourses name, and the operator the update refreshes.
-             de.CorsiDB()
-                 .execute(QStringLiteral("INSERT INTO SpeseViaggi (CodStato, DesStato, CodStato2) VALUES "
-                                         "('FR', 'Francia', '7'), ('ES', 'Spagna', '9')"))
-                 .ok() &&
-             de.CorsiDB()
-                 .execute(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione, "
-                                         "Corrispondenza) VALUES ('D', 1234, 'Vecchio nome', 0)"))
-                 .ok();
+        ok = data::Inizializza(stato, servizi) && semina();
+    }
+
+    // The database every input starts from, so that a finding reproduces from its input alone:
+    // the countries the demo's macrocourses name, the operator the update refreshes, and two
+    // applications of that operator's legal seat, one open (which the update rewrites) and one
+    // printed (which it leaves and logs).
+    bool semina() {
+        db::Connection& c = de.CorsiDB();
+        db::Transaction tr(c);
+        for (const data::schema::Table& t : data::schema::tables())
+            if (!c.execute(QStringLiteral("DELETE FROM \"") + t.name + u'"').ok())
+                return false;
+        for (const char* sql :
+             {"INSERT INTO SpeseViaggi (CodStato, DesStato, CodStato2) VALUES ('FR', 'Francia', '7'), "
+              "('ES', 'Spagna', '9')",
+              "INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione, Corrispondenza) VALUES "
+              "('D', 1234, 'Vecchio nome', 0)",
+              "INSERT INTO Domande (NumDoma, GrupOpe, Operatore, Componente, DenominazioneOp, "
+              "DomandaStampata, DomandaTrasmessa) VALUES (1, 'D', 1234, 1, 'Vecchio nome', 0, 0), "
+              "(2, 'D', 1234, 1, 'Vecchio nome', -1, -1)"})
+            if (!c.execute(QString::fromLatin1(sql)).ok())
+                return false;
+        return tr.commit().ok();
     }
 };
 
@@ -72,7 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Server& s = server();
     if (!s.ok)
-        std::abort(); // a set-up that no longer works must not pass as a clean run
+        fuzz::preparazioneFallita("cartella del programma SERVER e base dati");
     const QString risposta = files::fromCp1252(fuzz::byte(data, size));
     const core::EsitoSeparaFile esito = exchange::SalvaPacchetto(s.stato.PercorsoProgramma, risposta);
     if (esito.ok)
@@ -80,5 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& f : import::FileAggiornamento())
         QFile::remove(s.dir.filePath(f));
     QFile::remove(s.dir.filePath(QStringLiteral("AggiornaDB.LOG")));
+    if (!s.semina())
+        fuzz::preparazioneFallita("base dati iniziale");
     return 0;
 }

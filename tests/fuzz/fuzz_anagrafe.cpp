@@ -34,12 +34,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Programma& p = fuzz::programma();
-    if (!p.ok() || size == 0)
+    if (size == 0)
         return 0;
     const Caricatore& c = caricatori[data[0] % std::size(caricatori)];
     const QString percorso = p.percorso(QString::fromLatin1(c.file));
-    if (!fuzz::scriviFile(percorso, fuzz::byte(data + 1, size - 1)))
-        return 0;
+    fuzz::scriviInput(percorso, fuzz::byte(data + 1, size - 1));
     {
         // The installation writes inside its caller's transaction, which undoes it here.
         std::optional<db::Transaction> installazione;

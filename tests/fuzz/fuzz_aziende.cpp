@@ -12,14 +12,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Programma& p = fuzz::programma();
-    if (!p.ok())
-        return 0;
     static const char* const nomi[] = {"Operatori.txt",       "Componenti.txt",   "SediOcc.txt",
                                        "UtilizzoSediOcc.txt", "OPERATORIats.TXT", "COMPONENTIats.TXT"};
     const QList<QByteArray> file = fuzz::parti(fuzz::byte(data, size), 6);
     for (int i = 0; i < 6; ++i)
-        if (!file[i].isEmpty() && !fuzz::scriviFile(p.percorso(QString::fromLatin1(nomi[i])), file[i]))
-            return 0;
+        if (!file[i].isEmpty())
+            fuzz::scriviInput(p.percorso(QString::fromLatin1(nomi[i])), file[i]);
     const import::Contesto ctx = p.contesto();
     (void)import::ControllaScarico(ctx, {QStringLiteral("D      -  1234")});
     (void)import::CaricaAziendeATS(ctx);

@@ -8,8 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir dir;
     const QString percorso = dir.filePath(QStringLiteral("QD58VREL.INI"));
-    if (!fuzz::scriviFile(percorso, fuzz::byte(data, size)))
-        return 0;
+    fuzz::scriviInput(percorso, fuzz::byte(data, size));
     core::IniFile ini(dir.path());
     ini.setNomeFile(percorso);
     for (const char* chiave : {"Tipo", "Versione", "Database", "HOSTINVIO", "PWD"})

@@ -11,15 +11,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Programma& p = fuzz::programma();
-    if (!p.ok())
-        return 0;
     static const char* const nomi[] = {"MacrocorsiProp.tx1",      "MacrocorsiProtocollo.tx1",
                                        "ProgettiDetermina.tx1",   "MacrocorsiDestinatario.tx1",
                                        "MacrocorsiPropSpese.tx1", "PartnerIntermediari.tx1"};
     const QList<QByteArray> file = fuzz::parti(fuzz::byte(data, size), 6);
     for (int i = 0; i < 6; ++i)
-        if (!file[i].isEmpty() && !fuzz::scriviFile(p.percorso(QString::fromLatin1(nomi[i])), file[i]))
-            return 0;
+        if (!file[i].isEmpty())
+            fuzz::scriviInput(p.percorso(QString::fromLatin1(nomi[i])), file[i]);
     const import::Contesto ctx = p.contesto();
     (void)import::AggMacrocorsiProp(ctx);
     (void)import::AggMacrocorsiProtocollo(ctx);

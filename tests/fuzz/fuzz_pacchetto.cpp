@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Programma& p = fuzz::programma();
-    if (!p.ok())
-        return 0;
-    if (!fuzz::scriviFile(p.percorso(QStringLiteral("pacchetto.txt")), fuzz::byte(data, size)))
-        return 0;
+    fuzz::scriviInput(p.percorso(QStringLiteral("pacchetto.txt")), fuzz::byte(data, size));
     const QStringList& ammessi = exchange::FileAnagrafeOperatori();
     const core::EsitoSeparaFile esito =
         core::SeparaFileDati(p.cartella(), QStringLiteral("pacchetto.txt"), ammessi);

@@ -10,14 +10,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Programma& p = fuzz::programma();
-    if (!p.ok() || size == 0)
+    if (size == 0)
         return 0;
     const QList<import::TabellaDecodifica>& tabelle = import::tabelleDecodifica();
     const import::TabellaDecodifica& t = tabelle[(data[0] >> 1) % tabelle.size()];
     import::ModoTabelle modo = data[0] & 1 ? import::ModoTabelle::Aggiorna : import::ModoTabelle::Installa;
     const QString percorso = p.percorso(t.file);
-    if (!fuzz::scriviFile(percorso, fuzz::byte(data + 1, size - 1)))
-        return 0;
+    fuzz::scriviInput(percorso, fuzz::byte(data + 1, size - 1));
     (void)import::CaricaTabellaDecodifica(p.contesto(), percorso, t, modo);
     p.svuotaTabelle();
     p.pulisci();

@@ -43,28 +43,25 @@ struct Ambiente {
             qWarning("connection: %s", qPrintable(st.text));
     }
 
-    import::Contesto contesto(bool conAvanzamento = false){import::Contesto c;
-    c.conn = &conn;
-    c.ui = &ui;
-    c.stato = &stato;
-    c.avanzamento = conAvanzamento ? &avanzamento : nullptr;
-    return c;
-} QString percorso(const QString& nome) const {
-    return QDir(db.folder()).filePath(nome);
-}
-// Writes a file of the program folder (Windows-1252, CR LF).
-bool scrivi(const QString& nome, const QStringList& righe) const {
-    return files::writeLines(percorso(nome), righe);
-}
-bool esiste(const QString& nome) const {
-    return QFile::exists(percorso(nome));
-}
-qint64 conta(const QString& tabella) const {
-    return db.scalar(u"SELECT COUNT(*) FROM "_s + tabella).toInt();
-}
-db::Value valore(const QString& sql) const {
-    return db.scalar(sql);
-}
+    // The leading :: keeps clang-format 14 from taking the line for a module import.
+    ::import::Contesto contesto(bool conAvanzamento = false) {
+        import::Contesto c;
+        c.conn = &conn;
+        c.ui = &ui;
+        c.stato = &stato;
+        c.avanzamento = conAvanzamento ? &avanzamento : nullptr;
+        return c;
+    }
+    QString percorso(const QString& nome) const { return QDir(db.folder()).filePath(nome); }
+    // Writes a file of the program folder (Windows-1252, CR LF).
+    bool scrivi(const QString& nome, const QStringList& righe) const {
+        return files::writeLines(percorso(nome), righe);
+    }
+    bool esiste(const QString& nome) const { return QFile::exists(percorso(nome)); }
+    qint64 conta(const QString& tabella) const {
+        return db.scalar(u"SELECT COUNT(*) FROM "_s + tabella).toInt();
+    }
+    db::Value valore(const QString& sql) const { return db.scalar(sql); }
 }; // namespace importtest
 
 // A '#'-quoted record of the given fields.

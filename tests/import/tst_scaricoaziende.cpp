@@ -53,27 +53,28 @@ struct ProgrammaAziende {
     }
     db::Value valore(const QString& sql) { return de.CorsiDB().scalar(sql); }
     bool esiste(const QString& nome) const { return QFile::exists(db.folder() + u'/' + nome); }
-    import::FinestreScarico finestre(const QStringList& voci,
-                                     const QString& parametri){import::FinestreScarico f;
-    f.voci = [voci] { return voci; };
-    f.parametri = [parametri] { return parametri; };
-    f.riselezione = [this] {
-        ++riselezioni;
-        return false;
-    };
-    return f;
-}
+    // The leading :: keeps clang-format 14 from taking the line for a module import.
+    ::import::FinestreScarico finestre(const QStringList& voci, const QString& parametri) {
+        import::FinestreScarico f;
+        f.voci = [voci] { return voci; };
+        f.parametri = [parametri] { return parametri; };
+        f.riselezione = [this] {
+            ++riselezioni;
+            return false;
+        };
+        return f;
+    }
 
-testsupport::TestDb db;
-core::IniFile ini;
-core::UserSettings utente;
-testsupport::ScriptedUi ui;
-data::DE de;
-core::AppState stato;
-core::Services servizi;
-testsupport::StandInServer server;
-bool avviato = false;
-int riselezioni = 0;
+    testsupport::TestDb db;
+    core::IniFile ini;
+    core::UserSettings utente;
+    testsupport::ScriptedUi ui;
+    data::DE de;
+    core::AppState stato;
+    core::Services servizi;
+    testsupport::StandInServer server;
+    bool avviato = false;
+    int riselezioni = 0;
 }; // namespace
 
 const QString Successo = u"Aggiornamento 'Componenti R.T.' effettuato con successo."_s;

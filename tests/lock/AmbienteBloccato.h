@@ -1,6 +1,14 @@
 #pragma once
 
 #include "AmbienteCorsi.h"
+#include "ProgrammaStampa.h"
+#include "StandInServer.h"
+#include "core/IniFile.h"
+#include "core/UserSettings.h"
+
+#include <memory>
+
+class UtentePeggiore;
 
 // Application 7 of operator A-123, transmitted: its editions with their expense lines, partners
 // and subjects (from AmbienteCorsi), its row in Domande, the operator's registry row and sites,
@@ -125,5 +133,30 @@ struct AmbienteBloccato : AmbienteCorsi {
         stato.DomandaBloccata = bloccataNelloStato;
         stato.StampaDefinitivaEseguita = bloccataNelloStato;
         stato.ProvCorrente = u"015"_s;
+    }
+
+    core::IniFile ini{db.folder()};
+    core::UserSettings utente{db.folder() + QStringLiteral("/utente.ini")};
+    std::unique_ptr<testsupport::StandInServer> server;
+    UtentePeggiore* peggiore = nullptr; // the walk under way, for commands it cannot reach itself
+
+    // The database's folder as the program folder the main window's commands need: the settings
+    // file, the templates, the sender's address, and the stand-in server for the send.
+    bool programma() {
+        using namespace Qt::StringLiterals;
+        ini.setNomeFile(db.folder() + u"/QD58VREL.INI"_s);
+        servizi.FileINI = &ini;
+        servizi.userSettings = &utente;
+        stato.PercorsoProgramma = db.folder() + u'/';
+        stato.StampaPDF = true;
+        utente.setValue(u"E-Mail"_s, u"ufficio@esempio.it"_s);
+        server = std::make_unique<testsupport::StandInServer>();
+        if (!testsupport::copiaModelli(stato.PercorsoProgramma) || !server->start() ||
+            !testsupport::StandInServer::installCa(db.folder()))
+            return false;
+        server->pointIni(ini.NomeFile());
+        server->pointUpload(ini.NomeFile());
+        stato.NomeServer = server->baseUrl();
+        return true;
     }
 };

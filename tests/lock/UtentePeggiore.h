@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <algorithm>
+#include <functional>
 
 // The user who tries everything on every window: changes every text field, picks the first
 // entry of every list, presses every command the window offers (those that leave it last) and
@@ -27,6 +28,24 @@ public:
     }
 
     int comandiPremuti() const { return m_premuti; }
+
+    // With a digest of the stored data, each command pressed is noted as "window/command" with
+    // whether the data changed across it (a command that opens a window counts what that window
+    // wrote too).
+    void osserva(std::function<QStringList()> impronta) { m_impronta = std::move(impronta); }
+    QStringList premuti() const { return m_nomiPremuti; }
+    QStringList scriventi() const { return m_scriventi; }
+
+    // Presses a command the walk cannot reach by itself (a hidden one), noted as the others.
+    void premi(const QString& nome, const std::function<void()>& azione) {
+        ++m_premuti;
+        m_nomiPremuti << nome;
+        const QStringList prima = m_impronta ? m_impronta() : QStringList();
+        azione();
+        QCoreApplication::processEvents();
+        if (m_impronta && m_impronta() != prima && !m_scriventi.contains(nome))
+            m_scriventi << nome;
+    }
 
     int percorri(QDialog* d) {
         if (m_profondita >= m_massima)
@@ -43,9 +62,7 @@ public:
             mostraPagina(b, d);
             if (!b->isEnabled() || !b->isVisibleTo(d))
                 continue;
-            ++m_premuti;
-            b->click();
-            QCoreApplication::processEvents();
+            premi(nome(d, b), [b] { b->click(); });
         }
         if (finestra && finestra->isVisible())
             for (QAction* a : d->findChildren<QAction*>()) {
@@ -54,15 +71,19 @@ public:
                 if (a->objectName().isEmpty() || !a->isEnabled() || !a->isVisible() ||
                     esclusa(a->objectName()))
                     continue;
-                ++m_premuti;
-                a->trigger();
-                QCoreApplication::processEvents();
+                premi(nome(d, a), [a] { a->trigger(); });
             }
         --m_profondita;
         return testsupport::ScriptedUi::OwnResult;
     }
 
 private:
+    static QString nome(QDialog* d, QObject* comando) {
+        const QString finestra =
+            d->objectName().isEmpty() ? QString::fromLatin1(d->metaObject()->className()) : d->objectName();
+        return finestra + u'/' + comando->objectName();
+    }
+
     // Brings forward the tab pages that hold the control, as a user must before pressing it.
     static void mostraPagina(QWidget* w, QDialog* d) {
         for (QWidget* p = w; p && p != d; p = p->parentWidget()) {
@@ -138,4 +159,7 @@ private:
     int m_massima;
     int m_profondita = 0;
     int m_premuti = 0;
+    std::function<QStringList()> m_impronta;
+    QStringList m_nomiPremuti;
+    QStringList m_scriventi;
 };

@@ -1,8 +1,10 @@
 #include "AmbienteBloccato.h"
-#include "ImprontaDomanda.h"
+#include "ImprontaBaseDati.h"
 #include "TestRegistry.h"
 #include "UtentePeggiore.h"
 
+#include "app/Application.h"
+#include "app/Finestre.h"
 #include "applicant/ComposizioneATS.h"
 #include "applicant/Operator.h"
 #include "applicant/SchedaSede.h"
@@ -21,12 +23,14 @@
 #include "courses/PartnerEdizione.h"
 #include "courses/SpeseLavoro.h"
 #include "data/DomandaBloccata.h"
+#include "exchange/Trasmis.h"
 #include "legacy/Corsi13.h"
 #include "legacy/FrmPartner.h"
 #include "legacy/PianoArea.h"
 #include "legacy/PianoAreaScheda.h"
 #include "platform/db/Connection.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 
@@ -222,9 +226,13 @@ const QList<ScritturaDiretta>& scrittureDirette() {
 struct Finestra {
     const char* nome;
     std::function<void(AmbienteBloccato&)> apri;
-    bool scrive = true; // on an open application the walk changes its rows
+    // The commands ("window/command") that change the data when the application is open, each of
+    // which the walk on a transmitted one must then reach; none for a window that only reads.
+    QStringList scriventi = {};
     // Run before the first digest: the import is offered only to an application without parties.
     std::function<void(AmbienteBloccato&)> prepara = {};
+    // A question asked at the opening, answered yes, writes without any command.
+    bool scriveAllApertura = false;
 };
 
 void senzaSoggetti(AmbienteBloccato& a) {
@@ -274,40 +282,89 @@ void mostraOperator(AmbienteBloccato& a) {
     a.servizi.ui->showModal(&w);
 }
 
+void programma(AmbienteBloccato& a) {
+    QVERIFY2(a.programma(), qPrintable(a.server ? a.server->errorString() : QString()));
+}
+
+// The main window's send command, after its checks: the program's own send windows.
+void invia(AmbienteBloccato& a) {
+    (void)app::finestreProgramma().Invia(a.stato, a.servizi, nullptr);
+}
+
+// The final print: the send window's hidden command, through the program's own wiring, printing
+// to a PDF file; the print windows choose the whole application and close themselves.
+void stampaDefinitiva(AmbienteBloccato& a) {
+    a.ui.onModal(u"Invia"_s, [](QDialog* d) {
+        QTest::mouseClick(d->findChild<QAbstractButton*>(u"cmdConf"_s), Qt::LeftButton);
+        return testsupport::ScriptedUi::OwnResult;
+    });
+    a.ui.onModal(u"Trasmis"_s, [&a](QDialog* d) {
+        a.peggiore->premi(u"Trasmis/cmdStampa"_s,
+                          [d] { qobject_cast<exchange::Trasmis*>(d)->cmdStampa_Click(); });
+        return QDialog::Rejected;
+    });
+    a.ui.answerBoldly([&a](QDialog* d) {
+        if (d->objectName() == u"StBozza"_s) {
+            QTest::mouseClick(d->findChild<QPushButton*>(u"cmdSt"_s), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        }
+        if (d->objectName() == u"ViewStam"_s)
+            return testsupport::ScriptedUi::OwnResult;
+        return a.peggiore->percorri(d);
+    });
+    invia(a);
+}
+
 const QList<Finestra>& finestre() {
     static const QList<Finestra> t{
-        {"applicant sheet", &mostraOperator},
-        {"operating sites", &mostra<applicant::SediOperative>},
-        {"legal seat", &mostra<applicant::Componen>},
+        {"applicant sheet",
+         &mostraOperator,
+         {u"Componen/cmdSalva"_s, u"Operator/chkATS"_s, u"Operator/cmdSedeLeg"_s}},
+        {"operating sites",
+         &mostra<applicant::SediOperative>,
+         {u"SediOperative/cmdEsci"_s, u"SediOperative/cmdNext"_s}},
+        {"legal seat", &mostra<applicant::Componen>, {u"Componen/cmdSalva"_s}},
         {"course sheet of site 1",
          [](AmbienteBloccato& a) {
              a.stato.SedeCorrente = u"1"_s;
              mostraCorsi(a);
-         }},
+         },
+         {u"Corsi/CmdCancPartner"_s, u"Corsi/CmdCancSoggetto"_s, u"Corsi/CmdInsPartner"_s,
+          u"Corsi/CmdModPartner"_s, u"Corsi/cmdElimina"_s, u"Corsi/cmdEsci"_s,
+          u"FrmPartnerEstero/cmdSalva"_s}},
         {"course sheet of site 2",
          [](AmbienteBloccato& a) {
              a.stato.SedeCorrente = u"2"_s;
              mostraCorsi(a);
-         }},
+         },
+         {u"Corsi/cmdElimina"_s}},
         {"course sheet on an edition it cannot read",
          [](AmbienteBloccato& a) {
              a.db.exec(u"DROP VIEW QryCorsi"_s);
              a.db.exec(u"CREATE VIEW QryCorsi AS SELECT * FROM CorsiProp WHERE Corso <> '0001'"_s);
              mostraCorsi(a);
-         }},
+         },
+         {},
+         {},
+         true},
         {"earlier course sheet of site 1",
          [](AmbienteBloccato& a) {
              a.stato.SedeCorrente = u"1"_s;
              mostraCorsi13(a);
          },
-         true, &vociSpesa13},
-        {"section 1.1", &mostra<applicant::frmSoggettiPromotori>},
-        {"parties of an earlier application", &mostra<applicant::frmElencoSchedePrecedenti>, true,
+         {u"Corsi13/CmdCancSoggetto"_s, u"Corsi13/cmdElimina"_s},
+         &vociSpesa13},
+        {"section 1.1", &mostra<applicant::frmSoggettiPromotori>, {u"frmSoggettiPromotori/cmdRimuovi"_s}},
+        {"parties of an earlier application",
+         &mostra<applicant::frmElencoSchedePrecedenti>,
+         {u"frmElencoSchedePrecedenti/cmdSeleziona"_s},
          &senzaSoggetti},
         {"section 1.1 with its import",
-         [](AmbienteBloccato& a) { applicant::ApriSezioneSoggetti(a.stato, a.servizi, nullptr); }, true,
+         [](AmbienteBloccato& a) { applicant::ApriSezioneSoggetti(a.stato, a.servizi, nullptr); },
+         {u"frmElencoSchedePrecedenti/cmdSeleziona"_s, u"frmSoggettiPromotori/cmdAggiungi"_s,
+          u"frmSoggettiPromotori/cmdRimuovi"_s},
          &senzaSoggetti},
-        {"grouping", &mostra<applicant::frmComposizioneATS>},
+        {"grouping", &mostra<applicant::frmComposizioneATS>, {u"frmComposizioneATS/cmdCancellaEnte"_s}},
         {"site picker of the grouping",
          [](AmbienteBloccato& a) {
              a.stato.ChiamanteSelezione = u"frmComposizioneATS"_s;
@@ -315,11 +372,17 @@ const QList<Finestra>& finestre() {
              a.stato.OperatoreSelezione = u"9"_s;
              applicant::SelComp w(a.stato, a.servizi, {});
              a.servizi.ui->showModal(&w);
-         },
-         false},
-        {"interested companies", &mostra<applicant::frmAziendeInteressate>},
-        {"area plan", &mostra<legacy::frmPianoArea>},
-        {"summary", &mostra<applicant::frmRiepDomanda>, false},
+         }},
+        {"interested companies",
+         &mostra<applicant::frmAziendeInteressate>,
+         {u"frmAziendeInteressate/Salva"_s}},
+        {"area plan",
+         &mostra<legacy::frmPianoArea>,
+         {u"frmPianoArea/cmdCancella"_s, u"frmPianoArea/optSettoriale"_s}},
+        {"summary", &mostra<applicant::frmRiepDomanda>},
+        // The main window's commands on the whole application.
+        {"send", &invia, {}, &programma},
+        {"final print", &stampaDefinitiva, {u"Trasmis/cmdStampa"_s}, &programma},
     };
     return t;
 }
@@ -340,11 +403,11 @@ private slots:
         QFETCH(int, indice);
         AmbienteBloccato a(false);
         QVERIFY(a.ok);
-        const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
+        const QStringList prima = testsupport::ImprontaBaseDati(a.db);
         QVERIFY(prima.filter(u"CorsiPropSpese: "_s).size() >= 4);
         const db::Status st = scrittureDirette().at(indice).scrivi(a.de.CorsiDB());
         QVERIFY2(data::RifiutoDomandaBloccata(st), qPrintable(st.text));
-        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7), prima);
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db), prima);
     }
 
     // The same writes on the open application 6 are not refused by the lock of application 7.
@@ -379,17 +442,27 @@ private slots:
         QVERIFY(a.ok);
         if (const auto& prepara = finestre().at(indice).prepara)
             prepara(a);
-        const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
+        const QStringList prima = testsupport::ImprontaBaseDati(a.db);
         UtentePeggiore utente(a.ui);
+        utente.osserva([&a] { return testsupport::ImprontaBaseDati(a.db); });
+        a.peggiore = &utente;
         finestre().at(indice).apri(a);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7), prima);
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db), prima);
+        QVERIFY2(utente.scriventi().isEmpty(), qPrintable(utente.scriventi().join(u", "_s)));
+        // A window that read the application before it was transmitted offers its writes: each one
+        // that writes on an open application is pressed here too, and refused. The exit command
+        // aside, which a window closed by an earlier refusal no longer offers.
+        if (!bloccataNelloStato)
+            for (const QString& c : finestre().at(indice).scriventi)
+                QVERIFY2(utente.premuti().contains(c) || c.endsWith(u"/cmdEsci"_s),
+                         qPrintable(c + u" not reached"_s));
         // A refusal for the lock is told once, not offered again and again.
         QVERIFY2(a.ui.retriesRefused() == 0, qPrintable(a.ui.shownTexts().join(u"\n---\n"_s)));
     }
 
-    // The same walk on the application still open changes its rows: the walk reaches the writes
-    // whose absence the test above shows.
+    // The same walk on the application still open: each command that the table names changes the
+    // data, and no other does, so that the walk above reaches writes whose absence it shows.
     void walkWritesOpenApplication_data() {
         QTest::addColumn<int>("indice");
         for (int i = 0; i < finestre().size(); ++i)
@@ -401,11 +474,20 @@ private slots:
         QVERIFY(a.ok);
         if (const auto& prepara = finestre().at(indice).prepara)
             prepara(a);
-        const QStringList prima = testsupport::ImprontaDomanda(a.db, 7);
+        const QStringList prima = testsupport::ImprontaBaseDati(a.db);
         UtentePeggiore utente(a.ui);
+        utente.osserva([&a] { return testsupport::ImprontaBaseDati(a.db); });
+        a.peggiore = &utente;
         finestre().at(indice).apri(a);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7) != prima, finestre().at(indice).scrive);
+        // Nothing is written but by a command, or by the answer to the opening's question.
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db) != prima,
+                 !utente.scriventi().isEmpty() || finestre().at(indice).scriveAllApertura);
+        QStringList scriventi = utente.scriventi();
+        QStringList attesi = finestre().at(indice).scriventi;
+        scriventi.sort();
+        attesi.sort();
+        QVERIFY2(scriventi == attesi, qPrintable(u"written by: "_s + scriventi.join(u", "_s)));
     }
 };
 

@@ -3,6 +3,8 @@
 #include "TestFiles.h"
 #include "TestPdf.h"
 #include "TestRegistry.h"
+#include "app/Application.h"
+#include "app/Finestre.h"
 #include "core/AppState.h"
 #include "core/Services.h"
 #include "data/DE.h"
@@ -13,6 +15,7 @@
 #include "printing/MotoreStampa.h"
 #include "printing/SchedeEdizione.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -88,6 +91,16 @@ private slots:
         QVERIFY(f.prepara());
         if (!riesce)
             QVERIFY(QFile::remove(f.cartella + u"templates/_QD52VREL_Soggetto.html"_s));
+        // Through the program's own wiring of the send windows, as the main window opens them.
+        f.ui.onModal(u"Invia"_s, [](QDialog* d) {
+            QTest::mouseClick(d->findChild<QAbstractButton*>(u"cmdConf"_s), Qt::LeftButton);
+            return ScriptedUi::OwnResult;
+        });
+        // Its command is hidden: the window's own handler runs it.
+        f.ui.onModal(u"Trasmis"_s, [](QDialog* d) {
+            qobject_cast<exchange::Trasmis*>(d)->cmdStampa_Click();
+            return QDialog::Rejected;
+        });
         f.ui.onModal(u"StBozza"_s, [](QDialog* d) {
             QTest::mouseClick(d->findChild<QPushButton*>(u"cmdSt"_s), Qt::LeftButton);
             return QDialog::Rejected;
@@ -98,10 +111,7 @@ private slots:
                            ui::Answer::Ok);
         else
             f.ui.expectBoxContaining(u"_QD52VREL_Soggetto.html"_s, TitoloErrore, ui::Answer::Ok);
-        exchange::ServiziInvio invio;
-        invio.StampaDefinitiva = printing::ApriStampaCompleta;
-        exchange::Trasmis trasmis(f.state, f.services, invio);
-        trasmis.cmdStampa_Click();
+        QCOMPARE(app::finestreProgramma().Invia(f.state, f.services, nullptr), app::EsitoFinestra::Prosegui);
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QCOMPARE(f.state.DomandaBloccata, riesce);
         QCOMPARE(f.state.StampaDefinitivaEseguita, riesce);

@@ -80,6 +80,13 @@ db::Status SpeseCorso13::ricalcolaRighe(db::Connection& db, const Edizione13& ed
     return AggiornaGrigliaSpese(db, es, caselle(ed), chiaveAzione(ed));
 }
 
+db::Status SpeseCorso13::righeSalvataggio(db::Connection& db, const Edizione13& ed, double& totale) {
+    const EdizioneSpese13 es = spese(ed);
+    if (db::Status st = AggiornaGrigliaSpese(db, es, caselle(ed), chiaveAzione(ed)); !st.ok())
+        return st;
+    return LeggiTotaleEdizione(db, es, totale);
+}
+
 db::Status SpeseCorso13::totale(db::Connection& db, const Edizione13& ed, double& totale) {
     return LeggiTotaleEdizione(db, spese(ed), totale);
 }

@@ -81,10 +81,9 @@ db::Status SpeseCorso13::ricalcolaRighe(db::Connection& db, const Edizione13& ed
 }
 
 db::Status SpeseCorso13::righeSalvataggio(db::Connection& db, const Edizione13& ed, double& totale) {
-    const EdizioneSpese13 es = spese(ed);
-    if (db::Status st = AggiornaGrigliaSpese(db, es, caselle(ed), chiaveAzione(ed)); !st.ok())
+    if (db::Status st = ricalcolaRighe(db, ed); !st.ok())
         return st;
-    return LeggiTotaleEdizione(db, es, totale);
+    return LeggiTotaleEdizione(db, spese(ed), totale);
 }
 
 db::Status SpeseCorso13::totale(db::Connection& db, const Edizione13& ed, double& totale) {

@@ -53,8 +53,8 @@ public:
     virtual db::Status copiaRighe(db::Connection& db, const Edizione13& ed, double& totale);
     // Recomputes the stored edition's lines from its counts (only when they change).
     virtual db::Status ricalcolaRighe(db::Connection& db, const Edizione13& ed);
-    // Recomputes the stored edition's lines from its counts inside the save's transaction;
-    // `totale` is their total.
+    // Recomputes the stored edition's lines from its counts (only when they change) inside the
+    // save's transaction; `totale` is their total.
     virtual db::Status righeSalvataggio(db::Connection& db, const Edizione13& ed, double& totale);
     // The total of the edition's stored lines.
     virtual db::Status totale(db::Connection& db, const Edizione13& ed, double& totale);

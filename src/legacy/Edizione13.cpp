@@ -129,9 +129,12 @@ db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const
         double totale = 0;
         if (db::Status st = righe(stored, totale); !st.ok())
             return st;
-        if (db::Status st = db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + kChiave,
-                                       {db::Value(totale), db::Value(qint64(letta.numDoma)),
-                                        db::Value(qint64(letta.sede)), db::Value(letta.corso)});
+        // A total that already agrees is not written again.
+        if (db::Status st =
+                db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + kChiave +
+                               u" AND (CostoTotale IS NULL OR CostoTotale <> ?)"_s,
+                           {db::Value(totale), db::Value(qint64(letta.numDoma)),
+                            db::Value(qint64(letta.sede)), db::Value(letta.corso), db::Value(totale)});
             !st.ok())
             return st;
     }

@@ -106,7 +106,7 @@ private slots:
         // The description first, then the factors in their order.
         for (int i = 1; i < l->count(); ++i) {
             QWidget* w = l->itemAt(i)->widget();
-            if (auto* e = qobject_cast<QLineEdit*>(w))
+            if (qobject_cast<QLineEdit*>(w))
                 parti << u"[]"_s;
             else if (auto* c = qobject_cast<QLabel*>(w))
                 parti << c->text();

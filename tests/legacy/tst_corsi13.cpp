@@ -305,12 +305,12 @@ private slots:
         w.SSTab1->setCurrentIndex(3);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"SedeInteressata = 1 AND Corso = '0001'"_s), 0);
-        QCOMPARE(w.schedaSpese->SpeseFlexGrid->rowCount(), 0);
+        QCOMPARE(w.lblTotale->text(), u"0"_s);
         QVERIFY(a.db.exec(u"DROP TRIGGER guasto"_s));
         w.SSTab1->setCurrentIndex(0);
         w.SSTab1->setCurrentIndex(3);
         QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"SedeInteressata = 1 AND Corso = '0001'"_s), 1);
-        QCOMPARE(w.schedaSpese->SpeseFlexGrid->rowCount(), 1);
+        QCOMPARE(w.lblTotale->text(), u"400"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

@@ -289,7 +289,7 @@ private slots:
         s.chiaveAzione = u"V.M.03.13"_s;
         s.durataOre = {durata, u"0"_s};
         s.paese = paese;
-        QLineEdit* f = t.FraSpese->cella(Cella::UCS, 14);
+        QLineEdit* f = t.FraSpese->cella(Cella::Ore, 18);
         f->setText(u"9"_s);
         f->setEnabled(true);
         t.ImpostaCampoPannello(f, tipo, valore, 0, s);

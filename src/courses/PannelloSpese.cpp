@@ -25,26 +25,30 @@ struct DescrizioneRiga {
     int riga;
     const char16_t* descrizione;
     bool sett, ore, dest, ucs;
+    const char16_t* persone; // the caption of the persons' cell
 };
 
 // Rows 6..20 and the cells each one has.
 constexpr DescrizioneRiga kRighe[] = {
-    {6, u"Tutoring/Mentoring per att. di stage/tirocinio", true, true, true, true},
-    {7, u"Tutoring/Mentoring per le attività corsuali", true, true, true, true},
-    {8, u"Tutoring/Mentoring per lo scambio", true, true, true, true},
-    {9, u"Tutoring/Mentoring per lo scambio", true, true, true, true},
-    {10, u"Attività Formativa", true, true, true, true},
-    {11, u"Sostegno al rientro", false, true, true, true},
-    {12, u"Isrizioni al master", false, false, true, true},
-    {13, u"Sussistenza destinatari", true, false, true, true},
-    {14, u"Viaggi destinatari", false, false, true, true},
-    {15, u"Viaggi tutor complessivi", false, false, true, true},
-    {16, u"Viaggi tutor per destinari c/bisogni speciali", false, false, true, true},
-    {17, u"Tutoring/Mentoring per il Master", true, true, true, true},
-    {18, u"Attività di back office", false, true, false, true},
-    {19, u"Attività di back office per il Master/scambio", false, true, false, true},
-    {20, u"Attività di back office per lo scambio", false, true, false, true},
+    {6, u"Tutoring/Mentoring per att. di stage/tirocinio", true, true, true, true, u"n.tutor"},
+    {7, u"Tutoring/Mentoring per le attività corsuali", true, true, true, true, u"n.Dest"},
+    {8, u"Tutoring/Mentoring per lo scambio", true, true, true, true, u"n.Dest"},
+    {9, u"Tutoring/Mentoring per lo scambio", true, true, true, true, u"n.Dest"},
+    {10, u"Attività Formativa", true, true, true, true, u"n.Dest"},
+    {11, u"Sostegno al rientro", false, true, true, true, u"n.Dest"},
+    {12, u"Isrizioni al master", false, false, true, true, u"n.Dest"},
+    {13, u"Sussistenza destinatari", true, false, true, true, u"Num.Dest"},
+    {14, u"Viaggi destinatari", false, false, true, true, u"n.Dest"},
+    {15, u"Viaggi tutor complessivi", false, false, true, true, u"n.tutor"},
+    {16, u"Viaggi tutor per destinari c/bisogni speciali", false, false, true, true, u"n.tutor"},
+    {17, u"Tutoring/Mentoring per il Master", true, true, true, true, u"n.Dest"},
+    {18, u"Attività di back office", false, true, false, true, u""},
+    {19, u"Attività di back office per il Master/scambio", false, true, false, true, u""},
+    {20, u"Attività di back office per lo scambio", false, true, false, true, u""},
 };
+
+// Row 13 shows its weeks beside the persons without multiplying them.
+constexpr int kRigaSettimaneMostrate = 13;
 
 const QString kAzioneMaster = u"V.M.03.14"_s;
 
@@ -131,20 +135,29 @@ PannelloSpese::PannelloSpese(ui::Ui& ui, db::Connection& db, QWidget* parent)
                              QString::number(d.riga));
         descr->setMinimumWidth(260);
         h->addWidget(descr);
-        auto nuova = [&](bool c, const QString& nome) -> QLineEdit* {
+        auto didascalia = [&](const QString& testo) {
+            if (!testo.isEmpty())
+                h->addWidget(new QLabel(testo, r.frame));
+        };
+        // Each factor's cell after its caption, then "x" up to the unit cost, then "=" and the total.
+        auto nuova = [&](bool c, const QString& nome, const QString& prima,
+                         const QString& dopo) -> QLineEdit* {
             if (!c)
                 return nullptr;
+            didascalia(prima);
             auto* e = new QLineEdit(r.frame);
             e->setObjectName(nome + u'_' + QString::number(d.riga));
             e->setFixedWidth(70);
             e->setAlignment(Qt::AlignRight);
             h->addWidget(e);
+            didascalia(dopo);
             return e;
         };
-        r.sett = nuova(d.sett, u"txtSett"_s);
-        r.ore = nuova(d.ore, u"txtOre"_s);
-        r.dest = nuova(d.dest, u"txtDest"_s);
-        r.ucs = nuova(d.ucs, u"txtUCS"_s);
+        r.sett =
+            nuova(d.sett, u"txtSett"_s, u"Sett"_s, d.riga == kRigaSettimaneMostrate ? QString() : u"x"_s);
+        r.ore = nuova(d.ore, u"txtOre"_s, u"n.Ore"_s, u"x"_s);
+        r.dest = nuova(d.dest, u"txtDest"_s, QString::fromUtf16(d.persone), u"x"_s);
+        r.ucs = nuova(d.ucs, u"txtUCS"_s, QString(), u"="_s);
         r.totale = new QLabel(u"0"_s, r.frame);
         r.totale->setObjectName(u"lblTot_"_s + QString::number(d.riga));
         r.totale->setMinimumWidth(90);
@@ -216,6 +229,34 @@ db::Status PannelloSpese::MostraPannelloSpese(const QString& chiaveAzione) {
         r.frame->show();
     }
     return {};
+}
+
+db::Status PannelloSpese::LeggiSpeseAzione(const QString& chiaveAzione) {
+    if (chiaveAzione.isEmpty())
+        return {};
+    for (const Riga& r : std::as_const(m_righe))
+        r.frame->hide();
+    QSqlQuery q(m_db.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(u"SELECT * FROM QryAzioneSpese WHERE CodAsse || '.' || CodMisura || '.' || CodAzione = ? "
+                   u"ORDER BY Pos"_s))
+        return db::Connection::statusFromError(q.lastError());
+    q.addBindValue(chiaveAzione);
+    if (!q.exec())
+        return db::Connection::statusFromError(q.lastError());
+    while (q.next()) {
+    }
+    if (q.lastError().isValid())
+        return db::Connection::statusFromError(q.lastError());
+    return {};
+}
+
+std::optional<FattoriRiferimento> PannelloSpese::fattoriRiferimento(int riga) const {
+    const Riga r = m_righe.value(riga);
+    if (!r.dest || !r.sett || r.dest->text().isEmpty() || r.sett->text().isEmpty())
+        return std::nullopt;
+    // A row without an hours cell has no hours to count: 0, not the row total's neutral 1.
+    return FattoriRiferimento{valoreCella(r.sett), valoreCella(r.dest), r.ore ? valoreCella(r.ore) : 0.0};
 }
 
 bool PannelloSpese::CaricaPannelloSpese(const SchedaPannello& scheda) {
@@ -298,10 +339,8 @@ db::Status PannelloSpese::impostaCella(QLineEdit* cella, const QString& codice, 
             int k = 0;
             if (db::Status st = LeggiCodSpesaPosizione(m_db, scheda.chiaveAzione, pos, k); !st.ok())
                 return st;
-            const Riga rk = m_righe.value(k);
-            if (rk.dest && rk.sett && !rk.dest->text().isEmpty() && !rk.sett->text().isEmpty())
-                cella->setText(QString::number(trentaPerCento(valoreCella(rk.sett), valoreCella(rk.dest),
-                                                              rk.ore ? valoreCella(rk.ore) : 0)));
+            if (const auto f = fattoriRiferimento(k))
+                cella->setText(QString::number(trentaPerCento(f->sett, f->dest, f->ore)));
         }
         cella->setEnabled(false);
         break;

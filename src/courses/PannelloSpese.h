@@ -40,6 +40,13 @@ std::optional<double> importoSettimane(qint64 n, double sett1, double sett2, dou
 // The computed cell: 30 per cent of weeks x persons x hours of another row, rounded down.
 qint64 trentaPerCento(double sett, double dest, double ore);
 
+// The factors of the row a computed cell refers to.
+struct FattoriRiferimento {
+    double sett = 0;
+    double dest = 0;
+    double ore = 0;
+};
+
 // What the panel reads of the sheet when it fills its cells.
 struct SchedaPannello {
     QString chiaveAzione;        // "asse.misura.azione"
@@ -67,6 +74,11 @@ public:
 
     // Shows the rows of the action's cost items in their order; hides the others.
     [[nodiscard]] db::Status MostraPannelloSpese(const QString& chiaveAzione);
+    // Hides every row and reads the action's cost items without using them (no action: nothing).
+    [[nodiscard]] db::Status LeggiSpeseAzione(const QString& chiaveAzione);
+    // Weeks, persons and hours of a row for a computed cell that refers to it; a missing hours
+    // cell reads 0. Nothing while the row lacks weeks or persons, or either is empty.
+    std::optional<FattoriRiferimento> fattoriRiferimento(int riga) const;
     // Fills the cells of the action's cost items from their ceilings. A failure shows the common
     // error box (title "AggControl"); Annulla abandons the fill.
     bool CaricaPannelloSpese(const SchedaPannello& scheda);

@@ -80,6 +80,12 @@ db::Status SpeseCorso13::ricalcolaRighe(db::Connection& db, const Edizione13& ed
     return AggiornaGrigliaSpese(db, es, caselle(ed), chiaveAzione(ed));
 }
 
+db::Status SpeseCorso13::righeSalvataggio(db::Connection& db, const Edizione13& ed, double& totale) {
+    if (db::Status st = ricalcolaRighe(db, ed); !st.ok())
+        return st;
+    return LeggiTotaleEdizione(db, spese(ed), totale);
+}
+
 db::Status SpeseCorso13::totale(db::Connection& db, const Edizione13& ed, double& totale) {
     return LeggiTotaleEdizione(db, spese(ed), totale);
 }

@@ -53,6 +53,9 @@ public:
     virtual db::Status copiaRighe(db::Connection& db, const Edizione13& ed, double& totale);
     // Recomputes the stored edition's lines from its counts (only when they change).
     virtual db::Status ricalcolaRighe(db::Connection& db, const Edizione13& ed);
+    // Recomputes the stored edition's lines from its counts (only when they change) inside the
+    // save's transaction; `totale` is their total.
+    virtual db::Status righeSalvataggio(db::Connection& db, const Edizione13& ed, double& totale);
     // The total of the edition's stored lines.
     virtual db::Status totale(db::Connection& db, const Edizione13& ed, double& totale);
     // The range check's lines of an edition outside its action's range ("" when none).
@@ -211,6 +214,8 @@ private:
     // same and its caption noted in m_nonOfferti. Runs no handler of the list.
     bool seleziona(QComboBox* lista, const QString& codice, const QString& testo, const QString& nome);
     void mostraEdizione(const Edizione13& e);
+    // Fills the measure and action lists again when clearing left them with their empty entry.
+    void offriClassificazione();
     // An edition that cannot be read: offers its deletion, else Retry (true) or closing the sheet.
     bool anomalia(const QString& corso, const db::Status& st);
     void chiudiScheda();

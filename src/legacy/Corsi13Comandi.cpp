@@ -3,12 +3,14 @@
 // and its commands.
 #include "data/DomandaBloccata.h"
 #include "legacy/Corsi13.h"
+#include "legacy/SchedaSpese13.h"
 
 #include "courses/ElencoCorsi.h"
 #include "printing/FinestreStampa.h"
 #include "printing/SchedeEdizione.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/Services.h"
 #include "data/DE.h"
 
@@ -43,12 +45,15 @@ public:
 
     db::Status aggiorna() override {
         const Edizione13 scheda = m_w.edizioneScheda();
-        return AggiornaEdizione13(m_w.db(), m_w.m_riga, scheda);
+        return debug(AggiornaEdizione13(m_w.db(), m_w.m_riga, scheda, nullptr,
+                                        [this](const Edizione13& stored, double& totale) {
+                                            return m_w.m_spese->righeSalvataggio(m_w.db(), stored, totale);
+                                        }));
     }
 
     db::Status reinserisci() override {
         const Edizione13 scheda = m_w.edizioneScheda();
-        return ReinserisciEdizione13(m_w.db(), scheda);
+        return debug(ReinserisciEdizione13(m_w.db(), scheda));
     }
 
     // What is stored now is what the sheet shows: the next save compares with it.
@@ -64,6 +69,10 @@ public:
         if (!st.ok())
             return false;
         m_w.m_mostrata = scheda;
+        // The save wrote the lines and the total from the stored counts.
+        m_w.m_totale = m_w.m_riga.costoTotale;
+        m_w.m_mostrata.costoTotale = m_w.m_totale;
+        m_w.schedaSpese->CaricaGrigliaSpese();
         return true;
     }
 
@@ -91,6 +100,13 @@ public:
     }
 
 private:
+    // Under "DEBUG" a failed write is shown once before the flow offers its retry.
+    db::Status debug(db::Status st) const {
+        if (!st.ok())
+            core::MsgDebug(*m_w.m_services.ui, m_w.m_state, u"RESUME"_s);
+        return st;
+    }
+
     Corsi13& m_w;
 };
 

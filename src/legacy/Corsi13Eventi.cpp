@@ -49,11 +49,13 @@ void Corsi13::collegaEventi() {
     // A choice resets the lists below it to their empty entry; an entry shown only for a stored
     // code they no longer offer goes with it.
     connect(cmbAsse, &QComboBox::currentIndexChanged, this, [this] {
+        offriClassificazione();
         seleziona(cmbMisura, {}, {}, {});
         seleziona(cmbAzione, {}, {}, {});
         cmbAzione_Click();
     });
     connect(cmbMisura, &QComboBox::currentIndexChanged, this, [this] {
+        offriClassificazione();
         seleziona(cmbAzione, {}, {}, {});
         cmbAzione_Click();
     });
@@ -135,23 +137,17 @@ void Corsi13::cmbAzione_Click() {
             cmbDest->addItem(v.testo, v.codice);
         cmbDest->setCurrentIndex(0);
     }
+    // No action, or one without a row: the route labels keep what they show.
+    if (m_ChiaveAzione.isEmpty())
+        return;
     PercorsoAzione p;
-    if (!ui::riprovaFinche(*m_services.ui, u"MostraPercorsoAzione"_s, [&] {
-             return MostraPercorsoAzione(db(), asse, misura, azione, p);
-         }).ok())
+    if (!ui::riprovaFinche(*m_services.ui, u"MostraPercorsoAzione"_s,
+                           [&] { return MostraPercorsoAzione(db(), asse, misura, azione, p); })
+             .ok() ||
+        !p.trovata)
         return;
     lblPercorso->setText(p.percorso);
     lblTipoPercorso->setText(p.tipoPercorso);
-    const bool modificabile = !m_state.DomandaBloccata;
-    if (!p.previsto()) {
-        const QSignalBlocker b1(chkSLSI), b2(chkSLNO);
-        chkSLSI->setChecked(false);
-        chkSLNO->setChecked(false);
-        txtDurataOre[1]->setText(u"0"_s);
-        txtDurataOre[1]->setEnabled(false);
-    }
-    chkSLSI->setEnabled(p.previsto() && modificabile);
-    chkSLNO->setEnabled(p.previsto() && modificabile);
 }
 
 void Corsi13::cmbMacrocorso_Click() {
@@ -184,6 +180,7 @@ void Corsi13::cmbMacrocorso_Click() {
         return;
     }
     m_caricamento = true;
+    offriClassificazione();
     txtDenCorso->setText(d.denCorso);
     lblDenCorso->setText(d.denCorso);
     m_nonOfferti.clear();
@@ -306,7 +303,6 @@ void Corsi13::chkSLSI_Click() {
     if (chkSLSI->isChecked()) {
         const QSignalBlocker b(chkSLNO);
         chkSLNO->setChecked(false);
-        txtDurataOre[1]->setEnabled(!m_state.DomandaBloccata);
     }
 }
 

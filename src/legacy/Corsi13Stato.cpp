@@ -10,6 +10,7 @@
 #include "courses/CicloCorso.h"
 
 #include "core/AppState.h"
+#include "core/General.h"
 #include "core/Services.h"
 #include "core/VbConv.h"
 #include "data/DE.h"
@@ -48,6 +49,18 @@ bool Corsi13::riempiListe() {
             {cmbDest, u"IniDesta", [&](Lista& l) { return courses::IniDesta(cn, {}, {}, {}, l); }},
             {cmbCert, u"IniCert", [&](Lista& l) { return IniCert(cn, l); }},
         });
+}
+
+void Corsi13::offriClassificazione() {
+    // The cleared sheet leaves the measure and action lists with their empty entry only.
+    if (cmbMisura->count() > 1 && cmbAzione->count() > 1)
+        return;
+    db::Connection& cn = db();
+    (void)courses::caricaListe(
+        *m_services.ui, {
+                            {cmbMisura, u"IniMisura", [&](Lista& l) { return courses::IniMisura(cn, l); }},
+                            {cmbAzione, u"IniAzione", [&](Lista& l) { return courses::IniAzione(cn, l); }},
+                        });
 }
 
 void Corsi13::Form_Load() {
@@ -109,11 +122,11 @@ bool Corsi13::seleziona(QComboBox* lista, const QString& codice, const QString& 
 void Corsi13::mostraEdizione(const Edizione13& e) {
     m_caricamento = true;
     m_nonOfferti.clear();
+    offriClassificazione();
     m_legami.load(recordEdizione13(e));
     // What the pairs leave usable, as their handlers would.
     const bool modificabile = !m_state.DomandaBloccata;
     txtNumAll[2]->setEnabled(chkGISI->isChecked() && modificabile);
-    txtDurataOre[1]->setEnabled(chkSLSI->isChecked() && modificabile);
     FraPrec->setEnabled(chkPreSI->isChecked() && modificabile);
     // The hidden tutors' total follows the boxes.
     txtNumAll_Change();
@@ -142,6 +155,7 @@ bool Corsi13::caricaPosizione() {
         const db::Status st = LeggiEdizione13(db(), m_state.NumDomaCorrente, sede, corso, e);
         if (st.ok())
             break;
+        core::MsgDebug(*m_services.ui, m_state, u"Resume - "_s + st.text);
         if (!anomalia(corso, st))
             return false;
     }
@@ -233,14 +247,18 @@ void Corsi13::PulisciScheda() {
     // An edition with nothing in it, through the table; then what an empty sheet shows beyond it.
     m_nonOfferti.clear();
     m_legami.load(recordEdizione13(Edizione13{}));
+    for (QComboBox* c : {cmbMisura, cmbAzione}) {
+        const QSignalBlocker b(c);
+        c->clear();
+        c->addItem(QString(), QString());
+        c->setCurrentIndex(0);
+    }
     lblCorso->setText(u" ---- "_s);
     txtNumAll[4]->setText(u"0"_s);
     for (QCheckBox* c : {chkGISI, chkGINO, chkSLSI, chkSLNO, chkPreSI, chkPreNo}) {
         const QSignalBlocker b(c);
         c->setChecked(false);
     }
-    lblPercorso->setText(PercorsoAzione{}.percorso);
-    lblTipoPercorso->setText(PercorsoAzione{}.tipoPercorso);
     schedaSpese->PulisciPannelloSpese();
     schedaSpese->NascondiPannelloSpese();
     schedaSpese->CaricaGrigliaSpese();

@@ -102,7 +102,7 @@ db::Status LeggiEdizione13(db::Connection& db, qint32 numDoma, qint32 sede, cons
 }
 
 db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const Edizione13& scheda,
-                              bool* scritta) {
+                              bool* scritta, const RigheEdizione& righe) {
     if (scritta)
         *scritta = false;
     db::Transaction tr(db);
@@ -110,13 +110,38 @@ db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const
         return tr.status();
     if (db::Status st = data::VerificaDomandaModificabile(db, scheda.numDoma); !st.ok())
         return st;
+    // The total follows the lines, not what the sheet held: it is written below, from the lines.
+    Edizione13 scritto = scheda;
+    if (righe)
+        scritto.costoTotale = letta.costoTotale;
     const db::GuardedRow riga{u"CorsiProp"_s, chiaveEdizione13(letta), campiEdizione13(letta),
-                              campiEdizione13(scheda)};
+                              campiEdizione13(scritto)};
     bool ha = false;
-    if (db::Status st = db::updateGuarded(db, riga, &ha); !st.ok())
-        return st;
+    const db::Status esito = db::updateGuarded(db, riga, &ha);
+    if (!esito.ok() && (!righe || esito.code != db::ErrorCode::RowChangedElsewhere))
+        return esito;
+    if (righe) {
+        // The counts as stored now: the sheet's where it wrote them, another workstation's where
+        // only that one changed them.
+        Edizione13 stored;
+        if (db::Status st = LeggiEdizione13(db, letta.numDoma, letta.sede, letta.corso, stored); !st.ok())
+            return st;
+        double totale = 0;
+        if (db::Status st = righe(stored, totale); !st.ok())
+            return st;
+        // A total that already agrees is not written again.
+        if (db::Status st =
+                db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + kChiave +
+                               u" AND (CostoTotale IS NULL OR CostoTotale <> ?)"_s,
+                           {db::Value(totale), db::Value(qint64(letta.numDoma)),
+                            db::Value(qint64(letta.sede)), db::Value(letta.corso), db::Value(totale)});
+            !st.ok())
+            return st;
+    }
     if (db::Status st = tr.commit(); !st.ok())
         return st;
+    if (!esito.ok())
+        return esito;
     if (scritta)
         *scritta = ha;
     return db::Status::success();

@@ -35,16 +35,22 @@ db::Fields chiaveEdizione13(const Edizione13& ed);
 [[nodiscard]] db::Status LeggiEdizione13(db::Connection& db, qint32 numDoma, qint32 sede,
                                          const QString& corso, Edizione13& ed);
 
-// Writes the columns of `scheda` that differ from `letta` (the row as the sheet read it), inside
-// one transaction, only while they still hold what was read. Nothing changed: nothing written.
-// Another workstation changed one of them: RowChangedElsewhere; the row is gone:
-// RowDeletedElsewhere.
-[[nodiscard]] db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta,
-                                            const Edizione13& scheda, bool* scritta = nullptr);
-
 // What a new edition gets besides its row, inside the insertion's transaction: its expense lines
 // (copied from its macrocourse and computed); `totale` is their total, stored as CostoTotale.
 using RigheNuovaEdizione = std::function<db::Status(const Edizione13& ed, double& totale)>;
+// The stored edition's lines recomputed from its stored counts, inside the save's transaction;
+// `totale` is their total, stored as CostoTotale.
+using RigheEdizione = std::function<db::Status(const Edizione13& stored, double& totale)>;
+
+// Writes the columns of `scheda` that differ from `letta` (the row as the sheet read it), inside
+// one transaction, only while they still hold what was read. Nothing changed: nothing written.
+// Another workstation changed one of them: RowChangedElsewhere; the row is gone:
+// RowDeletedElsewhere. With `righe`, the same transaction then brings the lines and CostoTotale
+// in line with the counts the row holds, also when the write was refused: whatever another
+// workstation wrote into the lines meanwhile, counts, lines and total agree afterwards.
+[[nodiscard]] db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta,
+                                            const Edizione13& scheda, bool* scritta = nullptr,
+                                            const RigheEdizione& righe = {});
 
 // Stores a new edition under the next code of the application, with its lines and its total, in
 // one transaction: nothing is stored when a step fails. ed.corso and ed.costoTotale are set only

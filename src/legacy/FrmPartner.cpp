@@ -6,15 +6,16 @@
 #include "courses/CampiDialogo.h"
 #include "legacy/SpeseCorsi13.h"
 #include "platform/ui/FormBuilder.h"
-#include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -105,14 +106,18 @@ FrmPartner::FrmPartner(core::AppState& state, core::Services& services, QWidget*
     setWindowTitle(u"Dati Anagrafici Partner Intermediario"_s);
     costruisci();
     costruisciLegami();
-    ui::Immagini::applyBackground(this);
+    // A plain light grey window of one fixed size.
+    QPalette grigio = palette();
+    grigio.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(grigio);
+    setAutoFillBackground(true);
 
     apri(m_state.DenominazionePartnerIntermediario);
     AbilitaModifica(!m_state.DomandaBloccata);
     IniCert();
     if (m_modo == courses::ModoSalva::Aggiorna)
         AggControl();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setFixedSize(639, 450);
 }
 
 FrmPartner::~FrmPartner() = default;
@@ -123,33 +128,53 @@ void FrmPartner::costruisci() {
     auto* layout = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     layout->addLayout(g);
-    int r = 0;
-    const auto riga = [&](const QString& didascalia, QWidget* w) {
-        g->addWidget(f.label(this, didascalia), r, 0);
-        g->addWidget(w, r++, 1);
+    // Caption and box in columns 0-1, a second pair beside it in columns 2-3; a full-width box
+    // spans all three box columns.
+    const auto casella = [&](QWidget* w, int riga, int colonna, int larghezza, const QString& didascalia) {
+        if (!didascalia.isNull())
+            g->addWidget(f.label(this, didascalia), riga, colonna);
+        g->addWidget(w, riga, colonna + 1, 1, larghezza);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            QFont grassetto = e->font();
+            grassetto.setBold(true);
+            e->setFont(grassetto);
+        }
     };
     m_txtDenominazione = f.box(this, u"txtDenominazione"_s, Box{.filter = ui::FiltroTasti::Maiuscolo});
-    m_txtDenominazione->setMinimumWidth(420);
-    riga(u" Denominazione"_s, m_txtDenominazione);
+    casella(m_txtDenominazione, 0, 0, 3, u" Denominazione"_s);
     m_cmbSpeseViaggi = f.list(this, u"cmbSpeseViaggi"_s);
-    riga(QString(), m_cmbSpeseViaggi);
+    g->addWidget(m_cmbSpeseViaggi, 1, 1);
     m_txtCitta = f.box(this, u"txtCitta"_s);
-    riga(u"Città"_s, m_txtCitta);
+    casella(m_txtCitta, 1, 2, 1, u"Città"_s);
     m_txtIndirizzo = f.box(this, u"txtIndirizzo"_s);
-    riga(u"Indirizzo"_s, m_txtIndirizzo);
+    casella(m_txtIndirizzo, 2, 0, 3, u"Indirizzo"_s);
     m_txtTelefono = f.box(this, u"txtTelefono"_s, Box{.filter = ui::FiltroTasti::Numerico});
-    riga(u"Telefono"_s, m_txtTelefono);
+    casella(m_txtTelefono, 3, 0, 1, u"Telefono"_s);
     m_txtFax = f.box(this, u"txtFax"_s, Box{.filter = ui::FiltroTasti::Numerico});
-    riga(u"Fax"_s, m_txtFax);
+    casella(m_txtFax, 3, 2, 1, u"Fax"_s);
     m_txtMail = f.box(this, u"txtMail"_s);
-    riga(u"e-mail"_s, m_txtMail);
+    casella(m_txtMail, 4, 0, 3, u"e-mail"_s);
     m_txtPersRif = f.box(this, u"txtPersRif"_s);
-    riga(u"Persona di riferimento"_s, m_txtPersRif);
+    casella(m_txtPersRif, 5, 0, 3, u"Persona di riferimento"_s);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    layout->addStretch();
 
+    auto* linea = new QFrame(this);
+    linea->setFrameShape(QFrame::HLine);
+    linea->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(linea);
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     aggiungiPulsanti(f, pulsanti);
     layout->addLayout(pulsanti);
+
+    // The name, then the buttons, then the other fields from top to bottom.
+    const QList<QWidget*> ordine{m_txtDenominazione, m_cmdAiuto, m_cmdSalva,     m_cmdEsci,
+                                 m_cmbSpeseViaggi,   m_txtCitta, m_txtIndirizzo, m_txtTelefono,
+                                 m_txtFax,           m_txtMail,  m_txtPersRif};
+    for (qsizetype i = 1; i < ordine.size(); ++i)
+        setTabOrder(ordine.at(i - 1), ordine.at(i));
 }
 
 void FrmPartner::costruisciLegami() {

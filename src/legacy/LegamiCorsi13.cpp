@@ -210,9 +210,10 @@ void Corsi13::costruisciLegami() {
     m_legami.add(voce(cmbDest, u"CodDest"_s, u"DesDest"_s, u"Tipologia Destinatari"_s));
     m_legami.add(casella(txtDurataOre[0], u"DurataAnnOre"_s,
                          [durata](const Record& r) { return durata(r, u"DurataAnnOre"); }));
-    // The training activity's weeks read 0 unless its pair shows SI.
+    // The training activity's weeks read 0 under its NO; an action without training activity shows
+    // them as stored, so a save keeps them.
     m_legami.add(casella(txtDurataOre[1], u"DurataAnnOreFAD"_s, [this, durata](const Record& r) {
-        return lblTipoPercorso->text() != u"non previsto" && r(u"SL").toBool() ? durata(r, u"DurataAnnOreFAD")
+        return lblTipoPercorso->text() == u"non previsto" || r(u"SL").toBool() ? durata(r, u"DurataAnnOreFAD")
                                                                                : u"0"_s;
     }));
     m_legami.add(casella(txtNumAll[0], u"NumAll0"_s,

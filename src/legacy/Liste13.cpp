@@ -50,6 +50,7 @@ db::Status MostraPercorsoAzione(db::Connection& db, const QString& codAsse, cons
         return st;
     if (rs.eof())
         return db::Status::success();
+    esito.trovata = true;
     esito.percorso = rs.value(0).toString();
     const QString d2 = rs.value(1).toString();
     esito.tipoPercorso = d2.trimmed().isEmpty() ? u"non previsto"_s : d2;

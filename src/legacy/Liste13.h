@@ -20,6 +20,7 @@ namespace legacy {
 struct PercorsoAzione {
     QString percorso = QStringLiteral("Tirocinio/Stage");
     QString tipoPercorso = QStringLiteral("Attività formativa");
+    bool trovata = false; // the action has a row: the labels take its texts, else they keep theirs
     bool previsto() const { return tipoPercorso != u"non previsto"; }
 };
 [[nodiscard]] db::Status MostraPercorsoAzione(db::Connection& db, const QString& codAsse,

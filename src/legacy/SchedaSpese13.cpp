@@ -29,7 +29,7 @@ namespace {
 
 const QString kTitoloQuota = u"Modifica importo"_s;
 
-// Headings and shares of the grid's width (in 120ths).
+// Headings and shares of the grid's width (in 120ths); the first is the fixed column's.
 constexpr std::pair<const char16_t*, int> kColonne[] = {
     {u"", 3},     {u"Gr.", 5},         {u"Cod", 5},    {u"descrizione", 40}, {u"Sett", 10},
     {u"ore", 10}, {u"dest/tutor", 10}, {u"param", 10}, {u"Totale spesa", 20}};
@@ -46,8 +46,13 @@ SchedaSpese13::SchedaSpese13(core::AppState& state, core::Services& services, QW
     SpeseFlexGrid->setObjectName(u"SpeseFlexGrid"_s);
     SpeseFlexGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SpeseFlexGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    SpeseFlexGrid->verticalHeader()->hide();
-    SpeseFlexGrid->horizontalHeader()->hide();
+    // The headings and the first, empty column are the grid's headers: they stay in place when the
+    // lines scroll and never become the current cell.
+    for (QHeaderView* h : {SpeseFlexGrid->horizontalHeader(), SpeseFlexGrid->verticalHeader()}) {
+        h->setSectionsClickable(false);
+        h->setHighlightSections(false);
+        h->setSectionResizeMode(QHeaderView::Fixed);
+    }
     layout->addWidget(SpeseFlexGrid, 1);
 
     auto* riga = new QHBoxLayout;
@@ -68,13 +73,13 @@ SchedaSpese13::SchedaSpese13(core::AppState& state, core::Services& services, QW
     layout->addWidget(FraSpese);
 
     connect(SpeseFlexGrid, &QTableWidget::cellClicked, this,
-            [this](int r, int c) { SpeseFlexGrid_Click(r, c); });
+            [this](int r, int c) { SpeseFlexGrid_Click(r + 1, c + 1); });
     connect(cmdModificaIscrMaster, &QPushButton::clicked, this, [this] { cmdModificaIscrMaster_Click(); });
     connect(FraSpese, &courses::PannelloSpese::totaleRigaCambiato, this, [this] { lblTot_Change(); });
 }
 
 void SchedaSpese13::mostraErrore(const db::Status& st) {
-    m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation);
+    m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::None);
 }
 
 void SchedaSpese13::CaricaGrigliaSpese() {
@@ -90,34 +95,38 @@ void SchedaSpese13::CaricaGrigliaSpese() {
         return;
     }
     SpeseFlexGrid->clear();
-    SpeseFlexGrid->setColumnCount(9);
-    SpeseFlexGrid->setRowCount(int(righe.size()) + 1);
-    for (int c = 0; c < 9; ++c)
-        SpeseFlexGrid->setItem(0, c, new QTableWidgetItem(QString::fromUtf16(kColonne[c].first)));
+    SpeseFlexGrid->setColumnCount(8);
+    SpeseFlexGrid->setRowCount(int(righe.size()));
+    QStringList titoli;
+    for (int c = 1; c < 9; ++c)
+        titoli << QString::fromUtf16(kColonne[c].first);
+    SpeseFlexGrid->setHorizontalHeaderLabels(titoli);
+    SpeseFlexGrid->setVerticalHeaderLabels(QStringList(qsizetype(righe.size()), QString()));
     bool master = false;
     for (size_t i = 0; i < righe.size(); ++i) {
-        const int r = int(i) + 1;
-        SpeseFlexGrid->setItem(r, 0, new QTableWidgetItem);
         for (int c = 0; c < 8; ++c) {
             auto* item = new QTableWidgetItem(righe[i].celle.value(c));
             if (c != 2)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            SpeseFlexGrid->setItem(r, c + 1, item);
+            SpeseFlexGrid->setItem(int(i), c, item);
         }
         master = master || (righe[i].centro == 42 && righe[i].spesa == 12);
     }
+    // The shares take about 94% of the grid's width between them.
     const int larghezza = qMax(SpeseFlexGrid->viewport()->width(), 600);
-    for (int c = 0; c < 9; ++c)
-        SpeseFlexGrid->setColumnWidth(c, larghezza * kColonne[c].second / 120 * 94 / 100);
+    const auto quota = [&](int c) { return qRound(double(larghezza) * kColonne[c].second / 120.0); };
+    SpeseFlexGrid->verticalHeader()->setFixedWidth(quota(0));
+    for (int c = 1; c < 9; ++c)
+        SpeseFlexGrid->setColumnWidth(c - 1, quota(c));
     lblTotale->setText(testoNumero(totale));
     cmdModificaIscrMaster->setVisible(master);
 }
 
 void SchedaSpese13::SpeseFlexGrid_Click(int riga, int colonna) {
     const QPalette p = SpeseFlexGrid->palette();
-    for (int c = 1; c < SpeseFlexGrid->columnCount(); ++c)
-        for (int r = 1; r < SpeseFlexGrid->rowCount(); ++r) {
-            QTableWidgetItem* item = SpeseFlexGrid->item(r, c);
+    for (int c = 1; c <= SpeseFlexGrid->columnCount(); ++c)
+        for (int r = 1; r <= SpeseFlexGrid->rowCount(); ++r) {
+            QTableWidgetItem* item = SpeseFlexGrid->item(r - 1, c - 1);
             if (!item)
                 continue;
             if (r == riga && c == colonna) {
@@ -131,7 +140,7 @@ void SchedaSpese13::SpeseFlexGrid_Click(int riga, int colonna) {
                 item->setForeground(Qt::black);
             }
         }
-    SpeseFlexGrid->setCurrentCell(riga, colonna);
+    SpeseFlexGrid->setCurrentCell(riga - 1, colonna - 1);
 }
 
 void SchedaSpese13::cmdModificaIscrMaster_Click() {
@@ -226,7 +235,6 @@ void SchedaSpese13::ImpostaCampoPannello(QLineEdit* campo, const QString& tipo, 
 
 db::Status SchedaSpese13::impostaCampo(QLineEdit* campo, const QString& tipo, const QString& valore,
                                        int posizione, const courses::SchedaPannello& scheda) {
-    using courses::Cella;
     using courses::ModoCella;
     const QString paese = core::ElementoLista(scheda.paese, u" "_s, 0).trimmed();
     db::Connection& db = m_services.de->CorsiDB();
@@ -241,12 +249,8 @@ db::Status SchedaSpese13::impostaCampo(QLineEdit* campo, const QString& tipo, co
             int r = 0;
             if (db::Status st = CodSpesaPosizione(scheda.chiaveAzione, posizione, r); !st.ok())
                 return st;
-            const QLineEdit* dest = FraSpese->cella(Cella::Dest, r);
-            const QLineEdit* sett = FraSpese->cella(Cella::Sett, r);
-            if (dest && sett && !dest->text().isEmpty() && !sett->text().isEmpty())
-                campo->setText(QString::number(
-                    TrentaPerCentoPari(courses::valoreCella(sett), courses::valoreCella(dest),
-                                       courses::valoreCella(FraSpese->cella(Cella::Ore, r)))));
+            if (const auto f = FraSpese->fattoriRiferimento(r))
+                campo->setText(QString::number(TrentaPerCentoPari(f->sett, f->dest, f->ore)));
         }
         campo->setEnabled(false);
         break;

@@ -7,12 +7,13 @@
 // How the sheet uses it: construct it as the tab's page, new SchedaSpese13(state, services, tab).
 // It reads the shared context (NumDomaCorrente, SedeCorrente, CorsoCorrente, IdMacrocorsoCorrente,
 // DomandaBloccata) at each call. Then:
-// - CaricaGrigliaSpese() at the end of each load, after the save, on the change to the tab (after
-//   CopiaSeVuota()) and whenever the lines may have changed;
+// - CaricaGrigliaSpese() at the end of each load, after the save, on the change to the tab and
+//   whenever the lines may have changed;
 // - AggiornaSpese(numAll, ChiaveAzione) on every change of a participant box txtNumAll(0..4): it
 //   recomputes and stores the lines, refills the grid and the total, and says what went wrong;
-// - CopiaSeVuota() where the sheet's save and the tab change give a stored edition the
-//   macrocourse's lines (then AggiornaSpese, as the save does);
+// - CopiaSeVuota() copies the macrocourse's lines to a stored edition without any, uncomputed. The
+//   sheet does not call it: its insertion and its tab change copy and compute the lines in one
+//   transaction (SpeseCorso13::copiaRighe), so that no edition is left with uncomputed lines;
 // - PulisciPannelloSpese() / NascondiPannelloSpese() when the sheet moves or clears itself;
 //   CaricaPannelloSpese() where the action, the country or a duration changes (it does nothing);
 // - setModificabile(b) with the sheet's other data controls; a locked application never writes.
@@ -46,9 +47,11 @@ public:
     courses::PannelloSpese* FraSpese = nullptr;
 
     // Fills the grid with the edition's lines in the order of the action's positions, the total
-    // into lblTotale as plain number text, and shows the fee button when line 42-12 is there.
+    // into lblTotale as plain number text, and shows the fee button when line 42-12 is there. The
+    // headings are the grid's column headers and its first, empty column its row headers: grid row
+    // 1 and column 1 are the widget's row 0 and column 0.
     void CaricaGrigliaSpese();
-    // Colours the clicked cell, its row and the other cells.
+    // Colours the clicked cell, its row and the other cells (grid coordinates, from 1).
     void SpeseFlexGrid_Click(int riga, int colonna);
     // Asks for the master-enrolment fee (1..3200) and stores it at once with the line's total and
     // the edition's CostoTotale.

@@ -5,12 +5,15 @@
 // check, the edition's total and the master-enrolment fee.
 //
 // How the sheet uses them (db is services.de->CorsiDB(), ed = edizioneCorrente(state)):
-// - the save step, after storing an edition: ContaSpeseCorso; when it answers true,
-//   CopiaSpeseMacrocorso, then AggiornaGrigliaSpese with the participant boxes' texts and
-//   ChiaveAzione, then SchedaSpese13::CaricaGrigliaSpese. Each returns db::Status: a failure has
-//   written nothing and the caller shows it (ui::chiediRiprova or its own box).
-// - selecting the tab "Sez. 2.2": ContaSpeseCorso and, when true, CopiaSpeseMacrocorso; then the
-//   grid fill. (SchedaSpese13::AggiornaSpese runs the recomputation and the fill in one call.)
+// - the insertion of an edition: CopiaSpeseMacrocorso and AggiornaGrigliaSpese from its counts,
+//   inside the insertion's transaction, the sum stored as CostoTotale.
+// - the save of a stored edition: AggiornaGrigliaSpese from the counts the row holds after the
+//   write and the sum as CostoTotale, inside the save's transaction, so that counts, lines and
+//   total agree whatever another workstation wrote into the lines meanwhile. Each returns
+//   db::Status: a failure has written nothing and the caller shows it.
+// - selecting the tab "Sez. 2.2": ContaSpeseCorso and, when true, the copy and computation in one
+//   transaction; then the grid fill. (SchedaSpese13::AggiornaSpese runs the recomputation and the
+//   fill in one call, on each change of a participant box.)
 // - choosing a macrocourse on a new edition: ImpostaDurataAzione gives the two durations and
 //   whether SI or NO is to be ticked; the sheet writes them into txtDurataOre(0..1), chkSLSI and
 //   chkSLNO.

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -77,6 +78,92 @@ private slots:
 
         p.PulisciPannelloSpese();
         QCOMPARE(p.lblTot(13)->text(), u"0,00"_s);
+    }
+
+    // Each row names its factors between its cells, then "=" before the total.
+    void factorCaptions_data() {
+        QTest::addColumn<int>("riga");
+        QTest::addColumn<QString>("didascalia");
+        QTest::newRow("6 tutors") << 6 << u"Sett [] x n.Ore [] x n.tutor [] x [] = 0"_s;
+        QTest::newRow("10 recipients") << 10 << u"Sett [] x n.Ore [] x n.Dest [] x [] = 0"_s;
+        QTest::newRow("11") << 11 << u"n.Ore [] x n.Dest [] x [] = 0"_s;
+        QTest::newRow("12") << 12 << u"n.Dest [] x [] = 0"_s;
+        QTest::newRow("13 weeks shown") << 13 << u"Sett [] Num.Dest [] x [] = 0"_s;
+        QTest::newRow("15") << 15 << u"n.tutor [] x [] = 0"_s;
+        QTest::newRow("17") << 17 << u"Sett [] x n.Ore [] x n.Dest [] x [] = 0"_s;
+        QTest::newRow("18") << 18 << u"n.Ore [] x [] = 0"_s;
+    }
+    void factorCaptions() {
+        QFETCH(int, riga);
+        QFETCH(QString, didascalia);
+        TestDb t;
+        db::Connection cn;
+        QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
+        ScriptedUi ui;
+        PannelloSpese p(ui, cn);
+        QLayout* l = p.FraSpesa(riga)->layout();
+        QStringList parti;
+        // The description first, then the factors in their order.
+        for (int i = 1; i < l->count(); ++i) {
+            QWidget* w = l->itemAt(i)->widget();
+            if (qobject_cast<QLineEdit*>(w))
+                parti << u"[]"_s;
+            else if (auto* c = qobject_cast<QLabel*>(w))
+                parti << c->text();
+        }
+        QCOMPARE(parti.join(u' '), didascalia);
+    }
+
+    // A computed cell reads weeks, persons and hours of its reference row; a row without an hours
+    // cell gives 0 hours, one without weeks or persons (or with either empty) gives nothing.
+    void referenceFactors() {
+        TestDb t;
+        db::Connection cn;
+        QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
+        ScriptedUi ui;
+        PannelloSpese p(ui, cn);
+        p.cella(Cella::Sett, 10)->setText(u"4"_s);
+        p.cella(Cella::Dest, 10)->setText(u"12"_s);
+        p.cella(Cella::Ore, 10)->setText(u"10"_s);
+        auto f = p.fattoriRiferimento(10);
+        QVERIFY(f);
+        QCOMPARE(f->sett * f->dest * f->ore, 480.0);
+        p.cella(Cella::Sett, 13)->setText(u"6"_s);
+        p.cella(Cella::Dest, 13)->setText(u"10"_s);
+        f = p.fattoriRiferimento(13);
+        QVERIFY(f);
+        QCOMPARE(f->ore, 0.0);
+        QCOMPARE(courses::trentaPerCento(f->sett, f->dest, f->ore), 0);
+        p.cella(Cella::Dest, 12)->setText(u"3"_s);
+        QVERIFY(!p.fattoriRiferimento(12));
+        p.cella(Cella::Dest, 10)->clear();
+        QVERIFY(!p.fattoriRiferimento(10));
+    }
+
+    // Reading the action's items hides every row and shows none; no action leaves the rows alone;
+    // a failed reading is passed back.
+    void readActionItems() {
+        TestDb t;
+        QVERIFY2(t.isValid(), qPrintable(t.error()));
+        QVERIFY(t.insert(u"AzioneCentroCostoSpesa"_s, {{u"CodAsse"_s, u"A"_s},
+                                                       {u"CodMisura"_s, u"03"_s},
+                                                       {u"CodAzione"_s, u"02"_s},
+                                                       {u"CodCentro"_s, 42},
+                                                       {u"CodSpesa"_s, 7},
+                                                       {u"Pos"_s, 0}}));
+        db::Connection cn;
+        QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
+        ScriptedUi ui;
+        PannelloSpese p(ui, cn);
+        QVERIFY(p.MostraPannelloSpese(u"A.03.02"_s));
+        QCOMPARE(p.righeMostrate(), QList<int>{7});
+        QVERIFY(p.LeggiSpeseAzione(QString()).ok());
+        QCOMPARE(p.righeMostrate(), QList<int>{7});
+        QVERIFY(p.LeggiSpeseAzione(u"A.03.02"_s).ok());
+        QVERIFY(p.righeMostrate().isEmpty());
+        QVERIFY(t.exec(u"DROP VIEW QryAzioneSpese"_s));
+        QVERIFY(!p.LeggiSpeseAzione(u"A.03.02"_s).ok());
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
     }
 
     // The action's items shown in their order and filled from their ceilings and the sheet.

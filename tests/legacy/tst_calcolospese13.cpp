@@ -59,26 +59,38 @@ private slots:
         QCOMPARE(somma, 51080.0);
     }
 
-    // The cap of twelve on line 42-10 and the overflow line 42-24.
+    // The cap of twelve on line 42-10 and the overflow line 42-24, which takes 42-10's hours rounded
+    // half to even; a 42-10 that no box counts ("N") has no count to cap.
     void capOfTwelve_data() {
         QTest::addColumn<qint64>("destinatari");
         QTest::addColumn<bool>("con10");
+        QTest::addColumn<double>("ore10");
+        QTest::addColumn<int>("casella10");
         QTest::addColumn<qint64>("dest10");
         QTest::addColumn<qint64>("dest24");
         QTest::addColumn<double>("ore24");
         QTest::addColumn<double>("ucs24");
         QTest::addColumn<double>("totale24");
         QTest::newRow("12: overflow line emptied")
-            << qint64(12) << true << qint64(12) << qint64(0) << 0.0 << 0.0 << 0.0;
+            << qint64(12) << true << 40.0 << 0 << qint64(12) << qint64(0) << 0.0 << 0.0 << 0.0;
         QTest::newRow("13: one beyond")
-            << qint64(13) << true << qint64(12) << qint64(1) << 40.0 << 2.0 << 80.0;
-        QTest::newRow("40000: wide counts")
-            << qint64(40000) << true << qint64(12) << qint64(39988) << 40.0 << 2.0 << 3199040.0;
-        QTest::newRow("no line 42-10") << qint64(20) << false << qint64(-1) << qint64(0) << 0.0 << 0.0 << 0.0;
+            << qint64(13) << true << 40.0 << 0 << qint64(12) << qint64(1) << 40.0 << 2.0 << 80.0;
+        QTest::newRow("32767: the widest count a line holds")
+            << qint64(32767) << true << 40.0 << 0 << qint64(12) << qint64(32755) << 40.0 << 2.0 << 2620400.0;
+        QTest::newRow("no line 42-10")
+            << qint64(20) << false << 40.0 << 0 << qint64(-1) << qint64(0) << 0.0 << 0.0 << 0.0;
+        QTest::newRow("hours 40,5 of 42-10 round to 40")
+            << qint64(13) << true << 40.5 << 0 << qint64(12) << qint64(1) << 40.0 << 2.0 << 80.0;
+        QTest::newRow("hours 41,5 of 42-10 round to 42")
+            << qint64(13) << true << 41.5 << 0 << qint64(12) << qint64(1) << 42.0 << 2.0 << 84.0;
+        QTest::newRow("42-10 counted by no box") << qint64(20) << true << 40.0 << int(legacy::NessunaCasella)
+                                                 << qint64(0) << qint64(0) << 0.0 << 0.0 << 0.0;
     }
     void capOfTwelve() {
         QFETCH(qint64, destinatari);
         QFETCH(bool, con10);
+        QFETCH(double, ore10);
+        QFETCH(int, casella10);
         QFETCH(qint64, dest10);
         QFETCH(qint64, dest24);
         QFETCH(double, ore24);
@@ -86,7 +98,7 @@ private slots:
         QFETCH(double, totale24);
         std::vector<RigaSpesa13> righe;
         if (con10)
-            righe.push_back(riga(10, 40, 25, 0));
+            righe.push_back(riga(10, ore10, 25, casella10));
         RigaSpesa13 r24 = riga(24, 35, 7, legacy::NessunaCasella);
         r24.dest = 9;
         righe.push_back(r24);
@@ -167,6 +179,28 @@ private slots:
         QCOMPARE(trova(righe, 18)->ore, 0.0);
         QCOMPARE(trova(righe, 19)->ore, 0.0);
         QCOMPARE(trova(righe, 20)->ore, 300.0); // centre 43: the item alone counts
+    }
+
+    // Line 18 under ending 13 takes 30 per cent of item 7's volume (hours x recipients, rounded
+    // half to even), rounded down; item 7's line counts on any centre.
+    void derivedHoursFromReference_data() {
+        QTest::addColumn<double>("ore7");
+        QTest::addColumn<qint64>("destinatari");
+        QTest::addColumn<int>("centro7");
+        QTest::addColumn<double>("ore18");
+        QTest::newRow("volume 1680") << 120.0 << qint64(14) << 42 << 504.0;
+        QTest::newRow("volume 16,5 rounds to 16") << 5.5 << qint64(3) << 42 << 4.0;
+        QTest::newRow("volume 17,5 rounds to 18") << 3.5 << qint64(5) << 42 << 5.0;
+        QTest::newRow("reference on another centre") << 120.0 << qint64(14) << 43 << 504.0;
+    }
+    void derivedHoursFromReference() {
+        QFETCH(double, ore7);
+        QFETCH(qint64, destinatari);
+        QFETCH(int, centro7);
+        QFETCH(double, ore18);
+        std::vector<RigaSpesa13> righe = {riga(7, ore7, 1, 0, centro7), riga(18, 77, 1, 1)};
+        legacy::CalcolaSpese13(righe, {destinatari, 1, 0, destinatari + 1, 1}, 13);
+        QCOMPARE(trova(righe, 18)->ore, ore18);
     }
 
     // The participant boxes: all five needed, decimals rounded half to even.

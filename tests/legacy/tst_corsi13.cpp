@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "courses/ElencoCorsi.h"
 #include "legacy/Corsi13.h"
+#include "legacy/SchedaSpese13.h"
 #include "platform/db/Connection.h"
 #include "tst_corsi13_ambiente.h"
 
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -243,6 +246,8 @@ private slots:
         Ambiente13 a;
         QVERIFY(a.ok);
         Corsi13 w(a.stato, a.servizi);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.cmdNext->click();
         const auto elimina = [&] {
             a.ui.expectBox(u"Confermi cancellazione corso?"_s, kCorsi, ui::Answer::Yes);
@@ -262,7 +267,134 @@ private slots:
         for (const char16_t* t :
              {u"CorsiProp", u"CorsiPropSpese", u"PartnerIntermediario", u"SoggettiInteressati"})
             QCOMPARE(a.conta(QString::fromUtf16(t)), 1); // only site 2's edition
-        QVERIFY(!w.isVisible());
+        // "No" to a new edition leaves the empty sheet open.
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.daChiudere());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The first showing of a site without editions offers a new one: "Sì" starts it, once.
+    void firstActivationOffersNewEdition() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"3"_s;
+        Corsi13 w(a.stato, a.servizi);
+        QVERIFY(w.InserimentoInCorso() && !w.NuovoCorso());
+        a.ui.expectBox(kNessuno, kCorsi, ui::Answer::Yes);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(w.NuovoCorso());
+        QVERIFY(w.cmbMacrocorso->isEnabled());
+        w.hide();
+        w.show();
+        QTest::qWait(20);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The expense tab's copy of the macrocourse's lines fails: the box names the step, Annulla
+    // leaves the edition without lines; the next visit copies them.
+    void expenseTabCopyFailure() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s));
+        QVERIFY(a.db.exec(u"CREATE TRIGGER guasto BEFORE INSERT ON CorsiPropSpese BEGIN SELECT RAISE(ABORT, "
+                          u"'scrittura rifiutata'); END"_s));
+        Corsi13 w(a.stato, a.servizi);
+        a.ui.expectBoxContaining(u"scrittura rifiutata"_s, u"SSTab1_Click"_s, ui::Answer::Retry);
+        a.ui.expectBoxContaining(u"scrittura rifiutata"_s, u"SSTab1_Click"_s, ui::Answer::Cancel);
+        w.SSTab1->setCurrentIndex(3);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"SedeInteressata = 1 AND Corso = '0001'"_s), 0);
+        QCOMPARE(w.lblTotale->text(), u"0"_s);
+        QVERIFY(a.db.exec(u"DROP TRIGGER guasto"_s));
+        w.SSTab1->setCurrentIndex(0);
+        w.SSTab1->setCurrentIndex(3);
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"SedeInteressata = 1 AND Corso = '0001'"_s), 1);
+        QCOMPARE(w.lblTotale->text(), u"400"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The training-activity pair and its weeks are never usable: not after a load, a tick of SI,
+    // a macrocourse's copy or a new edition.
+    void trainingActivityAlwaysDisabled() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        const auto spenti = [&] {
+            return !w.chkSLSI->isEnabled() && !w.chkSLNO->isEnabled() && !w.txtDurataOre[1]->isEnabled();
+        };
+        QVERIFY(w.chkSLSI->isChecked());
+        QVERIFY(spenti());
+        w.chkSLNO->setChecked(true);
+        w.chkSLSI->setChecked(true);
+        QVERIFY(spenti());
+        w.cmdNext->click();
+        QVERIFY(spenti());
+        w.cmdInserisci->click();
+        QVERIFY(w.NuovoCorso());
+        w.cmbMacrocorso->setCurrentIndex(w.cmbMacrocorso->findData(u"123"_s));
+        QVERIFY(spenti());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The route labels keep their last texts when the sheet is cleared, when no action is chosen and
+    // when the chosen action has no row; clearing leaves the measure and action lists with their
+    // empty entry only, and an axis offers the measures again.
+    void routeLabelsAndClearedLists() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Corsi13 w(a.stato, a.servizi);
+        QCOMPARE(w.lblPercorso->text(), u"Tirocinio"_s);
+        w.cmbAzione->setCurrentIndex(0);
+        QCOMPARE(w.lblPercorso->text(), u"Tirocinio"_s);
+        w.cmbAzione->setCurrentIndex(w.cmbAzione->findText(u"02  VISITA"_s));
+        QCOMPARE(w.lblPercorso->text(), u"Visita"_s);
+        QCOMPARE(w.lblTipoPercorso->text(), u"non previsto"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM Azione WHERE CodAzione = '01'"_s));
+        w.cmbAzione->setCurrentIndex(w.cmbAzione->findText(u"01  TIROCINIO"_s));
+        QCOMPARE(w.ChiaveAzione(), u"3.01.01"_s);
+        QCOMPARE(w.lblPercorso->text(), u"Visita"_s);
+        w.PulisciScheda();
+        QCOMPARE(w.lblPercorso->text(), u"Visita"_s);
+        QCOMPARE(w.lblTipoPercorso->text(), u"non previsto"_s);
+        QCOMPARE(w.cmbMisura->count(), 1);
+        QCOMPARE(w.cmbAzione->count(), 1);
+        QVERIFY(w.cmbMisura->currentText().isEmpty() && w.cmbAzione->currentText().isEmpty());
+        w.cmbAsse->setCurrentIndex(w.cmbAsse->findText(u"3  ASSE TRE"_s));
+        QCOMPARE(w.cmbMisura->count(), 2);
+        QCOMPARE(w.cmbMisura->currentIndex(), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Under "DEBUG" a failed save shows "RESUME" before the flow's retry box, each time it fails;
+    // a failed load shows "Resume - " and the failure before the anomaly box. Nothing repeats by
+    // itself.
+    void debugShowsResume() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.Debug = true;
+        const QString debug = u"Messaggio visibile solo in debug"_s;
+        {
+            QVERIFY(a.db.exec(u"CREATE TRIGGER Rifiuta BEFORE UPDATE ON CorsiProp BEGIN SELECT RAISE(ABORT, "
+                              u"'disco pieno'); END"_s));
+            Corsi13 w(a.stato, a.servizi);
+            w.txtDenSottotitolo->setText(u"ALTRO"_s);
+            for (ui::Answer risposta : {ui::Answer::Retry, ui::Answer::Cancel}) {
+                a.ui.expectBox(u"RESUME"_s, debug, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+                a.ui.expectBoxContaining(u"disco pieno"_s, u"AggQuery - Accesso concorrente"_s, risposta);
+            }
+            w.cmdSalva->click();
+            QVERIFY(w.daChiudere());
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+            QVERIFY(a.db.exec(u"DROP TRIGGER Rifiuta"_s));
+        }
+        Corsi13 w(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"DROP TABLE Certif"_s));
+        a.ui.expectBoxContaining(u"Resume - "_s, debug, ui::Answer::Ok);
+        a.ui.expectBoxContaining(u"presenta delle anomalie"_s, u"Anomalia del corso"_s, ui::Answer::No);
+        a.ui.expectBoxContaining(u"scegliere riprova"_s, u"AggControl"_s, ui::Answer::Cancel);
+        w.cmdNext->click();
+        QVERIFY(w.daChiudere());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

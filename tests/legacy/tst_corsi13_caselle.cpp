@@ -51,8 +51,11 @@ private slots:
         QTest::newRow("recipients 0, leave") << u"txtNumAll0"_s << u"0"_s << false << false << u"0"_s;
         QTest::newRow("tutors 0, enter") << u"txtNumAll1"_s << u"0"_s << true << false << QString();
         QTest::newRow("tutors empty, leave") << u"txtNumAll1"_s << QString() << false << false << u"0"_s;
-        QTest::newRow("activity 0, enter") << u"txtDurataOre1"_s << u"0"_s << true << false << QString();
-        QTest::newRow("activity empty, leave") << u"txtDurataOre1"_s << QString() << false << false << u"0"_s;
+        // The training activity's weeks are never usable: they stay as written.
+        QTest::newRow("activity disabled 0, enter")
+            << u"txtDurataOre1"_s << u"0"_s << true << false << u"0"_s;
+        QTest::newRow("activity disabled empty, leave")
+            << u"txtDurataOre1"_s << QString() << false << false << QString();
         QTest::newRow("activity 12, enter") << u"txtDurataOre1"_s << u"12"_s << true << false << u"12"_s;
         QTest::newRow("escorts disabled, leave")
             << u"txtNumAll2"_s << QString() << false << false << QString();

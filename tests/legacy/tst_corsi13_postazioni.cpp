@@ -56,6 +56,21 @@ void inserisci(Corsi13& w, testsupport::ScriptedUi& ui) {
     w.cmdSalva->click();
 }
 
+// Recipients, the line of the recipients' item and the stored total of an edition at site 1.
+struct Conti {
+    qint64 destinatari = 0;
+    double riga = 0;
+    double costoTotale = 0;
+};
+Conti conti(const Ambiente13& a, const QString& corso) {
+    const QList<db::Value> p{db::Value(corso)};
+    return {a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = ?"_s, p).toInt(),
+            a.valore(u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = ?"_s, p)
+                .toDouble(),
+            a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = ?"_s, p)
+                .toDouble()};
+}
+
 } // namespace
 
 // Two workstations with the earlier sheet open on the same site.
@@ -117,6 +132,55 @@ private slots:
             b.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente, ui::Answer::No);
         w2.cmdSalva->click();
         QCOMPARE(sottotitolo(a, u"0001"_s), rileggi ? u"ANCORA"_s : u"DA UNO"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
+
+    // One types new counts (its lines follow them as typed); the other then merely loads the edition,
+    // which writes the lines back for the stored counts; the first saves. Counts, lines and total
+    // agree afterwards, and the second's load showed the stored ones.
+    void countsLinesAndTotalAgreeAfterSave() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        w1.txtNumAll[0]->setText(u"5"_s);
+        QCOMPARE(conti(a, u"0001"_s).riga, 50.0);
+
+        Corsi13 w2(b.stato, b.servizi);
+        QCOMPARE(w2.txtNumAll[0]->text(), u"10"_s);
+        QCOMPARE(conti(a, u"0001"_s).riga, 100.0);
+
+        w1.cmdSalva->click();
+        const Conti c = conti(a, u"0001"_s);
+        QCOMPARE(c.destinatari, 5);
+        QCOMPARE(c.riga, 50.0);
+        QCOMPARE(c.costoTotale, 50.0);
+        QCOMPARE(w1.lblTotale->text(), u"50"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
+
+    // The other stores its counts first: this save is refused whole, and what is stored still agrees
+    // although this sheet wrote its typed counts' lines meanwhile.
+    void refusedSaveLeavesStoredCountsLinesAndTotalAgreeing() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        w2.txtNumAll[0]->setText(u"3"_s);
+        w2.cmdSalva->click();
+        w1.txtNumAll[0]->setText(u"7"_s);
+        QCOMPARE(conti(a, u"0001"_s).riga, 70.0);
+        a.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente, ui::Answer::No);
+        w1.cmdSalva->click();
+        const Conti c = conti(a, u"0001"_s);
+        QCOMPARE(c.destinatari, 3);
+        QCOMPARE(c.riga, 30.0);
+        QCOMPARE(c.costoTotale, 30.0);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }

@@ -8,7 +8,9 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PictureButton.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -228,8 +230,9 @@ private slots:
         QCOMPARE(a.tutto(), u"L'ACCOGLIENZA|ES|TOLEDO|CALLE 2|0034|0035|m@n.es|PEDRO"_s);
     }
 
-    // The name takes upper case and turns a pasted "#" into "SHARP" when left; the telephone and
-    // fax take digits and "," only, a typed "." becoming ",".
+    // The name takes upper case; a "#" pasted into it is refused with its box and nothing of the
+    // paste goes in, while a name that holds one (set by code) turns it into "SHARP" when left; the
+    // telephone and fax take digits and "," only, a typed "." becoming ",".
     void keyFilters() {
         AmbienteFrmPartner a;
         QVERIFY(a.ok);
@@ -241,6 +244,14 @@ private slots:
         nome->setFocus();
         QTest::keyClicks(nome, u"alfa"_s);
         QCOMPARE(nome->text(), u"ALFA"_s);
+        QGuiApplication::clipboard()->setText(u"b#c"_s);
+        a.ui.expectBox(u"Non è possibile inserire il carattere #."_s, u"Verifica cancelletto"_s,
+                       ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        QTest::keyClick(nome, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(nome->text(), u"ALFA"_s);
+        QGuiApplication::clipboard()->setText(u" beta"_s);
+        QTest::keyClick(nome, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(nome->text(), u"ALFA BETA"_s);
         nome->setText(u"A#B"_s);
         tel->setFocus();
         QCOMPARE(nome->text(), u"ASHARPB"_s);
@@ -249,6 +260,47 @@ private slots:
         a.ui.expectBox(u"Carattere non numerico"_s, u"Campo Numerico"_s, ui::Answer::Ok);
         QTest::keyClicks(tel, u"+"_s);
         QCOMPARE(tel->text(), u"12,5"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // One fixed size, a plain grey window, bold boxes, the state list beside the city and the fax
+    // beside the telephone, and the tab order from the name through the buttons to the other fields.
+    void windowLayout() {
+        AmbienteFrmPartner a;
+        QVERIFY(a.ok);
+        FrmPartner d(a.stato, a.servizi);
+        QCOMPARE(d.size(), QSize(639, 450));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        QCOMPARE(d.palette().color(QPalette::Window), QColor(224, 224, 224));
+        QVERIFY(d.autoFillBackground());
+        const auto w = [&](const char16_t* nome) { return d.findChild<QWidget*>(QString::fromUtf16(nome)); };
+        for (const char16_t* n : {u"txtDenominazione", u"txtCitta", u"txtIndirizzo", u"txtTelefono",
+                                  u"txtFax", u"txtMail", u"txtPersRif"})
+            QVERIFY2(w(n)->font().bold(), qPrintable(QString::fromUtf16(n)));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const auto riga = [&](const char16_t* n) { return w(n)->mapTo(&d, w(n)->rect().center()).y(); };
+        const auto colonna = [&](const char16_t* n) { return w(n)->mapTo(&d, QPoint()).x(); };
+        QVERIFY(riga(u"txtDenominazione") < riga(u"cmbSpeseViaggi"));
+        QVERIFY(qAbs(riga(u"cmbSpeseViaggi") - riga(u"txtCitta")) <= 2);
+        QVERIFY(colonna(u"cmbSpeseViaggi") < colonna(u"txtCitta"));
+        QVERIFY(riga(u"txtCitta") < riga(u"txtIndirizzo"));
+        QVERIFY(qAbs(riga(u"txtTelefono") - riga(u"txtFax")) <= 2);
+        QVERIFY(colonna(u"txtTelefono") < colonna(u"txtFax"));
+        QVERIFY(riga(u"txtIndirizzo") < riga(u"txtTelefono") && riga(u"txtFax") < riga(u"txtMail") &&
+                riga(u"txtMail") < riga(u"txtPersRif"));
+        QCOMPARE(w(u"txtDenominazione")->width(), w(u"txtIndirizzo")->width());
+        QStringList ordine;
+        QWidget* corrente = w(u"txtDenominazione");
+        for (int i = 0; i < 11; ++i) {
+            ordine << corrente->objectName();
+            corrente = corrente->nextInFocusChain();
+            while (corrente->focusPolicy() == Qt::NoFocus || corrente->objectName().isEmpty())
+                corrente = corrente->nextInFocusChain();
+        }
+        QCOMPARE(ordine, (QStringList{u"txtDenominazione"_s, u"cmdAiuto"_s, u"cmdSalva"_s, u"cmdEsci"_s,
+                                      u"cmbSpeseViaggi"_s, u"txtCitta"_s, u"txtIndirizzo"_s, u"txtTelefono"_s,
+                                      u"txtFax"_s, u"txtMail"_s, u"txtPersRif"_s}));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

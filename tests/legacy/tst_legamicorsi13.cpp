@@ -163,8 +163,8 @@ private slots:
             << u"NumAll3 = 99"_s << u"0"_s << u"11"_s << u"2"_s << u"SI"_s;
         QTest::newRow("no training activity: its weeks read 0")
             << u"SL = 0, DurataAnnOreFAD = 5"_s << u"0"_s << u"11"_s << u"0"_s << u"NO"_s;
-        QTest::newRow("an action without training activity: neither box")
-            << u"CodAzione = '02', DurataAnnOreFAD = 5"_s << u"0"_s << u"11"_s << u"0"_s << QString();
+        QTest::newRow("an action without training activity: neither box, its weeks as stored")
+            << u"CodAzione = '02', DurataAnnOreFAD = 5"_s << u"0"_s << u"11"_s << u"5"_s << QString();
         QTest::newRow("Null sub-title and agreement load empty")
             << u"DenSottotitolo = NULL, EstremiAccordo = NULL"_s << u"0"_s << u"11"_s << u"2"_s << u"SI"_s;
     }
@@ -191,6 +191,26 @@ private slots:
         QVERIFY(!w->legami().changed(legacy::recordEdizione13(letta)));
         QVERIFY(w->CorsoInvariato());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // An action without training activity: a save of another change keeps the stored weeks.
+    void storedTrainingWeeksSurviveSave() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        const auto w = apriSu(a, u"CodAzione = '02', SL = 0, DurataAnnOreFAD = 5"_s);
+        QVERIFY(w);
+        QCOMPARE(w->txtDurataOre[1]->text(), u"5"_s);
+        w->txtDenSottotitolo->setText(u"ALTRO"_s);
+        w->cmdSalva->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(
+            a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                .toString(),
+            u"ALTRO"_s);
+        QCOMPARE(
+            a.valore(u"SELECT DurataAnnOreFAD FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                .toInt(),
+            5);
     }
 
     // A count box as the edition reads it: a decimal rounded half to even, an empty box 0.

@@ -2,6 +2,7 @@
 #include "legacy/SchedaSpese13.h"
 #include "tst_spese13_ambiente.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,16 +37,19 @@ private slots:
         QVERIFY(!t.CopiaSeVuota()); // the lines are there now
         QVERIFY(t.AggiornaSpese(kBoxes, u"V.M.03.13"_s));
         QTableWidget* g = t.SpeseFlexGrid;
-        QCOMPARE(g->columnCount(), 9);
-        QCOMPARE(g->rowCount(), 6);
+        // The fixed heading row and first column are the headers; the lines are the cells.
+        QCOMPARE(g->columnCount(), 8);
+        QCOMPARE(g->rowCount(), 5);
         QStringList titoli;
-        for (int c = 0; c < 9; ++c)
-            titoli << cella(g, 0, c);
-        QCOMPARE(titoli, (QStringList{QString(), u"Gr."_s, u"Cod"_s, u"descrizione"_s, u"Sett"_s, u"ore"_s,
+        for (int c = 0; c < 8; ++c)
+            titoli << g->horizontalHeaderItem(c)->text();
+        QCOMPARE(titoli, (QStringList{u"Gr."_s, u"Cod"_s, u"descrizione"_s, u"Sett"_s, u"ore"_s,
                                       u"dest/tutor"_s, u"param"_s, u"Totale spesa"_s}));
-        QCOMPARE(cella(g, 1, 2), u"10"_s);
-        QCOMPARE(cella(g, 1, 6), u"12"_s);
-        QCOMPARE(cella(g, 1, 8), u"12000"_s);
+        QVERIFY(!g->horizontalHeader()->isHidden() && !g->verticalHeader()->isHidden());
+        QVERIFY(g->verticalHeaderItem(0)->text().isEmpty());
+        QCOMPARE(cella(g, 0, 1), u"10"_s);
+        QCOMPARE(cella(g, 0, 5), u"12"_s);
+        QCOMPARE(cella(g, 0, 7), u"12000"_s);
         QCOMPARE(t.lblTotale->text(), u"51080"_s);
         QVERIFY(!t.cmdModificaIscrMaster->isHidden());
 
@@ -65,7 +69,8 @@ private slots:
         t.cmdModificaIscrMaster->show();
         t.lblTotale->setText(u"99"_s);
         t.CaricaGrigliaSpese();
-        QCOMPARE(t.SpeseFlexGrid->rowCount(), 1);
+        QCOMPARE(t.SpeseFlexGrid->rowCount(), 0);
+        QCOMPARE(t.SpeseFlexGrid->horizontalHeaderItem(0)->text(), u"Gr."_s);
         QCOMPARE(t.lblTotale->text(), u"0"_s);
         QVERIFY(t.cmdModificaIscrMaster->isHidden());
         QVERIFY(!t.CopiaSeVuota());
@@ -168,6 +173,7 @@ private slots:
         p->cella(Cella::Dest, 14)->setText(u"1"_s);
         p->cella(Cella::UCS, 14)->setText(u"100"_s);
         QCOMPARE(t.lblTotale->text(), u"1.334,50"_s);
+        t.lblTotale->setText(u"prima"_s);
         t.CalcolaTotalePannello();
         QCOMPARE(t.lblTotale->text(), u"1.334,50"_s);
         // Row 13 does not multiply its weeks.
@@ -234,6 +240,86 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // The kinds that take their text from the sheet or from the country's amounts, one row each:
+    // what the field shows and whether it stays enabled. France: one week 100, two 180, each
+    // further week 70.5, the journey 1234.5.
+    void panelFieldKinds_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("durata");
+        QTest::addColumn<QString>("paese");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("abilitato");
+        const QString fr = u"FR  FRANCIA"_s;
+        QTest::newRow("0: value, disabled") << u"0"_s << u"7"_s << u"4"_s << fr << u"7"_s << false;
+        QTest::newRow("3: value, disabled") << u"3"_s << u"12"_s << u"4"_s << fr << u"12"_s << false;
+        QTest::newRow("5: value, disabled") << u"5"_s << u"8"_s << u"4"_s << fr << u"8"_s << false;
+        QTest::newRow("49 sorts before 5") << u"49"_s << u"6"_s << u"4"_s << fr << u"6"_s << false;
+        QTest::newRow("5a sorts after 5") << u"5a"_s << u"6"_s << u"4"_s << fr << u"9"_s << true;
+        QTest::newRow("6: left alone") << u"6"_s << u"6"_s << u"4"_s << fr << u"9"_s << true;
+        QTest::newRow("TS 1 week") << u"TS"_s << QString() << u"1"_s << fr << u"100,00"_s << false;
+        QTest::newRow("TS 2 weeks") << u"TS"_s << QString() << u"2"_s << fr << u"180,00"_s << false;
+        QTest::newRow("TS 4 weeks") << u"TS"_s << QString() << u"4"_s << fr << u"321,00"_s << false;
+        // 3,5 weeks round to 4, the amount counts the weeks as typed: 1,5 x 70,5 + 180.
+        QTest::newRow("TS 3,5 weeks") << u"TS"_s << QString() << u"3,5"_s << fr << u"285,75"_s << false;
+        QTest::newRow("TS 2,5 weeks round to 2")
+            << u"TS"_s << QString() << u"2,5"_s << fr << u"180,00"_s << false;
+        QTest::newRow("TS 0 weeks: text formatted")
+            << u"TS"_s << QString() << u"0"_s << fr << u"9,00"_s << false;
+        QTest::newRow("TS country without row")
+            << u"TS"_s << QString() << u"1"_s << u"DE  GERMANIA"_s << u"0,00"_s << false;
+        QTest::newRow("TV") << u"TV"_s << QString() << u"4"_s << fr << u"1.234,50"_s << false;
+        QTest::newRow("TV nothing chosen")
+            << u"TV"_s << QString() << u"4"_s << QString() << u"0,00"_s << false;
+    }
+    void panelFieldKinds() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, valore);
+        QFETCH(QString, durata);
+        QFETCH(QString, paese);
+        QFETCH(QString, testo);
+        QFETCH(bool, abilitato);
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(
+            u"INSERT INTO SpeseViaggi (CodStato, DesStato, ImpSett1, ImpSett2, ImpSettE, ImpViaggio) "
+            u"VALUES ('FR', 'FRANCIA', 100, 180, 70.5, 1234.5)"_s));
+        SchedaSpese13 t(a.stato, a.servizi);
+        courses::SchedaPannello s;
+        s.chiaveAzione = u"V.M.03.13"_s;
+        s.durataOre = {durata, u"0"_s};
+        s.paese = paese;
+        QLineEdit* f = t.FraSpese->cella(Cella::Ore, 18);
+        f->setText(u"9"_s);
+        f->setEnabled(true);
+        t.ImpostaCampoPannello(f, tipo, valore, 0, s);
+        QCOMPARE(f->text(), testo);
+        QCOMPARE(f->isEnabled(), abilitato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A computed field whose reference row has no hours cell (item 13: weeks and persons only)
+    // reads the hours as 0, as the current sheet's panel does: 6 weeks x 10 persons give 0.
+    void computedFieldReadsMissingHoursAsZero() {
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"INSERT INTO AzioneCentroCostoSpesa (CodAsse, CodMisura, CodAzione, CodCentro, "
+                          u"CodSpesa, Pos) VALUES ('V.M', '03', '13', 42, 13, 11)"_s));
+        SchedaSpese13 t(a.stato, a.servizi);
+        courses::PannelloSpese* p = t.FraSpese;
+        QVERIFY(!p->cella(Cella::Ore, 13));
+        p->cella(Cella::Sett, 13)->setText(u"6"_s);
+        p->cella(Cella::Dest, 13)->setText(u"10"_s);
+        courses::SchedaPannello s;
+        s.chiaveAzione = u"V.M.03.13"_s;
+        QLineEdit* f = p->cella(Cella::Ore, 18);
+        f->setText(u"5"_s);
+        t.ImpostaCampoPannello(f, u"C"_s, QString(), 12, s);
+        QCOMPARE(f->text(), u"0"_s);
+        QVERIFY(!f->isEnabled());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     // A click colours the cell, its row and the rest.
     void clickColours() {
         AmbienteSpese13 a;
@@ -241,16 +327,53 @@ private slots:
         SchedaSpese13 t(a.stato, a.servizi);
         QVERIFY(t.CopiaSeVuota());
         t.CaricaGrigliaSpese();
+        // Grid row 2, column 3 is the widget's cell (1, 2).
         t.SpeseFlexGrid_Click(2, 3);
         const QPalette pal = t.SpeseFlexGrid->palette();
-        QCOMPARE(t.SpeseFlexGrid->item(2, 3)->background().color(), pal.color(QPalette::Highlight));
-        QCOMPARE(t.SpeseFlexGrid->item(2, 5)->background().color(), QColor(255, 255, 192));
-        QCOMPARE(t.SpeseFlexGrid->item(2, 5)->foreground().color(), QColor(Qt::black));
-        QCOMPARE(t.SpeseFlexGrid->item(1, 3)->background().color(), pal.color(QPalette::Base));
-        QCOMPARE(t.SpeseFlexGrid->currentRow(), 2);
-        QCOMPARE(t.SpeseFlexGrid->currentColumn(), 3);
+        QCOMPARE(t.SpeseFlexGrid->item(1, 2)->background().color(), pal.color(QPalette::Highlight));
+        QCOMPARE(t.SpeseFlexGrid->item(1, 4)->background().color(), QColor(255, 255, 192));
+        QCOMPARE(t.SpeseFlexGrid->item(1, 4)->foreground().color(), QColor(Qt::black));
+        QCOMPARE(t.SpeseFlexGrid->item(0, 2)->background().color(), pal.color(QPalette::Base));
+        QCOMPARE(t.SpeseFlexGrid->currentRow(), 1);
+        QCOMPARE(t.SpeseFlexGrid->currentColumn(), 2);
         t.SpeseFlexGrid_Click(1, 1);
-        QCOMPARE(t.SpeseFlexGrid->item(2, 3)->background().color(), pal.color(QPalette::Base));
+        QCOMPARE(t.SpeseFlexGrid->item(1, 2)->background().color(), pal.color(QPalette::Base));
+        // A click on a line reaches the handler in grid coordinates.
+        QTableWidget* g = t.SpeseFlexGrid;
+        t.resize(900, 700);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 3)).center());
+        QCOMPARE(g->item(2, 3)->background().color(), pal.color(QPalette::Highlight));
+    }
+
+    // The columns take the shares of the grid's width once (about 94% together); a failed fill is a
+    // plain box with the error's text.
+    void gridSharesAndFailure() {
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        SchedaSpese13 t(a.stato, a.servizi);
+        QVERIFY(t.CopiaSeVuota());
+        QTableWidget* g = t.SpeseFlexGrid;
+        g->resize(1224, 400);
+        g->show();
+        t.CaricaGrigliaSpese();
+        const int w = qMax(g->viewport()->width(), 600);
+        const int quote[] = {5, 5, 40, 10, 10, 10, 10, 20};
+        int somma = g->verticalHeader()->width();
+        QCOMPARE(g->verticalHeader()->width(), qRound(w * 3 / 120.0));
+        for (int c = 0; c < 8; ++c) {
+            QCOMPARE(g->columnWidth(c), qRound(w * quote[c] / 120.0));
+            somma += g->columnWidth(c);
+        }
+        QVERIFY2(qAbs(double(somma) / w - 0.94) < 0.01, qPrintable(QString::number(double(somma) / w)));
+        QVERIFY(a.db.exec(u"DROP TABLE CentroCostoSpesa"_s));
+        a.ui.expectBoxContaining(u"CentroCostoSpesa"_s, {}, ui::Answer::Ok);
+        t.CaricaGrigliaSpese();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.ui.shownBoxes().size(), 1);
+        QCOMPARE(int(a.ui.shownBoxes().front().icon), int(ui::Icon::None));
+        QCOMPARE(int(a.ui.shownBoxes().front().buttons), int(ui::Buttons::Ok));
     }
 };
 

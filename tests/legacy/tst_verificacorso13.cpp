@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 using legacy::DatiVerificaCorso13;
 
 Q_DECLARE_METATYPE(std::function<void(DatiVerificaCorso13&)>)
+Q_DECLARE_METATYPE(ui::Icon)
 
 namespace {
 
@@ -63,10 +64,13 @@ private slots:
         QTest::addColumn<QString>("titolo");
         QTest::addColumn<QString>("campo");
         QTest::addColumn<int>("pagina");
+        QTest::addColumn<ui::Icon>("icona");
         const QString vd = u"Verifica dati"_s, vD = u"Verifica Dati"_s;
+        // A check that stops the save shows the critical icon.
         auto row = [&](const char* nome, Modifica m, const QString& msg, const QString& tit,
-                       const QString& campo,
-                       int pag) { QTest::newRow(nome) << m << msg << tit << campo << pag; };
+                       const QString& campo, int pag, ui::Icon icona = ui::Icon::Critical) {
+            QTest::newRow(nome) << m << msg << tit << campo << pag << icona;
+        };
         row(
             "no macrocourse", [](auto& d) { d.macrocorso.clear(); }, u"Selezionare il macrocorso"_s, vd,
             u"cmbMacrocorso"_s, 0);
@@ -139,7 +143,7 @@ private slots:
             "recipients out of range", [](auto& d) { d.fuoriIntervallo = u"Vitto: 3-10"_s; },
             u"Il numero di destinatari non rientra nell'intervallo previsto per l'azione selezionata\r\n"
             u"Vitto: 3-10"_s,
-            QString(), QString(), -1);
+            QString(), QString(), -1, ui::Icon::None);
         row(
             "no expense estimate", [](auto& d) { d.totale = 0; },
             u"Occorre indicare il preventivo di spesa del corso."_s, vd, QString(), 3);
@@ -158,6 +162,7 @@ private slots:
         QFETCH(QString, titolo);
         QFETCH(QString, campo);
         QFETCH(int, pagina);
+        QFETCH(ui::Icon, icona);
         DatiVerificaCorso13 d = valida();
         modifica(d);
         const courses::EsitoVerificaCorso e = legacy::VerifCorso13(d);
@@ -167,6 +172,7 @@ private slots:
         QCOMPARE(e.messaggi[0].titolo.shown(), ui::Title(titolo).shown());
         QCOMPARE(e.messaggi[0].campo, campo);
         QCOMPARE(e.messaggi[0].pagina, pagina);
+        QCOMPARE(int(e.messaggi[0].icona), int(icona));
     }
 
     void passes_data() {

@@ -1,5 +1,7 @@
 #include "courses/CampiDialogo.h"
 
+#include "platform/ui/KeyFilters.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,10 +37,10 @@ void mostraTesto(QLineEdit* box, int limite, const QString& testo) {
     box->setText(testo);
 }
 
-void limitaDigitazione(QPlainTextEdit* box, int limite) {
+void limitaDigitazione(QPlainTextEdit* box, int limite, ui::Ui& ui) {
     box->setProperty(kLimite, limite);
     box->setProperty("qdConsentiti", limite);
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limite] {
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limite, &ui] {
         const QString t = box->toPlainText();
         const int consentiti = box->property("qdConsentiti").toInt();
         if (t.size() <= consentiti) {
@@ -46,15 +48,29 @@ void limitaDigitazione(QPlainTextEdit* box, int limite) {
             box->setProperty("qdUltimo", t);
             return;
         }
-        // Typing past the limit: the text goes back to what it was.
+        // What came in: the text between the parts that did not change.
         const QString prima = box->property("qdUltimo").toString();
-        QTextCursor c = box->textCursor();
-        const int pos = std::min(c.position(), int(prima.size()));
-        QSignalBlocker blocco(box);
-        box->setPlainText(prima);
-        c = box->textCursor();
-        c.setPosition(pos);
-        box->setTextCursor(c);
+        qsizetype inizio = 0;
+        while (inizio < prima.size() && inizio < t.size() && prima[inizio] == t[inizio])
+            ++inizio;
+        qsizetype fine = 0;
+        while (fine < prima.size() - inizio && fine < t.size() - inizio &&
+               prima[prima.size() - 1 - fine] == t[t.size() - 1 - fine])
+            ++fine;
+        const QString entrato = t.mid(inizio, t.size() - inizio - fine);
+        const qsizetype spazio = std::max<qsizetype>(0, consentiti - (inizio + fine));
+        // One typed character past the limit goes back; a paste or drop is cut to fit, and said.
+        const QString tenuto = entrato.size() > 1 ? entrato.left(spazio) : QString();
+        {
+            const QSignalBlocker blocco(box);
+            box->setPlainText(prima.left(inizio) + tenuto + prima.right(fine));
+            QTextCursor c = box->textCursor();
+            c.setPosition(int(inizio + tenuto.size()));
+            box->setTextCursor(c);
+        }
+        box->setProperty("qdUltimo", box->toPlainText());
+        if (entrato.size() > 1)
+            ui::avvisaTestoTroncato(ui, consentiti, entrato.size(), tenuto.size());
     });
 }
 
@@ -92,8 +108,8 @@ ui::Binding testoLimitato(QLineEdit* box, const QString& colonna, int limite) {
     });
 }
 
-ui::Binding testoLimitato(QPlainTextEdit* box, const QString& colonna, int limite) {
-    limitaDigitazione(box, limite);
+ui::Binding testoLimitato(QPlainTextEdit* box, const QString& colonna, int limite, ui::Ui& ui) {
+    limitaDigitazione(box, limite, ui);
     ui::Binding b;
     b.column = colonna;
     b.control = box;

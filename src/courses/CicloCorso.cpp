@@ -160,7 +160,60 @@ CicloCorso::CicloCorso(db::Connection& db, ui::Ui& ui, core::AppState& state, Vi
 CicloCorso::~CicloCorso() = default;
 
 bool CicloCorso::Verifica() {
+    // Deleted elsewhere with its lines, partners and subjects: the checks would only ask for
+    // what went with it, and storing it again is not what the user meant.
+    if (eliminataAltrove())
+        return false;
     return m_edizione.verifica();
+}
+
+bool CicloCorso::eliminataAltrove() {
+    const StatoScheda& s = m_vista.stato();
+    if (m_state.DomandaBloccata || s.NuovaEdizione || s.SchedaVuota || !s.EdizioneRegistrata)
+        return false;
+    const QString corso = m_edizione.corso();
+    if (corso.isEmpty())
+        return false;
+    db::Value righe;
+    const db::Status st = ui::riprovaFinche(m_ui, u"Verifica"_s, [&] {
+        db::Status letta;
+        righe = m_db.scalar(
+            u"SELECT COUNT(*) FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s,
+            {db::Value(qint64(m_state.NumDomaCorrente)), db::Value(qint64(core::Val(m_state.SedeCorrente))),
+             db::Value(corso)},
+            &letta);
+        return letta;
+    });
+    // A failed look-up leaves the answer to the guarded write.
+    if (!st.ok() || righe.toInt() > 0)
+        return false;
+    m_ui.msgBox(u"Il corso %1 è stato eliminato da un'altra postazione, con le sue righe di spesa, i "
+                u"partner e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un corso "
+                u"ancora registrato."_s.arg(corso),
+                ui::Buttons::Ok, ui::Icon::Exclamation, ui::TitoloConcorrente);
+    mostraRegistrata();
+    return true;
+}
+
+void CicloCorso::mostraRegistrata() {
+    // The site's editions as they are now: the first is shown, or none.
+    const auto codici = codiciSede(u"AggQuery"_s);
+    if (!codici)
+        return;
+    const QString mostra = codici->empty() ? QString() : codici->front();
+    if (mostra.isEmpty()) {
+        svuotaScheda();
+        m_state.CorsoCorrente.clear();
+        return;
+    }
+    if (m_vista.AggControl(mostra)) {
+        StatoScheda& s = m_vista.stato();
+        s.SchedaVuota = false;
+        s.EdizioneRegistrata = true;
+        m_state.CorsoCorrente = mostra;
+        m_vista.PulsantiAbilitati();
+        m_vista.AggiornaPulsantiNavigazione();
+    }
 }
 
 bool CicloCorso::DatiInvariati() {
@@ -247,17 +300,7 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
                 reinserisci = true;
                 continue;
             }
-            // The site's editions as they are now: the first is shown, or none.
-            const auto codici = codiciSede(u"AggQuery"_s);
-            if (codici && !codici->empty() && m_vista.AggControl(codici->front())) {
-                StatoScheda& s = m_vista.stato();
-                s.SchedaVuota = false;
-                s.EdizioneRegistrata = true;
-                m_vista.PulsantiAbilitati();
-                m_vista.AggiornaPulsantiNavigazione();
-            } else if (codici && codici->empty()) {
-                svuotaScheda();
-            }
+            mostraRegistrata();
             return Scrittura::NonScritta;
         }
         if (!ui::chiediRiprovaAggiornamento(m_ui, st, u"AggQuery - Accesso concorrente"_s)) {

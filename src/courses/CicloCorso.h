@@ -96,6 +96,9 @@ public:
     // After a successful write: reads the edition again as stored, so that what was read is what
     // was written. False when it could not be read and the user gave up (reported).
     virtual bool rileggiScritta() = 0;
+    // The shown stored edition's expense lines could not be read: says so and offers to read them
+    // again; true when they are now on the sheet.
+    virtual bool rileggiSpese() { return false; }
 };
 
 // The texts in which the sheets differ.
@@ -236,6 +239,10 @@ public:
 
 private:
     void svuotaScheda();
+    // The shown stored edition is no longer there: said, and a stored one shown; nothing written.
+    bool eliminataAltrove();
+    // After another workstation deleted the shown edition: the site's first stored one, or none.
+    void mostraRegistrata();
     std::optional<std::vector<QString>> codiciSede(const QString& titolo);
 
     db::Connection& m_db;

@@ -39,6 +39,13 @@ public:
     QString corso() const override { return m_vista.edizioneScheda().corso; }
 
     bool verifica() override {
+        // Without its lines the estimate cannot be checked nor saved: an unchanged edition may
+        // still be left, as nothing is written; a changed one stays until its lines are read.
+        if (m_vista.stato().EdizioneRegistrata && !m_vista.edizioneLetta().speseLette &&
+            !m_vista.rileggiSpese())
+            return DatiModificabiliUguali(
+                m_vista.edizioneLetta().ed,
+                EdizioneDaScrivere(m_vista.edizioneLetta(), m_vista.edizioneScheda()));
         DatiVerificaCorso d = m_vista.datiVerifica();
         d.ed = m_vista.edizioneScheda();
         d.edizioneRegistrata = m_vista.stato().EdizioneRegistrata;

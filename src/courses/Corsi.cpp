@@ -255,8 +255,19 @@ void Corsi::costruisciLegami() {
     m_legami.add(voceCodice(t0.cmbFasciaKm, u"FasciaKM"_s));
     m_legami.add(numeroBox(t2.txtNumGGviaggio, u"NumGGviaggio"_s));
     m_legami.add(voceDescritta(t1.cmbDest, u"CodDest"_s, u"DesDest"_s));
-    // The certification follows the action: written, never loaded.
-    m_legami.add(voceCodice(t1.cmbCert, u"CodCert"_s).loadWith(nullptr).changedWhen(nullptr));
+    // The certification follows the action: written, not loaded. A classification its lists no
+    // longer offer gives no certification, so the stored one is shown as stored until a listed
+    // choice gives the action's own: showing it is no change.
+    m_legami.add(voceCodice(t1.cmbCert, u"CodCert"_s)
+                     .loadWith([this, list = t1.cmbCert](const Record& r) {
+                         const SchedaClassificazione& c = *m_tab0;
+                         if (voceNonAmmessa(c.cmbAsse) || voceNonAmmessa(c.cmbMisura) ||
+                             voceNonAmmessa(c.cmbAzione)) {
+                             const QString codice = ui::shownText(r(u"CodCert"));
+                             scegliCodice(list, codice, codice);
+                         }
+                     })
+                     .changedWhen(nullptr));
     m_legami.add(ui::optionPair(t1.chkGISI, t1.chkGINO, u"GI"_s, true));
     m_legami.add(ui::optionPair(t2.chkSLSI, t2.chkSLNO, u"SL"_s, false));
     m_legami.add(ui::optionPair(t2.chkPreSI, t2.chkPreNo, u"pre"_s, true));

@@ -66,6 +66,7 @@ public:
     const Edizione& rigaCorrente() const { return m_riga; }
     LetturaEdizione edizioneLetta() const override { return {m_riga, m_speseLette, m_speseCaricate}; }
     bool rileggiScritta() override;
+    bool rileggiSpese() override;
 
     // Navigation buttons for the shown edition's 1-based position among count.
     void PulsantiPosizione(int posizione, int conteggio);
@@ -145,12 +146,16 @@ private:
     bool lasciaCorso() override;
     void primaDelCaricamento() override;
     void anomalia(const db::Status& st);
+    // Puts the shown edition's expense lines on the work table and the grid (the error box titled
+    // `titolo` offers Retry); false when they could not be read: the grid and total stay empty.
+    bool caricaSpese(const QString& titolo);
 
     // Lists and their cascade.
     void cmbAsse_Click();
     void cmbMisura_Click();
     void cmbAzione_Click();
     void cmbMacrocorso_Click();
+    void apriListaRiempita(const QComboBox* scelta, QComboBox* riempita);
     void AbilitaOpzioniModello();
     void impostaCertificazioni(const Lista& voci);
 

@@ -113,11 +113,19 @@ void Corsi::impostaCertificazioni(const Lista& voci) {
         m_tab1->cmbCert->setCurrentIndex(1);
 }
 
+void Corsi::apriListaRiempita(const QComboBox* scelta, QComboBox* riempita) {
+    // A choice made on an open list leaves the list it refilled on its empty entry: the user
+    // must be able to open it (a stored edition keeps its listed codes closed otherwise).
+    if (!m_caricamento && !m_state.DomandaBloccata && scelta->isEnabled())
+        riempita->setEnabled(true);
+}
+
 void Corsi::cmbAsse_Click() {
     Lista voci;
     if (!ui::riprovaFinche(*m_services.ui, u"IniMisura"_s, [&] { return IniMisura(db(), voci); }).ok())
         return;
     caricaLista(m_tab0->cmbMisura, voci);
+    apriListaRiempita(m_tab0->cmbAsse, m_tab0->cmbMisura);
     cmbMisura_Click();
 }
 
@@ -126,6 +134,7 @@ void Corsi::cmbMisura_Click() {
     if (!ui::riprovaFinche(*m_services.ui, u"IniAzione"_s, [&] { return IniAzione(db(), voci); }).ok())
         return;
     caricaLista(m_tab0->cmbAzione, voci);
+    apriListaRiempita(m_tab0->cmbMisura, m_tab0->cmbAzione);
     cmbAzione_Click();
 }
 
@@ -140,6 +149,7 @@ void Corsi::cmbAzione_Click() {
         return;
     m_ChiaveAzione = scelta.chiave;
     caricaLista(m_tab1->cmbDest, scelta.destinatari);
+    apriListaRiempita(t0.cmbAzione, m_tab1->cmbDest);
     if (scelta.certificazioni)
         impostaCertificazioni(*scelta.certificazioni);
     if (const auto d = didascalieAttivita(t0.cmbAzione->currentText().left(2).trimmed())) {

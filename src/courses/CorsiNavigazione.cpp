@@ -56,25 +56,7 @@ bool Corsi::caricaPosizione() {
     m_caricamento = false;
     m_riga = ed;
 
-    const EdizioneSpese spese{m_state.NumDomaCorrente, sede, m_state.CorsoCorrente};
-    m_speseLette.clear();
-    m_speseCaricate = false;
-    const db::Status sp = ui::riprovaFinche(*m_services.ui, u"AggControl"_s, [&] {
-        if (db::Status st = CaricaSpeseLavoro(db(), spese); !st.ok())
-            return st;
-        // The copy as it was just read: the save compares the stored lines with it.
-        if (db::Status st = LeggiRigheSpese(db(), RigheSpese::Lavoro, spese.numDoma, spese.sede, spese.corso,
-                                            m_speseLette);
-            !st.ok())
-            return st;
-        m_speseCaricate = true;
-        return caricaGrigliaSpese();
-    });
-    if (!m_speseCaricate) {
-        // Lines not loaded: nothing of another edition is shown, and the save leaves them alone.
-        m_tab3->grdSpese->bind(nullptr);
-        m_tab3->lblTotale->clear();
-    }
+    caricaSpese(u"AggControl"_s);
     legaGrigliePartner();
 
     SchedaClassificazione& t0 = *m_tab0;
@@ -82,10 +64,10 @@ bool Corsi::caricaPosizione() {
              t0.txtDenCorso, t0.cmbAsse, t0.cmbMisura, t0.cmbAzione, t0.cmbSpeseViaggi, m_tab1->cmbCert,
              m_tab1->cmbDest, t0.cmbFasciaKm, m_tab2->txtDurataOre[0], m_tab2->txtNumGGviaggio})
         w->setEnabled(false);
-    // A stored code no list offers stays open to be replaced.
+    // A stored code no list offers stays open to be replaced, and an empty one to be filled.
     for (QComboBox* l :
          {t0.cmbAsse, t0.cmbMisura, t0.cmbAzione, t0.cmbSpeseViaggi, m_tab1->cmbDest, t0.cmbFasciaKm})
-        l->setEnabled(voceNonAmmessa(l));
+        l->setEnabled(voceNonAmmessa(l) || l->currentData().toString().isEmpty());
     if (m_state.DomandaBloccata) {
         AbilitaCampi(false);
         bloccaScheda();
@@ -183,6 +165,39 @@ void Corsi::cmdVai_Click() {
         m_CorsoScelto = *picker.scelto();
     if (m_CorsoScelto != m_state.CorsoCorrente)
         Naviga(u"Vai"_s);
+}
+
+bool Corsi::caricaSpese(const QString& titolo) {
+    const EdizioneSpese spese{m_state.NumDomaCorrente, qint32(m_state.SedeCorrente.toInt()),
+                              m_state.CorsoCorrente};
+    m_speseLette.clear();
+    m_speseCaricate = false;
+    (void)ui::riprovaFinche(*m_services.ui, titolo, [&] {
+        if (db::Status st = CaricaSpeseLavoro(db(), spese); !st.ok())
+            return st;
+        // The copy as it was just read: the save compares the stored lines with it.
+        if (db::Status st = LeggiRigheSpese(db(), RigheSpese::Lavoro, spese.numDoma, spese.sede, spese.corso,
+                                            m_speseLette);
+            !st.ok())
+            return st;
+        m_speseCaricate = true;
+        return caricaGrigliaSpese();
+    });
+    if (!m_speseCaricate) {
+        // Lines not loaded: nothing of another edition is shown, and the save leaves them alone.
+        m_tab3->grdSpese->bind(nullptr);
+        m_tab3->lblTotale->clear();
+    }
+    return m_speseCaricate;
+}
+
+bool Corsi::rileggiSpese() {
+    const ui::Answer a = m_services.ui->msgBox(
+        u"Non è stato possibile leggere le righe di spesa dell'edizione %1: il preventivo non è mostrato "
+        u"e l'edizione non viene salvata finché le righe non sono lette.\r\nRileggere ora le righe di spesa?"_s
+            .arg(m_state.CorsoCorrente),
+        ui::Buttons::YesNo, ui::Icon::Exclamation, testiCorsi().titolo);
+    return a == ui::Answer::Yes && caricaSpese(u"AggControl"_s);
 }
 
 } // namespace courses

@@ -113,7 +113,7 @@ void FrmSoggetti::costruisciLegami() {
     m_legami.add(testoLimitato(m_txtCitta, u"Citta"_s, 30));
     m_legami.add(testoLimitato(m_txtIndirizzo, u"Indirizzo"_s, 30));
     m_legami.add(testoLimitato(m_txtMail, u"EMail"_s, 80));
-    m_legami.add(testoLimitato(m_txtAttivitaSvolta, u"AttivitaSvolta"_s, 2000));
+    m_legami.add(testoLimitato(m_txtAttivitaSvolta, u"AttivitaSvolta"_s, 2000, *m_services.ui));
 }
 
 void FrmSoggetti::AbilitaModifica(bool abilita) {

@@ -39,6 +39,8 @@ QString testoImporto(const db::Value& v) {
 }
 
 constexpr Qt::Alignment Destra = Qt::AlignRight | Qt::AlignVCenter;
+// DescrizioneSpesa in colonneGrigliaSpese().
+constexpr int ColonnaDescrizione = 2;
 
 } // namespace
 
@@ -92,6 +94,13 @@ db::Status CaricaGrigliaSpese(db::Recordset& rs, const EdizioneSpese& ed, ui::Da
     for (int c = 0; c < grid.model()->columnCount(); ++c)
         v->setColumnWidth(c, std::max({v->columnWidth(c), vista->sizeHintForColumn(c),
                                        v->horizontalHeader()->sectionSizeHint(c)}));
+    // The description takes the width the other columns leave, wrapping on a narrow screen, so that
+    // a whole line, its total included, is read without scrolling sideways.
+    QHeaderView* h = v->horizontalHeader();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(ColonnaDescrizione, QHeaderView::Stretch);
+    v->setWordWrap(true);
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return {};
 }
 

@@ -58,12 +58,12 @@ protected:
             (void)ui::applicaFiltro(m_ui, ui::FiltroTasti::Cancelletto, u'#');
             return;
         }
-        const int resta = spazio();
-        if (testo.size() > resta) {
-            m_ui.beep();
-            testo.truncate(std::max(0, resta));
-        }
+        const int resta = std::max(0, spazio());
+        const qsizetype incollati = testo.size();
+        testo.truncate(resta);
         textCursor().insertText(testo);
+        if (incollati > resta)
+            ui::avvisaTestoTroncato(m_ui, m_max, incollati, resta);
     }
 
 private:

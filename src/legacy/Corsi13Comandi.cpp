@@ -165,7 +165,7 @@ void Corsi13::Naviga(const QString& modo) {
 bool Corsi13::lasciaCorso() {
     if (m_NuovoCorso)
         return false;
-    return VerifCorso() && AggQuery() == Esito::Scritta;
+    return m_ciclo->Verifica() && AggQuery() == Esito::Scritta;
 }
 
 void Corsi13::cmdVai_Click() {
@@ -182,7 +182,7 @@ void Corsi13::cmdStampa_Click() {
     if (m_NuovoCorso || m_InserimentoInCorso)
         return;
     // A locked application prints its stored edition as it is: nothing to check or write.
-    if (!m_state.DomandaBloccata && (!VerifCorso() || AggQuery() != Esito::Scritta))
+    if (!m_state.DomandaBloccata && (!m_ciclo->Verifica() || AggQuery() != Esito::Scritta))
         return;
     const QString corso = m_state.CorsoCorrente;
     m_state.TipoStampa = u"BOZZA CORSO"_s;

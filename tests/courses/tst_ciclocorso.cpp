@@ -526,21 +526,20 @@ private slots:
         QCOMPARE(m_vista->log, (QStringList{u"campi si"_s, u"pulisci"_s, u"inserimento"_s, u"disattiva"_s,
                                             u"mostra 0 cmbMacrocorso"_s}));
 
-        // The shown edition, changed, was deleted elsewhere and the user does not store it again:
-        // no new edition is started.
+        // The shown edition, changed, was deleted elsewhere: said before any check, the site left
+        // without editions shows the empty sheet, and no new edition is started.
         m_vista->mostra(u"0001"_s);
         m_vista->scheda.denSottotitolo = u"ANCORA"_s;
         QVERIFY(m_t->exec(u"DELETE FROM CorsiProp"_s));
-        m_ui->expectBox(u"Il record che si sta cercando di aggiornare è stato cancellato da un altro "
-                        u"operatore.\r\nReinserire il record?"_s,
-                        u"Accesso concorrente"_s, ui::Answer::No);
+        m_ui->expectBoxContaining(u"Il corso 0001 è stato eliminato da un'altra postazione"_s,
+                                  u"Accesso concorrente"_s, ui::Answer::Ok);
         m_ciclo->cmdInserisci_Click();
         QVERIFY(!m_vista->m_stato.NuovaEdizione);
         QVERIFY(m_vista->m_stato.SchedaVuota);
     }
 
-    // An edition deleted elsewhere is stored again with its lines; a failure the user does not
-    // retry closes the sheet and the insert button stops there.
+    // An edition deleted elsewhere after the checks is stored again with its lines; a failure the
+    // user does not retry closes the sheet and the insert button stops there.
     void writeFailures() {
         memorizza(valida(u"0001"_s));
         m_vista->mostra(u"0001"_s);
@@ -555,7 +554,7 @@ private slots:
                         u"operatore.\r\nReinserire il record?"_s,
                         u"Accesso concorrente"_s, ui::Answer::Yes);
         m_ui->expectBox(u"Corso reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok);
-        QVERIFY(m_ciclo->SalvaCorso());
+        QCOMPARE(m_ciclo->AggQuery(), courses::CicloCorso::Scrittura::Scritta);
         QCOMPARE(conta(u"CorsiProp"_s, u"0001"_s), 1);
         QCOMPARE(conta(u"CorsiPropSpese"_s, u"0001"_s), 1);
 

@@ -202,6 +202,49 @@ private slots:
         QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiPropSpese"_s).toInt(), 0);
     }
 
+    // The other workstation deleted the shown edition with its lines, partners and subjects: the
+    // save, the insertion and the exit say so before any check and show a stored edition; the
+    // deleted one is not stored again and nothing is written.
+    void deletedElsewhereSaidBeforeChecks_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("save") << u"salva"_s;
+        QTest::newRow("insert") << u"inserisci"_s;
+        QTest::newRow("exit") << u"esci"_s;
+    }
+    void deletedElsewhereSaidBeforeChecks() {
+        QFETCH(QString, comando);
+        memorizza(valida(u"0003"_s), 60);
+        entrambe();
+        m_p2->ui.expectBox(u"Confermi cancellazione intervento?"_s, u"Interventi proposti"_s,
+                           ui::Answer::Yes);
+        m_p2->ciclo->cmdElimina_Click();
+        QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp WHERE Corso = '0001'"_s).toInt(), 0);
+
+        // Checks that would otherwise run first and ask for what went with the edition.
+        m_p1->vista->m_extra.partner = 0;
+        m_p1->vista->m_extra.totaleSpese = 0;
+        if (comando != u"esci")
+            m_p1->scheda().denSottotitolo = u"MIA"_s;
+        m_p1->ui.expectBox(
+            u"Il corso 0001 è stato eliminato da un'altra postazione, con le sue righe di spesa, "
+            u"i partner e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato "
+            u"un corso ancora registrato."_s,
+            u"Accesso concorrente"_s, ui::Answer::Ok);
+        if (comando == u"salva")
+            QVERIFY(!m_p1->ciclo->SalvaCorso());
+        else if (comando == u"inserisci")
+            m_p1->ciclo->cmdInserisci_Click();
+        else
+            QVERIFY(!m_p1->ciclo->cmdEsci_Click());
+        QVERIFY(m_p1->vista->log.contains(u"AggControl 0003"_s));
+        QCOMPARE(m_p1->scheda().corso, u"0003"_s);
+        QVERIFY(!m_p1->vista->m_stato.NuovaEdizione);
+        QCOMPARE(m_p1->state.CorsoCorrente, u"0003"_s);
+        QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp WHERE Corso = '0001'"_s).toInt(), 0);
+        QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiPropSpese WHERE Corso = '0001'"_s).toInt(), 0);
+        QCOMPARE(m_t->scalar(u"SELECT COUNT(*) FROM CorsiProp WHERE DenSottotitolo = 'MIA'"_s).toInt(), 0);
+    }
+
     // A macrocourse change alone is a change: leaving asks, and the save writes it.
     void macrocourseChangeIsSaved() {
         m_p1->vista->mostra(u"0001"_s);

@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -353,6 +355,9 @@ private slots:
         QCOMPARE(w.scheda2()->txtBando->text(), QString());
         QCOMPARE(w.scheda0()->cmbMacrocorso->currentIndex(), 0);
         QCOMPARE(w.scheda0()->cmbSpeseViaggi->currentIndex(), 0);
+        // The checks ask for the country: its list is open to be filled; a stored one stays closed.
+        QVERIFY(w.scheda0()->cmbSpeseViaggi->isEnabled());
+        QVERIFY(!w.scheda0()->cmbFasciaKm->isEnabled());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -411,6 +416,103 @@ private slots:
         QCOMPARE(w.findChild<QLabel*>(u"lblCorso"_s)->text(), u" ---- "_s);
         QCOMPARE(navigazione(w), u"00000"_s);
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiProp WHERE SedeInteressata = 2"_s).toInt(), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The lines of the edition moved to cannot be read and the user gives up: the grid and the
+    // total show nothing of the edition left. Leaving it says the lines were not read and offers
+    // to read them again: "No" leaves an unchanged edition writing nothing and keeps a changed
+    // one; "Sì" reads them and the move goes on as any other.
+    void expenseLinesUnreadAfterFailedLoad() {
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        QAbstractItemModel* righe = w.scheda3()->grdSpese->view()->model();
+        QLabel* totale = w.scheda3()->lblTotale;
+        QCOMPARE(righe->rowCount(), 1);
+        QCOMPARE(totale->text(), u"100,00"_s);
+        // The work table is this connection's own.
+        QVERIFY(a.de.CorsiDB()
+                    .execute(u"CREATE TEMP TRIGGER illeggibili BEFORE INSERT ON CorsiPropSpeseApp "
+                             u"WHEN NEW.Corso = '0003' BEGIN SELECT RAISE(ABORT, 'disco guasto'); END"_s)
+                    .ok());
+        const auto caricaFallita = [&] {
+            a.ui.expectBoxContaining(u"disco guasto"_s, u"AggControl"_s, ui::Answer::Cancel);
+        };
+        const QString domanda = u"Non è stato possibile leggere le righe di spesa dell'edizione 0003"_s;
+        caricaFallita();
+        w.Naviga(u"Successivo"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        QCOMPARE(righe->rowCount(), 0);
+        QCOMPARE(totale->text(), QString());
+
+        // Changed: kept on screen, nothing written.
+        w.scheda0()->txtDenSottotitolo->setText(u"CAMBIATO"_s);
+        a.ui.expectBoxContaining(domanda, u"Interventi proposti"_s, ui::Answer::No);
+        w.Naviga(u"Precedente"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        w.scheda0()->txtDenSottotitolo->setText(u"SOTTO"_s);
+
+        // Unchanged: left, nothing written.
+        a.ui.expectBoxContaining(domanda, u"Interventi proposti"_s, ui::Answer::No);
+        w.Naviga(u"Precedente"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.CorsoCorrente, u"0001"_s);
+        QCOMPARE(righe->rowCount(), 1);
+        const QString riga3 = u"SELECT DenSottotitolo || '/' || CostoTotale || '/' || "
+                              u"(SELECT COUNT(*) FROM CorsiPropSpese s WHERE s.Corso = '0003') "
+                              u"FROM CorsiProp WHERE Corso = '0003'"_s;
+        QCOMPARE(a.valore(riga3).toString(), u"SOTTO/0.0/1"_s);
+
+        // Read again when the failure is over: the edition shows its lines and is left as usual.
+        caricaFallita();
+        w.Naviga(u"Successivo"_s);
+        QVERIFY(a.de.CorsiDB().execute(u"DROP TRIGGER illeggibili"_s).ok());
+        a.ui.expectBoxContaining(domanda, u"Interventi proposti"_s, ui::Answer::Yes);
+        w.Naviga(u"Precedente"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.CorsoCorrente, u"0001"_s);
+        QCOMPARE(a.valore(riga3).toString(), u"SOTTO/0.0/1"_s);
+    }
+
+    // At the size the sheet takes on a 1024 x 768 screen, a whole expense line is read without
+    // scrolling sideways: the total's column ends inside the grid, long descriptions wrap.
+    void expenseLineReadsWholeOnSmallScreen() {
+        AmbienteCorsi a;
+        for (int i = 1; i <= 25; ++i)
+            a.ins(u"CorsiPropSpese",
+                  {{u"NumDoma", 7},
+                   {u"SedeInteressata", 1},
+                   {u"Corso", u"0001"},
+                   {u"CodCentro", 42},
+                   {u"CodSpesa", i},
+                   {u"DescrizioneSpesa", u"Spese di viaggio, vitto e alloggio dei destinatari e dei tutor "
+                                         u"accompagnatori per l'intera durata del soggiorno all'estero"},
+                   {u"EtiTtutorDest", u"tutor/destinatari"},
+                   {u"TotaleSpesa", 1234567.89},
+                   {u"posizione", i}});
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        w.resize(1024 - 40, 768 - 60);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.findChild<QTabWidget*>(u"SSTab1"_s)->setCurrentIndex(3);
+        QTableView* v = w.scheda3()->grdSpese->view();
+        QTRY_VERIFY(v->isVisible());
+        QCOMPARE(v->model()->rowCount(), 26);
+        const int totale = v->model()->columnCount() - 1;
+        QCOMPARE(v->model()->headerData(totale, Qt::Horizontal).toString(), u"Totale"_s);
+        QTRY_VERIFY(!v->horizontalScrollBar()->isVisible());
+        QVERIFY(v->columnViewportPosition(totale) >= 0);
+        QVERIFY2(v->columnViewportPosition(totale) + v->columnWidth(totale) <= v->viewport()->width(),
+                 qPrintable(u"%1 + %2 > %3"_s.arg(v->columnViewportPosition(totale))
+                                .arg(v->columnWidth(totale))
+                                .arg(v->viewport()->width())));
+        const QString importo = v->model()->index(0, totale).data().toString();
+        QCOMPARE(importo, u"1.234.567,89"_s);
+        QVERIFY(v->columnWidth(totale) >= v->fontMetrics().horizontalAdvance(importo));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

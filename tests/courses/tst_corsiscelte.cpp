@@ -54,27 +54,35 @@ class TestCorsiScelte : public QObject {
 private slots:
     // A stored code that its list no longer offers is shown as its own entry, enabled; the
     // checks refuse it naming the field; leaving without a change writes nothing and asks
-    // nothing.
+    // nothing. A listed choice opens every list its cascade refilled, for the user to fill.
     void unlistedStoredCode_data() {
         QTest::addColumn<QString>("colonna");
         QTest::addColumn<QString>("valore");
         QTest::addColumn<QString>("lista");
         QTest::addColumn<QString>("nome");
+        QTest::addColumn<QStringList>("riempite");
         // Action 02 admits the recipient types 7 and 8.
         QTest::newRow("recipient type")
-            << u"CodDest"_s << u"9"_s << u"cmbDest"_s << u"la tipologia dei DESTINATARI"_s;
+            << u"CodDest"_s << u"9"_s << u"cmbDest"_s << u"la tipologia dei DESTINATARI"_s << QStringList();
         QTest::newRow("band") << u"FasciaKM"_s << u"oltre 2000"_s << u"cmbFasciaKm"_s
-                              << u"la fascia chilometrica"_s;
+                              << u"la fascia chilometrica"_s << QStringList();
         QTest::newRow("country") << u"CodStato"_s << u"ZZ"_s << u"cmbSpeseViaggi"_s
-                                 << u"il PAESE DI DESTINAZIONE"_s;
+                                 << u"il PAESE DI DESTINAZIONE"_s << QStringList();
         QTest::newRow("macrocourse") << u"idMacrocorso"_s << u"77"_s << u"cmbMacrocorso"_s
-                                     << u"il MACROCORSO"_s;
+                                     << u"il MACROCORSO"_s << QStringList();
+        QTest::newRow("axis") << u"CodAsse"_s << u"9.99ZZ.99"_s << u"cmbAsse"_s << u"la MISURA"_s
+                              << QStringList{u"cmbMisura"_s, u"cmbAzione"_s, u"cmbDest"_s};
+        QTest::newRow("measure") << u"CodMisura"_s << u"07"_s << u"cmbMisura"_s << u"la LINEA DI INTERVENTO"_s
+                                 << QStringList{u"cmbAzione"_s, u"cmbDest"_s};
+        QTest::newRow("action") << u"CodAzione"_s << u"09"_s << u"cmbAzione"_s << u"l'AZIONE"_s
+                                << QStringList{u"cmbDest"_s};
     }
     void unlistedStoredCode() {
         QFETCH(QString, colonna);
         QFETCH(QString, valore);
         QFETCH(QString, lista);
         QFETCH(QString, nome);
+        QFETCH(QStringList, riempite);
         AmbienteCorsi a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"UPDATE CorsiProp SET "_s + colonna + u" = ? WHERE Corso = '0001'"_s, {valore}));
@@ -99,11 +107,16 @@ private slots:
         QCOMPARE(a.valore(u"SELECT "_s + colonna + u" FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
                  valore);
 
-        // A listed choice passes again.
+        // A listed choice passes again; the lists it emptied are open to be filled.
         Corsi w(a.stato, a.servizi);
         auto* l = w.findChild<QComboBox*>(lista);
         l->setCurrentIndex(1);
         QVERIFY(w.datiVerifica().nonAmmesse.empty());
+        for (const QString& r : riempite) {
+            auto* dipendente = w.findChild<QComboBox*>(r);
+            QCOMPARE(dipendente->currentIndex(), 0);
+            QVERIFY2(dipendente->isEnabled(), qPrintable(r));
+        }
         // The entry of the stored code stays offered to put it back, still refused.
         l->setCurrentIndex(l->findData(valore));
         QCOMPARE(int(w.datiVerifica().nonAmmesse.size()), 1);

@@ -4,6 +4,11 @@
 #include "courses/GrigliePartner.h"
 #include "courses/PartnerEdizione.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
 using namespace Qt::StringLiterals;
 using courses::FrmSoggetti;
 using courses::GrigliaPartner;
@@ -168,6 +173,35 @@ private slots:
         auto* nuovo = campo<QLineEdit>(&n, u"txtIndirizzo"_s);
         QTest::keyClicks(nuovo, lungo);
         QCOMPARE(nuovo->text(), lungo.left(30));
+    }
+
+    // A paste longer than the room left in the role box goes in cut to fit, where the caret is,
+    // and the cut is said with the box's length.
+    void rolePasteCutIsSaid() {
+        AmbientePartner a;
+        QVERIFY(a.ok);
+        a.stato.DenominazioneSoggetto.clear();
+        FrmSoggetti d(a.stato, a.servizi);
+        d.show();
+        auto* ruolo = campo<QPlainTextEdit>(&d, u"txtAttivitaSvolta"_s);
+        ruolo->setPlainText(u"INIZIO FINE"_s);
+        QTextCursor c = ruolo->textCursor();
+        c.setPosition(7);
+        ruolo->setTextCursor(c);
+        QGuiApplication::clipboard()->setText(QString(2000, u'x'));
+        a.ui.expectBox(
+            u"Il testo incollato è stato troncato: la casella accetta al massimo 2000 caratteri, e dei "
+            u"2000 incollati ne sono stati inseriti 1989.\r\nControllare la fine del testo e, se "
+            u"serve, abbreviarlo."_s,
+            u"Testo troncato"_s, ui::Answer::Ok);
+        ruolo->paste();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(ruolo->toPlainText(), u"INIZIO "_s + QString(1989, u'x') + u"FINE"_s);
+        QCOMPARE(ruolo->textCursor().position(), 7 + 1989);
+        // Typing at the limit still adds nothing, and says nothing.
+        QTest::keyClicks(ruolo, u"y"_s);
+        QCOMPARE(ruolo->toPlainText().size(), 2000);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
     // Name filter: upper case, "#" refused as typed; pasted "#" in the name and the role become

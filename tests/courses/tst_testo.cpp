@@ -3,10 +3,13 @@
 #include "courses/Testo.h"
 #include "platform/ui/PictureButton.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 using courses::PopupTesto;
@@ -74,6 +77,24 @@ private slots:
         QTest::mouseClick(pulsante(w2, u"cmAnnTesto"_s), Qt::LeftButton);
         QCOMPARE(q.testo, u"AB"_s);
         QCOMPARE(q.inizioSel, 1);
+    }
+
+    // A paste longer than the room left is cut to fit, and the cut is said with the box's length.
+    void pasteCutIsSaid() {
+        ScriptedUi ui;
+        PopupTesto p{u"AB"_s, 2, u"Titolo"_s, 3, u"READWRITE"_s};
+        Testo w(ui, p);
+        w.show();
+        box(w)->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(QString(250, u'x'));
+        ui.expectBox(
+            u"Il testo incollato è stato troncato: la casella accetta al massimo 210 caratteri, e dei "
+            u"250 incollati ne sono stati inseriti 208.\r\nControllare la fine del testo e, se "
+            u"serve, abbreviarlo."_s,
+            u"Testo troncato"_s, ui::Answer::Ok);
+        box(w)->paste();
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+        QCOMPARE(box(w)->toPlainText(), u"AB"_s + QString(208, u'x'));
     }
 
     // The opener's box gets the edited text back only when editable.

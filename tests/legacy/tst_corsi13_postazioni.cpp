@@ -206,8 +206,9 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
 
-    // The shown edition's row was deleted elsewhere: "Sì" stores it again whole with what the sheet
-    // shows; "No" shows the site's first edition and writes nothing.
+    // The shown edition's row was deleted elsewhere between the checks and the write: "Sì" stores
+    // it again whole with what the sheet shows; "No" shows the site's first edition and writes
+    // nothing.
     void deletedElsewhere_data() {
         QTest::addColumn<bool>("reinserisci");
         QTest::newRow("store again") << true;
@@ -225,7 +226,7 @@ private slots:
                                  reinserisci ? ui::Answer::Yes : ui::Answer::No);
         if (reinserisci)
             a.ui.expectBox(u"Corso reinserito."_s, kConcorrente, ui::Answer::Ok);
-        w.cmdSalva->click();
+        QCOMPARE(w.AggQuery(), reinserisci ? Corsi13::Esito::Scritta : Corsi13::Esito::NonScritta);
         if (reinserisci) {
             QCOMPARE(sottotitolo(a, u"0002"_s), u"MIA"_s);
             QCOMPARE(
@@ -238,6 +239,47 @@ private slots:
             QCOMPARE(w.lblCorso->text(), u"0001"_s);
         }
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Another workstation deleted the shown edition with its lines and partners: the save, the
+    // move and the exit say so before any check, show the site's first stored edition and write
+    // nothing.
+    void deletedElsewhereSaidBeforeChecks_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("save") << u"cmdSalva"_s;
+        QTest::newRow("move") << u"cmdNext"_s;
+        QTest::newRow("exit") << u"cmdEsci"_s;
+    }
+    void deletedElsewhereSaidBeforeChecks() {
+        QFETCH(QString, comando);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        w1.cmdNext->click();
+        w2.cmdNext->click();
+        QCOMPARE(w1.lblCorso->text(), u"0002"_s);
+        b.ui.expectBox(u"Confermi cancellazione corso?"_s, u"Corsi proposti"_s, ui::Answer::Yes);
+        w2.cmdElimina->click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(a.conta(u"CorsiProp"_s, u"SedeInteressata = 1 AND Corso = '0002'"_s), 0);
+
+        if (comando != u"cmdEsci")
+            w1.txtDenSottotitolo->setText(u"MIA"_s);
+        a.ui.expectBox(u"Il corso 0002 è stato eliminato da un'altra postazione, con le sue righe di spesa, "
+                       u"i partner e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un "
+                       u"corso ancora registrato."_s,
+                       kConcorrente, ui::Answer::Ok);
+        w1.findChild<QPushButton*>(comando)->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(w1.lblCorso->text(), u"0001"_s);
+        QCOMPARE(w1.txtDenSottotitolo->text(), u"SOTTO"_s);
+        QVERIFY(!w1.daChiudere());
+        QCOMPARE(a.conta(u"CorsiProp"_s, u"SedeInteressata = 1 AND Corso = '0002'"_s), 0);
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"SedeInteressata = 1 AND Corso = '0002'"_s), 0);
+        QCOMPARE(a.conta(u"CorsiProp"_s, u"DenSottotitolo = 'MIA'"_s), 0);
     }
 
     // Another workstation transmitted the application after this sheet opened: the save, the

@@ -407,6 +407,31 @@ private slots:
         QVERIFY(!testo.contains(u"<"_s));
     }
 
+    // The fourth participant count is the total of recipients, tutors and escorts, on both
+    // sheets' prints.
+    void participantTotalLabelled_data() {
+        QTest::addColumn<QString>("modello");
+        QTest::newRow("current sheet") << u"_QD52VREL_05.html"_s;
+        QTest::newRow("earlier sheet") << u"_HW52VREL_05.html"_s;
+    }
+    void participantTotalLabelled() {
+        QFETCH(QString, modello);
+        Fixture f;
+        QVERIFY(f.prepara());
+        doc::Documento d;
+        QString motivo;
+        QVERIFY2(d.carica(f.cartella + u"templates/"_s + modello, &motivo), qPrintable(motivo));
+        printing::riempiScheda(
+            d, edizione({{u"NumAll0"_s, 10}, {u"NumAll1"_s, 1}, {u"NumAll2"_s, 2}, {u"NumAll3"_s, 13}}),
+            false);
+        const QString testo = d.testoCorpo();
+        QVERIFY2(
+            contieneInOrdine(testo, {u"PARTECIPANTI"_s, u"Destinatari"_s, u"Tutor"_s, u"Accompagnatori"_s,
+                                     u"n. Totale partecipanti edizione"_s, u"10"_s, u"1"_s, u"2"_s, u"13"_s}),
+            qPrintable(testo));
+        QVERIFY2(!testo.contains(u"Altri"_s), qPrintable(testo));
+    }
+
     void expenseSheetInPositionOrderWithTotals() {
         Fixture f;
         QVERIFY(f.prepara());

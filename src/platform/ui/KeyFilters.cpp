@@ -273,13 +273,7 @@ private:
         }
         if (spazio > 0 || m_box->hasSelectedText())
             m_box->insert(testo.left(spazio));
-        m_ui.msgBox(
-            u"Il testo incollato è stato troncato: la casella accetta al massimo %1 caratteri, "
-            u"e dei %2 incollati ne sono stati inseriti %3.\r\nControllare la fine del testo e, se serve, "
-            u"abbreviarlo."_s.arg(m_box->maxLength())
-                .arg(testo.size())
-                .arg(spazio),
-            Buttons::Ok, Icon::Information, u"Testo troncato"_s);
+        avvisaTestoTroncato(m_ui, m_box->maxLength(), testo.size(), spazio);
     }
 
     QLineEdit* m_box;
@@ -289,6 +283,15 @@ private:
 };
 
 } // namespace
+
+void avvisaTestoTroncato(Ui& ui, qsizetype massimo, qsizetype incollati, qsizetype inseriti) {
+    ui.msgBox(u"Il testo incollato è stato troncato: la casella accetta al massimo %1 caratteri, "
+              u"e dei %2 incollati ne sono stati inseriti %3.\r\nControllare la fine del testo e, se serve, "
+              u"abbreviarlo."_s.arg(massimo)
+                  .arg(incollati)
+                  .arg(inseriti),
+              Buttons::Ok, Icon::Information, u"Testo troncato"_s);
+}
 
 void collegaFiltro(QLineEdit* box, Ui& ui, FiltroTasti filtro) {
     new FiltroCampo(box, ui, filtro);

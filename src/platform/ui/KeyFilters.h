@@ -40,4 +40,8 @@ void collegaFiltro(QLineEdit* box, Ui& ui, FiltroTasti filtro);
 // and how long it may be. collegaFiltro does it too.
 void collegaLimite(QLineEdit* box, Ui& ui);
 
+// The message of a paste that the box's length cut: `inseriti` of the `incollati` characters went
+// in a box of at most `massimo`. Every box that cuts a paste says it with this.
+void avvisaTestoTroncato(Ui& ui, qsizetype massimo, qsizetype incollati, qsizetype inseriti);
+
 } // namespace ui

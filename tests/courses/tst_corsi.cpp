@@ -463,6 +463,9 @@ private slots:
         Corsi w(a.stato, a.servizi);
         QLineEdit* scorta = w.scheda1()->txtNumAll[2];
         QCOMPARE(scorta->text(), u"0"_s);
+        // A count the user can enter: a closed box is never written on entry or exit.
+        w.scheda1()->chkGISI->setChecked(true);
+        QVERIFY(scorta->isEnabled());
         QFocusEvent dentro(QEvent::FocusIn);
         QFocusEvent fuori(QEvent::FocusOut);
         QCoreApplication::sendEvent(scorta, &dentro);

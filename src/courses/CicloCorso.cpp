@@ -40,13 +40,21 @@ std::vector<std::pair<QString, bool>> pulsantiInserimento() {
             {u"cmdStampa"_s, false}};
 }
 
-int NumeroCampo(const QString& testo) {
-    const std::optional<double> n = core::numeroDaTesto(testo.trimmed());
-    if (!n)
+std::optional<int> NumeroCasella(const QString& testo, NonNumero nonNumero) {
+    const QString t = testo.trimmed();
+    if (t.isEmpty())
         return 0;
+    const std::optional<int> rifiuto = nonNumero == NonNumero::Zero ? std::optional<int>(0) : std::nullopt;
+    const std::optional<double> n = core::numeroDaTesto(t);
+    if (!n)
+        return rifiuto;
     bool ok = false;
     const qint32 v = core::CLng(*n, &ok);
-    return ok ? v : 0;
+    return ok ? std::optional<int>(v) : rifiuto;
+}
+
+int NumeroCampo(const QString& testo) {
+    return NumeroCasella(testo, NonNumero::Zero).value_or(0);
 }
 
 QString FormattaDurata(const QString& testo) {
@@ -57,12 +65,21 @@ QString FormattaDurata(const QString& testo) {
 }
 
 TotaliPartecipanti calcolaTotali(const QString& destinatari, const QString& tutor,
-                                 const QString& accompagnatori) {
+                                 const QString& accompagnatori, NonNumero nonNumero) {
+    // A part not typed yet, or refused as no number, leaves its sums unset.
+    const auto parte = [nonNumero](const QString& testo) -> std::optional<int> {
+        if (testo.trimmed().isEmpty())
+            return std::nullopt;
+        return NumeroCasella(testo, nonNumero);
+    };
+    const std::optional<int> d = parte(destinatari);
+    const std::optional<int> u = parte(tutor);
+    const std::optional<int> a = parte(accompagnatori);
     TotaliPartecipanti t;
-    if (!tutor.isEmpty() && !accompagnatori.isEmpty())
-        t.tutorAccompagnatori = NumeroCampo(tutor) + NumeroCampo(accompagnatori);
-    if (!destinatari.isEmpty() && !tutor.isEmpty() && !accompagnatori.isEmpty())
-        t.totale = NumeroCampo(destinatari) + NumeroCampo(tutor) + NumeroCampo(accompagnatori);
+    if (u && a)
+        t.tutorAccompagnatori = *u + *a;
+    if (d && u && a)
+        t.totale = *d + *u + *a;
     return t;
 }
 
@@ -337,7 +354,7 @@ bool CicloCorso::InserisciCorso() {
             return false;
         }
         // Nothing was stored: a retry inserts again under a fresh code.
-        if (!ui::chiediRiprova(m_ui, st, u"InserisciCorso"_s))
+        if (!ui::chiediRiprova(m_ui, st, u"ProgrCorso"_s))
             return false;
     }
     s.SchedaVuota = false;
@@ -362,6 +379,17 @@ bool CicloCorso::SalvaCorso() {
     if (!Verifica())
         return false;
     return AggQuery() == Scrittura::Scritta;
+}
+
+void CicloCorso::SceltaPreventivo() {
+    const StatoScheda& s = m_vista.stato();
+    if (m_state.DomandaBloccata || s.EdizioneRegistrata)
+        return;
+    if (s.SchedaVuota && !s.NuovaEdizione) {
+        (void)Verifica();
+        return;
+    }
+    (void)SalvaCorso();
 }
 
 void CicloCorso::cmdSalva_Click() {

@@ -156,20 +156,28 @@ bool MostraEsitoVerifica(ui::Ui& ui, VistaScheda& vista, const EsitoVerificaCors
 // The toolbar while a new edition is entered: each button by name, enabled or not.
 std::vector<std::pair<QString, bool>> pulsantiInserimento();
 
+// What a numeric box's text that is no number gives: 0 (the current sheet reads it so) or nothing
+// (the earlier sheet refuses it, and its checks say so).
+enum class NonNumero { Zero, Rifiuto };
 // A numeric box's text as a whole number: the empty text is 0; "1.234" is 1234 (Italian
-// grouping), a fraction is rounded half to even; a text that is no number is 0.
+// grouping), a fraction is rounded half to even; a text that is no number, or too large, gives
+// `nonNumero`'s answer.
+std::optional<int> NumeroCasella(const QString& testo, NonNumero nonNumero);
+// A numeric box's text as the current sheet reads it: NumeroCasella() with a text that is no
+// number read as 0.
 int NumeroCampo(const QString& testo);
 // The stay and total durations as they are shown while typed: "1234" -> "1.234"; a text that
 // is no number becomes empty.
 QString FormattaDurata(const QString& testo);
 // The derived counts: participants (recipients + tutors + escorts) and tutors + escorts, each
-// only when all its parts are typed; the total duration (travel + stay) likewise.
+// only when all its parts are typed (and, with NonNumero::Rifiuto, are numbers); the total
+// duration (travel + stay) likewise.
 struct TotaliPartecipanti {
     std::optional<int> totale;              // txtNumAll(3)
     std::optional<int> tutorAccompagnatori; // txtNumAll(4)
 };
 TotaliPartecipanti calcolaTotali(const QString& destinatari, const QString& tutor,
-                                 const QString& accompagnatori);
+                                 const QString& accompagnatori, NonNumero nonNumero = NonNumero::Zero);
 std::optional<int> durataTotale(const QString& giorniViaggio, const QString& durata);
 
 // True when the sheet's edition holds the value read in every column the save writes
@@ -226,6 +234,10 @@ public:
     bool InserisciCorso();
     // A new edition: inserted, with the "Inserimento Corso" box. A stored one: checked, written.
     bool SalvaCorso();
+    // The expense tab chosen on an edition without its row: a new edition is saved (checked and
+    // inserted); on the empty sheet the checks show what is missing, and nothing is written.
+    // A locked application only shows the tab.
+    void SceltaPreventivo();
 
     void cmdSalva_Click();
     void cmdInserisci_Click();

@@ -86,6 +86,8 @@ public:
 
     // Writes the shown stored edition; never checks.
     Esito AggQuery();
+    // The edition's checks, each failure shown; true when they passed.
+    bool verificaCorso();
     // Checks and writes the shown edition, then moves: "Primo", "Precedente", "Successivo",
     // "Ultimo", or "Vai" to `CorsoScelto`.
     void Naviga(const QString& direzione);
@@ -177,7 +179,6 @@ private:
     void cmdStampa_Click();
 
     // The edition's checks, expense grid, recomputation, partner grids and macrocourse copy.
-    bool verificaCorso();
     [[nodiscard]] db::Status caricaGrigliaSpese();
     void mostraGrigliaSpese(const QString& titolo);
     void ricalcolaSpeseSeVariate();

@@ -28,9 +28,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace courses {
 
 void Corsi::SSTab1_Click(int indice) {
-    // A locked application is never written: the tab change only shows the tab.
-    if (indice == scheda::Preventivo && !m_stato.EdizioneRegistrata && !m_state.DomandaBloccata)
-        (void)m_ciclo->SalvaCorso();
+    if (indice == scheda::Preventivo)
+        m_ciclo->SceltaPreventivo();
     m_ContestoAiuto = 6000;
 }
 

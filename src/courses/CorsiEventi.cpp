@@ -1,6 +1,7 @@
 // The classification lists' cascade and the field events of the sheet.
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
+#include "courses/RoutineScheda.h"
 #include "courses/SpeseLavoro.h"
 
 #include "core/AppState.h"
@@ -93,13 +94,12 @@ bool Corsi::eventFilter(QObject* watched, QEvent* e) {
         box && (std::find(t1.txtNumAll.begin(), t1.txtNumAll.end(), box) != t1.txtNumAll.end() ||
                 std::find(t2.txtDurataOre.begin(), t2.txtDurataOre.end(), box) != t2.txtDurataOre.end());
     if (e->type() == QEvent::FocusIn) {
-        if ((conteggio || box == t2.txtNumGGviaggio) && !box->isReadOnly() &&
-            !box->text().trimmed().isEmpty() && core::numeroDaTesto(box->text().trimmed()).value_or(1) == 0)
-            box->clear();
+        if (conteggio || box == t2.txtNumGGviaggio)
+            CasellaNumericaFocus(box, true, m_state.DomandaBloccata);
         return QDialog::eventFilter(watched, e);
     }
-    if ((conteggio || box == t2.txtNumAllSostLing) && box->text().isEmpty())
-        box->setText(u"0"_s);
+    if (conteggio || box == t2.txtNumAllSostLing)
+        CasellaNumericaFocus(box, false, m_state.DomandaBloccata);
     // The totals of participants are derived: leaving them recomputes nothing.
     if (box != t1.txtNumAll[3] && box != t1.txtNumAll[4])
         ricalcolaSpeseSeVariate();
@@ -235,14 +235,7 @@ void Corsi::txtNumAll_Change() {
 }
 
 void Corsi::txtDurataOre_Change(int i) {
-    QLineEdit* box = m_tab2->txtDurataOre[i];
-    const QString formattato = FormattaDurata(box->text());
-    // A grouped four-digit number would not fit the box: it stays as typed.
-    if (formattato != box->text() && formattato.size() <= box->maxLength()) {
-        const int cursore = box->cursorPosition();
-        box->setText(formattato);
-        box->setCursorPosition(std::min(cursore, int(formattato.size())));
-    }
+    RiformattaDurata(m_tab2->txtDurataOre[i]);
     txtNumGGviaggio_Change();
 }
 
@@ -254,46 +247,23 @@ void Corsi::txtNumGGviaggio_Change() {
 }
 
 void Corsi::chkGISI_Click() {
-    SchedaPartecipanti& t1 = *m_tab1;
-    if (m_state.DomandaBloccata)
-        return;
-    if (t1.chkGISI->isChecked()) {
-        t1.txtNumAll[2]->setEnabled(true);
-    } else {
-        t1.txtNumAll[2]->setEnabled(false);
-        t1.txtNumAll[2]->setText(u"0"_s);
-    }
+    RispostaGI(m_tab1->chkGISI, m_tab1->txtNumAll[2], m_state.DomandaBloccata);
 }
 
 void Corsi::chkSLSI_Click() {
     SchedaDurata& t2 = *m_tab2;
-    if (t2.chkSLSI->isChecked()) {
-        t2.txtDurataOre[1]->setEnabled(!m_state.DomandaBloccata);
-    } else {
-        t2.txtDurataOre[1]->setEnabled(false);
-        t2.txtDurataOre[1]->setText(u"0"_s);
-    }
+    RispostaSL(t2.chkSLSI, t2.chkSLNO, t2.txtDurataOre[1], m_state.DomandaBloccata, true);
 }
 
 void Corsi::chkSLNO_Click() {
     SchedaDurata& t2 = *m_tab2;
-    if (!t2.chkSLNO->isChecked())
-        return;
-    t2.txtDurataOre[1]->setEnabled(false);
-    t2.txtDurataOre[1]->setText(u"0"_s);
+    RispostaSL(t2.chkSLSI, t2.chkSLNO, t2.txtDurataOre[1], m_state.DomandaBloccata, true);
 }
 
 void Corsi::chkPreSI_Click() {
     SchedaDurata& t2 = *m_tab2;
-    if (t2.chkPreSI->isChecked()) {
-        t2.FraPrec->setEnabled(!m_state.DomandaBloccata);
-        return;
-    }
-    t2.FraPrec->setEnabled(false);
-    for (QLineEdit* b : {t2.txtBando, t2.txtAutorita, t2.txtMisura})
-        b->clear();
-    t2.mskDataPresentazione->clearDate();
-    t2.mskDataScadenza->clearDate();
+    RispostaPre(t2.chkPreSI, t2.FraPrec, {t2.txtBando, t2.txtAutorita, t2.txtMisura},
+                {t2.mskDataPresentazione, t2.mskDataScadenza}, m_state.DomandaBloccata);
 }
 
 } // namespace courses

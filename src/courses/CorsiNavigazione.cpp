@@ -4,6 +4,7 @@
 #include "courses/ElencoCorsi.h"
 #include "courses/LegamiCorsi.h"
 #include "courses/PannelloSpese.h"
+#include "courses/RoutineScheda.h"
 #include "courses/SpeseLavoro.h"
 
 #include "core/AppState.h"
@@ -27,7 +28,7 @@ namespace courses {
 
 bool Corsi::AggControl(const QString& corso) {
     // The set may have changed (an insertion, a deletion): read it again first.
-    if (!m_nav.rileggi(u"AggControl"_s) || !m_nav.posizionaSu(corso))
+    if (!m_nav.rileggiSu(corso))
         return false;
     return caricaPosizione();
 }
@@ -80,19 +81,12 @@ void Corsi::anomalia(const db::Status& st) {
     (void)st;
     // A transmitted application keeps its editions: nothing to offer but leaving.
     if (m_state.DomandaBloccata) {
-        m_services.ui->msgBox(u"Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"_s +
-                                  data::messaggioDomandaBloccata(),
-                              ui::Buttons::Ok, ui::Icon::Critical, u"Anomalia del corso"_s);
+        m_services.ui->msgBox(TestoAnomalia() + u"\r\n"_s + data::messaggioDomandaBloccata(), ui::Buttons::Ok,
+                              ui::Icon::Critical, TitoloAnomalia);
         chiudi();
         return;
     }
-    const ui::Answer r = m_services.ui->msgBox(
-        u"Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"
-        u"E' possibile che il precedente tentativo di salvataggio non sia andato a buon fine.\r\n"
-        u"Si consiglia di eliminare il corso in questione, quindi reinserirlo al successivo avvio.\r\n"
-        u"Eliminare il corso?"_s,
-        ui::Buttons::YesNo, ui::Icon::Critical, u"Anomalia del corso"_s);
-    if (r == ui::Answer::Yes) {
+    if (ChiediEliminaAnomalia(*m_services.ui)) {
         bool trovata = false;
         const db::Status del =
             EliminaEdizione(db(), m_state.NumDomaCorrente, qint32(m_state.SedeCorrente.toInt()),

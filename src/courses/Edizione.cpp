@@ -64,8 +64,6 @@ const QStringList kColonneEdizione = {
     u"EstremiAccordo"_s,
 };
 
-const QString kChiave = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
-
 // An empty text is stored as the empty text, not as Null, as the sheet's boxes give it.
 db::Value testo(const QString& s) {
     return db::Value(s.isNull() ? u""_s : s);
@@ -124,8 +122,8 @@ db::Fields campi(const Edizione& e) {
 QString sqlRigheSpese(RigheSpese quali) {
     return u"SELECT CodCentro, CodSpesa, DescrizioneSpesa, EtiGG, Giorni, EtiORE, Ore, EtiTtutorDest, "
            u"Dest, EtiEuro, UCS, EtiTotale, TotaleSpesa, Calcolo, posizione FROM "_s +
-           (quali == RigheSpese::Registrate ? u"CorsiPropSpese"_s : u"CorsiPropSpeseApp"_s) + kChiave +
-           u" ORDER BY CodCentro, CodSpesa"_s;
+           (quali == RigheSpese::Registrate ? u"CorsiPropSpese"_s : u"CorsiPropSpeseApp"_s) +
+           ClausolaEdizione + u" ORDER BY CodCentro, CodSpesa"_s;
 }
 
 db::Status inserisci(db::Connection& db, const Edizione& ed) {
@@ -181,7 +179,7 @@ QString FiltroCorso(qint32 numDoma, qint32 sede, const QString& corso) {
 db::Status LeggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
                          Edizione& ed) {
     db::Recordset rs(&db);
-    if (db::Status st = rs.open(u"SELECT * FROM QryCorsi"_s + kChiave, chiave(numDoma, sede, corso));
+    if (db::Status st = rs.open(u"SELECT * FROM QryCorsi"_s + ClausolaEdizione, chiave(numDoma, sede, corso));
         !st.ok())
         return st;
     if (rs.eof())
@@ -302,7 +300,7 @@ db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta, co
     if (rigaScritta || righeScritte) {
         if (db::Status st = db.execute(u"UPDATE CorsiProp SET PFA = 1, CompoResp = NULL, CodQualif = '', "
                                        u"Percorso = 'S'"_s +
-                                           kChiave,
+                                           ClausolaEdizione,
                                        k);
             !st.ok())
             return st;

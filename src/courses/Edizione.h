@@ -84,6 +84,11 @@ QString codiceVoce(const QString& voce, int n);
 // The first word of an entry ("IT  ITALIA" -> "IT"); empty for an empty text.
 QString primaParola(const QString& voce);
 
+// The clause that picks an edition's rows in its tables, by NumDoma, SedeInteressata and Corso
+// (the parameters in that order); both sheets read and write their editions through it.
+inline const QString ClausolaEdizione =
+    QStringLiteral(" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?");
+
 // The filter text that names an edition: "NumDoma=7 AND SedeInteressata=2 AND Corso = '0003'".
 QString FiltroCorso(qint32 numDoma, qint32 sede, const QString& corso);
 

@@ -17,9 +17,10 @@ namespace {
 
 constexpr int RuoloNonAmmessa = Qt::UserRole + 1;
 
-// Fills a list from a statement whose first column is the code and second the description.
+} // namespace
+
 db::Status riempi(db::Connection& db, const QString& sql, const QList<db::Value>& params, Lista& lista,
-                  bool soloCodice = false) {
+                  bool soloCodice) {
     db::Recordset rs(&db);
     if (db::Status st = rs.open(sql, params); !st.ok())
         return st;
@@ -33,8 +34,6 @@ db::Status riempi(db::Connection& db, const QString& sql, const QList<db::Value>
     lista = std::move(out);
     return db::Status::success();
 }
-
-} // namespace
 
 QString testoVoce(const QString& codice, const QString& descrizione) {
     return codice + u"  "_s + descrizione;

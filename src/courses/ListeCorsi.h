@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/db/Status.h"
+#include "platform/db/Value.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -31,6 +33,11 @@ using Lista = std::vector<VoceLista>;
 
 // "<code>  <description>".
 QString testoVoce(const QString& codice, const QString& descrizione);
+// Fills a list from a statement whose first column is the code and second the description:
+// the empty entry, then "<code>  <description>" (the code alone with `soloCodice`). The list is
+// left as it was unless every row was read.
+[[nodiscard]] db::Status riempi(db::Connection& db, const QString& sql, const QList<db::Value>& params,
+                                Lista& lista, bool soloCodice = false);
 // The index of the first entry with that code; -1 when none (the empty entry never matches).
 int indiceCodice(const Lista& lista, const QString& codice);
 

@@ -49,6 +49,10 @@ bool NavigazioneCorsi::posizionaSu(const QString& corso) {
     return true;
 }
 
+bool NavigazioneCorsi::rileggiSu(const QString& corso) {
+    return rileggi(u"CountCorsi"_s) && posizionaSu(corso);
+}
+
 QString NavigazioneCorsi::corso() const {
     return m_pos >= 0 && m_pos < m_codici.size() ? m_codici.at(m_pos) : QString();
 }

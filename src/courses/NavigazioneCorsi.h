@@ -48,6 +48,9 @@ public:
     bool rileggi(const QString& titolo);
     // Puts the position on that code; false when it is not among the codes.
     bool posizionaSu(const QString& corso);
+    // Before a sheet loads `corso`: the codes read again (the box of a failure is titled
+    // "CountCorsi", as every count of the editions) and the position put on it.
+    bool rileggiSu(const QString& corso);
 
     const QStringList& codici() const { return m_codici; }
     int posizione() const { return m_pos; }

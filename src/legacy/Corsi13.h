@@ -231,7 +231,6 @@ private:
     void cmbAzione_Click();
     void txtNumAll_Change();
     void txtDurataOre_Change(int i);
-    void casellaNumerica_Focus(QLineEdit* box, bool entrata);
     void chkGISI_Click();
     void chkSLNO_Click();
     void chkSLSI_Click();

@@ -8,6 +8,7 @@
 #include "courses/ElencoCorsi.h"
 #include "printing/FinestreStampa.h"
 #include "printing/SchedeEdizione.h"
+#include "printing/StampaBozzaCorso.h"
 
 #include "core/AppState.h"
 #include "core/General.h"
@@ -181,20 +182,22 @@ void Corsi13::cmdVai_Click() {
 void Corsi13::cmdStampa_Click() {
     if (m_NuovoCorso || m_InserimentoInCorso)
         return;
-    // A locked application prints its stored edition as it is: nothing to check or write.
-    if (!m_state.DomandaBloccata && (!m_ciclo->Verifica() || AggQuery() != Esito::Scritta))
-        return;
-    const QString corso = m_state.CorsoCorrente;
-    m_state.TipoStampa = u"BOZZA CORSO"_s;
-    printing::SchedeEdizione schede;
-    printing::ViewStam stampa(m_state, m_services, &schede, this);
-    m_services.ui->showModal(&stampa);
-    const bool riuscita = stampa.riuscita();
-    if (AggControl(corso))
+    printing::AzioniBozzaCorso azioni;
+    azioni.verifica = [this] { return m_ciclo->Verifica(); };
+    azioni.salva = [this] { return AggQuery() == Esito::Scritta; };
+    azioni.stampa = [this] {
+        printing::SchedeEdizione schede;
+        printing::ViewStam stampa(m_state, m_services, &schede, this);
+        m_services.ui->showModal(&stampa);
+        return stampa.riuscita();
+    };
+    azioni.ricarica = [this](const QString& corso) {
+        if (!AggControl(corso))
+            return false;
         AggiornaPulsantiNavigazione();
-    if (riuscita)
-        m_services.ui->msgBox(u"Stampa Bozza del Corso effettuata."_s, ui::Buttons::Ok, ui::Icon::Information,
-                              u"Stampa Corso"_s);
+        return true;
+    };
+    (void)printing::StampaBozzaCorso(m_state, *m_services.ui, db(), lblCorso->text(), azioni);
 }
 
 void Corsi13::reject() {

@@ -7,6 +7,7 @@
 #include "legacy/SpeseCorsi13.h"
 
 #include "courses/CicloCorso.h"
+#include "courses/RoutineScheda.h"
 
 #include "core/AppState.h"
 #include "core/Services.h"
@@ -72,18 +73,12 @@ void Corsi13::collegaEventi() {
     for (QLineEdit* b : txtDurataOre)
         b->installEventFilter(this);
     connect(txtDenCorso, &QLineEdit::textChanged, lblDenCorso, &QLabel::setText);
+    // Each pair's boxes exclude each other by themselves: a "NO" clears its "SI", whose handler
+    // then closes what the answer governs.
     connect(chkGISI, &QCheckBox::toggled, this, [this] { chkGISI_Click(); });
-    connect(chkGINO, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            chkGISI->setChecked(false);
-    });
     connect(chkSLSI, &QCheckBox::toggled, this, [this] { chkSLSI_Click(); });
     connect(chkSLNO, &QCheckBox::toggled, this, [this] { chkSLNO_Click(); });
     connect(chkPreSI, &QCheckBox::toggled, this, [this] { chkPreSI_Click(); });
-    connect(chkPreNo, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            chkPreSI->setChecked(false);
-    });
     connect(schedaSpese, &SchedaSpese13::costoTotaleScritto, this, [this](double totale) {
         // The fee stored the total itself: what was read follows it.
         m_totale = totale;
@@ -91,10 +86,10 @@ void Corsi13::collegaEventi() {
         m_mostrata.costoTotale = totale;
     });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i != pagina13::Spese || m_caricamento || m_state.DomandaBloccata)
+        if (i != courses::scheda::Preventivo || m_caricamento || m_state.DomandaBloccata)
             return;
         if (!m_CorsoInserito) {
-            cmdSalva_Click();
+            m_ciclo->SceltaPreventivo();
             return;
         }
         // A stored edition without lines gets its macrocourse's, computed from its stored counts, at once.
@@ -225,16 +220,16 @@ void Corsi13::cmbMacrocorso_Click() {
 }
 
 void Corsi13::txtNumAll_Change() {
-    const auto n = [&](int i) { return NumeroCasella(txtNumAll[size_t(i)]->text()); };
-    const auto pieno = [&](int i) { return !txtNumAll[size_t(i)]->text().trimmed().isEmpty(); };
     // Totals wait while a box is empty or holds no number.
-    if (pieno(1) && pieno(2) && n(1) && n(2))
-        txtNumAll[4]->setText(QString::number(*n(1) + *n(2)));
-    if (pieno(0) && pieno(1) && pieno(2) && n(0) && n(1) && n(2)) {
-        const QSignalBlocker b(txtNumAll[3]);
-        txtNumAll[3]->setText(QString::number(*n(0) + *n(1) + *n(2)));
-    } else {
+    const courses::TotaliPartecipanti t = courses::calcolaTotali(
+        txtNumAll[0]->text(), txtNumAll[1]->text(), txtNumAll[2]->text(), courses::NonNumero::Rifiuto);
+    if (t.tutorAccompagnatori)
+        txtNumAll[4]->setText(QString::number(*t.tutorAccompagnatori));
+    if (!t.totale)
         return;
+    {
+        const QSignalBlocker b(txtNumAll[3]);
+        txtNumAll[3]->setText(QString::number(*t.totale));
     }
     // The stored edition's lines follow the counts as they are typed; leaving without storing the
     // counts puts them back.
@@ -254,22 +249,9 @@ bool Corsi13::eventFilter(QObject* watched, QEvent* e) {
             box && (std::find(txtNumAll.begin(), txtNumAll.end(), box) != txtNumAll.end() ||
                     std::find(txtDurataOre.begin(), txtDurataOre.end(), box) != txtDurataOre.end());
         if (numerica)
-            casellaNumerica_Focus(box, e->type() == QEvent::FocusIn);
+            courses::CasellaNumericaFocus(box, e->type() == QEvent::FocusIn, m_state.DomandaBloccata);
     }
     return QDialog::eventFilter(watched, e);
-}
-
-void Corsi13::casellaNumerica_Focus(QLineEdit* box, bool entrata) {
-    // A locked application's sheet shows what is stored: nothing is written into it.
-    if (m_state.DomandaBloccata || box->isReadOnly() || !box->isEnabled())
-        return;
-    const QString testo = box->text().trimmed();
-    if (entrata) {
-        if (!testo.isEmpty() && core::numeroDaTesto(testo).value_or(1) == 0)
-            box->clear();
-    } else if (box->text().isEmpty()) {
-        box->setText(u"0"_s);
-    }
 }
 
 void Corsi13::aggiornaTotale() {
@@ -279,6 +261,8 @@ void Corsi13::aggiornaTotale() {
 }
 
 void Corsi13::txtDurataOre_Change(int i) {
+    // Written by code too: the load and the macrocourse's durations show grouped like typed ones.
+    courses::RiformattaDurata(txtDurataOre[size_t(i)]);
     if (m_caricamento)
         return;
     // This action's training activity lasts as long as the course: box 1 always takes box 0's.
@@ -289,44 +273,21 @@ void Corsi13::txtDurataOre_Change(int i) {
 }
 
 void Corsi13::chkGISI_Click() {
-    if (chkGISI->isChecked()) {
-        const QSignalBlocker b(chkGINO);
-        chkGINO->setChecked(false);
-        txtNumAll[2]->setEnabled(!m_state.DomandaBloccata);
-    } else {
-        txtNumAll[2]->setText(u"0"_s);
-        txtNumAll[2]->setEnabled(false);
-    }
+    courses::RispostaGI(chkGISI, txtNumAll[2], m_state.DomandaBloccata);
 }
 
+// The training activity's duration stays closed here: "SI" opens nothing, "NO" shows "0".
 void Corsi13::chkSLSI_Click() {
-    if (chkSLSI->isChecked()) {
-        const QSignalBlocker b(chkSLNO);
-        chkSLNO->setChecked(false);
-    }
+    courses::RispostaSL(chkSLSI, chkSLNO, txtDurataOre[1], m_state.DomandaBloccata, false);
 }
 
 void Corsi13::chkSLNO_Click() {
-    if (!chkSLNO->isChecked())
-        return;
-    const QSignalBlocker b(chkSLSI);
-    chkSLSI->setChecked(false);
-    txtDurataOre[1]->setText(u"0"_s);
-    txtDurataOre[1]->setEnabled(false);
+    courses::RispostaSL(chkSLSI, chkSLNO, txtDurataOre[1], m_state.DomandaBloccata, false);
 }
 
 void Corsi13::chkPreSI_Click() {
-    if (chkPreSI->isChecked()) {
-        const QSignalBlocker b(chkPreNo);
-        chkPreNo->setChecked(false);
-        FraPrec->setEnabled(!m_state.DomandaBloccata);
-        return;
-    }
-    FraPrec->setEnabled(false);
-    if (m_caricamento)
-        return;
-    for (QLineEdit* b : {txtBando, txtAutorita, txtMisura})
-        b->clear();
+    courses::RispostaPre(chkPreSI, FraPrec, {txtBando, txtAutorita, txtMisura},
+                         {mskDataPresentazione, mskDataScadenza}, m_state.DomandaBloccata);
 }
 
 DatiVerificaCorso13 Corsi13::datiVerifica() const {

@@ -8,6 +8,7 @@
 #include "courses/GrigliePartner.h"
 
 #include "courses/CicloCorso.h"
+#include "courses/RoutineScheda.h"
 
 #include "core/AppState.h"
 #include "core/General.h"
@@ -40,14 +41,13 @@ bool Corsi13::riempiListe() {
     return courses::caricaListe(
         *m_services.ui,
         {
-            {cmbMacrocorso, u"IniMacrocorso",
-             [&](Lista& l) { return courses::IniMacrocorso(cn, progetto, l); }},
+            {cmbMacrocorso, u"IniAzione", [&](Lista& l) { return courses::IniMacrocorso(cn, progetto, l); }},
             {cmbAsse, u"IniAsse", [&](Lista& l) { return courses::IniAsse(cn, l); }},
             {cmbMisura, u"IniMisura", [&](Lista& l) { return courses::IniMisura(cn, l); }},
             {cmbAzione, u"IniAzione", [&](Lista& l) { return courses::IniAzione(cn, l); }},
-            {cmbSpeseViaggi, u"IniPaesi", [&](Lista& l) { return IniPaesi13(cn, l); }},
+            {cmbSpeseViaggi, u"IniCert", [&](Lista& l) { return IniPaesi13(cn, l); }},
             {cmbDest, u"IniDesta", [&](Lista& l) { return courses::IniDesta(cn, {}, {}, {}, l); }},
-            {cmbCert, u"IniCert", [&](Lista& l) { return IniCert(cn, l); }},
+            {cmbCert, u"IniCert", [&](Lista& l) { return courses::IniCert(cn, l); }},
         });
 }
 
@@ -72,7 +72,7 @@ void Corsi13::Form_Load() {
         return;
     }
     SSTab1->setCurrentIndex(0);
-    if (!m_nav->rileggi(u"Form_Load"_s)) {
+    if (!m_nav->rileggi(u"CountCorsi"_s)) {
         m_daChiudere = true;
         return;
     }
@@ -140,7 +140,7 @@ void Corsi13::mostraEdizione(const Edizione13& e) {
 
 bool Corsi13::AggControl(const QString& corso) {
     // The set may have changed (an insertion, a deletion): read it again first.
-    if (!m_nav->rileggi(u"AggControl"_s) || !m_nav->posizionaSu(corso))
+    if (!m_nav->rileggiSu(corso))
         return false;
     return caricaPosizione();
 }
@@ -181,13 +181,7 @@ bool Corsi13::caricaPosizione() {
 
 bool Corsi13::anomalia(const QString& corso, const db::Status& st) {
     // A locked application offers no deletion.
-    if (!m_state.DomandaBloccata &&
-        m_services.ui->msgBox(
-            u"Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"
-            u"E' possibile che il precedente tentativo di salvataggio non sia andato a buon fine.\r\n"
-            u"Si consiglia di eliminare il corso in questione, quindi reinserirlo al successivo "
-            u"avvio.\r\nEliminare il corso?"_s,
-            ui::Buttons::YesNo, ui::Icon::Critical, u"Anomalia del corso"_s) == ui::Answer::Yes) {
+    if (!m_state.DomandaBloccata && courses::ChiediEliminaAnomalia(*m_services.ui)) {
         const std::vector<QString> prima(m_nav->codici().begin(), m_nav->codici().end());
         const QString vicino = courses::vicinoDopoEliminazione(prima, corso);
         bool trovata = false;

@@ -21,8 +21,6 @@ db::Value codiceNumerico(const QString& codice) {
     return codice.isEmpty() ? db::Value::null() : db::Value(codice);
 }
 
-const QString kChiave = u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s;
-
 } // namespace
 
 const QStringList& colonneEdizione13() {
@@ -84,9 +82,9 @@ db::Status LeggiEdizione13(db::Connection& db, qint32 numDoma, qint32 sede, cons
     if (db::Status st = courses::LeggiEdizione(db, numDoma, sede, corso, e); !st.ok())
         return st;
     db::Recordset rs(&db);
-    if (db::Status st =
-            rs.open(u"SELECT chkPOC_3, chkPOC_4, chkPOC_5, DesStato, DesCert FROM QryCorsi"_s + kChiave,
-                    {db::Value(qint64(numDoma)), db::Value(qint64(sede)), db::Value(corso)});
+    if (db::Status st = rs.open(u"SELECT chkPOC_3, chkPOC_4, chkPOC_5, DesStato, DesCert FROM QryCorsi"_s +
+                                    courses::ClausolaEdizione,
+                                {db::Value(qint64(numDoma)), db::Value(qint64(sede)), db::Value(corso)});
         !st.ok())
         return st;
     if (rs.eof())
@@ -169,8 +167,10 @@ db::Status InserisciEdizione13(db::Connection& db, Edizione13& ed, const RigheNu
         db::Value(nuova.poc(3)), db::Value(nuova.poc(4)),          db::Value(nuova.poc(5)),
         db::Value(totale),       db::Value(qint64(nuova.numDoma)), db::Value(qint64(nuova.sede)),
         db::Value(nuova.corso)};
-    if (db::Status st = db.execute(
-            u"UPDATE CorsiProp SET chkPOC_3 = ?, chkPOC_4 = ?, chkPOC_5 = ?, CostoTotale = ?"_s + kChiave, p);
+    if (db::Status st =
+            db.execute(u"UPDATE CorsiProp SET chkPOC_3 = ?, chkPOC_4 = ?, chkPOC_5 = ?, CostoTotale = ?"_s +
+                           courses::ClausolaEdizione,
+                       p);
         !st.ok())
         return st;
     if (db::Status st = tr.commit(); !st.ok())

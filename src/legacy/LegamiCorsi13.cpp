@@ -5,6 +5,7 @@
 #include "legacy/Corsi13.h"
 #include "legacy/VerificaCorso13.h"
 
+#include "courses/CicloCorso.h"
 #include "courses/Edizione.h"
 #include "courses/LegamiCorsi.h"
 
@@ -59,7 +60,7 @@ const Aggiunta* aggiunta(QStringView colonna) {
 // A count or duration box as the edition holds it: a decimal rounded half to even, an empty box 0;
 // nothing for a text that is no number (the checks refuse it before any save).
 std::optional<int> numero(const QString& testo) {
-    return NumeroCasella(testo);
+    return courses::NumeroCasella(testo, courses::NonNumero::Rifiuto);
 }
 
 // A box over a whole-number column: `mostrato` is the text the load puts in it. Written as the

@@ -9,31 +9,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace legacy {
 
-namespace {
-
-db::Status riempi(db::Connection& db, const QString& sql, courses::Lista& lista) {
-    db::Recordset rs(&db);
-    if (db::Status st = rs.open(sql); !st.ok())
-        return st;
-    courses::Lista out{courses::VoceLista{}};
-    while (!rs.eof()) {
-        const QString codice = rs.value(0).toString();
-        out.push_back({courses::testoVoce(codice, rs.value(1).toString()), codice});
-        if (db::Status st = rs.moveNext(); !st.ok())
-            return st;
-    }
-    lista = std::move(out);
-    return db::Status::success();
-}
-
-} // namespace
-
-db::Status IniCert(db::Connection& db, courses::Lista& lista) {
-    return riempi(db, u"SELECT CodCert, DesCert FROM Certif ORDER BY CodCert"_s, lista);
-}
-
 db::Status IniPaesi13(db::Connection& db, courses::Lista& lista) {
-    return riempi(db, u"SELECT CodStato, DesStato FROM SpeseViaggi ORDER BY CodStato"_s, lista);
+    return courses::riempi(db, u"SELECT CodStato, DesStato FROM SpeseViaggi ORDER BY CodStato"_s, {}, lista);
 }
 
 db::Status MostraPercorsoAzione(db::Connection& db, const QString& codAsse, const QString& codMisura,

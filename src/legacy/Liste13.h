@@ -10,9 +10,7 @@ class QLineEdit;
 
 namespace legacy {
 
-// Certifications ("2  QUALIFICA") and destination countries ("FR  FRANCIA", from the travel-cost
-// table), by code, after the empty entry.
-[[nodiscard]] db::Status IniCert(db::Connection& db, courses::Lista& lista);
+// Destination countries ("FR  FRANCIA", from the travel-cost table), by code, after the empty entry.
 [[nodiscard]] db::Status IniPaesi13(db::Connection& db, courses::Lista& lista);
 
 // The route labels of an action: its course type and the name of its second duration, or

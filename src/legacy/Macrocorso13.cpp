@@ -93,33 +93,4 @@ db::Status CaricaMacrocorso13(db::Connection& db, qint32 idAttivita, DatiMacroco
     return db::Status::success();
 }
 
-db::Status LeggiTipoAssociazione(db::Connection& db, qint32 numDoma, QString& tipo) {
-    db::Status st;
-    const db::Value v = db.scalar(u"SELECT TipoAssociazione FROM Domande WHERE NumDoma = ?"_s,
-                                  {db::Value(qint64(numDoma))}, &st);
-    if (!st.ok())
-        return st;
-    tipo = v.isNull() ? QString() : v.toString();
-    return db::Status::success();
-}
-
-db::Status ProssimoProgre(db::Connection& db, const QString& tabella, qint32 numDoma, qint32 sede,
-                          const QString& corso, qint32& progre) {
-    // The table name comes from the caller's code, never from the user: only the known line tables.
-    static const QStringList ammesse{u"CorsiPropSpese"_s, u"CorsiPropSpeseApp"_s, u"PartnerIntermediario"_s,
-                                     u"SoggettiInteressati"_s};
-    if (!ammesse.contains(tabella))
-        return db::Status::error(db::ErrorCode::BadValue, db::errnum::BadValue,
-                                 u"La tabella %1 non ha righe di edizione numerate."_s.arg(tabella));
-    db::Status st;
-    const db::Value v =
-        db.scalar(u"SELECT MAX(Progre) FROM "_s + tabella +
-                      u" WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s,
-                  {db::Value(qint64(numDoma)), db::Value(qint64(sede)), db::Value(corso)}, &st);
-    if (!st.ok())
-        return st;
-    progre = v.isNull() ? 1 : qint32(v.toInt()) + 1;
-    return db::Status::success();
-}
-
 } // namespace legacy

@@ -28,12 +28,4 @@ struct DatiMacrocorso13 {
 // The measure is looked up by axis and measure together, the action by axis, measure and action.
 [[nodiscard]] db::Status CaricaMacrocorso13(db::Connection& db, qint32 idAttivita, DatiMacrocorso13& dati);
 
-// The application's association type ("" when empty).
-[[nodiscard]] db::Status LeggiTipoAssociazione(db::Connection& db, qint32 numDoma, QString& tipo);
-
-// The next free Progre of an edition's lines in `tabella` (one of the edition's line tables): the
-// last plus one, 1 when it has none.
-[[nodiscard]] db::Status ProssimoProgre(db::Connection& db, const QString& tabella, qint32 numDoma,
-                                        qint32 sede, const QString& corso, qint32& progre);
-
 } // namespace legacy

@@ -229,12 +229,18 @@ db::Status SchedaSpese13::CodSpesaPosizione(const QString& chiaveAzione, int pos
 
 void SchedaSpese13::ImpostaCampoPannello(QLineEdit* campo, const QString& tipo, const QString& valore,
                                          int posizione, const courses::SchedaPannello& scheda) {
-    (void)ui::riprovaFinche(*m_services.ui, u"AggControl"_s,
-                            [&] { return impostaCampo(campo, tipo, valore, posizione, scheda); });
+    for (;;) {
+        QString titolo = u"AggControl"_s;
+        const db::Status st = impostaCampo(titolo, campo, tipo, valore, posizione, scheda);
+        if (st.ok() || !ui::chiediRiprova(*m_services.ui, st, titolo))
+            return;
+    }
 }
 
-db::Status SchedaSpese13::impostaCampo(QLineEdit* campo, const QString& tipo, const QString& valore,
-                                       int posizione, const courses::SchedaPannello& scheda) {
+db::Status SchedaSpese13::impostaCampo(QString& titolo, QLineEdit* campo, const QString& tipo,
+                                       const QString& valore, int posizione,
+                                       const courses::SchedaPannello& scheda) {
+    using courses::Cella;
     using courses::ModoCella;
     const QString paese = core::ElementoLista(scheda.paese, u" "_s, 0).trimmed();
     db::Connection& db = m_services.de->CorsiDB();
@@ -247,8 +253,10 @@ db::Status SchedaSpese13::impostaCampo(QLineEdit* campo, const QString& tipo, co
         campo->setText(u"0"_s);
         if (posizione > 0) {
             int r = 0;
-            if (db::Status st = CodSpesaPosizione(scheda.chiaveAzione, posizione, r); !st.ok())
+            if (db::Status st = CodSpesaPosizione(scheda.chiaveAzione, posizione, r); !st.ok()) {
+                titolo = u"IniCert"_s;
                 return st;
+            }
             if (const auto f = FraSpese->fattoriRiferimento(r))
                 campo->setText(QString::number(TrentaPerCentoPari(f->sett, f->dest, f->ore)));
         }

@@ -69,7 +69,8 @@ public:
     void CaricaPannelloSpese() {}
     void CalcolaTotaleRiga(int riga);
     // Sets one panel cell by its kind ("0".."5", "C", "L", "F", "TS", "TV"; anything else leaves it).
-    // A failure shows the common box titled "AggControl".
+    // A failure shows the common box titled "AggControl" ("IniCert" for the look-up of the reference
+    // row's position).
     void ImpostaCampoPannello(QLineEdit* campo, const QString& tipo, const QString& valore, int posizione,
                               const courses::SchedaPannello& scheda);
     // The cost item at a position of the action's list (position 1 is Pos 0).
@@ -87,8 +88,9 @@ signals:
     void costoTotaleScritto(double totale);
 
 private:
-    db::Status impostaCampo(QLineEdit* campo, const QString& tipo, const QString& valore, int posizione,
-                            const courses::SchedaPannello& scheda);
+    // `titolo` names the failed step's box.
+    db::Status impostaCampo(QString& titolo, QLineEdit* campo, const QString& tipo, const QString& valore,
+                            int posizione, const courses::SchedaPannello& scheda);
     void mostraErrore(const db::Status& st);
 
     core::AppState& m_state;

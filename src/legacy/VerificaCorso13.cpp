@@ -1,6 +1,6 @@
 #include "legacy/VerificaCorso13.h"
 
-#include "core/VbConv.h"
+#include "courses/CicloCorso.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,25 +29,16 @@ QString seAbilitato(bool abilitato, const QString& campo) {
     return abilitato ? campo : QString();
 }
 
+// The earlier sheet refuses a box that is no number, and says so.
+std::optional<int> NumeroCasella13(const QString& testo) {
+    return courses::NumeroCasella(testo, courses::NonNumero::Rifiuto);
+}
+
 MessaggioVerifica nonNumero(const QString& didascalia, const QString& campo, int pagina) {
     return blocco(u"Il campo \"%1\" deve contenere un numero."_s.arg(didascalia), kVD, campo, pagina);
 }
 
 } // namespace
-
-std::optional<int> NumeroCasella(const QString& testo) {
-    const QString t = testo.trimmed();
-    if (t.isEmpty())
-        return 0;
-    const std::optional<double> n = core::numeroDaTesto(t);
-    if (!n)
-        return std::nullopt;
-    bool ok = false;
-    const qint32 v = core::CLng(*n, &ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
 
 EsitoVerificaCorso VerifCorso13(const DatiVerificaCorso13& d) {
     const struct {
@@ -56,9 +47,9 @@ EsitoVerificaCorso VerifCorso13(const DatiVerificaCorso13& d) {
         const char16_t* campo;
         int pagina;
     } vuoti[] = {
-        {d.macrocorso, u"Selezionare il macrocorso", u"cmbMacrocorso", pagina13::Macrocorso},
-        {d.cert, u"Inserire la CERTIFICAZIONE", u"cmbCert", pagina13::Partecipanti},
-        {d.dest, u"Inserire i DESTINATARI", u"cmbDest", pagina13::Partecipanti},
+        {d.macrocorso, u"Selezionare il macrocorso", u"cmbMacrocorso", courses::scheda::Classificazione},
+        {d.cert, u"Inserire la CERTIFICAZIONE", u"cmbCert", courses::scheda::Partecipanti},
+        {d.dest, u"Inserire i DESTINATARI", u"cmbDest", courses::scheda::Partecipanti},
     };
     for (const auto& v : vuoti)
         if (v.testo.isEmpty())
@@ -67,51 +58,53 @@ EsitoVerificaCorso VerifCorso13(const DatiVerificaCorso13& d) {
 
     const QString campoR = seAbilitato(d.txtNumAll0Abilitato, u"txtNumAll_0"_s);
     const QString campoU = seAbilitato(d.txtNumAll1Abilitato, u"txtNumAll_1"_s);
-    const std::optional<int> R = NumeroCasella(d.numAll0);
+    const std::optional<int> R = NumeroCasella13(d.numAll0);
     if (!R)
-        return fallita(nonNumero(u"n. Complessivo destinatari"_s, campoR, pagina13::Partecipanti));
+        return fallita(nonNumero(u"n. Complessivo destinatari"_s, campoR, courses::scheda::Partecipanti));
     if (*R <= 0)
-        return fallita(blocco(u"Inserire il numero dei DESTINATARI"_s, kVd, campoR, pagina13::Partecipanti));
-    const std::optional<int> U = NumeroCasella(d.numAll1);
-    if (!U)
-        return fallita(nonNumero(u"n. Complessivo tutor"_s, campoU, pagina13::Partecipanti));
-    if (*U >= 2)
-        return fallita(blocco(u"il numero dei TUTOR massimo è 1"_s, kVd, campoU, pagina13::Partecipanti));
-    if (*R > 14)
         return fallita(
-            blocco(u"Il numero dei DESTINATARI massimo è pari a 14"_s, kVd, campoR, pagina13::Partecipanti));
+            blocco(u"Inserire il numero dei DESTINATARI"_s, kVd, campoR, courses::scheda::Partecipanti));
+    const std::optional<int> U = NumeroCasella13(d.numAll1);
+    if (!U)
+        return fallita(nonNumero(u"n. Complessivo tutor"_s, campoU, courses::scheda::Partecipanti));
+    if (*U >= 2)
+        return fallita(
+            blocco(u"il numero dei TUTOR massimo è 1"_s, kVd, campoU, courses::scheda::Partecipanti));
+    if (*R > 14)
+        return fallita(blocco(u"Il numero dei DESTINATARI massimo è pari a 14"_s, kVd, campoR,
+                              courses::scheda::Partecipanti));
 
     if (d.chkSLSIAbilitato) {
         if (!d.chkSLSI && !d.chkSLNO)
             return fallita(blocco(u"Occorre indicare se è prevista l'ATTIVITA' FORMATIVA."_s, kVd,
-                                  u"chkSLSI"_s, pagina13::Percorso));
+                                  u"chkSLSI"_s, courses::scheda::Durata));
         if (d.chkSLSI && d.chkSLNO)
             return fallita(blocco(u"Selezionare SI o NO per indicare se è prevista l'ATTIVITA' FORMATIVA."_s,
-                                  kVd, u"chkSLSI"_s, pagina13::Percorso));
+                                  kVd, u"chkSLSI"_s, courses::scheda::Durata));
         if (d.chkSLSI) {
             const QString campoD = seAbilitato(d.txtDurata1Abilitato, u"txtDurataOre_1"_s);
-            const std::optional<int> D = NumeroCasella(d.durata1);
+            const std::optional<int> D = NumeroCasella13(d.durata1);
             if (!D)
-                return fallita(nonNumero(u"Durata (in settimane)"_s, campoD, pagina13::Percorso));
+                return fallita(nonNumero(u"Durata (in settimane)"_s, campoD, courses::scheda::Durata));
             if (*D <= 0)
                 return fallita(
                     blocco(u"Indicare la DURATA in settimane del corso per l'ATTIVITA' FORMATIVA."_s, kVD,
-                           campoD, pagina13::Percorso));
+                           campoD, courses::scheda::Durata));
         }
     }
     // An unanswered pair would be stored as "yes": the user must answer it.
     if (!d.chkPreSI && !d.chkPreNo)
         return fallita(blocco(u"Occorre indicare se per questo intervento è già stata presentata richiesta "
                               u"di finanziamento ad altre autorità pubbliche."_s,
-                              kVD, u"chkPreSI"_s, pagina13::Percorso));
+                              kVD, u"chkPreSI"_s, courses::scheda::Durata));
 
     if (!d.nuovoCorso) {
         if (d.partner == 0)
             return fallita(blocco(u"Indicare almeno un partner intermediario nella sezione 2.3."_s, kVD,
-                                  QString(), pagina13::Partner));
+                                  QString(), courses::scheda::Priorita));
         if (d.soggetti == 0)
             return fallita(blocco(u"Indicare almeno un soggetto interessato nella sezione 2.4."_s, kVD,
-                                  QString(), pagina13::Soggetti));
+                                  QString(), courses::scheda::Soggetti));
     }
     EsitoVerificaCorso esito;
     if (d.corsoInserito) {
@@ -123,35 +116,20 @@ EsitoVerificaCorso VerifCorso13(const DatiVerificaCorso13& d) {
         if (!(d.totale > 0)) {
             esito.ok = false;
             esito.messaggi.push_back(blocco(u"Occorre indicare il preventivo di spesa del corso."_s, kVd,
-                                            QString(), pagina13::Spese));
+                                            QString(), courses::scheda::Preventivo));
         }
     }
     if (d.chkPOC4 && d.estremiAccordo.isEmpty()) {
         esito.ok = false;
         esito.messaggi.push_back(blocco(u"Occorre indicare gli estremi dell’accordo quadro."_s, kVd,
-                                        u"txtEstremiAccordo"_s, pagina13::Partner));
+                                        u"txtEstremiAccordo"_s, courses::scheda::Priorita));
     } else if (!d.chkPOC4 && !d.estremiAccordo.isEmpty()) {
         esito.ok = false;
         esito.messaggi.push_back(blocco(u"Gli estremi dell’accordo quadro possono essere indicati solo se "
                                         u"l'opzione omonima viene attivata."_s,
-                                        kVd, u"txtEstremiAccordo"_s, pagina13::Partner));
+                                        kVd, u"txtEstremiAccordo"_s, courses::scheda::Priorita));
     }
     return esito;
-}
-
-std::optional<MessaggioVerifica> VerificaGISL(const DatiGISL& d) {
-    if (!d.chkGISI && !d.chkGINO)
-        return blocco(u"Occorre indicare se l'intervento è relativo alla Gestione o Innovazione in campo "
-                      u"ambientale."_s,
-                      kVd, u"chkGISI"_s, pagina13::Partecipanti);
-    if (d.lblTipoPercorso != u"non previsto" && !d.chkSLSI && !d.chkSLNO)
-        return blocco(u"Occorre indicare se l'intervento è relativo alla Sicurezza sul lavoro."_s, kVd,
-                      u"chkSLSI"_s, pagina13::Partecipanti);
-    if (d.chkSLSI && d.chkSLNO)
-        return blocco(
-            u"Selezionare SI o NO per indicare se l'intervento è relativo alla Sicurezza sul lavoro."_s, kVd,
-            QString(), pagina13::Partecipanti);
-    return std::nullopt;
 }
 
 } // namespace legacy

@@ -7,16 +7,6 @@
 
 namespace legacy {
 
-// The earlier sheet's tab pages, by index.
-namespace pagina13 {
-inline constexpr int Macrocorso = 0;
-inline constexpr int Partecipanti = 1;
-inline constexpr int Percorso = 2;
-inline constexpr int Spese = 3;
-inline constexpr int Partner = 4;
-inline constexpr int Soggetti = 5;
-} // namespace pagina13
-
 // What the earlier sheet's checks read, as the controls hold it.
 struct DatiVerificaCorso13 {
     QString macrocorso; // list texts; empty: no entry chosen
@@ -46,22 +36,8 @@ struct DatiVerificaCorso13 {
     QString estremiAccordo;
 };
 
-// A count box as a whole number: empty is 0, "14,5" is 14 and "1,5" is 2 (half to even),
-// "1.234" is 1234; a text that is no number (",", "1,2,3") gives nothing.
-std::optional<int> NumeroCasella(const QString& testo);
-
 // The checks in their fixed order; the first failure ends them, except the missing expense
 // estimate, after which the framework-agreement check still runs. Reads only the values given.
 courses::EsitoVerificaCorso VerifCorso13(const DatiVerificaCorso13& d);
-
-// The check of the two yes/no pairs stored in GI and SL, kept with its own texts.
-struct DatiGISL {
-    bool chkGISI = false;
-    bool chkGINO = false;
-    bool chkSLSI = false;
-    bool chkSLNO = false;
-    QString lblTipoPercorso;
-};
-std::optional<courses::MessaggioVerifica> VerificaGISL(const DatiGISL& d);
 
 } // namespace legacy

@@ -250,6 +250,13 @@ bool MotoreStampa::StampaCorsoBozza() {
     m_fermato = false;
     m_uscitaFallita = false;
     m_contatore = 0;
+    // The draft's pages are never joined into a file: printed "to PDF" nothing would remain.
+    if (m_state.StampaPDF) {
+        m_ui.msgBox(u"La bozza del corso non viene stampata in PDF: nessun file PDF è stato creato.\r\n"
+                    u"Scegliere la stampa su stampante o su file e ripetere la stampa."_s,
+                    ui::Buttons::Ok, ui::Icon::Exclamation, u"Stampa Corso"_s);
+        return false;
+    }
     const Righe edizione = leggiEdizione(m_db, m_state.NumDomaCorrente, qint32(m_state.SedeCorrente.toInt()),
                                          m_state.CorsoCorrente);
     if (erroreLettura(edizione.stato) || edizione.righe.isEmpty() || !m_edizioni) {

@@ -64,7 +64,8 @@ public:
 
     // The print type "BOZZA CORSO": the draft of the edition CorsoCorrente of the current site
     // (its sheet, its expenses, one sheet per partner intermediary and per other subject), not
-    // joined. True when every document was produced.
+    // joined. True when every document was produced. In PDF mode nothing is made (no PDF would
+    // remain), and the user is told.
     bool StampaCorsoBozza();
 
     // The print type "CippaLippa" runs a driver lent from outside the engine (the PDF test

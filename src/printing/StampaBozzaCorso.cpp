@@ -55,12 +55,17 @@ EsitoBozzaCorso StampaBozzaCorso(core::AppState& state, ui::Ui& ui, db::Connecti
     case Scrittura::Bloccata:
         break;
     }
+    // The engine's filter names the edition without its site; the sheet's own comes back after.
+    const QString filtroScheda = state.FiltroCorso;
     state.FiltroCorso =
         u"NumDoma="_s + QString::number(state.NumDomaCorrente) + u"  AND Corso = '"_s + lblCorso + u"'"_s;
     state.TipoStampa = u"BOZZA CORSO"_s;
     const bool riuscita = azioni.stampa && azioni.stampa();
+    state.FiltroCorso = filtroScheda;
+    // Another workstation may have changed or deleted the edition meanwhile: the sheet shows it as
+    // stored now (and says so itself when it is gone).
     if (azioni.ricarica)
-        azioni.ricarica();
+        (void)azioni.ricarica(lblCorso);
     if (!riuscita)
         return EsitoBozzaCorso::NonRiuscita;
     ui.msgBox(u"Stampa Bozza del Corso effettuata."_s, ui::Buttons::Ok, ui::Icon::Information, TitoloBozza);

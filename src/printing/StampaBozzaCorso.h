@@ -1,10 +1,11 @@
 #pragma once
 
-// Two print routines of the course-edition sheet that no command of the program calls today:
-// the older draft of the edition through the print engine ("BOZZA CORSO"), and the page of the
-// edition's earlier funding request, made in the sheet's own PDF print like its other pages.
+// Two print routines of the course-edition sheets: the draft of the edition through the print
+// engine ("BOZZA CORSO"), and the page of the edition's earlier funding request, made in the
+// sheet's own PDF print like its other pages.
 //
-// How the sheet would run the draft, with the connection of its edition rows:
+// The draft is one flow for any sheet; the sheet lends its own steps (the earlier sheet's
+// "Stampa Bozza del Corso" runs it so):
 //     printing::AzioniBozzaCorso azioni;
 //     azioni.verifica = [this] { return VerifCorso(); };
 //     azioni.salva = [this] { return <AggQuery succeeded>; };
@@ -14,7 +15,7 @@
 //         m_services.ui->showModal(&v);
 //         return v.riuscita();
 //     };
-//     azioni.ricarica = [this] { <reopen the edition rows, find lblCorso, AggControl> };
+//     azioni.ricarica = [this](const QString& corso) { return AggControl(corso); };
 //     printing::StampaBozzaCorso(m_state, *m_services.ui, db, lblCorso->text(), azioni);
 
 #include "printing/DatiStampa.h"
@@ -45,7 +46,9 @@ struct AzioniBozzaCorso {
     std::function<bool()> verifica; // the edition's checks
     std::function<bool()> salva;    // the edition written (never called on a locked application)
     std::function<bool()> stampa;   // the engine's window, modal; true when its print ran to the end
-    std::function<void()> ricarica; // the sheet's rows reopened on the edition and shown again
+    // After the engine's window, whatever its outcome: the site's editions read again, the
+    // position on the printed edition (its code given) and the sheet shown from its stored row.
+    std::function<bool(const QString& corso)> ricarica;
 };
 
 enum class EsitoBozzaCorso {
@@ -56,8 +59,9 @@ enum class EsitoBozzaCorso {
 };
 
 // The draft of the edition shown, whose code the sheet's label holds: checks, save (not on a
-// locked application), FiltroCorso and "BOZZA CORSO" for the engine, its window, the sheet
-// reloaded; "Stampa Bozza del Corso effettuata." only when the engine's print ran to its end.
+// locked application), FiltroCorso and "BOZZA CORSO" for the engine, its window; then the sheet's
+// own filter back and the sheet reloaded on that edition; "Stampa Bozza del Corso effettuata."
+// only when the engine's print ran to its end.
 EsitoBozzaCorso StampaBozzaCorso(core::AppState& state, ui::Ui& ui, db::Connection& db,
                                  const QString& lblCorso, const AzioniBozzaCorso& azioni);
 

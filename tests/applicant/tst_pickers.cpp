@@ -210,7 +210,7 @@ private slots:
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"DROP TABLE "_s + tabella));
         const QString comune =
-            u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare l'operazione."_s;
+            u"Si è verificato un errore imprevisto,scegliere riprova per ritentare l'operazione."_s;
         a.ui.expectBoxContaining(comune, {}, ui::Answer::Retry);
         a.ui.expectBoxContaining(comune, {}, ui::Answer::Cancel);
         std::unique_ptr<applicant::TabellaRicerca> p;

@@ -216,7 +216,7 @@ private slots:
                           u"BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s));
         m_vista->scheda = valida(QString());
         m_vista->m_stato = {true, true, false};
-        m_ui->expectBoxContaining(u"disco pieno"_s, u"InserisciCorso"_s, ui::Answer::Cancel);
+        m_ui->expectBoxContaining(u"disco pieno"_s, u"ProgrCorso"_s, ui::Answer::Cancel);
         QVERIFY(!m_ciclo->SalvaCorso());
         QVERIFY(m_vista->m_stato.NuovaEdizione);
         QCOMPARE(m_vista->scheda.denCorso, u"CORSO "_s);

@@ -565,19 +565,25 @@ private slots:
         Corsi w(a.stato, a.servizi);
         QLineEdit* scorta = w.scheda1()->txtNumAll[2];
         QCOMPARE(scorta->text(), u"0"_s);
+        // A count the user can enter: a closed box is never written on entry or exit.
+        w.scheda1()->chkGISI->setChecked(true);
+        QVERIFY(scorta->isEnabled());
         QFocusEvent dentro(QEvent::FocusIn);
         QFocusEvent fuori(QEvent::FocusOut);
         QCoreApplication::sendEvent(scorta, &dentro);
         QCOMPARE(scorta->text(), QString());
         QCoreApplication::sendEvent(scorta, &fuori);
         QCOMPARE(scorta->text(), u"0"_s);
+        // A stored edition keeps these two closed; opened as a new edition has them.
         QLineEdit* viaggio = w.scheda2()->txtNumGGviaggio;
+        viaggio->setEnabled(true);
         viaggio->setText(u"0"_s);
         QCoreApplication::sendEvent(viaggio, &dentro);
         QCOMPARE(viaggio->text(), QString());
         QCoreApplication::sendEvent(viaggio, &fuori);
         QCOMPARE(viaggio->text(), QString());
         QLineEdit* sostegno = w.scheda2()->txtNumAllSostLing;
+        sostegno->setEnabled(true);
         sostegno->clear();
         QCoreApplication::sendEvent(sostegno, &fuori);
         QCOMPARE(sostegno->text(), u"0"_s);

@@ -213,23 +213,27 @@ private slots:
             5);
     }
 
-    // A count box as the edition reads it: a decimal rounded half to even, an empty box 0.
+    // A count box as the edition reads it: a decimal rounded half to even, an empty box 0. A
+    // duration box first shows the number as a whole one ("#,###,##0"), and is read as shown.
     void countsAsWritten_data() {
         QTest::addColumn<QString>("testo");
         QTest::addColumn<int>("numero");
-        QTest::newRow("14,5 counts as 14") << u"14,5"_s << 14;
-        QTest::newRow("1,5 counts as 2") << u"1,5"_s << 2;
-        QTest::newRow("empty counts as 0") << QString() << 0;
+        QTest::addColumn<int>("durata");
+        QTest::newRow("14,5 counts as 14") << u"14,5"_s << 14 << 15;
+        QTest::newRow("1,5 counts as 2") << u"1,5"_s << 2 << 2;
+        QTest::newRow("empty counts as 0") << QString() << 0 << 0;
     }
     void countsAsWritten() {
         QFETCH(QString, testo);
         QFETCH(int, numero);
+        QFETCH(int, durata);
         SchedaVuota s;
         QVERIFY(s.a.ok && s.w);
         s.w->txtNumAll[0]->setText(testo);
         s.w->txtDurataOre[0]->setText(testo);
         QCOMPARE(s.w->edizioneScheda().numAll[0], numero);
-        QCOMPARE(s.w->edizioneScheda().durataAnnOre, numero);
+        QCOMPARE(s.w->txtDurataOre[0]->text(), durata ? QString::number(durata) : QString());
+        QCOMPARE(s.w->edizioneScheda().durataAnnOre, durata);
     }
 
     // Measure and action codes repeat across axes: the entry is the one with the edition's code and

@@ -235,7 +235,7 @@ private slots:
         QVERIFY(f->isEnabled());
 
         // A position the action does not have: the common box, Annulla gives up.
-        a.ui.expectBoxContaining(u"Nessuna voce di spesa"_s, u"AggControl"_s, ui::Answer::Cancel);
+        a.ui.expectBoxContaining(u"Nessuna voce di spesa"_s, u"IniCert"_s, ui::Answer::Cancel);
         t.ImpostaCampoPannello(f, u"C"_s, QString(), 40, s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }

@@ -1,7 +1,10 @@
 #include "TestRegistry.h"
+#include "courses/CicloCorso.h"
+#include "courses/RoutineScheda.h"
 #include "legacy/VerificaCorso13.h"
 
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -49,12 +52,16 @@ private slots:
         QTest::newRow("lone comma") << u","_s << -1;
         QTest::newRow("two commas") << u"1,2,3"_s << -1;
         QTest::newRow("letters") << u"dieci"_s << -1;
+        QTest::newRow("beyond a whole number") << u"99999999999"_s << -1;
     }
     void numeroCasella() {
         QFETCH(QString, testo);
         QFETCH(int, atteso);
-        const std::optional<int> n = legacy::NumeroCasella(testo);
+        // The earlier sheet refuses a text that is no number; the current sheet reads it as 0.
+        const std::optional<int> n = courses::NumeroCasella(testo, courses::NonNumero::Rifiuto);
         QCOMPARE(n.value_or(-1), atteso);
+        QCOMPARE(courses::NumeroCasella(testo, courses::NonNumero::Zero),
+                 std::optional<int>(std::max(atteso, 0)));
     }
 
     // Each failing check: its message, title, focused control and page; the first failure wins.
@@ -224,18 +231,25 @@ private slots:
         QCOMPARE(e.messaggi[1].pagina, 4);
     }
 
+    // The earlier sheet's reading of the shared check: every message on the first page, the
+    // training-activity pair asked only of an action that has one.
     void verificaGISL() {
-        legacy::DatiGISL d;
-        QCOMPARE(legacy::VerificaGISL(d)->campo, u"chkGISI"_s);
+        courses::PariGISL d;
+        courses::ContestoGISL c{courses::scheda::Partecipanti, true};
+        QCOMPARE(courses::VerificaGISL(d, c).messaggi.at(0).campo, u"chkGISI"_s);
         d.chkGISI = d.chkGINO = true; // both GI boxes are not refused
-        QCOMPARE(legacy::VerificaGISL(d)->campo, u"chkSLSI"_s);
-        d.lblTipoPercorso = u"non previsto"_s;
-        QVERIFY(!legacy::VerificaGISL(d));
+        const courses::EsitoVerificaCorso sl = courses::VerificaGISL(d, c);
+        QCOMPARE(sl.messaggi.at(0).campo, u"chkSLSI"_s);
+        QCOMPARE(sl.messaggi.at(0).pagina, courses::scheda::Partecipanti);
+        c.chiediSL = false; // the action has no training activity
+        QVERIFY(courses::VerificaGISL(d, c).ok);
         d.chkSLSI = d.chkSLNO = true;
-        QCOMPARE(legacy::VerificaGISL(d)->testo,
+        const courses::EsitoVerificaCorso entrambe = courses::VerificaGISL(d, c);
+        QCOMPARE(entrambe.messaggi.at(0).testo,
                  u"Selezionare SI o NO per indicare se l'intervento è relativo alla Sicurezza sul lavoro."_s);
+        QCOMPARE(entrambe.messaggi.at(0).pagina, courses::scheda::Partecipanti);
         d.chkSLNO = false;
-        QVERIFY(!legacy::VerificaGISL(d));
+        QVERIFY(courses::VerificaGISL(d, c).ok);
     }
 };
 

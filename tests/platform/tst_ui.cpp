@@ -1,5 +1,6 @@
 #include "ScriptedUi.h"
 #include "TestRegistry.h"
+#include "platform/ui/ErroreComune.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/LogViewer.h"
@@ -395,6 +396,22 @@ private slots:
     }
 };
 QD_TEST(ScriptedUiTest)
+
+class ErroreComuneTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void commonBoxJoinsItsTwoSentences() {
+        ScriptedUi s;
+        s.expectBox(
+            u"Errore 3021\nNessun record.\n\nSi è verificato un errore imprevisto,scegliere riprova per "
+            u"ritentare l'operazione."_s,
+            u"IniCert"_s, ui::Answer::Retry, ui::Buttons::RetryCancel, ui::Icon::Exclamation);
+        QVERIFY(ui::chiediRiprova(
+            s, db::Status::error(db::ErrorCode::NoCurrentRow, 3021, u"Nessun record."_s), u"IniCert"_s));
+        QVERIFY2(s.allDone(), qPrintable(s.failures()));
+    }
+};
+QD_TEST(ErroreComuneTest)
 
 // The Qt implementation: real dialogs, driven while they run their own loop.
 class QtUiTest final : public QObject {

@@ -6,9 +6,12 @@
 #include "data/DomandaBloccata.h"
 #include "platform/db/Connection.h"
 #include "platform/doc/Documento.h"
+#include "printing/MotoreStampa.h"
+#include "printing/SchedeEdizione.h"
 #include "printing/StampaBozzaCorso.h"
 #include "printing/StampaEdizione.h"
 
+#include <QDir>
 #include <QFont>
 #include <QTest>
 
@@ -86,6 +89,8 @@ private slots:
         f.state.SedeCorrente = u"1"_s;
         f.state.CorsoCorrente = u"0003"_s;
         f.state.TipoStampa = u"BOZZA INTERVENTO"_s;
+        const QString filtroScheda = u"NumDoma=4711 AND SedeInteressata=1 AND Corso = '0003'"_s;
+        f.state.FiltroCorso = filtroScheda;
         QStringList fatti;
         printing::AzioniBozzaCorso azioni;
         azioni.verifica = [&] {
@@ -104,7 +109,13 @@ private slots:
                 fatti << u"stato errato: "_s + f.state.TipoStampa + u" / "_s + f.state.FiltroCorso;
             return stampaOk;
         };
-        azioni.ricarica = [&] { fatti << u"ricarica"_s; };
+        // The sheet reloads the printed edition under its own filter again.
+        azioni.ricarica = [&](const QString& corso) {
+            fatti << u"ricarica"_s;
+            if (corso != u"0003"_s || f.state.FiltroCorso != filtroScheda)
+                fatti << u"ricarica errata: "_s + corso + u" / "_s + f.state.FiltroCorso;
+            return true;
+        };
         if (trasmessa && !bloccata && verificaOk)
             f.ui.expectBox(data::messaggioDomandaBloccata() +
                                u"\r\nIl corso viene stampato come è memorizzato."_s,
@@ -118,6 +129,36 @@ private slots:
         QCOMPARE(int(ottenuto), esito);
         if (!passi.contains(u"stampa"_s))
             QCOMPARE(f.state.TipoStampa, u"BOZZA INTERVENTO"_s);
+    }
+
+    // The engine's draft joins no file: printed "to PDF" it makes nothing and says so, never
+    // success. On file it makes the edition's documents.
+    void engineDraftInPdfModeSaysNoPdf_data() {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("pdf") << true;
+        QTest::newRow("file") << false;
+    }
+    void engineDraftInPdfModeSaysNoPdf() {
+        QFETCH(bool, pdf);
+        Scheda f;
+        QVERIFY(f.prepara(false));
+        f.state.SedeCorrente = u"1"_s;
+        f.state.CorsoCorrente = u"0003"_s;
+        f.state.TipoStampa = u"BOZZA CORSO"_s;
+        f.state.StampaPDF = pdf;
+        f.state.StampaSuFile = !pdf;
+        if (pdf)
+            f.ui.expectBox(
+                u"La bozza del corso non viene stampata in PDF: nessun file PDF è stato creato.\r\n"
+                u"Scegliere la stampa su stampante o su file e ripetere la stampa."_s,
+                u"Stampa Corso"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        printing::SchedeEdizione schede;
+        printing::MotoreStampa m(f.state, f.ui, f.de.CorsiDB(), &schede);
+        QCOMPARE(m.StampaCorsoBozza(), !pdf);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        const QDir cartella(f.cartella);
+        QCOMPARE(cartella.entryList({u"*.pdf"_s}, QDir::Files).size(), 0);
+        QCOMPARE(cartella.entryList({u"*.odt"_s}, QDir::Files).isEmpty(), pdf);
     }
 
     // A failed read of the application's state stops the draft before anything is written.

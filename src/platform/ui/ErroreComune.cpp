@@ -11,8 +11,9 @@ QString testoErrore(int number, const QString& description) {
 }
 
 bool chiediRiprova(Ui& ui, const db::Status& st, const Title& title) {
+    // The two sentences are joined without a blank, as the box has always shown them.
     const Answer a = ui.msgBox(testoErrore(st) + u"\n\n"_s +
-                                   u"Si è verificato un errore imprevisto,\nscegliere riprova per ritentare "
+                                   u"Si è verificato un errore imprevisto,scegliere riprova per ritentare "
                                    u"l'operazione."_s,
                                Buttons::RetryCancel, Icon::Exclamation, title);
     return a == Answer::Retry;

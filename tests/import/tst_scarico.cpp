@@ -275,7 +275,8 @@ private slots:
         QVERIFY(p.a.esiste(u"Oper.tx1"_s));
     }
 
-    void transportFailureIsReportedTwice() {
+    // The transfer's message only: no second box blames a server that never answered.
+    void transportFailureIsReportedOnce() {
         Programma p;
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
         p.server.stop();
@@ -286,10 +287,9 @@ private slots:
         });
         p.a.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione"_s,
                                    u"Errore di trasmissione"_s, ui::Answer::Ok);
-        p.a.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione"_s,
-                                   u"Errore restituito dal Server"_s, ui::Answer::Ok);
         p.a.ui.showModal(&f);
         QVERIFY2(p.a.ui.allDone(), qPrintable(p.a.ui.failures()));
+        QCOMPARE(p.a.ui.shownBoxes().size(), 1);
         QVERIFY(QDir(p.a.db.folder()).entryList({u"*.tx1"_s}).isEmpty());
     }
 

@@ -140,6 +140,23 @@ struct AmbienteBloccato : AmbienteCorsi {
     std::unique_ptr<testsupport::StandInServer> server;
     UtentePeggiore* peggiore = nullptr; // the walk under way, for commands it cannot reach itself
 
+    // The database's folder as the folder of a SERVER installation on a network, with its settings
+    // file naming the database: for the commands that close and reopen the connection.
+    void installazione() {
+        using namespace Qt::StringLiterals;
+        ini.setNomeFile(db.folder() + u"/QD58VREL.INI"_s);
+        ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"Multiutenza"_s);
+        ini.scrivi(u"Installazione"_s, u"Versione"_s, u"SERVER"_s);
+        ini.scrivi(u"Installazione"_s, u"PROVIDER"_s, u"QSQLITE"_s);
+        ini.scrivi(u"BaseDati"_s, u"Database"_s, db.path());
+        ini.scrivi(u"Help"_s, u"FILEHELP"_s, u"QD58VREL.INI"_s);
+        ini.scrivi(u"CONNESSIONE"_s, u"NREG"_s, u"https://server.example/nreg.asp"_s);
+        servizi.FileINI = &ini;
+        stato.TipoInstallazione = u"Multiutenza"_s;
+        stato.PercorsoDB = db.path();
+        stato.PercorsoProgramma = db.folder() + u'/';
+    }
+
     // The database's folder as the program folder the main window's commands need: the settings
     // file, the templates, the sender's address, and the stand-in server for the send.
     bool programma() {

@@ -128,8 +128,11 @@ struct AmbienteBloccato : AmbienteCorsi {
                                 {u"Corso", u"0001"},
                                 {u"CodCentro", 42},
                                 {u"CodSpesa", 14},
+                                {u"UCS", 50.0},
                                 {u"TotaleSpesa", 50.0},
                                 {u"posizione", 1}});
+        // A partner's country and a line's unit cost, without which no transmission file is made.
+        ok = ok && db.exec(u"UPDATE CorsiPartnerEstero SET CodStato = 'DE' WHERE CodStato IS NULL"_s);
         stato.DomandaBloccata = bloccataNelloStato;
         stato.StampaDefinitivaEseguita = bloccataNelloStato;
         stato.ProvCorrente = u"015"_s;

@@ -391,7 +391,7 @@ const QList<Finestra>& finestre() {
          {u"frmPianoArea/cmdCancella"_s, u"frmPianoArea/optSettoriale"_s}},
         {"summary", &mostra<applicant::frmRiepDomanda>},
         // The main window's commands on the whole application.
-        {"send", &invia, {}, &programma},
+        {"send", &invia, {u"Invia/cmdConf"_s, u"Trasmis/cmdSend"_s, u"frmInet/Cmd_Send"_s}, &programma},
         {"final print", &stampaDefinitiva, {u"Trasmis/cmdStampa"_s}, &programma},
     };
     return t;

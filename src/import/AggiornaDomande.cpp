@@ -47,9 +47,10 @@ bool scriviLog(const QString& percorso, const QString& riga, Errore& e) {
     return true;
 }
 
-// A final-printed application (or one whose flag has no value) is locked.
-bool bloccata(const db::Value& stampata) {
-    return stampata.isNull() || stampata.toInt() != 0;
+// A final-printed application (or one whose flag has no value) is locked, and so is a transmitted
+// one: the send does not need the final print.
+bool bloccata(const db::Value& stampata, const db::Value& trasmessa) {
+    return stampata.isNull() || stampata.toInt() != 0 || (!trasmessa.isNull() && trasmessa.toInt() != 0);
 }
 
 // A key of the applications, loose enough (letter case, number form) that a line whose key might
@@ -192,8 +193,9 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
     static const QStringList legali = {u"LegNome"_s,   u"LegComNasc"_s, u"LegProvNasc"_s,
                                        u"LegGGNasc"_s, u"LegMMNasc"_s,  u"LegAAAANasc"_s,
                                        u"ProvCCIAA"_s, u"CodCCIAA"_s,   u"AnnoCCIAA"_s};
-    const QString selOper = u"SELECT rowid, NumDoma, DomandaStampata, "_s + legali.join(u", "_s) +
-                            u", AttEcono FROM Domande WHERE GrupOpe = ? AND Operatore = ? ORDER BY rowid"_s;
+    const QString selOper =
+        u"SELECT rowid, NumDoma, DomandaStampata, "_s + legali.join(u", "_s) +
+        u", AttEcono, DomandaTrasmessa FROM Domande WHERE GrupOpe = ? AND Operatore = ? ORDER BY rowid"_s;
     qint64 n = 0;
     Errore errore;
     const std::optional<QSet<QString>> operatori = chiaviDomande(*ctx.conn, false, errore);
@@ -216,7 +218,7 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
                 senzaSpazi(nascita.mid(0, 2)), senzaSpazi(nascita.mid(2, 2)), senzaSpazi(nascita.mid(4, 4)),
                 taglia(campo(c, 10), 2),       taglia(campo(c, 11), 7),       taglia(campo(c, 12), 4)};
             for (const QList<db::Value>& d : *domande) {
-                if (bloccata(d.value(2))) {
+                if (bloccata(d.value(2), d.value(4 + int(legali.size())))) {
                     if (!scriviLog(percorsoLog, RigaLogOperatore(d.value(1).toInt(), g, campo(c, 2)), e))
                         return false;
                     continue;
@@ -251,7 +253,7 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
     static const QStringList soloVuote = {u"Cap"_s, u"Pref"_s, u"Tel"_s, u"PrefFax"_s, u"Fax"_s};
     const QString selSede =
         u"SELECT rowid, NumDoma, DomandaStampata, "_s + soloVuote.join(u", "_s) +
-        u" FROM Domande WHERE GrupOpe = ? AND Operatore = ? AND Componente = ? ORDER BY rowid"_s;
+        u", DomandaTrasmessa FROM Domande WHERE GrupOpe = ? AND Operatore = ? AND Componente = ? ORDER BY rowid"_s;
     n = 0;
     const std::optional<QSet<QString>> sedi = chiaviDomande(*ctx.conn, true, errore);
     if (!sedi)
@@ -270,7 +272,7 @@ bool AggDomandeOper(const Contesto& ctx, const QString& percorsoLog) {
                                    taglia(EstraiNumeroTelefono(campo(c, 10)), 10), taglia(campo(c, 11), 10),
                                    taglia(EstraiNumeroTelefono(campo(c, 12)), 10)};
         for (const QList<db::Value>& d : *domande) {
-            if (bloccata(d.value(2))) {
+            if (bloccata(d.value(2), d.value(3 + int(soloVuote.size())))) {
                 if (!scriviLog(percorsoLog, RigaLogSedeLegale(d.value(1).toInt(), g, campo(c, 2)), e))
                     return false;
                 continue;

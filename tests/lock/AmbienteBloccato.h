@@ -128,8 +128,11 @@ struct AmbienteBloccato : AmbienteCorsi {
                                 {u"Corso", u"0001"},
                                 {u"CodCentro", 42},
                                 {u"CodSpesa", 14},
+                                {u"UCS", 50.0},
                                 {u"TotaleSpesa", 50.0},
                                 {u"posizione", 1}});
+        // A partner's country and a line's unit cost, without which no transmission file is made.
+        ok = ok && db.exec(u"UPDATE CorsiPartnerEstero SET CodStato = 'DE' WHERE CodStato IS NULL"_s);
         stato.DomandaBloccata = bloccataNelloStato;
         stato.StampaDefinitivaEseguita = bloccataNelloStato;
         stato.ProvCorrente = u"015"_s;
@@ -139,6 +142,23 @@ struct AmbienteBloccato : AmbienteCorsi {
     core::UserSettings utente{db.folder() + QStringLiteral("/utente.ini")};
     std::unique_ptr<testsupport::StandInServer> server;
     UtentePeggiore* peggiore = nullptr; // the walk under way, for commands it cannot reach itself
+
+    // The database's folder as the folder of a SERVER installation on a network, with its settings
+    // file naming the database: for the commands that close and reopen the connection.
+    void installazione() {
+        using namespace Qt::StringLiterals;
+        ini.setNomeFile(db.folder() + u"/QD58VREL.INI"_s);
+        ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"Multiutenza"_s);
+        ini.scrivi(u"Installazione"_s, u"Versione"_s, u"SERVER"_s);
+        ini.scrivi(u"Installazione"_s, u"PROVIDER"_s, u"QSQLITE"_s);
+        ini.scrivi(u"BaseDati"_s, u"Database"_s, db.path());
+        ini.scrivi(u"Help"_s, u"FILEHELP"_s, u"QD58VREL.INI"_s);
+        ini.scrivi(u"CONNESSIONE"_s, u"NREG"_s, u"https://server.example/nreg.asp"_s);
+        servizi.FileINI = &ini;
+        stato.TipoInstallazione = u"Multiutenza"_s;
+        stato.PercorsoDB = db.path();
+        stato.PercorsoProgramma = db.folder() + u'/';
+    }
 
     // The database's folder as the program folder the main window's commands need: the settings
     // file, the templates, the sender's address, and the stand-in server for the send.

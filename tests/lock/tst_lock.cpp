@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/Finestre.h"
+#include "app/frmBackup.h"
 #include "applicant/ComposizioneATS.h"
 #include "applicant/Operator.h"
 #include "applicant/SchedaSede.h"
@@ -24,13 +25,22 @@
 #include "courses/SpeseLavoro.h"
 #include "data/DomandaBloccata.h"
 #include "exchange/Trasmis.h"
+#include "import/mdAggiornaDB.h"
 #include "legacy/Corsi13.h"
 #include "legacy/FrmPartner.h"
 #include "legacy/PianoArea.h"
 #include "legacy/PianoAreaScheda.h"
 #include "platform/db/Connection.h"
+#include "platform/files/TextFile.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 
@@ -381,10 +391,38 @@ const QList<Finestra>& finestre() {
          {u"frmPianoArea/cmdCancella"_s, u"frmPianoArea/optSettoriale"_s}},
         {"summary", &mostra<applicant::frmRiepDomanda>},
         // The main window's commands on the whole application.
-        {"send", &invia, {}, &programma},
+        {"send", &invia, {u"Invia/cmdConf"_s, u"Trasmis/cmdSend"_s, u"frmInet/Cmd_Send"_s}, &programma},
         {"final print", &stampaDefinitiva, {u"Trasmis/cmdStampa"_s}, &programma},
     };
     return t;
+}
+
+// The demo update bundle in `cartella`, its operator turned into operator A-123 of the fixture.
+bool bundlePerA123(const QString& cartella) {
+    const QDir demo(qEnvironmentVariable("QD_SOURCE_DIR",
+                                         QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../.."_s) +
+                    u"/demo/anagrafe"_s);
+    const QStringList nomi = demo.entryList(QDir::Files);
+    if (nomi.isEmpty())
+        return false;
+    for (const QString& nome : nomi) {
+        QFile in(demo.filePath(nome));
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray testo = in.readAll();
+        testo.replace("#D#,#1234#", "#A#,#123#");
+        QFile out(cartella + nome);
+        if (!out.open(QIODevice::WriteOnly) || out.write(testo) != testo.size())
+            return false;
+    }
+    return true;
+}
+
+template <class W> W* finestraAperta() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<W*>(w); f && f->isVisible())
+            return f;
+    return nullptr;
 }
 
 } // namespace
@@ -420,6 +458,91 @@ private slots:
         QCOMPARE(a.conta(u"SchedePromotoriSostenitori"_s, u"NumDoma=6"_s), 2);
         QCOMPARE(a.conta(u"CorsiOperAtt"_s, u"NumDoma=6"_s), 1);
         QCOMPARE(a.conta(u"SchedePFA_Comuni"_s, u"NumDoma=6"_s), 1);
+    }
+
+    // The main window's database update: the operator's registry and the open application 6 take
+    // the new data, nothing of the transmitted application 7 changes and the log names it; also
+    // when it was sent without the final print, which the send does not require.
+    void databaseUpdateLeavesTransmittedApplicationUnchanged_data() {
+        QTest::addColumn<bool>("stampata");
+        QTest::newRow("final-printed and sent") << true;
+        QTest::newRow("sent only") << false;
+    }
+    void databaseUpdateLeavesTransmittedApplicationUnchanged() {
+        QFETCH(bool, stampata);
+        AmbienteBloccato a;
+        QVERIFY(a.ok);
+        a.installazione();
+        QVERIFY(a.db.exec(u"UPDATE Domande SET DomandaStampata = ? WHERE NumDoma = 7"_s, {stampata}));
+        // The countries the bundle's foreign seats name.
+        QVERIFY(a.db.exec(u"INSERT INTO SpeseViaggi (CodStato, DesStato, CodStato2) VALUES ('FR', 'Francia', "
+                          u"'7'), ('ES', 'Spagna', '9')"_s));
+        const QStringList prima7 = testsupport::ImprontaDomanda(a.db, 7);
+        const QStringList prima6 = testsupport::ImprontaDomanda(a.db, 6);
+        QCOMPARE(prima7.filter(u"Domande: "_s).size(), 1);
+        QVERIFY(prima7.filter(u"CorsiProp: "_s).size() >= 3);
+        a.ui.expectBoxContaining(u"Attivazione collegamento con Internet"_s, u"Trasmissione dati"_s,
+                                 ui::Answer::Ok);
+        a.ui.expectBoxContaining(u"nessuna installazione CLIENT"_s, u"Aggiornamento Base Dati"_s,
+                                 ui::Answer::Yes);
+        a.ui.expectBoxContaining(u"file di log"_s, u"Aggiornamento Base Dati"_s, ui::Answer::No);
+        a.ui.expectBox(u"Aggiornamento Base Dati effettuato."_s, u"Aggiorna Base Dati"_s, ui::Answer::Ok);
+        import::FinestreAggiornamento f;
+        f.frmFlagAgg = [&a] { a.stato.EsitoDialogo = u"aggiornamento"_s; };
+        f.frmInstOper = [&a](const QStringList&, const QString&) {
+            QVERIFY(bundlePerA123(a.stato.PercorsoProgramma));
+        };
+        QVERIFY2(import::cmdAggInst(a.stato, a.servizi, u"QD58VREL - Ver. ***SERVER***"_s, f),
+                 qPrintable(a.ui.shownTexts().join(u"\n"_s)));
+        QCOMPARE(testsupport::ImprontaDomanda(a.db, 7), prima7);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT Denominazione FROM CorsiOper WHERE GrupOpe = 'A' AND Operatore = 123"_s)
+                     .toString(),
+                 u"Formazione Orvelia Demo S.r.l."_s);
+        QCOMPARE(a.valore(u"SELECT DenominazioneOp FROM Domande WHERE NumDoma = 6"_s).toString(),
+                 u"Formazione Orvelia Demo S.r.l."_s);
+        QVERIFY(testsupport::ImprontaDomanda(a.db, 6) != prima6);
+        const auto log = files::readLines(a.stato.PercorsoProgramma + u"AggiornaDB.LOG"_s);
+        QVERIFY(log);
+        QVERIFY2(log->contains(import::RigaLogOperatore(7, u"A"_s, u"123"_s)), qPrintable(log->join(u'\n')));
+    }
+
+    // The zip restore of a backup taken while the application was transmitted, through the main
+    // window's own wiring: the file restored is the one saved (a registry row changed after the
+    // backup comes back), the application is still transmitted, and the program, which read it
+    // before the transmission, holds it locked once the restored file is open.
+    void zipRestoreKeepsTransmittedApplicationLocked() {
+        AmbienteBloccato a(false);
+        QVERIFY(a.ok);
+        a.installazione();
+        const QStringList prima = testsupport::ImprontaBaseDati(a.db);
+        const QString archivio = a.db.folder() + u"/salvataggio.zip"_s;
+        a.ui.expectBoxContaining(u"Backup eseguito con successo."_s, {}, ui::Answer::Ok);
+        a.ui.expectBoxContaining(u"Recupero eseguito con successo"_s, {}, ui::Answer::Ok);
+        (void)app::finestreProgramma().frmBackup(a.stato, a.servizi, nullptr);
+        auto* w = finestraAperta<app::frmBackup>();
+        QVERIFY(w);
+        w->findChild<QLineEdit*>(u"txtFileBak"_s)->setText(archivio);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(u"cmdConfermaBak"_s), Qt::LeftButton);
+        QVERIFY(QFileInfo::exists(archivio));
+        QVERIFY(a.db.exec(u"UPDATE CorsiOper SET Denominazione = 'DOPO IL SALVATAGGIO'"_s));
+        QVERIFY(testsupport::ImprontaBaseDati(a.db) != prima);
+        w->findChild<QTabWidget*>(u"SSTab1"_s)->setCurrentIndex(1);
+        w->findChild<QLineEdit*>(u"txtFileZip"_s)->setText(archivio);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(u"cmdConfermaZip"_s), Qt::LeftButton);
+        w->close();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        // The fixture's own connection still holds the replaced file.
+        {
+            QSqlDatabase d = a.db.database();
+            d.close();
+            QVERIFY(d.open());
+        }
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db), prima);
+        QVERIFY(a.de.CorsiDB().isOpen());
+        QVERIFY(a.stato.DomandaBloccata);
+        QVERIFY(data::RifiutoDomandaBloccata(applicant::AggiungiSoggetto(a.de.CorsiDB(), 7, {u"B"_s, 3})));
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db), prima);
     }
 
     // Every command of every window of a transmitted application, pressed after every field was

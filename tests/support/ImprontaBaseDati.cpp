@@ -10,7 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace testsupport {
 
-QStringList ImprontaBaseDati(const TestDb& db) {
+namespace {
+
+// The digest of the tables, each read with `dove` when it has the column `colonna` (every table
+// when `colonna` is empty; a table without it is skipped).
+QStringList improntaTabelle(const TestDb& db, const QString& colonna, const QString& dove) {
     QStringList out;
     // The tables of the file itself, not those the program's schema lists: a table that only a
     // command makes is part of the file too.
@@ -22,8 +26,17 @@ QStringList ImprontaBaseDati(const TestDb& db) {
     while (tabelle.next())
         nomi << tabelle.value(0).toString();
     for (const QString& tabella : nomi) {
+        QString sql = u"SELECT * FROM \""_s + tabella + u'"';
+        if (!colonna.isEmpty()) {
+            QSqlQuery colonne(db.database());
+            if (!colonne.exec(u"SELECT 1 FROM pragma_table_info('"_s + tabella + u"') WHERE name = '"_s +
+                              colonna + u"' COLLATE NOCASE"_s) ||
+                !colonne.next())
+                continue;
+            sql += u" WHERE "_s + dove;
+        }
         QSqlQuery q(db.database());
-        if (!q.exec(u"SELECT * FROM \""_s + tabella + u'"')) {
+        if (!q.exec(sql)) {
             out << tabella + u": "_s + q.lastError().text();
             continue;
         }
@@ -38,6 +51,16 @@ QStringList ImprontaBaseDati(const TestDb& db) {
         out << lette;
     }
     return out;
+}
+
+} // namespace
+
+QStringList ImprontaBaseDati(const TestDb& db) {
+    return improntaTabelle(db, {}, {});
+}
+
+QStringList ImprontaDomanda(const TestDb& db, qint64 numDoma) {
+    return improntaTabelle(db, u"NumDoma"_s, u"NumDoma = "_s + QString::number(numDoma));
 }
 
 } // namespace testsupport

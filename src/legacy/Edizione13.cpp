@@ -129,7 +129,7 @@ db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const
             return st;
         // A total that already agrees is not written again.
         if (db::Status st =
-                db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + kChiave +
+                db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + courses::ClausolaEdizione +
                                u" AND (CostoTotale IS NULL OR CostoTotale <> ?)"_s,
                            {db::Value(totale), db::Value(qint64(letta.numDoma)),
                             db::Value(qint64(letta.sede)), db::Value(letta.corso), db::Value(totale)});

@@ -223,14 +223,19 @@ void CicloCorso::mostraRegistrata() {
         m_state.CorsoCorrente.clear();
         return;
     }
-    if (m_vista.AggControl(mostra)) {
-        StatoScheda& s = m_vista.stato();
-        s.SchedaVuota = false;
-        s.EdizioneRegistrata = true;
-        m_state.CorsoCorrente = mostra;
-        m_vista.PulsantiAbilitati();
-        m_vista.AggiornaPulsantiNavigazione();
-    }
+    (void)mostraEdizione(mostra);
+}
+
+bool CicloCorso::mostraEdizione(const QString& corso) {
+    if (!m_vista.AggControl(corso))
+        return false;
+    StatoScheda& s = m_vista.stato();
+    s.SchedaVuota = false;
+    s.EdizioneRegistrata = true;
+    m_state.CorsoCorrente = corso;
+    m_vista.PulsantiAbilitati();
+    m_vista.AggiornaPulsantiNavigazione();
+    return true;
 }
 
 bool CicloCorso::DatiInvariati() {
@@ -460,15 +465,8 @@ void CicloCorso::cmdElimina_Click() {
 
     const auto dopo = codiciSede(u"cmdElimina_Click"_s);
     const QString mostra = dopo ? daMostrareDopoEliminazione(*dopo, vicino, corso) : vicino;
-    if (!mostra.isEmpty() && m_vista.AggControl(mostra)) {
-        StatoScheda& s = m_vista.stato();
-        s.SchedaVuota = false;
-        s.EdizioneRegistrata = true;
-        m_state.CorsoCorrente = mostra;
-        m_vista.PulsantiAbilitati();
-        m_vista.AggiornaPulsantiNavigazione();
+    if (!mostra.isEmpty() && mostraEdizione(mostra))
         return;
-    }
     svuotaScheda();
     m_state.CorsoCorrente.clear();
     // Editions left that could not be shown: the sheet has said why; no offer of a new one.

@@ -255,6 +255,8 @@ private:
     bool eliminataAltrove();
     // After another workstation deleted the shown edition: the site's first stored one, or none.
     void mostraRegistrata();
+    // Shows a stored edition; false when it could not be read (the sheet has said why).
+    bool mostraEdizione(const QString& corso);
     std::optional<std::vector<QString>> codiciSede(const QString& titolo);
 
     db::Connection& m_db;

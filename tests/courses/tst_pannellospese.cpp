@@ -16,6 +16,17 @@ using courses::PannelloSpese;
 using testsupport::ScriptedUi;
 using testsupport::TestDb;
 
+namespace {
+// A panel on a fresh test database.
+struct BancoPannello {
+    TestDb t;
+    db::Connection cn;
+    bool ok = cn.open(t.path(), db::Connection::Mode::Shared).ok();
+    ScriptedUi ui;
+    PannelloSpese p{ui, cn};
+};
+} // namespace
+
 class TestPannelloSpese : public QObject {
     Q_OBJECT
 private slots:
@@ -52,11 +63,9 @@ private slots:
 
     // Row totals follow every cell; the unit cost is shown with two decimals.
     void rowTotals() {
-        TestDb t;
-        db::Connection cn;
-        QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
-        ScriptedUi ui;
-        PannelloSpese p(ui, cn);
+        BancoPannello b;
+        QVERIFY(b.ok);
+        PannelloSpese& p = b.p;
         p.cella(Cella::Sett, 10)->setText(u"4"_s);
         p.cella(Cella::Ore, 10)->setText(u"10"_s);
         p.cella(Cella::Dest, 10)->setText(u"12"_s);
@@ -96,11 +105,9 @@ private slots:
     void factorCaptions() {
         QFETCH(int, riga);
         QFETCH(QString, didascalia);
-        TestDb t;
-        db::Connection cn;
-        QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
-        ScriptedUi ui;
-        PannelloSpese p(ui, cn);
+        BancoPannello b;
+        QVERIFY(b.ok);
+        PannelloSpese& p = b.p;
         QLayout* l = p.FraSpesa(riga)->layout();
         QStringList parti;
         // The description first, then the factors in their order.
@@ -117,11 +124,9 @@ private slots:
     // A computed cell reads weeks, persons and hours of its reference row; a row without an hours
     // cell gives 0 hours, one without weeks or persons (or with either empty) gives nothing.
     void referenceFactors() {
-        TestDb t;
-        db::Connection cn;
-        QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared));
-        ScriptedUi ui;
-        PannelloSpese p(ui, cn);
+        BancoPannello b;
+        QVERIFY(b.ok);
+        PannelloSpese& p = b.p;
         p.cella(Cella::Sett, 10)->setText(u"4"_s);
         p.cella(Cella::Dest, 10)->setText(u"12"_s);
         p.cella(Cella::Ore, 10)->setText(u"10"_s);

@@ -61,7 +61,12 @@ struct Conti {
     qint64 destinatari = 0;
     double riga = 0;
     double costoTotale = 0;
+    bool operator==(const Conti&) const = default;
 };
+char* toString(const Conti& c) {
+    return QTest::toString(
+        u"%1 destinatari, riga %2, totale %3"_s.arg(c.destinatari).arg(c.riga).arg(c.costoTotale));
+}
 Conti conti(const Ambiente13& a, const QString& corso) {
     const QList<db::Value> p{db::Value(corso)};
     return {a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = ?"_s, p).toInt(),
@@ -153,10 +158,7 @@ private slots:
         QCOMPARE(conti(a, u"0001"_s).riga, 100.0);
 
         w1.cmdSalva->click();
-        const Conti c = conti(a, u"0001"_s);
-        QCOMPARE(c.destinatari, 5);
-        QCOMPARE(c.riga, 50.0);
-        QCOMPARE(c.costoTotale, 50.0);
+        QCOMPARE(conti(a, u"0001"_s), (Conti{5, 50.0, 50.0}));
         QCOMPARE(w1.lblTotale->text(), u"50"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
@@ -177,10 +179,7 @@ private slots:
         QCOMPARE(conti(a, u"0001"_s).riga, 70.0);
         a.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente, ui::Answer::No);
         w1.cmdSalva->click();
-        const Conti c = conti(a, u"0001"_s);
-        QCOMPARE(c.destinatari, 3);
-        QCOMPARE(c.riga, 30.0);
-        QCOMPARE(c.costoTotale, 30.0);
+        QCOMPARE(conti(a, u"0001"_s), (Conti{3, 30.0, 30.0}));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }

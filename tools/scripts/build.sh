@@ -23,6 +23,10 @@ if [ -f "$dir/CMakeCache.txt" ]; then
     if [ -z "$home" ] || [ "$(cd "$home" 2>/dev/null && pwd -P)" != "$(pwd -P)" ]; then
         echo "build.sh: $dir was configured for ${home:-another folder}; configuring it afresh for $(pwd -P)" >&2
         rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+        # The precompiled headers hold the first clone's absolute paths: kept, they would make every object
+        # that uses them miss the compiler cache. Made again here, the objects hit it as in a fresh clone.
+        find "$dir" -path "$dir/prog" -prune -o -path "$dir/standin" -prune -o \
+            -type f -name 'cmake_pch.hxx*' -print0 | xargs -0r rm -f
     fi
 fi
 [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ] || configure=1

@@ -326,9 +326,9 @@ private slots:
                    u"riga di spesa 42-"_s +
                    riga + u") il campo "_s + campo +
                    u" non è compilato.\r\nRicalcolare il preventivo di spesa dell'edizione (nella scheda "
-                   u"Interventi proposti, confermando il numero dei destinatari) e ripetere l'operazione; se "
-                   u"il campo resta vuoto, contattare il servizio di assistenza VRK riportando questo "
-                   u"messaggio.|"_s +
+                   u"Interventi proposti, confermando il numero dei destinatari), salvarla e ripetere "
+                   u"l'operazione; se il campo resta vuoto, contattare il servizio di assistenza VRK "
+                   u"riportando questo messaggio.|"_s +
                    testsupport::TitoloCreazione + u"ScriviRec_E"_s;
         };
         QTest::newRow("expense without unit cost")

@@ -174,11 +174,15 @@ bool Corsi::caricaSpese(const QString& titolo) {
                                             m_speseLette);
             !st.ok())
             return st;
+        // Read only once the total is shown too: the save takes the edition's cost from it.
+        if (db::Status st = caricaGrigliaSpese(); !st.ok())
+            return st;
         m_speseCaricate = true;
-        return caricaGrigliaSpese();
+        return db::Status::success();
     });
     if (!m_speseCaricate) {
         // Lines not loaded: nothing of another edition is shown, and the save leaves them alone.
+        m_speseLette.clear();
         m_tab3->grdSpese->bind(nullptr);
         m_tab3->lblTotale->clear();
     }

@@ -63,11 +63,9 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma) {
     AnnoFile = u"2019"_s;
     DataFile = core::formatDate(m_data.isValid() ? m_data : QDate::currentDate(), u"yyyymmdd");
     m_righe.clear();
-    m_rifiutato = false;
 
     const QString percorso = percorsoFile(nome);
-    const auto fallisci = [&](int numero, const QString& descrizione) {
-        mostraErrore(u"Nomina_e_Crea"_s, numero, descrizione);
+    const auto scarta = [&] {
         m_righe.clear();
         // Nothing of this creation may be taken for a finished file.
         if (!files::removeFile(percorso))
@@ -77,15 +75,10 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma) {
 
     const bool scritti = ScriviRec_Z(NumDoma) && ScriviRec_A(NumDoma) && ScriviRec_B(NumDoma) &&
                          ScriviRec_E(NumDoma) && ScriviRec_F(NumDoma) && ScriviRec_G(NumDoma);
-    if (!scritti) {
-        if (!m_rifiutato)
-            return fallisci(0, QString());
-        // The refusal has said what and where; an empty "Errore 0" would add nothing.
-        m_righe.clear();
-        if (!files::removeFile(percorso))
-            qWarning("Impossibile rimuovere %s", qPrintable(percorso));
-        return {};
-    }
+    // A writer stops only after its own box has said what went wrong: an "Errore 0" with no text
+    // after it would say nothing.
+    if (!scritti)
+        return scarta();
     m_righe << Trailer;
     const QByteArray contenuto = trasm::codificaRighe(m_righe);
     // Written under a temporary name, checked and renamed into place once complete.
@@ -94,8 +87,10 @@ QString mdCreaFileTrasm::Nomina_e_Crea(qint32 NumDoma) {
     const QString errore = files::scriviFileSicuro(percorso, contenuto, [dimensione](const QString& t) {
         return QFileInfo(t).size() == dimensione ? QString() : u"file incompleto"_s;
     });
-    if (!errore.isEmpty())
-        return fallisci(ErrFile, TestoFile + u": "_s + errore);
+    if (!errore.isEmpty()) {
+        mostraErrore(u"Nomina_e_Crea"_s, ErrFile, TestoFile + u": "_s + errore);
+        return scarta();
+    }
     m_righe.clear();
     return nome;
 }
@@ -371,7 +366,6 @@ bool mdCreaFileTrasm::esegui(const QString& procedura, bool riprovabile,
         // A refused value is said once, with its record, field and character: no retry can mend it.
         if (e.tipo == Esito::Tipo::Rifiutato) {
             anomalia(procedura, e.stato.text);
-            m_rifiutato = true;
             return false;
         }
         if (m_debug && riprovabile) {

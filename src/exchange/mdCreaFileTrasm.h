@@ -44,9 +44,10 @@ struct RigaSpesa {
 // says which.
 std::optional<QString> ScriviBloccoSpesa(const std::optional<RigaSpesa>& riga, int codSpesa,
                                          db::Status* errore = nullptr);
-// The same block appended to out (riga nullptr: no line); false, with *errore set and out as it was,
-// on a value that cannot be written.
-bool aggiungiBloccoSpesa(QString& out, const RigaSpesa* riga, int codSpesa, db::Status* errore);
+// The same block appended to out (riga nullptr: no line); false, with *errore and *colonnaNulla (the
+// Null column's name) set and out as it was, on a value that cannot be written.
+bool aggiungiBloccoSpesa(QString& out, const RigaSpesa* riga, int codSpesa, db::Status* errore,
+                         QString* colonnaNulla = nullptr);
 
 // The expense codes of the twelve blocks of an edition, in the order they are written.
 inline constexpr int CodiciBlocchi[12] = {32, 33, 34, 35, 14, 15, 26, 27, 28, 29, 30, 31};
@@ -56,7 +57,8 @@ inline constexpr int CodiciBlocchi[12] = {32, 33, 34, 35, 14, 15, 26, 27, 28, 29
 // It reads the database directly and shows its messages through the given Ui; it opens no window.
 // The file is built under a temporary name and put in place only when complete: a failed creation
 // leaves no file of that name. A value the file cannot hold (a character outside Windows-1252, a
-// missing operator, edition name, country or partner name) is refused, naming record and field.
+// missing operator, edition name, country or partner name, a Null in an expense line) is refused,
+// naming record and field; every failure is told once, by the step that met it.
 class mdCreaFileTrasm final {
 public:
     mdCreaFileTrasm(ui::Ui& ui, db::Connection& db, QString percorsoProgramma, bool debug);
@@ -123,8 +125,9 @@ private:
     void mostraErrore(const QString& procedura, int numero, const QString& descrizione);
     void anomalia(const QString& procedura, const QString& testo);
     using SpeseCorso = QHash<int, RigaSpesa>; // an edition's lines by expense code
-    // The twelve blocks of an edition from the lines read with all others; an error is a blocking
-    // one, and under DEBUG a retry reads the edition's lines again.
+    // The twelve blocks of an edition from the lines read with all others. A Null that a block
+    // cannot write is refused, naming edition, line and field; under DEBUG it is a blocking error
+    // instead, and a retry reads the edition's lines again.
     Esito blocchiSpesa(qint32 numDoma, const db::Value& sede, const db::Value& corso, const SpeseCorso& lette,
                        QString& blocchi);
     // Appends the record's line; refused when a field holds a character the file cannot hold.
@@ -138,8 +141,7 @@ private:
     QString m_cartella; // with its trailing "/"
     bool m_debug = false;
     QDate m_data;
-    QStringList m_righe;      // the lines of the file being built
-    bool m_rifiutato = false; // this creation stopped at a refused value
+    QStringList m_righe; // the lines of the file being built
 };
 
 } // namespace exchange

@@ -47,32 +47,39 @@ mdCreaFileTrasm::Esito mdCreaFileTrasm::blocchiSpesa(qint32 numDoma, const db::V
     db::Status st;
     for (;;) {
         blocchi.clear();
+        int cod = 0;
+        QString colonna; // the Null column of line 42-cod
         for (int i = 0; st.ok() && i < 12; ++i) {
-            const int cod = CodiciBlocchi[i];
+            cod = CodiciBlocchi[i];
             const auto it = righe->constFind(cod);
-            if (!aggiungiBloccoSpesa(blocchi, it == righe->constEnd() ? nullptr : &*it, cod, &st))
+            if (!aggiungiBloccoSpesa(blocchi, it == righe->constEnd() ? nullptr : &*it, cod, &st, &colonna))
                 break;
         }
         if (st.ok())
             return Esito::ok();
-        if (m_debug) {
-            if (ui::chiediRiprova(m_ui, st, u"Errore Bloccante"_s)) {
-                // The retry reads the edition's lines again; a failed read is asked about in turn.
-                rilette.clear();
-                st = trasm::leggi(m_db, SqlSpeseCorso, {numDoma, sede, corso}, [&](const trasm::Riga& q) {
-                    const int cod = int(q.valore(0).toInt());
-                    if (!rilette.contains(cod))
-                        rilette.insert(
-                            cod, RigaSpesa{q.valore(1), q.valore(2), q.valore(3), q.valore(4), q.valore(5)});
-                });
-                righe = &rilette;
-                continue;
-            }
-        } else {
-            m_ui.msgBox(u"Errore durante la creazione del file da trasmettere"_s, ui::Buttons::Ok,
-                        ui::Icon::Critical, u"Errore Bloccante"_s);
+        if (!m_debug) {
+            if (colonna.isEmpty())
+                return Esito::errore(st);
+            // Refused as any other missing value, naming edition, line and field: a bare "error
+            // while creating the file" left the user no way to find the line.
+            return Esito::rifiutato(testoMancante(
+                descriviCorso(u"record E"_s, sede, corso, u"riga di spesa 42-"_s + QString::number(cod)),
+                colonna,
+                u"Ricalcolare il preventivo di spesa dell'edizione (nella scheda Interventi proposti, "
+                u"confermando il numero dei destinatari), salvarla e ripetere l'operazione; se il campo "
+                u"resta vuoto, contattare il servizio di assistenza VRK riportando questo messaggio."_s));
         }
-        return Esito::segnalato();
+        if (!ui::chiediRiprova(m_ui, st, u"Errore Bloccante"_s))
+            return Esito::segnalato();
+        // The retry reads the edition's lines again; a failed read is asked about in turn.
+        rilette.clear();
+        st = trasm::leggi(m_db, SqlSpeseCorso, {numDoma, sede, corso}, [&](const trasm::Riga& q) {
+            const int codice = int(q.valore(0).toInt());
+            if (!rilette.contains(codice))
+                rilette.insert(codice,
+                               RigaSpesa{q.valore(1), q.valore(2), q.valore(3), q.valore(4), q.valore(5)});
+        });
+        righe = &rilette;
     }
 }
 

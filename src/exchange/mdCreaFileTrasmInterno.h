@@ -54,12 +54,13 @@ db::Status leggi(db::Connection& db, const QString& sql, const QList<db::Value>&
 QString campo(const db::Value& v);
 // A date column as "yyyymmdd"; Null gives the empty text, a text that is no date an error.
 std::optional<QString> campoData(const db::Value& v);
-// The refusal of a required value that is missing.
-QString testoMancante(const QString& record, const QString& campo);
+// The refusal of a required value that is missing, then what to do (by default: fill it in).
+QString testoMancante(const QString& record, const QString& campo, const QString& rimedio = {});
 // Null or blank: a value the administration needs cannot be written empty.
 bool mancante(const db::Value& v);
-// "<tipo> (edizione <corso> della sede <sede>)".
-QString descriviCorso(const QString& tipo, const db::Value& sede, const db::Value& corso);
+// "<tipo> (edizione <corso> della sede <sede>)", or "(edizione ..., <dettaglio>)".
+QString descriviCorso(const QString& tipo, const db::Value& sede, const db::Value& corso,
+                      const QString& dettaglio = {});
 
 // The file's bytes: each line in Windows-1252 followed by CR LF.
 QByteArray codificaRighe(const QStringList& righe);

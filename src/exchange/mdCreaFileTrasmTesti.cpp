@@ -55,17 +55,20 @@ std::optional<QString> campoData(const db::Value& v) {
     return core::formatDate(d, u"yyyymmdd");
 }
 
-QString testoMancante(const QString& record, const QString& campo) {
+QString testoMancante(const QString& record, const QString& campo, const QString& rimedio) {
     return u"Il file di trasmissione non può essere creato: nel "_s + record + u" il campo "_s + campo +
-           u" non è compilato.\r\nCompilarlo e ripetere l'operazione."_s;
+           u" non è compilato.\r\n"_s +
+           (rimedio.isEmpty() ? u"Compilarlo e ripetere l'operazione."_s : rimedio);
 }
 
 bool mancante(const db::Value& v) {
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-QString descriviCorso(const QString& tipo, const db::Value& sede, const db::Value& corso) {
-    return tipo + u" (edizione "_s + corso.toString() + u" della sede "_s + sede.toString() + u')';
+QString descriviCorso(const QString& tipo, const db::Value& sede, const db::Value& corso,
+                      const QString& dettaglio) {
+    return tipo + u" (edizione "_s + corso.toString() + u" della sede "_s + sede.toString() +
+           (dettaglio.isEmpty() ? QString() : u", "_s + dettaglio) + u')';
 }
 
 // The characters Latin-1 and Windows-1252 share are copied as they are; any other goes through the
@@ -293,7 +296,8 @@ QString BoolToSN(bool valore) {
     return valore ? u"S"_s : u"N"_s;
 }
 
-bool aggiungiBloccoSpesa(QString& out, const RigaSpesa* riga, int codSpesa, db::Status* errore) {
+bool aggiungiBloccoSpesa(QString& out, const RigaSpesa* riga, int codSpesa, db::Status* errore,
+                         QString* colonnaNulla) {
     const Layout layout = layoutDi(codSpesa);
     if (layout == Layout::Nessuno)
         return true;
@@ -314,6 +318,8 @@ bool aggiungiBloccoSpesa(QString& out, const RigaSpesa* riga, int codSpesa, db::
         return true;
     }
     const auto nullo = [&](const QString& colonna) {
+        if (colonnaNulla)
+            *colonnaNulla = colonna;
         if (errore)
             *errore = db::Status::error(db::ErrorCode::BadValue, trasm::ErrNull,
                                         trasm::TestoNull + u" ("_s + colonna + u", spesa 42-"_s +

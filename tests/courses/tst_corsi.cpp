@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSqlDriver>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using courses::Corsi;
@@ -50,6 +52,32 @@ Edizione senzaDescrizioni(Edizione e) {
 }
 
 const QString kNessuno = u" Nessun intervento \r\n Vuoi inserirne uno ? "_s;
+
+// While it lives, the connection refuses to prepare any statement that calls SUM: of the sheet's
+// reads only the total of the expense lines does, so it alone fails.
+class SommaNegata {
+public:
+    explicit SommaNegata(db::Connection& cn) {
+        const QVariant h = cn.database().driver()->handle();
+        // Another driver refuses nothing, and the test expecting the failure fails.
+        if (qstrcmp(h.typeName(), "sqlite3*") == 0)
+            m_db = *static_cast<sqlite3* const*>(h.constData());
+        if (m_db)
+            sqlite3_set_authorizer(m_db, &nega, nullptr);
+    }
+    ~SommaNegata() {
+        if (m_db)
+            sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    }
+    SommaNegata(const SommaNegata&) = delete;
+    SommaNegata& operator=(const SommaNegata&) = delete;
+
+private:
+    static int nega(void*, int azione, const char*, const char* funzione, const char*, const char*) {
+        return azione == SQLITE_FUNCTION && qstricmp(funzione, "sum") == 0 ? SQLITE_DENY : SQLITE_OK;
+    }
+    sqlite3* m_db = nullptr;
+};
 
 } // namespace
 
@@ -475,6 +503,40 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.stato.CorsoCorrente, u"0001"_s);
         QCOMPARE(a.valore(riga3).toString(), u"SOTTO/0.0/1"_s);
+    }
+
+    // The lines of the edition moved to are read but its total is not, and the user gives up: the
+    // sheet shows nothing of the edition left, and the save does not take the total of that one
+    // for this one's. It asks to read the lines again, and then stores this edition's total.
+    void totalUnreadAfterMove() {
+        AmbienteCorsi a;
+        QVERIFY(a.db.exec(u"UPDATE CorsiPropSpese SET TotaleSpesa = 250 WHERE Corso = '0003'"_s));
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        QAbstractItemModel* righe = w.scheda3()->grdSpese->view()->model();
+        QLabel* totale = w.scheda3()->lblTotale;
+        QCOMPARE(totale->text(), u"100,00"_s);
+        {
+            SommaNegata negata(a.de.CorsiDB());
+            a.ui.expectBoxContaining(u"not authorized"_s, u"AggControl"_s, ui::Answer::Cancel);
+            w.Naviga(u"Successivo"_s);
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        }
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        QCOMPARE(totale->text(), QString());
+        QCOMPARE(righe->rowCount(), 0);
+
+        w.scheda0()->txtDenSottotitolo->setText(u"CAMBIATO"_s);
+        a.ui.expectBoxContaining(u"Non è stato possibile leggere le righe di spesa dell'edizione 0003"_s,
+                                 u"Interventi proposti"_s, ui::Answer::Yes);
+        w.findChild<ui::PictureButton*>(u"cmdSalva"_s)->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(
+            a.valore(u"SELECT DenSottotitolo || '/' || CostoTotale FROM CorsiProp WHERE Corso = '0003'"_s)
+                .toString(),
+            u"CAMBIATO/250.0"_s);
+        QCOMPARE(totale->text(), u"250,00"_s);
+        QCOMPARE(righe->rowCount(), 1);
     }
 
     // At the size the sheet takes on a 1024 x 768 screen, a whole expense line is read without

@@ -26,12 +26,6 @@ QString cartellaDati() {
         .filePath(u"tests/exchange/trasm"_s);
 }
 
-const QString DopoErrore = u"\n\rdurante la creazione del file di trasmissione con i dati della domanda"_s;
-
-QString messaggioErrore(const QString& numero, const QString& descrizione) {
-    return u"Errore "_s + numero + u" --> "_s + descrizione + DopoErrore;
-}
-
 // The scripted Ui, with a hook that runs when a box is shown (to change the data meanwhile).
 class UiConGancio final : public ui::Ui {
 public:
@@ -299,13 +293,13 @@ private slots:
         QCOMPARE(b.fileLasciati(), QStringList{u"DEBUG_QD58VREL_12.A345"_s});
     }
 
-    // Each failure shows the messages in order, returns false and leaves no file.
+    // Each failure shows the messages in order, returns false and leaves no file. The step that
+    // meets the failure says it, and no empty "Errore 0" follows.
     void fallimenti_data() {
-        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("guasto"); // what is done to the application's data first
+        QTest::addColumn<int>("domanda");
         QTest::addColumn<bool>("debug");
         QTest::addColumn<QStringList>("messaggi"); // text | title, in order
-        const QString dopoScrittore =
-            messaggioErrore(u" 0"_s, QString()) + u'|' + testsupport::TitoloCreazione + u"Nomina_e_Crea"_s;
         const QString debug =
             u"Modifico il nome perchè il file non venga acquisito se mi dimentico di rimuoverlo dal server.|"_s;
         const QString nessunaDomanda =
@@ -316,45 +310,64 @@ private slots:
         const QString nessunaSede =
             u"ANOMALIA: Sede Legale del Soggetto Attuatore non trovata. Impossibile continuare|"_s +
             testsupport::TitoloCreazione + u"ScriviRec_B"_s;
-        const QString bloccante = u"Errore durante la creazione del file da trasmettere|Errore Bloccante"_s;
-        QTest::newRow("no application") << u"domanda"_s << false << QStringList{nessunaDomanda};
-        QTest::newRow("no application, debug") << u"domanda"_s << true << QStringList{nessunaDomanda};
-        QTest::newRow("no edition") << u"corsi"_s << false << QStringList{nessunCorso, dopoScrittore};
-        QTest::newRow("no edition, debug")
-            << u"corsi"_s << true << QStringList{debug, nessunCorso, dopoScrittore};
-        QTest::newRow("no legal seat") << u"sede"_s << false << QStringList{nessunaSede, dopoScrittore};
+        const QString nessunCorsoSql = u"DELETE FROM CorsiProp"_s;
+        const QString nessunaSedeSql = u"UPDATE CorsiCompo SET TipoCompo='UL'"_s;
+        QTest::newRow("no application") << QString() << 13 << false << QStringList{nessunaDomanda};
+        QTest::newRow("no application, debug") << QString() << 13 << true << QStringList{nessunaDomanda};
+        QTest::newRow("no edition") << nessunCorsoSql << 12 << false << QStringList{nessunCorso};
+        QTest::newRow("no edition, debug") << nessunCorsoSql << 12 << true << QStringList{debug, nessunCorso};
+        QTest::newRow("no legal seat") << nessunaSedeSql << 12 << false << QStringList{nessunaSede};
         QTest::newRow("no legal seat, debug")
-            << u"sede"_s << true << QStringList{debug, nessunaSede, dopoScrittore};
+            << nessunaSedeSql << 12 << true << QStringList{debug, nessunaSede};
+        // A Null an expense block cannot write: edition, line and field, and what to do.
+        const auto spesa = [](const QString& riga, const QString& campo) {
+            return u"Il file di trasmissione non può essere creato: nel record E (edizione 0001 della sede "
+                   u"1, "
+                   u"riga di spesa 42-"_s +
+                   riga + u") il campo "_s + campo +
+                   u" non è compilato.\r\nRicalcolare il preventivo di spesa dell'edizione (nella scheda "
+                   u"Interventi proposti, confermando il numero dei destinatari), salvarla e ripetere "
+                   u"l'operazione; se il campo resta vuoto, contattare il servizio di assistenza VRK "
+                   u"riportando questo messaggio.|"_s +
+                   testsupport::TitoloCreazione + u"ScriviRec_E"_s;
+        };
         QTest::newRow("expense without unit cost")
-            << u"spesa"_s << false << QStringList{bloccante, dopoScrittore};
+            << u"UPDATE CorsiPropSpese SET UCS=NULL WHERE CodSpesa=14"_s << 12 << false
+            << QStringList{spesa(u"14"_s, u"UCS"_s)};
+        QTest::newRow("expense without hours, five fields")
+            << u"UPDATE CorsiPropSpese SET Ore=NULL WHERE CodSpesa=32"_s << 12 << false
+            << QStringList{spesa(u"32"_s, u"Ore"_s)};
+        QTest::newRow("expense without total, four fields")
+            << u"UPDATE CorsiPropSpese SET TotaleSpesa=NULL WHERE CodSpesa=28"_s << 12 << false
+            << QStringList{spesa(u"28"_s, u"TotaleSpesa"_s)};
+        // Blocks are written in their order (32 comes before 28): the first Null met is named.
+        QTest::newRow("two expense lines with a Null")
+            << u"UPDATE CorsiPropSpese SET TotaleSpesa=NULL WHERE CodSpesa IN (28, 32)"_s << 12 << false
+            << QStringList{spesa(u"32"_s, u"TotaleSpesa"_s)};
     }
     void fallimenti() {
-        QFETCH(QString, caso);
+        QFETCH(QString, guasto);
+        QFETCH(int, domanda);
         QFETCH(bool, debug);
         QFETCH(QStringList, messaggi);
         BancoCreazione b(debug);
         QVERIFY(b.apri());
         QVERIFY(riempi(b.t));
-        qint32 n = 12;
-        if (caso == u"domanda"_s)
-            n = 13;
-        else if (caso == u"corsi"_s)
-            QVERIFY(b.t.exec(u"DELETE FROM CorsiProp"_s));
-        else if (caso == u"sede"_s)
-            QVERIFY(b.t.exec(u"UPDATE CorsiCompo SET TipoCompo='UL'"_s));
-        else if (caso == u"spesa"_s)
-            QVERIFY(b.t.exec(u"UPDATE CorsiPropSpese SET UCS=NULL WHERE CodSpesa=14"_s));
+        if (!guasto.isEmpty())
+            QVERIFY(b.t.exec(guasto));
         // A file of an earlier creation is not left behind as if it were this one.
-        if (caso != u"domanda"_s)
+        if (domanda == 12)
             testsupport::writeBytes(b.percorso((debug ? u"DEBUG_"_s : QString()) + u"QD58VREL_12.A345"_s),
                                     "vecchio");
         for (const QString& m : messaggi) {
             const QStringList p = m.split(u'|');
-            b.ui.expectBox(p.at(0), p.at(1), ui::Answer::Ok);
+            b.ui.expectBox(p.at(0), p.at(1), ui::Answer::Ok, ui::Buttons::Ok,
+                           p.at(0).startsWith(u"Modifico"_s) ? ui::Icon::None : ui::Icon::Critical);
         }
         b.scrittore.NomeFileTrasmissione = u"precedente"_s;
-        QVERIFY(!b.scrittore.CreaFile(n));
+        QVERIFY(!b.scrittore.CreaFile(domanda));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QCOMPARE(b.ui.shownBoxes().size(), messaggi.size());
         QCOMPARE(b.scrittore.NomeFileTrasmissione, QString());
         QCOMPARE(b.fileLasciati(), QStringList());
     }
@@ -384,8 +397,6 @@ private slots:
         QVERIFY(b.t.exec(u"UPDATE CorsiProp SET NumDoma=99"_s));
         b.ui.expectBoxContaining(u"nessun corso"_s, testsupport::TitoloCreazione + u"ScriviRec_E"_s,
                                  ui::Answer::Ok);
-        b.ui.expectBox(messaggioErrore(u" 0"_s, QString()), testsupport::TitoloCreazione + u"Nomina_e_Crea"_s,
-                       ui::Answer::Ok);
         QVERIFY(!b.scrittore.CreaFile(12));
         QVERIFY(b.t.exec(u"UPDATE CorsiProp SET NumDoma=12"_s));
         QVERIFY(b.scrittore.CreaFile(12));
@@ -417,9 +428,6 @@ private slots:
         b.ui.expectBoxContaining(u"Modifico il nome"_s, {}, ui::Answer::Ok);
         b.ui.expectBoxContaining(u"scegliere riprova per ritentare"_s, titolo,
                                  riprova ? ui::Answer::Retry : ui::Answer::Cancel);
-        if (!riprova)
-            b.ui.expectBox(messaggioErrore(u" 0"_s, QString()),
-                           testsupport::TitoloCreazione + u"Nomina_e_Crea"_s, ui::Answer::Ok);
         // The data are mended while the retry box is up: the retry reads them again.
         int riprove = 0;
         b.uiGancio.gancio = [&](const QString& testo) {

@@ -65,8 +65,8 @@ mdCreaFileTrasm::Esito mdCreaFileTrasm::blocchiSpesa(qint32 numDoma, const db::V
             return Esito::rifiutato(testoMancante(
                 descriviCorso(u"record E"_s, sede, corso, u"riga di spesa 42-"_s + QString::number(cod)),
                 colonna,
-                u"Ricalcolare il preventivo di spesa dell'edizione (nella scheda Interventi proposti, "
-                u"confermando il numero dei destinatari), salvarla e ripetere l'operazione; se il campo "
+                u"Aprire l'edizione da \"Sezione 2 Edizioni\", ricalcolarne il preventivo di spesa "
+                u"confermando il numero dei destinatari, salvarla e ripetere l'operazione; se il campo "
                 u"resta vuoto, contattare il servizio di assistenza VRK riportando questo messaggio."_s));
         }
         if (!ui::chiediRiprova(m_ui, st, u"Errore Bloccante"_s))

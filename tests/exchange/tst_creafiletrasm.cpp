@@ -322,11 +322,10 @@ private slots:
         // A Null an expense block cannot write: edition, line and field, and what to do.
         const auto spesa = [](const QString& riga, const QString& campo) {
             return u"Il file di trasmissione non può essere creato: nel record E (edizione 0001 della sede "
-                   u"1, "
-                   u"riga di spesa 42-"_s +
+                   u"1, riga di spesa 42-"_s +
                    riga + u") il campo "_s + campo +
-                   u" non è compilato.\r\nRicalcolare il preventivo di spesa dell'edizione (nella scheda "
-                   u"Interventi proposti, confermando il numero dei destinatari), salvarla e ripetere "
+                   u" non è compilato.\r\nAprire l'edizione da \"Sezione 2 Edizioni\", ricalcolarne il "
+                   u"preventivo di spesa confermando il numero dei destinatari, salvarla e ripetere "
                    u"l'operazione; se il campo resta vuoto, contattare il servizio di assistenza VRK "
                    u"riportando questo messaggio.|"_s +
                    testsupport::TitoloCreazione + u"ScriviRec_E"_s;

@@ -822,18 +822,20 @@ void Operator::cmdSedeLeg_Click() {
     db::Recordset& rs = m_services.de->rsQryDomande();
     const bool aperto = rs.isOpen();
     const QString filtro = rs.filter();
-    const db::Recordset::Bookmark segno = rs.bookmark();
+    const db::Value chiave = rs.value(u"NumDoma");
     m_finestre.Componen(this);
     if (!aperto)
         return;
-    // Back to the application's row, so that the save finds it.
+    // The seat writes its contacts into the application's row: read it again, filtered as before,
+    // and go back to the row by its key, so that the save finds it. A bookmark does not survive
+    // the reopening (every close and open used to end in "Segnalibro non valido").
     rs.close();
     // Closed: this only sets the text, which open() compiles and reports.
     (void)rs.setFilter(filtro);
     rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
     db::Status st = rs.open();
-    if (st.ok() && segno != 0)
-        st = rs.setBookmark(segno);
+    if (st.ok() && !chiave.isNull())
+        st = rs.find(db::Filter::eq(u"NumDoma"_s, chiave));
     if (!st.ok())
         m_services.ui->msgBox(testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
 }

@@ -880,6 +880,40 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // A stored type that the group's list does not offer (no row at all, or another group's) is
+    // shown as stored: showing it is no change, and a save keeps it in both rows.
+    void typeTheListLacksIsKept_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("no row") << u"05"_s;
+        QTest::newRow("another group's") << u"09"_s;
+    }
+    void typeTheListLacksIsKept() {
+        QFETCH(QString, tipo);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        for (const QString& t : {u"Domande"_s, u"CorsiOper"_s})
+            QVERIFY(a.db.exec(u"UPDATE "_s + t + u" SET TipoOper=?"_s, {tipo}));
+        {
+            Operator s(a.stato, a.servizi);
+            s.show();
+            QCOMPARE(campo<QComboBox>(s, u"cmbTOper")->currentText(), tipo);
+            QVERIFY(!s.DatiModificati());
+            s.cmdEsci_Click(); // no question
+            QVERIFY(!s.isVisible());
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        }
+        Operator s(a.stato, a.servizi);
+        casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+        QVERIFY(s.VerificaESalva());
+        for (const QString& t : {u"Domande"_s, u"CorsiOper"_s}) {
+            QCOMPARE(a.valore(u"SELECT TipoOper FROM "_s + t).toString(), tipo);
+            QCOMPARE(a.valore(u"SELECT LegNome FROM "_s + t).toString(), u"BIANCHI ANNA"_s);
+        }
+        QCOMPARE(campo<QComboBox>(s, u"cmbTOper")->currentText(), tipo);
+        QVERIFY(!s.DatiModificati());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     // A failing registry row takes the application row back with it; Cancel keeps the sheet.
     void saveWritesBothOrNeither() {
         AmbienteDomanda a;

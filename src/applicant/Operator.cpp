@@ -302,13 +302,10 @@ void Operator::costruisciLegami() {
         out.append({u"Operatore"_s, db::Value(qint64(core::CLng(core::Val(m_lblOpe->text()))))});
     }));
     m_legami.add(testoBox(m_txtDenomi, u"DenominazioneOp"_s));
-    m_legami.add(ui::listEntry(
-        m_cmbTOper, u"TipoOper"_s,
-        [](const Record& r) {
-            const db::Value desc = r(u"TipoOper_Descrizione");
-            return desc.isNull() ? QString() : ui::shownText(r(u"TipoOper")) + u" - "_s + ui::shownText(desc);
-        },
-        [codice](const QString& voce) { return db::Value(codice(voce)); }));
+    // A stored type its group's list lacks is shown as its code and written back as stored, not as
+    // the empty entry: the list only shows the type, so an untouched sheet must neither count it
+    // as changed nor erase it from the application and the registry.
+    m_legami.add(ui::codedEntry(m_cmbTOper, u"TipoOper"_s));
     // One caption shows the VAT number or the tax code; the save writes the one it shows.
     ui::Binding codFisc;
     codFisc.column = u"PIVA"_s;
@@ -445,8 +442,10 @@ bool Operator::carica() {
 
 db::Status Operator::CaricaListe() {
     db::Connection& conn = m_services.de->CorsiDB();
+    // With `colonnaCodice`, each entry carries that column as its code.
     const auto riempi = [&](QComboBox* combo, const QString& sql, const QList<db::Value>& params,
-                            const std::function<QString(const db::Recordset&)>& voce) {
+                            const std::function<QString(const db::Recordset&)>& voce,
+                            const QString& colonnaCodice = {}) {
         db::Recordset r(&conn);
         db::Status st = r.open(sql, params);
         if (!st.ok())
@@ -454,15 +453,18 @@ db::Status Operator::CaricaListe() {
         combo->clear();
         combo->addItem(QString());
         for (db::Status mv; mv.ok() && !r.eof(); mv = r.moveNext())
-            combo->addItem(voce(r));
+            combo->addItem(voce(r), colonnaCodice.isEmpty() ? QVariant()
+                                                            : QVariant(NullInVuoto(r.value(colonnaCodice))));
         r.close();
         return db::Status();
     };
-    db::Status st =
-        riempi(m_cmbTOper, u"SELECT TipoOper, Descrizione FROM TipoOper WHERE GrupOpe=?"_s,
-               {m_state.GrupOpeCorrente}, [](const db::Recordset& r) {
-                   return NullInVuoto(r.value(u"TipoOper")) + u" - "_s + NullInVuoto(r.value(u"Descrizione"));
-               });
+    db::Status st = riempi(
+        m_cmbTOper, u"SELECT TipoOper, Descrizione FROM TipoOper WHERE GrupOpe=?"_s,
+        {m_state.GrupOpeCorrente},
+        [](const db::Recordset& r) {
+            return NullInVuoto(r.value(u"TipoOper")) + u" - "_s + NullInVuoto(r.value(u"Descrizione"));
+        },
+        u"TipoOper"_s);
     if (st.ok())
         st = riempi(m_cmbCorrispondenza,
                     u"SELECT Componente, Denominazione, TipoCompo, Indirizzo FROM CorsiCompo "
@@ -822,18 +824,20 @@ void Operator::cmdSedeLeg_Click() {
     db::Recordset& rs = m_services.de->rsQryDomande();
     const bool aperto = rs.isOpen();
     const QString filtro = rs.filter();
-    const db::Recordset::Bookmark segno = rs.bookmark();
+    const db::Value chiave = rs.value(u"NumDoma");
     m_finestre.Componen(this);
     if (!aperto)
         return;
-    // Back to the application's row, so that the save finds it.
+    // The seat writes its contacts into the application's row: read it again, filtered as before,
+    // and go back to the row by its key, so that the save finds it. A bookmark does not survive
+    // the reopening (every close and open used to end in "Segnalibro non valido").
     rs.close();
     // Closed: this only sets the text, which open() compiles and reports.
     (void)rs.setFilter(filtro);
     rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
     db::Status st = rs.open();
-    if (st.ok() && segno != 0)
-        st = rs.setBookmark(segno);
+    if (st.ok() && !chiave.isNull())
+        st = rs.find(db::Filter::eq(u"NumDoma"_s, chiave));
     if (!st.ok())
         m_services.ui->msgBox(testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
 }

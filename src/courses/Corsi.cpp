@@ -16,6 +16,7 @@
 #include "platform/ui/Immagini.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/VociCodice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,30 +40,11 @@ using ui::Binding;
 using ui::ColumnValues;
 using ui::Record;
 
-// A list whose entries carry their code as item data: the stored code selects the entry with
-// that code (the empty code the first, empty entry); the entry's code is written.
-Binding voceCodice(QComboBox* list, const QString& colonna) {
-    Binding b;
-    b.column = colonna;
-    b.control = list;
-    b.load = [list, colonna](const Record& r) {
-        const QString c = ui::shownText(r(colonna));
-        scegliCodice(list, c, c);
-    };
-    b.save = [list, colonna](ColumnValues& out) {
-        out.append({colonna, db::Value(list->currentData().toString())});
-    };
-    b.changed = [list, colonna](const Record& r) {
-        return list->currentData().toString() != ui::shownText(r(colonna));
-    };
-    return b;
-}
-
 // A coded list whose entries show "<code>  <description>": the entry with the row's code and
 // description (codes repeat across axes in the measure and action lists), else the first
 // with the code.
 Binding voceDescritta(QComboBox* list, const QString& colonna, const QString& descrizione) {
-    return voceCodice(list, colonna).loadWith([list, colonna, descrizione](const Record& r) {
+    return ui::codedEntry(list, colonna).loadWith([list, colonna, descrizione](const Record& r) {
         const QString c = ui::shownText(r(colonna));
         if (c.isEmpty()) {
             list->setCurrentIndex(0);
@@ -73,7 +55,7 @@ Binding voceDescritta(QComboBox* list, const QString& colonna, const QString& de
         if (i >= 0)
             list->setCurrentIndex(i);
         else
-            scegliCodice(list, c, testo);
+            ui::scegliCodice(list, c, testo);
     });
 }
 
@@ -230,10 +212,10 @@ void Corsi::costruisciLegami() {
     m_legami.add(ui::label(m_lblCorso, u"Corso"_s).outsideChangeTest());
     // The macrocourse entry is the one with the edition's exact id; no id, the empty entry.
     m_legami.add(
-        voceCodice(t0.cmbMacrocorso, u"idMacrocorso"_s)
+        ui::codedEntry(t0.cmbMacrocorso, u"idMacrocorso"_s)
             .loadWith([list = t0.cmbMacrocorso](const Record& r) {
                 const qint64 id = r(u"idMacrocorso").toInt();
-                scegliCodice(list, id == 0 ? QString() : QString::number(id), QString::number(id));
+                ui::scegliCodice(list, id == 0 ? QString() : QString::number(id), QString::number(id));
             })
             .saveWith([list = t0.cmbMacrocorso](ColumnValues& out) {
                 out.append({u"idMacrocorso"_s, db::Value(qint64(list->currentData().toString().toInt()))});
@@ -251,20 +233,20 @@ void Corsi::costruisciLegami() {
     m_legami.add(voceDescritta(t0.cmbAsse, u"CodAsse"_s, u"DesAsse"_s));
     m_legami.add(voceDescritta(t0.cmbMisura, u"CodMisura"_s, u"DesMisura"_s));
     m_legami.add(voceDescritta(t0.cmbAzione, u"CodAzione"_s, u"DesAzione"_s));
-    m_legami.add(voceCodice(t0.cmbSpeseViaggi, u"CodStato"_s));
-    m_legami.add(voceCodice(t0.cmbFasciaKm, u"FasciaKM"_s));
+    m_legami.add(ui::codedEntry(t0.cmbSpeseViaggi, u"CodStato"_s));
+    m_legami.add(ui::codedEntry(t0.cmbFasciaKm, u"FasciaKM"_s));
     m_legami.add(numeroBox(t2.txtNumGGviaggio, u"NumGGviaggio"_s));
     m_legami.add(voceDescritta(t1.cmbDest, u"CodDest"_s, u"DesDest"_s));
     // The certification follows the action: written, not loaded. A classification its lists no
     // longer offer gives no certification, so the stored one is shown as stored until a listed
     // choice gives the action's own: showing it is no change.
-    m_legami.add(voceCodice(t1.cmbCert, u"CodCert"_s)
+    m_legami.add(ui::codedEntry(t1.cmbCert, u"CodCert"_s)
                      .loadWith([this, list = t1.cmbCert](const Record& r) {
                          const SchedaClassificazione& c = *m_tab0;
-                         if (voceNonAmmessa(c.cmbAsse) || voceNonAmmessa(c.cmbMisura) ||
-                             voceNonAmmessa(c.cmbAzione)) {
+                         if (ui::voceNonAmmessa(c.cmbAsse) || ui::voceNonAmmessa(c.cmbMisura) ||
+                             ui::voceNonAmmessa(c.cmbAzione)) {
                              const QString codice = ui::shownText(r(u"CodCert"));
-                             scegliCodice(list, codice, codice);
+                             ui::scegliCodice(list, codice, codice);
                          }
                      })
                      .changedWhen(nullptr));
@@ -332,7 +314,7 @@ DatiVerificaCorso Corsi::datiVerifica() const {
         for (const QComboBox* l :
              {m_tab0->cmbMacrocorso, m_tab0->cmbAsse, m_tab0->cmbMisura, m_tab0->cmbAzione,
               m_tab0->cmbSpeseViaggi, m_tab0->cmbFasciaKm, t1.cmbDest})
-            if (voceNonAmmessa(l))
+            if (ui::voceNonAmmessa(l))
                 d.nonAmmesse.push_back({l->objectName(), l->currentData().toString()});
     // The grids show these rows; counted where they are stored.
     const QList<db::Value> chiave{db::Value(qint64(m_state.NumDomaCorrente)),

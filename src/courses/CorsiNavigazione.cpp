@@ -17,6 +17,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/ErroreComune.h"
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/VociCodice.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -68,7 +69,7 @@ bool Corsi::caricaPosizione() {
     // A stored code no list offers stays open to be replaced, and an empty one to be filled.
     for (QComboBox* l :
          {t0.cmbAsse, t0.cmbMisura, t0.cmbAzione, t0.cmbSpeseViaggi, m_tab1->cmbDest, t0.cmbFasciaKm})
-        l->setEnabled(voceNonAmmessa(l) || l->currentData().toString().isEmpty());
+        l->setEnabled(ui::voceNonAmmessa(l) || l->currentData().toString().isEmpty());
     if (m_state.DomandaBloccata) {
         AbilitaCampi(false);
         bloccaScheda();

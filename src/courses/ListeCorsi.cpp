@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ErroreComune.h"
+#include "platform/ui/VociCodice.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -12,12 +13,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
-
-namespace {
-
-constexpr int RuoloNonAmmessa = Qt::UserRole + 1;
-
-} // namespace
 
 db::Status riempi(db::Connection& db, const QString& sql, const QList<db::Value>& params, Lista& lista,
                   bool soloCodice) {
@@ -172,52 +167,22 @@ int indiceMacrocorso(const Lista& lista, qint32 idMacrocorso) {
     return indiceCodice(lista, QString::number(idMacrocorso));
 }
 
-namespace {
-
-// Selects entry i, or, with i < 0, a marked entry added for a code the list does not offer; a marked
-// entry selected before leaves.
-void selezionaOAggiungi(QComboBox* list, int i, const QString& codice, const QString& testo) {
-    if (i < 0) {
-        {
-            const QSignalBlocker b(list);
-            list->addItem(testo.isEmpty() ? codice : testo, codice);
-        }
-        i = list->count() - 1;
-        list->setItemData(i, true, RuoloNonAmmessa);
-    }
-    list->setCurrentIndex(i);
-    const QSignalBlocker b(list);
-    for (int k = list->count() - 1; k >= 0; --k)
-        if (k != list->currentIndex() && list->itemData(k, RuoloNonAmmessa).toBool())
-            list->removeItem(k);
-}
-
-} // namespace
-
-void scegliCodice(QComboBox* list, const QString& codice, const QString& testo) {
-    selezionaOAggiungi(list, codice.isEmpty() ? 0 : list->findData(codice), codice, testo);
-}
-
 bool scegliVoce(QComboBox* list, const QString& codice, const QString& testo) {
     int i = codice.isEmpty() ? 0 : -1;
     for (int k = 0; k < list->count() && i < 0; ++k)
-        if (!list->itemData(k, RuoloNonAmmessa).toBool() && list->itemData(k).toString() == codice &&
+        if (!ui::voceAggiunta(list, k) && list->itemData(k).toString() == codice &&
             (testo.isEmpty() || list->itemText(k) == testo))
             i = k;
-    selezionaOAggiungi(list, i, codice, testo);
+    ui::selezionaOAggiungi(list, i, codice, testo);
     return i >= 0;
 }
 
 Lista vociOfferte(const QComboBox* list) {
     Lista out;
     for (int i = 0; i < list->count(); ++i)
-        if (!list->itemData(i, RuoloNonAmmessa).toBool())
+        if (!ui::voceAggiunta(list, i))
             out.push_back({list->itemText(i), list->itemData(i).toString()});
     return out;
-}
-
-bool voceNonAmmessa(const QComboBox* list) {
-    return list->currentIndex() >= 0 && list->itemData(list->currentIndex(), RuoloNonAmmessa).toBool();
 }
 
 void caricaLista(QComboBox* list, const Lista& voci) {

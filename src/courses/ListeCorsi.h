@@ -41,15 +41,10 @@ QString testoVoce(const QString& codice, const QString& descrizione);
 // The index of the first entry with that code; -1 when none (the empty entry never matches).
 int indiceCodice(const Lista& lista, const QString& codice);
 
-// Selects the entry with that code (the empty code: the first, empty entry). A stored code the
-// list no longer offers gets an entry of its own with the given text, marked as not admitted,
-// so that it is shown and written back as stored and the checks can refuse it; such entries
-// added for another code go.
-void scegliCodice(QComboBox* list, const QString& codice, const QString& testo);
 // Selects the entry with that code and that very text (codes repeat across axes in the measure
 // and action lists, so the code alone may name another axis's entry); an empty `testo` matches
 // the code alone. The empty code selects the first, empty entry. A code the list does not offer
-// with that text gets an entry of its own as scegliCodice gives it. False when it was not offered.
+// with that text gets an entry of its own as ui::scegliCodice gives it. False when it was not offered.
 bool scegliVoce(QComboBox* list, const QString& codice, const QString& testo);
 // The list holds the entries, the first selected; no signal is sent.
 void caricaLista(QComboBox* list, const Lista& voci);
@@ -62,8 +57,6 @@ struct LetturaLista {
 // Each list read and filled in turn, a failed reading asked again while the user chooses to retry;
 // false when the user gives up.
 bool caricaListe(ui::Ui& ui, std::initializer_list<LetturaLista> letture);
-// The list shows a code that it does not offer.
-bool voceNonAmmessa(const QComboBox* list);
 // The entries the list offers, without those shown only for a stored code.
 Lista vociOfferte(const QComboBox* list);
 

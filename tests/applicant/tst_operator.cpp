@@ -1,6 +1,8 @@
 #include "AmbienteDomanda.h"
 #include "ImprontaBaseDati.h"
 #include "TestRegistry.h"
+#include "app/Application.h"
+#include "app/Finestre.h"
 #include "applicant/Operator.h"
 #include "applicant/ScritturaOperatore.h"
 #include "applicant/TabComu.h"
@@ -48,6 +50,7 @@ const QString dataNonValida = u"Data di nascita del legale\r\nrappresentante non
 } // namespace
 
 Q_DECLARE_METATYPE(applicant::CampiOperatore)
+Q_DECLARE_METATYPE(ui::Answer)
 
 class TestVerificaOperatore : public QObject {
     Q_OBJECT
@@ -745,21 +748,79 @@ private slots:
             QVERIFY2(!campo<QToolButton>(s, nome)->isEnabled(), qPrintable(QString::fromUtf16(nome)));
         for (const char16_t* nome : {u"cmdAiuto", u"cmdEsci", u"cmdSedeLeg"})
             QVERIFY2(campo<QToolButton>(s, nome)->isEnabled(), qPrintable(QString::fromUtf16(nome)));
+    }
 
-        // The legal-seat window may move the shared recordset: the sheet finds its row again.
-        QVERIFY(a.de.rsQryDomande().isOpen());
-        applicant::FinestreSedi f = finte.finestre(a.stato);
-        f.Componen = [&](QWidget*) {
-            ++finte.componen;
-            db::Recordset& rs = a.de.rsQryDomande();
-            rs.close();
-            QVERIFY(rs.setFilter(u"NumDoma=999"_s).ok());
-        };
-        s.setFinestreSedi(f);
-        QTest::mouseClick(campo<QToolButton>(s, u"cmdSedeLeg"), Qt::LeftButton);
-        QCOMPARE(finte.componen, 1);
-        QCOMPARE(a.de.rsQryDomande().filter(), u"NumDoma=7"_s);
-        QCOMPARE(a.de.rsQryDomande().value(u"NumDoma").toInt(), 7);
+    // The program's own legal-seat window, opened from the sheet and left with Esci: no box on
+    // the way back, the sheet stays on its application and its next save lands there.
+    void legalSeatLeavesTheSheetOnItsApplication_data() {
+        QTest::addColumn<bool>("bloccata");
+        QTest::addColumn<bool>("sedeModificata");
+        QTest::addColumn<ui::Answer>("salvaSede"); // the answer to the seat's "Salvare le modifiche ?"
+        QTest::newRow("untouched") << false << false << ui::Answer::No;
+        QTest::newRow("changed, not saved") << false << true << ui::Answer::No;
+        QTest::newRow("changed and saved") << false << true << ui::Answer::Yes;
+        QTest::newRow("locked") << true << false << ui::Answer::No;
+    }
+    void legalSeatLeavesTheSheetOnItsApplication() {
+        QFETCH(bool, bloccata);
+        QFETCH(bool, sedeModificata);
+        QFETCH(ui::Answer, salvaSede);
+        AmbienteDomanda a;
+        // Applications before and after this one: a save on the wrong row would land there.
+        for (int n : {5, 8})
+            a.ins(u"Domande",
+                  {{u"NumDoma", n}, {u"GrupOpe", u"A"}, {u"Operatore", 123}, {u"LegNome", u"ALTRA DOMANDA"}});
+        // A described legal seat copies its contacts into the application's row.
+        a.ins(u"TipoCompo", {{u"TipoCompo", u"SL"}, {u"Descrizione", u"SEDE LEGALE"}});
+        QVERIFY(a.ok);
+        a.stato.DomandaBloccata = bloccata;
+        const QString bloccataTesto =
+            u"Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"_s;
+        if (bloccata)
+            a.ui.expectBox(bloccataTesto, u"Sezione 1.2 - Soggetto Attuatore"_s, ui::Answer::Ok);
+
+        QString filtroDopo;
+        int domandaDopo = 0;
+        a.ui.onModal(u"Operator"_s, [&](QDialog* s) {
+            if (bloccata)
+                a.ui.expectBox(bloccataTesto, u"Sezione 1.4 - Sede Legale"_s, ui::Answer::Ok);
+            a.ui.onModal(u"Componen"_s, [&](QDialog* sede) {
+                if (sedeModificata) {
+                    casella(*sede, u"txtTel")->setText(u"0300"_s);
+                    casella(*sede, u"txtPostaElettronica")->setText(u"sede@x.it"_s);
+                    casella(*sede, u"txtPEC")->setText(u"sede@pec.it"_s);
+                    casella(*sede, u"txtRiferimento")->setText(u"BIANCHI"_s);
+                    a.ui.expectBox(
+                        u"Sono stati modificati uno o più dati del COMPONENTE\r\nSalvare le modifiche ?"_s,
+                        u"Anagrafica Componenti"_s, salvaSede);
+                }
+                QTest::mouseClick(campo<QToolButton>(*sede, u"cmdEsci"), Qt::LeftButton);
+                return testsupport::ScriptedUi::OwnResult;
+            });
+            QTest::mouseClick(campo<QToolButton>(*s, u"cmdSedeLeg"), Qt::LeftButton);
+            filtroDopo = a.de.rsQryDomande().filter();
+            domandaDopo = int(a.de.rsQryDomande().value(u"NumDoma").toInt());
+            if (!bloccata) {
+                casella(*s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
+                QTest::mouseClick(campo<QToolButton>(*s, u"cmdSalva"), Qt::LeftButton);
+            }
+            QTest::mouseClick(campo<QToolButton>(*s, u"cmdEsci"), Qt::LeftButton);
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        QCOMPARE(app::finestreProgramma().Operator(a.stato, a.servizi, nullptr),
+                 app::EsitoFinestra::Prosegui);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.ui.shownBoxes().size(), bloccata ? 2 : (sedeModificata ? 1 : 0));
+        QCOMPARE(filtroDopo, u"NumDoma=7"_s);
+        QCOMPARE(domandaDopo, 7);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande WHERE NumDoma=7"_s).toString(),
+                 bloccata ? u"ROSSI MARIO"_s : u"VERDI LUCA"_s);
+        QCOMPARE(
+            a.valore(u"SELECT COUNT(*) FROM Domande WHERE NumDoma<>7 AND LegNome='ALTRA DOMANDA'"_s).toInt(),
+            2);
+        // The seat's own save in the application's row outlives the sheet's.
+        QCOMPARE(a.valore(u"SELECT IFNULL(Tel, '') FROM Domande WHERE NumDoma=7"_s).toString(),
+                 salvaSede == ui::Answer::Yes ? u"0300"_s : QString());
     }
 
     void missingRowClosesTheSheet() {
@@ -816,6 +877,40 @@ private slots:
         QCOMPARE(a.valore(u"SELECT ATIATS FROM Domande"_s).toString(), u"N"_s);
         QVERIFY(!s.DatiModificati());
         s.cmdEsci_Click(); // nothing changed since the save: no question
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A stored type that the group's list does not offer (no row at all, or another group's) is
+    // shown as stored: showing it is no change, and a save keeps it in both rows.
+    void typeTheListLacksIsKept_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("no row") << u"05"_s;
+        QTest::newRow("another group's") << u"09"_s;
+    }
+    void typeTheListLacksIsKept() {
+        QFETCH(QString, tipo);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        for (const QString& t : {u"Domande"_s, u"CorsiOper"_s})
+            QVERIFY(a.db.exec(u"UPDATE "_s + t + u" SET TipoOper=?"_s, {tipo}));
+        {
+            Operator s(a.stato, a.servizi);
+            s.show();
+            QCOMPARE(campo<QComboBox>(s, u"cmbTOper")->currentText(), tipo);
+            QVERIFY(!s.DatiModificati());
+            s.cmdEsci_Click(); // no question
+            QVERIFY(!s.isVisible());
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        }
+        Operator s(a.stato, a.servizi);
+        casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+        QVERIFY(s.VerificaESalva());
+        for (const QString& t : {u"Domande"_s, u"CorsiOper"_s}) {
+            QCOMPARE(a.valore(u"SELECT TipoOper FROM "_s + t).toString(), tipo);
+            QCOMPARE(a.valore(u"SELECT LegNome FROM "_s + t).toString(), u"BIANCHI ANNA"_s);
+        }
+        QCOMPARE(campo<QComboBox>(s, u"cmbTOper")->currentText(), tipo);
+        QVERIFY(!s.DatiModificati());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

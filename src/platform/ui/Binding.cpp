@@ -1,6 +1,7 @@
 #include "platform/ui/Binding.h"
 
 #include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/VociCodice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,6 +121,23 @@ Binding listEntry(QComboBox* list, const QString& column, std::function<QString(
     b.save = [list, column, value](ColumnValues& out) { out.append({column, value(shownEntry(list))}); };
     b.changed = [list, column, value](const Record& r) {
         return shownText(value(shownEntry(list))) != shownText(r(column));
+    };
+    return b;
+}
+
+Binding codedEntry(QComboBox* list, const QString& column) {
+    Binding b;
+    b.column = column;
+    b.control = list;
+    b.load = [list, column](const Record& r) {
+        const QString c = shownText(r(column));
+        scegliCodice(list, c, c);
+    };
+    b.save = [list, column](ColumnValues& out) {
+        out.append({column, db::Value(list->currentData().toString())});
+    };
+    b.changed = [list, column](const Record& r) {
+        return list->currentData().toString() != shownText(r(column));
     };
     return b;
 }

@@ -92,6 +92,11 @@ Binding optionPair(QCheckBox* yes, QCheckBox* no, const QString& column, bool no
 // nothing. `value` turns the shown entry's text (empty when none) into the column's value.
 Binding listEntry(QComboBox* list, const QString& column, std::function<QString(const Record&)> entry,
                   std::function<db::Value(const QString& shown)> value);
+// A list whose entries carry their code as item data (VociCodice.h): the stored code selects the
+// entry with that code (the empty code the first, empty entry), and a code the list does not
+// offer is shown in an entry of its own; the shown entry's code is written, so showing such a
+// code is no change and a save keeps it.
+Binding codedEntry(QComboBox* list, const QString& column);
 
 // A sheet's bindings, in the order of its save.
 class BindingTable {

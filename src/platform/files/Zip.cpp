@@ -73,6 +73,7 @@ QString readReason(int code) {
     case EISDIR:
         return u"è una cartella"_s;
     case EIO:
+    case 0:
         return u"errore di lettura sul disco"_s;
     default:
         return u"errore di sistema %1"_s.arg(code);
@@ -86,12 +87,20 @@ bool startsAsZip(const QString& path) {
     return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayLiteral("PK\x03\x04");
 }
 
-// The library's error as data, with what it means in Italian for an archive being read.
-ZipResult readFailure(const zip_error_t* err, const QString& archivePath, const QString& entry = {}) {
-    ZipResult r{false, {}, faultOf(zip_error_code_zip(err)),
-                entry, 0,  QString::fromLocal8Bit(zip_error_strerror(const_cast<zip_error_t*>(err)))};
+// The library's error as data: its kind, the system's error number, the library's words.
+ZipResult fromLibrary(zip_error_t* err) {
+    ZipResult r = failure({});
+    r.fault = faultOf(zip_error_code_zip(err));
     if (zip_error_system_type(err) == ZIP_ET_SYS)
         r.systemError = zip_error_code_system(err);
+    r.detail = QString::fromLocal8Bit(zip_error_strerror(err));
+    return r;
+}
+
+// The library's error in reading an archive, with what it means in Italian.
+ZipResult readFailure(zip_error_t* err, const QString& archivePath, const QString& entry = {}) {
+    ZipResult r = fromLibrary(err);
+    r.entry = entry;
     if (r.fault == ZipFault::NotAnArchive && startsAsZip(archivePath))
         r.fault = ZipFault::Damaged;
     const QString archive = u'"' + native(archivePath) + u'"';
@@ -136,11 +145,8 @@ ZipResult openFailure(int code, const QString& archivePath) {
 }
 
 // The library's error in writing an archive: a refusal of the system is told as any failed write.
-ZipResult writeFailure(const zip_error_t* err, const QString& archivePath) {
-    ZipResult r{false, {}, faultOf(zip_error_code_zip(err)),
-                {},    0,  QString::fromLocal8Bit(zip_error_strerror(const_cast<zip_error_t*>(err)))};
-    if (zip_error_system_type(err) == ZIP_ET_SYS)
-        r.systemError = zip_error_code_system(err);
+ZipResult writeFailure(zip_error_t* err, const QString& archivePath) {
+    ZipResult r = fromLibrary(err);
     if (r.systemError != 0 && r.fault != ZipFault::Read) {
         r.fault = ZipFault::Write;
         r.error = messaggioScritturaFallita(archivePath, r.systemError);

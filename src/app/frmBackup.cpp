@@ -64,6 +64,14 @@ bool rinomina(const QString& da, const QString& a) {
     return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
 }
 
+// The one wording for a database whose structure is the program's but whose pages cannot all be
+// read, whether the user chose it or it came from an archive: `quale` names it, then what is wrong,
+// what to do, and the engine's report as a technical detail.
+QString MessaggioBaseDatiDanneggiata(const QString& quale, const QString& cosaFare, const QString& rapporto) {
+    return quale + u" è danneggiata: alcune sue parti non si possono leggere.\r\n"_s + cosaFare +
+           (rapporto.trimmed().isEmpty() ? QString() : u"\r\nDettaglio tecnico: "_s + rapporto.trimmed());
+}
+
 // The top of each tab: its caption over the read-only file name and the browse button.
 struct SchedaFile {
     QWidget* scheda;
@@ -154,8 +162,8 @@ EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
     const files::ZipResult r =
         files::zipFiles(archivio, QList<files::ZipItem>{{copia, QFileInfo(database).fileName()}});
     QFile::remove(copia);
-    if (!r.ok)
-        if (const int codice = erroreScritturaArchivio(r.error))
+    if (!r.ok && r.systemError == 0)
+        if (const int codice = erroreScritturaArchivio(r.detail))
             return {false, files::messaggioScritturaFallita(archivio, codice)};
     return {r.ok, r.error};
 }
@@ -180,8 +188,8 @@ QString MotivoBaseDatiRifiutata(const QString& path) {
                data::schema::listDifferences(v.differences) +
                u"\r\nScegliere la base dati di questo programma."_s;
     case data::schema::FileState::Damaged:
-        return file + u" è danneggiata: "_s + v.error +
-               u"\r\nScegliere un'altra base dati oppure ripristinarne una copia di salvataggio."_s;
+        return MessaggioBaseDatiDanneggiata(
+            file, u"Scegliere un'altra base dati oppure ripristinarne una copia di salvataggio."_s, v.error);
     case data::schema::FileState::Unreadable:
         break;
     }
@@ -220,12 +228,19 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
         std::min(DimensioneMassimaRecupero, libero > 0 ? libero : DimensioneMassimaRecupero);
     if (const files::ZipResult r = files::unzipEntry(archivio, voce, temporaneo, limite); !r) {
         QFile::remove(temporaneo);
-        return {EsitoRecupero::ErroreScrittura, r.error};
+        // The extract is a hidden file of ours: the user knows the database's folder.
+        if (r.fault == files::ZipFault::Write)
+            return {EsitoRecupero::ErroreScrittura, u"Impossibile estrarre la base dati nella cartella "_s +
+                                                        QDir::toNativeSeparators(cartellaDb) + u": "_s +
+                                                        files::motivoErrore(r.systemError) + u'.'};
+        return {EsitoRecupero::ArchivioIllegibile, r.error};
     }
     if (const data::schema::FileCheck v = data::schema::checkDatabaseFile(temporaneo); !v.ok()) {
         QFile::remove(temporaneo);
         if (v.state == data::schema::FileState::OtherSchema)
             return {EsitoRecupero::StrutturaDiversa, data::schema::listDifferences(v.differences)};
+        if (v.state == data::schema::FileState::Damaged)
+            return {EsitoRecupero::DatabaseDanneggiato, v.error};
         return {EsitoRecupero::DatabaseNonValido, v.error};
     }
     if (!cartellaCopia.isEmpty() && QFileInfo(database).isFile()) {
@@ -452,6 +467,17 @@ void frmBackup::cmdConfermaZip_Click() {
     case EsitoRecupero::DatabaseAssente:
         fallito(u"L'archivio non contiene la base dati "_s + r.dettaglio +
                 u": la base dati corrente non è stata modificata."_s);
+        break;
+    case EsitoRecupero::ArchivioIllegibile:
+        fallito(r.dettaglio +
+                u"\r\nLa base dati corrente non è stata modificata. Scegliere un altro archivio "
+                u"di salvataggio."_s);
+        break;
+    case EsitoRecupero::DatabaseDanneggiato:
+        fallito(MessaggioBaseDatiDanneggiata(u"La base dati dell'archivio"_s,
+                                             u"La base dati corrente non è stata modificata. Scegliere un "
+                                             u"altro archivio di salvataggio."_s,
+                                             r.dettaglio));
         break;
     case EsitoRecupero::DatabaseNonValido:
         fallito(u"Il file dell'archivio non è una base dati valida o è danneggiato: la base dati corrente "

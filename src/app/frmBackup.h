@@ -35,12 +35,13 @@ EsitoBackup EseguiBackup(const QString& database, const QString& archivio);
 
 enum class EsitoRecupero {
     Ok,
-    ArchivioIllegibile, // not a zip archive, or missing
-    DatabaseAssente,    // no entry named as the database file
-    DatabaseNonValido,  // the entry is not a sound database
-    StrutturaDiversa,   // a database whose tables, columns or views are not the program's
-    BaseDatiInUso,      // another program holds the database
-    ErroreScrittura,    // the copy or the replacement failed
+    ArchivioIllegibile,  // missing, not a zip archive, damaged, or its entry cannot be extracted
+    DatabaseAssente,     // no entry named as the database file
+    DatabaseNonValido,   // the entry cannot be read as a database
+    DatabaseDanneggiato, // the entry is the program's database, with pages that cannot be read
+    StrutturaDiversa,    // a database whose tables, columns or views are not the program's
+    BaseDatiInUso,       // another program holds the database
+    ErroreScrittura,     // the copy or the replacement failed
 };
 struct RisultatoRecupero {
     EsitoRecupero esito = EsitoRecupero::Ok;

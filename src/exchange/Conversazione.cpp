@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace exchange {
 
 namespace {
@@ -64,6 +66,12 @@ QString TestoCitabile(const QString& testo, qsizetype massimo) {
     if (out.size() > massimo)
         out = out.left(massimo) + QStringLiteral("...");
     return out;
+}
+
+bool TestoLeggibile(const QString& testo) {
+    return std::none_of(testo.cbegin(), testo.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n';
+    });
 }
 
 Conversazione::Conversazione(core::AppState& stato, core::Services& servizi, Finestra finestra,
@@ -221,10 +229,15 @@ void Conversazione::SegnalaRispostaServer(Forma forma) {
     const QString apertura = forma == Forma::Invio
                                  ? QStringLiteral("Operazione non riuscita (server di destinazione: ")
                                  : QStringLiteral("Operazione non riuscita (servizio: ");
+    // The reply is quoted, not shown as it came: a binary or endless body would fill the box with
+    // what nobody can read, and an empty one would leave a colon followed by nothing.
+    const QString citato = TestoCitabile(TestoRisposta);
+    const QString detto = citato.isEmpty()
+                              ? QStringLiteral("Il server non ha inviato alcun testo.")
+                              : QStringLiteral("Il server ha restituito il seguente messaggio di errore: ") +
+                                    CrLf + CrLf + citato;
     const QString testo =
-        apertura + m_stato.NomeServizio +
-        QStringLiteral("). Il server ha restituito il seguente messaggio di errore: ") + CrLf + CrLf +
-        TestoRisposta + CrLf + CrLf +
+        apertura + m_stato.NomeServizio + QStringLiteral("). ") + detto + CrLf + CrLf +
         QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
                        "servizio di assistenza VRK riportando questo messaggio.");
     m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical,

@@ -47,6 +47,8 @@ bool RispostaHtml(const QString& testo);
 // A server's text as a message can quote it: blanks trimmed, characters that show nothing made
 // visible (U+FFFD), cut after `massimo` characters.
 QString TestoCitabile(const QString& testo, qsizetype massimo = 200);
+// True for a server's text a person can read: no control character but tabs and line breaks.
+bool TestoLeggibile(const QString& testo);
 
 // One window's conversation with the server: its transfer, the reply and the outcome flags.
 class Conversazione final : public QObject {

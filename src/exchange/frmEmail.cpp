@@ -304,11 +304,21 @@ void frmEmail::InviaMail_Click() {
     m_inviaMail->setEnabled(true);
 
     if (m_inet.RispostaAccettata()) {
-        // A success with nothing to say still tells the user that the request arrived.
+        // A success with nothing to say still tells the user that the request arrived. The answer is
+        // quoted, not shown as it came; one that is no text (a binary body) is not shown at all.
         const QString& r = m_inet.TestoRisposta;
-        m_servizi.ui->msgBox(
-            r.trimmed().isEmpty() ? QStringLiteral("La richiesta di assistenza è stata ricevuta.") : r,
-            ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Contatta l'assistenza"));
+        const QString citato = TestoCitabile(r);
+        QString testo;
+        if (!TestoLeggibile(r))
+            testo =
+                QStringLiteral("La richiesta di assistenza è stata ricevuta, ma la risposta del server non "
+                               "si può leggere.");
+        else if (citato.isEmpty())
+            testo = QStringLiteral("La richiesta di assistenza è stata ricevuta.");
+        else
+            testo = citato;
+        m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Information,
+                             QStringLiteral("Contatta l'assistenza"));
     } else {
         m_inet.SegnalaRispostaNonAccettata(
             Forma::Servizio, QStringLiteral("La richiesta di assistenza non è stata ricevuta."));

@@ -1,3 +1,5 @@
+#include "ArchiviZip.h"
+#include "BaseDatiDanneggiata.h"
 #include "ScriptedUi.h"
 #include "ScrittoreContinuo.h"
 #include "TestDb.h"
@@ -9,6 +11,7 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
+#include "data/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/files/ScritturaSicura.h"
 #include "platform/files/Zip.h"
@@ -25,8 +28,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <zip.h>
 
 #include <cerrno>
 #include <csignal>
@@ -89,27 +90,9 @@ QByteArray contenuto(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// An archive holding the given data under the given entry names.
-bool scriviArchivio(const QString& path, const QList<std::pair<QString, QByteArray>>& voci) {
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        return false;
-    QList<QByteArray> dati; // kept alive until zip_close
-    for (const auto& [nome, bytes] : voci) {
-        dati.append(bytes);
-        zip_source_t* s = zip_source_buffer(za, dati.last().constData(), zip_uint64_t(dati.last().size()), 0);
-        if (zip_file_add(za, nome.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(s);
-            zip_discard(za);
-            return false;
-        }
-    }
-    return zip_close(za) == 0;
-}
-
 using testsupport::child;
 using testsupport::click;
+using testsupport::scriviArchivio;
 
 // While it lives, no file of this process grows past `limite` bytes: a write beyond it fails as
 // on a full disk, without killing the process.
@@ -434,7 +417,7 @@ private slots:
     void restoreRefusedWhenDamagedOrInUse_data() {
         QTest::addColumn<bool>("danneggiato");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("damaged") << true << u"danneggiato"_s;
+        QTest::newRow("damaged") << true << u"è danneggiata"_s;
         QTest::newRow("in use") << false << u"aperta da un altro programma"_s;
     }
     void restoreRefusedWhenDamagedOrInUse() {
@@ -467,6 +450,97 @@ private slots:
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
         QVERIFY(f.ui.shownBoxes().last().text.contains(u"non è stata modificata"_s));
         altra.close();
+        QCOMPARE(contenuto(f.db.path()), prima);
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+    }
+
+    // An archive that cannot be read, or whose database is damaged, says in Italian what is wrong
+    // and leaves the current database as it was. "%a" stands for the archive's path.
+    void restoreTellsWhatIsWrong_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("testo");
+        const QString fine =
+            u"\r\nLa base dati corrente non è stata modificata. Scegliere un altro archivio di "
+            u"salvataggio."_s;
+        QTest::newRow("not an archive")
+            << u"testo"_s << u"Recupero fallito\r\nIl file \"%a\" non è un archivio zip."_s + fine;
+        QTest::newRow("cut short") << u"troncato"_s
+                                   << u"Recupero fallito\r\nL'archivio \"%a\" è incompleto o danneggiato."_s +
+                                          fine;
+        QTest::newRow("entry altered") << u"alterato"_s
+                                       << u"Recupero fallito\r\nL'archivio \"%a\" è danneggiato: il file "
+                                          u"\"QD58VREL.db\" che contiene non si può estrarre."_s +
+                                              fine;
+        QTest::newRow("damaged database")
+            << u"base dati"_s
+            << u"Recupero fallito\r\nLa base dati dell'archivio è danneggiata: alcune sue parti non si "
+               u"possono leggere."_s +
+                   fine + u"\r\nDettaglio tecnico: %r"_s;
+    }
+    void restoreTellsWhatIsWrong() {
+        QFETCH(QString, caso);
+        QFETCH(QString, testo);
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray prima = contenuto(f.db.path());
+        const QString copia = f.archivio(u"QD58VREL.db"_s);
+        QVERIFY(QFile::copy(f.db.path(), copia));
+        QString rapporto;
+        if (caso == u"base dati") {
+            QVERIFY(testapp::danneggiaBaseDati(copia));
+            const data::schema::FileCheck v = data::schema::checkDatabaseFile(copia);
+            QCOMPARE(v.state, data::schema::FileState::Damaged);
+            rapporto = v.error.trimmed();
+            QVERIFY(!rapporto.isEmpty());
+        }
+        const QString sano = f.archivio(u"sano.zip"_s);
+        QVERIFY(scriviArchivio(sano, {{u"QD58VREL.db"_s, contenuto(copia)}}));
+        const QByteArray zip = contenuto(sano);
+        const QString archivio = f.archivio(u"prova.zip"_s);
+        QFile a(archivio);
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        if (caso == u"testo")
+            a.write("questo non è un archivio");
+        else if (caso == u"troncato")
+            a.write(zip.left(zip.size() / 2));
+        else if (caso == u"alterato")
+            a.write(testsupport::conDatiAlterati(zip));
+        else
+            a.write(zip);
+        a.close();
+        QVERIFY(QFileInfo(archivio).size() > 0);
+
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        click(w, u"optAll");
+        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+        click(w, u"cmdSfogliaZip");
+        f.ui.expectBox(testo.replace(u"%a"_s, archivio).replace(u"%r"_s, rapporto), {}, ui::Answer::Ok,
+                       ui::Buttons::Ok, ui::Icon::Critical);
+        click(w, u"cmdConfermaZip");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(contenuto(f.db.path()), prima);
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+        QVERIFY(!QFile::exists(QDir(f.prog.path()).filePath(u"BackupDB"_s)));
+    }
+
+    // An extract the disk refuses names the database's folder and why, never the hidden extract.
+    void extractRefusedByTheDisk() {
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray prima = contenuto(f.db.path());
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, prima}}));
+        app::RisultatoRecupero r;
+        {
+            const LimiteFile limite(rlim_t(prima.size() / 2));
+            QVERIFY(limite.ok());
+            r = app::EseguiRecupero(archivio, f.db.path(), {});
+        }
+        QCOMPARE(int(r.esito), int(app::EsitoRecupero::ErroreScrittura));
+        QCOMPARE(r.dettaglio, u"Impossibile estrarre la base dati nella cartella "_s + f.db.folder() +
+                                  u": file troppo grande per il disco."_s);
         QCOMPARE(contenuto(f.db.path()), prima);
         QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
     }

@@ -1,3 +1,4 @@
+#include "BaseDatiDanneggiata.h"
 #include "ScriptedUi.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
@@ -8,6 +9,7 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
+#include "data/Schema.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -200,6 +202,42 @@ private slots:
         QVERIFY(!f.state.OpzAumenta);
         QVERIFY(f.ui.shownBoxes().size() == 1);
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
+    // A damaged database file is refused with the sentence the restore uses for one, then the
+    // engine's report; neither the settings nor the file change.
+    void damagedDatabaseIsRefused() {
+        OptionsFixture f;
+        testsupport::TestDb t;
+        const QString percorso = f.dir.filePath(u"danneggiata.db"_s);
+        QVERIFY(QFile::copy(t.path(), percorso));
+        QVERIFY(testapp::danneggiaBaseDati(percorso));
+        const data::schema::FileCheck v = data::schema::checkDatabaseFile(percorso);
+        QCOMPARE(v.state, data::schema::FileState::Damaged);
+        QVERIFY(!v.error.trimmed().isEmpty());
+        const QByteArray file = [&] {
+            QFile d(percorso);
+            return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+        }();
+        f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
+        f.ini.scrivi(u"BaseDati"_s, u"Database"_s, t.path());
+        f.user.setValue(u"E-Mail"_s, u"mario@esempio.it"_s);
+        app::frmOpzioni w(f.state, f.services);
+        w.show();
+        type(w, u"txtDatabase", percorso);
+        f.ui.expectBox(
+            u"La base dati \""_s + percorso +
+                u"\" è danneggiata: alcune sue parti non si possono leggere.\r\nScegliere un'altra "
+                u"base dati oppure ripristinarne una copia di salvataggio.\r\nDettaglio tecnico: "_s +
+                v.error.trimmed(),
+            u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        click(w, u"cmdSalva");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QVERIFY(w.isVisible());
+        QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"Database"_s), t.path());
+        QFile d(percorso);
+        QVERIFY(d.open(QIODevice::ReadOnly));
+        QCOMPARE(d.readAll(), file);
     }
 
     // The display options are stored before the restart is asked; the user is told that the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DomandaDiProva.h"
+#include "RisposteServer.h"
 #include "ScriptedUi.h"
 #include "StandInServer.h"
 #include "TestDb.h"
@@ -83,12 +84,8 @@ struct Banco {
         b.replace("\r\n", "\n");
         return NomeFile.toLatin1() + '\n' + b;
     }
-    QString rispostaServer(const QString& risposta) const {
-        return u"Operazione non riuscita (server di destinazione: "_s + destinazione() +
-               u"). Il server ha restituito il seguente messaggio di errore: "_s + CrLf + CrLf + risposta +
-               CrLf + CrLf +
-               u"Controllare i dati immessi e ritentare l'operazione, oppure contattare il servizio di "
-               u"assistenza VRK riportando questo messaggio."_s;
+    QString rispostaServer(const QString& citazione) const {
+        return testsupport::rifiutoServer(destinazione(), citazione, true);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "RisposteServer.h"
 #include "ScriptedUi.h"
 #include "StandInServer.h"
 #include "TestRegistry.h"
@@ -172,19 +173,27 @@ private slots:
         QCOMPARE(a.ui.documentsOpened(), QStringList{percorso});
     }
 
-    void refusalIsShownInFull() {
+    // A refusal is quoted: cut to its first 200 characters, what shows nothing made visible.
+    void refusalIsQuoted_data() {
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<QString>("citazione");
+        QTest::newRow("refusal") << QByteArray("Richiesta in errore") << u"Richiesta in errore"_s;
+        QTest::newRow("ERRORE and 1,024 bytes of binary")
+            << testsupport::corpoBinario("ERRORE") << testsupport::citazioneBinario(u"ERRORE"_s);
+        QTest::newRow("ERRORE and a long text")
+            << testsupport::corpoLungo("ERRORE: ") << testsupport::citazioneLungo("ERRORE: ");
+    }
+    void refusalIsQuoted() {
+        QFETCH(QByteArray, risposta);
+        QFETCH(QString, citazione);
         AmbienteAssistenza a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
-        a.server.setReply(u"/servizi/assistenza.asp"_s, "Richiesta in errore");
+        a.server.setReply(u"/servizi/assistenza.asp"_s, risposta);
         exchange::frmEmail f(a.stato, a.servizi);
         a.compila(f);
-        a.ui.expectBox(
-            u"Operazione non riuscita (servizio: 127.0.0.1:%1/servizi/assistenza.asp). Il server ha "
-            u"restituito il seguente messaggio di errore: "_s.arg(a.server.port()) +
-                CrLf + CrLf + u"Richiesta in errore"_s + CrLf + CrLf +
-                u"Controllare i dati immessi e ritentare l'operazione, oppure contattare il servizio di "
-                u"assistenza VRK riportando questo messaggio."_s,
-            u"Errore restituito dal Server"_s, ui::Answer::Ok);
+        a.ui.expectBox(testsupport::rifiutoServer(
+                           u"127.0.0.1:%1/servizi/assistenza.asp"_s.arg(a.server.port()), citazione),
+                       u"Errore restituito dal Server"_s, ui::Answer::Ok);
         f.InviaMail_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
@@ -216,6 +225,18 @@ private slots:
         QTest::newRow("200, empty body")
             << 200 << QByteArray()
             << QStringList{u"La richiesta di assistenza è stata ricevuta.|Contatta l'assistenza"_s};
+        // An answer that is no text is not shown; a readable one is quoted.
+        QTest::newRow("200, 1,024 bytes of binary")
+            << 200 << testsupport::corpoBinario()
+            << QStringList{
+                   u"La richiesta di assistenza è stata ricevuta, ma la risposta del server non si può "
+                   u"leggere.|Contatta l'assistenza"_s};
+        QTest::newRow("200, long readable body")
+            << 200 << testsupport::corpoLungo()
+            << QStringList{testsupport::citazioneLungo() + u"|Contatta l'assistenza"_s};
+        QTest::newRow("200, tabs and line breaks")
+            << 200 << QByteArray("Ricevuta.\r\nPratica:\t4711\r\n")
+            << QStringList{u"Ricevuta.  Pratica: 4711|Contatta l'assistenza"_s};
         QTest::newRow("closed without a reply")
             << 0 << QByteArray()
             << QStringList{

@@ -1,3 +1,4 @@
+#include "RisposteServer.h"
 #include "ScriptedUi.h"
 #include "StandInServer.h"
 #include "TestDb.h"
@@ -190,25 +191,29 @@ QD_TEST(TestFrmMailAggInst)
 class TestFrmnRegFailures : public QObject {
     Q_OBJECT
 private slots:
+    // The reply is quoted: cut to its first 200 characters, what shows nothing made visible, an
+    // empty one told as such.
     void plainRefusalIsShownAsText_data() {
         QTest::addColumn<QByteArray>("risposta");
-        QTest::newRow("ERRORE") << QByteArray("ERRORE: operatore non abilitato");
-        QTest::newRow("ERRORE beside a number") << QByteArray("4711 ERRORE");
-        QTest::newRow("not a number") << QByteArray("12A");
+        QTest::addColumn<QString>("citazione");
+        QTest::newRow("ERRORE") << QByteArray("ERRORE: operatore non abilitato")
+                                << QStringLiteral("ERRORE: operatore non abilitato");
+        QTest::newRow("ERRORE beside a number") << QByteArray("4711 ERRORE") << QStringLiteral("4711 ERRORE");
+        QTest::newRow("not a number") << QByteArray("12A") << QStringLiteral("12A");
+        QTest::newRow("1,024 bytes of binary")
+            << testsupport::corpoBinario() << testsupport::citazioneBinario();
+        QTest::newRow("empty body") << QByteArray() << QString();
+        QTest::newRow("long readable body") << testsupport::corpoLungo() << testsupport::citazioneLungo();
     }
     void plainRefusalIsShownAsText() {
         QFETCH(QByteArray, risposta);
+        QFETCH(QString, citazione);
         AmbienteRegistrazione a;
         QVERIFY2(a.avvia(), qPrintable(a.server.errorString()));
         a.server.setReply(QStringLiteral("/servizi/nreg.asp"), risposta);
         a.email();
-        a.ui.expectBox(
-            QStringLiteral("Operazione non riuscita (servizio: ") + a.servizio() +
-                QStringLiteral("). Il server ha restituito il seguente messaggio di errore: ") + CrLf + CrLf +
-                QString::fromLatin1(risposta) + CrLf + CrLf +
-                QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
-                               "servizio di assistenza VRK riportando questo messaggio."),
-            QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
+        a.ui.expectBox(testsupport::rifiutoServer(a.servizio(), citazione),
+                       QStringLiteral("Errore restituito dal Server"), ui::Answer::Ok);
         exchange::FrmnReg f(a.stato, a.servizi);
         f.show();
         f.CmdnReg_Click();

@@ -241,21 +241,31 @@ private slots:
         QVERIFY(!testsupport::readBytes(dist).contains("Dem0%41Invio!")); // kept scrambled
     }
 
+    // The reply is quoted: cut to its first 200 characters, what shows nothing made visible, an
+    // empty one told as such.
     void refusalsKeepFileAndFlag_data() {
         QTest::addColumn<QByteArray>("risposta");
         QTest::addColumn<int>("stato");
-        QTest::newRow("ERRORE") << QByteArray("ERRORE: file non conforme") << 200;
-        QTest::newRow("success text in small letters")
-            << QByteArray("trasmissione completata con successo") << 200;
+        QTest::addColumn<QString>("citazione");
+        QTest::newRow("ERRORE") << QByteArray("ERRORE: file non conforme") << 200
+                                << u"ERRORE: file non conforme"_s;
+        QTest::newRow("success text in small letters") << QByteArray("trasmissione completata con successo")
+                                                       << 200 << u"trasmissione completata con successo"_s;
+        QTest::newRow("1,024 bytes of binary")
+            << testsupport::corpoBinario() << 200 << testsupport::citazioneBinario();
+        QTest::newRow("empty body") << QByteArray() << 200 << QString();
+        QTest::newRow("empty body, 500") << QByteArray() << 500 << QString();
+        QTest::newRow("long readable body")
+            << testsupport::corpoLungo() << 200 << testsupport::citazioneLungo();
     }
     void refusalsKeepFileAndFlag() {
         QFETCH(QByteArray, risposta);
         QFETCH(int, stato);
+        QFETCH(QString, citazione);
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
         b.server.setReply(exchange::PercorsoInvio, risposta, stato);
-        b.ui.expectBox(b.rispostaServer(QString::fromLatin1(risposta)), u"Errore restituito dal Server"_s,
-                       ui::Answer::Ok);
+        b.ui.expectBox(b.rispostaServer(citazione), u"Errore restituito dal Server"_s, ui::Answer::Ok);
         exchange::frmInet f(b.stato, b.servizi, b.invio);
         f.show();
         f.Cmd_Send_Click();
@@ -444,17 +454,23 @@ private slots:
         QCOMPARE(b.fileScritto.isEmpty(), !inviata);
     }
 
+    void versionRefusalFromServer_data() {
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<QString>("citazione");
+        QTest::newRow("refusal") << QByteArray("Errore: anno non gestito") << u"Errore: anno non gestito"_s;
+        QTest::newRow("ERRORE and 1,024 bytes of binary")
+            << testsupport::corpoBinario("ERRORE") << testsupport::citazioneBinario(u"ERRORE"_s);
+        QTest::newRow("ERRORE and a long text")
+            << testsupport::corpoLungo("ERRORE: ") << testsupport::citazioneLungo("ERRORE: ");
+    }
     void versionRefusalFromServer() {
+        QFETCH(QByteArray, risposta);
+        QFETCH(QString, citazione);
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
-        b.server.setReply(u"/servizi/versione.asp"_s, "Errore: anno non gestito");
-        b.ui.expectBox(
-            u"Operazione non riuscita (servizio: "_s + b.versione() +
-                u"). Il server ha restituito il seguente messaggio di errore: "_s + CrLf + CrLf +
-                u"Errore: anno non gestito"_s + CrLf + CrLf +
-                u"Controllare i dati immessi e ritentare l'operazione, oppure contattare il servizio "
-                u"di assistenza VRK riportando questo messaggio."_s,
-            u"Errore restituito dal Server"_s, ui::Answer::Ok);
+        b.server.setReply(u"/servizi/versione.asp"_s, risposta);
+        b.ui.expectBox(testsupport::rifiutoServer(b.versione(), citazione), u"Errore restituito dal Server"_s,
+                       ui::Answer::Ok);
         exchange::frmInet f(b.stato, b.servizi, b.invio);
         f.show();
         f.Cmd_Send_Click();

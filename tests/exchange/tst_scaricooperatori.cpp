@@ -1,3 +1,4 @@
+#include "RisposteServer.h"
 #include "ScriptedUi.h"
 #include "StandInServer.h"
 #include "TestRegistry.h"
@@ -132,6 +133,38 @@ private slots:
             QCOMPARE(contenuto(p.percorso(file)), prima[file]);
         QVERIFY(QDir(p.dir.path()).entryList({u"*.tx1"_s}).isEmpty());
         QVERIFY(QDir(p.dir.path()).entryList({u".scarico*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(f.fileScaricati().isEmpty());
+    }
+
+    // A reply that is no bundle is quoted: cut to its first 200 characters, what shows nothing made
+    // visible, an empty one told as such; nothing is written.
+    void refusalIsQuoted_data() {
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<QString>("citazione");
+        QTest::newRow("ERRORE") << QByteArray("ERRORE: operatore sconosciuto")
+                                << u"ERRORE: operatore sconosciuto"_s;
+        QTest::newRow("1,024 bytes of binary")
+            << testsupport::corpoBinario() << testsupport::citazioneBinario();
+        QTest::newRow("empty body") << QByteArray() << QString();
+        QTest::newRow("long readable body") << testsupport::corpoLungo() << testsupport::citazioneLungo();
+    }
+    void refusalIsQuoted() {
+        QFETCH(QByteArray, risposta);
+        QFETCH(QString, citazione);
+        Programma p;
+        QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
+        p.server.setReply(u"/servizi/aggiornadb.asp"_s, risposta);
+        exchange::frmInstOper f(p.stato, p.servizi);
+        p.ui.onModal(u"frmInstOper"_s, [](QDialog* d) {
+            Programma::scegli(d);
+            return int(QDialog::Rejected);
+        });
+        p.ui.expectBox(testsupport::rifiutoServer(
+                           u"127.0.0.1:%1/servizi/aggiornadb.asp"_s.arg(p.server.port()), citazione),
+                       u"Errore restituito dal Server"_s, ui::Answer::Ok);
+        p.ui.showModal(&f);
+        QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
+        QVERIFY(QDir(p.dir.path()).entryList({u"*.tx1"_s}).isEmpty());
         QVERIFY(f.fileScaricati().isEmpty());
     }
 

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "RisposteServer.h"
 #include "StandInServer.h"
 #include "TestRegistry.h"
 #include "core/IniFile.h"
@@ -125,13 +126,27 @@ private slots:
         QCOMPARE(p.valore(u"SELECT count(*) FROM Operatori"_s).toInt(), 1);
     }
 
+    // The refusal is quoted: cut to its first 200 characters, what shows nothing made visible.
+    void errorReplyLoadsNothingAndKeepsTheDate_data() {
+        QTest::addColumn<QByteArray>("risposta");
+        QTest::addColumn<QString>("citazione");
+        QTest::newRow("ERRORE") << QByteArray("ERRORE: operatore sconosciuto")
+                                << u"ERRORE: operatore sconosciuto"_s;
+        QTest::newRow("ERRORE and 1,024 bytes of binary")
+            << testsupport::corpoBinario("ERRORE") << testsupport::citazioneBinario(u"ERRORE"_s);
+        QTest::newRow("ERRORE and a long text")
+            << testsupport::corpoLungo("ERRORE: ") << testsupport::citazioneLungo("ERRORE: ");
+    }
     void errorReplyLoadsNothingAndKeepsTheDate() {
+        QFETCH(QByteArray, risposta);
+        QFETCH(QString, citazione);
         ProgrammaAziende p;
         QVERIFY(p.avviato);
         p.utente.setValue(u"LastUpdate"_s, u"01/01/2020"_s);
-        p.server.setReply(u"/servizi/aziende.asp"_s, "ERRORE: operatore sconosciuto");
-        p.ui.expectBoxContaining(u"ERRORE: operatore sconosciuto"_s, u"Errore restituito dal Server"_s,
-                                 Answer::Ok);
+        p.server.setReply(u"/servizi/aziende.asp"_s, risposta);
+        p.ui.expectBox(
+            testsupport::rifiutoServer(u"127.0.0.1:%1/servizi/aziende.asp"_s.arg(p.server.port()), citazione),
+            u"Errore restituito dal Server"_s, Answer::Ok);
         import::ScaricoAziende(p.stato, p.servizi, p.finestre({u"D      - 1234 "_s}, u"g=D&c=1234"_s));
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
         QCOMPARE(p.valore(u"SELECT count(*) FROM Operatori"_s).toInt(), 0);

@@ -1,3 +1,4 @@
+#include "ArchiviZip.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "platform/files/TextFile.h"
@@ -245,6 +246,96 @@ private slots:
         QVERIFY(!QFileInfo(destinazione).exists() || QFileInfo(destinazione).size() == 0);
         QVERIFY(files::unzipEntry(archivio, u"QD58VREL.db"_s, destinazione, 16 * 1024 * 1024));
         QCOMPARE(QFileInfo(destinazione).size(), 8 * 1024 * 1024);
+    }
+
+    // What is wrong with an archive that cannot be read comes back as data (the kind, the entry)
+    // and as an Italian sentence; "%a" stands for the archive's path.
+    void readFaults_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("elencoRiesce"); // the entries can still be listed
+        QTest::addColumn<int>("guasto");
+        QTest::addColumn<QString>("voce");
+        QTest::addColumn<QString>("testo");
+        const int nonArchivio = int(files::ZipFault::NotAnArchive);
+        const int danneggiato = int(files::ZipFault::Damaged);
+        const int assente = int(files::ZipFault::Missing);
+        const QString db = u"QD58VREL.db"_s;
+        QTest::newRow("not an archive")
+            << u"testo"_s << false << nonArchivio << QString() << u"Il file \"%a\" non è un archivio zip."_s;
+        QTest::newRow("empty file") << u"vuoto"_s << false << nonArchivio << QString()
+                                    << u"Il file \"%a\" non è un archivio zip."_s;
+        QTest::newRow("cut in half") << u"metà"_s << false << danneggiato << QString()
+                                     << u"L'archivio \"%a\" è incompleto o danneggiato."_s;
+        QTest::newRow("cut in its directory") << u"coda"_s << false << danneggiato << QString()
+                                              << u"L'archivio \"%a\" è incompleto o danneggiato."_s;
+        const QString voceGuasta =
+            u"L'archivio \"%a\" è danneggiato: il file \"QD58VREL.db\" che contiene non si può estrarre."_s;
+        QTest::newRow("stored entry altered (checksum)")
+            << u"memorizzata"_s << true << danneggiato << db << voceGuasta;
+        QTest::newRow("deflated entry altered") << u"compressa"_s << true << danneggiato << db << voceGuasta;
+        QTest::newRow("encrypted entry")
+            << u"cifrata"_s << true << int(files::ZipFault::Unsupported) << db
+            << u"L'archivio \"%a\" contiene il file \"QD58VREL.db\" compresso o "
+               u"protetto da password in un modo che il programma non sa leggere."_s;
+        QTest::newRow("no such file")
+            << u"manca"_s << false << assente << QString() << u"Il file \"%a\" non esiste."_s;
+        QTest::newRow("no such entry") << u"altra voce"_s << true << assente << db
+                                       << u"L'archivio \"%a\" non contiene il file \"QD58VREL.db\"."_s;
+    }
+    void readFaults() {
+        QFETCH(QString, caso);
+        QFETCH(bool, elencoRiesce);
+        QFETCH(int, guasto);
+        QFETCH(QString, voce);
+        QFETCH(QString, testo);
+        QTemporaryDir dir;
+        QByteArray dati;
+        for (int i = 0; i < 2000; ++i)
+            dati += "riga " + QByteArray::number(i * 7919 % 1000) + " della base dati\n";
+        const QString sano = dir.filePath(u"sano.zip"_s);
+        QVERIFY(testsupport::scriviArchivio(sano, {{u"QD58VREL.db"_s, dati}}, caso == u"memorizzata"));
+        const QByteArray zip = readBytes(sano);
+        const QString archivio = dir.filePath(u"prova.zip"_s);
+        if (caso == u"testo")
+            writeBytes(archivio, "questo non è un archivio");
+        else if (caso == u"vuoto")
+            writeBytes(archivio, {});
+        else if (caso == u"metà")
+            writeBytes(archivio, zip.left(zip.size() / 2));
+        else if (caso == u"coda")
+            writeBytes(archivio, zip.left(zip.size() - 10));
+        else if (caso == u"memorizzata" || caso == u"compressa") {
+            const QByteArray alterato = testsupport::conDatiAlterati(zip);
+            QVERIFY(!alterato.isEmpty());
+            writeBytes(archivio, alterato);
+        } else if (caso == u"cifrata") {
+            int err = 0;
+            zip_t* za = zip_open(QFile::encodeName(archivio).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+            QVERIFY(za);
+            zip_source_t* s = zip_source_buffer(za, dati.constData(), zip_uint64_t(dati.size()), 0);
+            const zip_int64_t i = zip_file_add(za, "QD58VREL.db", s, 0);
+            QVERIFY(i >= 0);
+            QVERIFY(zip_file_set_encryption(za, zip_uint64_t(i), ZIP_EM_AES_256, "segreta") == 0);
+            QVERIFY(zip_close(za) == 0);
+        } else if (caso == u"altra voce") {
+            QVERIFY(testsupport::scriviArchivio(archivio, {{u"altro.db"_s, dati}}));
+        }
+
+        QStringList voci;
+        const files::ZipResult elenco = files::zipEntries(archivio, voci);
+        QCOMPARE(elenco.ok, elencoRiesce);
+        const QString destinazione = dir.filePath(u"estratto"_s);
+        const files::ZipResult r = files::unzipEntry(archivio, u"QD58VREL.db"_s, destinazione, 1 << 20);
+        QVERIFY(!r.ok);
+        QCOMPARE(int(r.fault), guasto);
+        QCOMPARE(r.entry, voce);
+        QCOMPARE(r.error, QString(testo).replace(u"%a"_s, QDir::toNativeSeparators(archivio)));
+        QVERIFY2(!r.detail.isEmpty(), "the library's words are kept");
+        QVERIFY(!QFile::exists(destinazione));
+        if (!elencoRiesce) {
+            QCOMPARE(int(elenco.fault), guasto);
+            QCOMPARE(elenco.error, r.error);
+        }
     }
 };
 QD_TEST(TestZip)

@@ -1,5 +1,7 @@
 #include "platform/files/Zip.h"
 
+#include "platform/files/ScritturaSicura.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,9 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -17,26 +21,147 @@ namespace files {
 namespace {
 
 ZipResult failure(const QString& text) {
-    return {false, text};
+    ZipResult r;
+    r.ok = false;
+    r.error = text;
+    return r;
 }
 
-QString zipError(int code) {
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+ZipFault faultOf(int code) {
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return ZipFault::NotAnArchive;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return ZipFault::Damaged;
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+    case ZIP_ER_MULTIDISK:
+        return ZipFault::Unsupported;
+    case ZIP_ER_NOENT:
+        return ZipFault::Missing;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return ZipFault::Read;
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_REMOVE:
+        return ZipFault::Write;
+    default:
+        return ZipFault::Other;
+    }
+}
+
+QString readReason(int code) {
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return u"accesso negato"_s;
+    case EISDIR:
+        return u"è una cartella"_s;
+    case EIO:
+    case 0:
+        return u"errore di lettura sul disco"_s;
+    default:
+        return u"errore di sistema %1"_s.arg(code);
+    }
+}
+
+// A zip file is told by the signature of its first entry: a file that has it and that the library
+// does not take as an archive is one cut short or damaged, not some other kind of file.
+bool startsAsZip(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayLiteral("PK\x03\x04");
+}
+
+// The library's error as data: its kind, the system's error number, the library's words.
+ZipResult fromLibrary(zip_error_t* err) {
+    ZipResult r = failure({});
+    r.fault = faultOf(zip_error_code_zip(err));
+    if (zip_error_system_type(err) == ZIP_ET_SYS)
+        r.systemError = zip_error_code_system(err);
+    r.detail = QString::fromLocal8Bit(zip_error_strerror(err));
+    return r;
+}
+
+// The library's error in reading an archive, with what it means in Italian.
+ZipResult readFailure(zip_error_t* err, const QString& archivePath, const QString& entry = {}) {
+    ZipResult r = fromLibrary(err);
+    r.entry = entry;
+    if (r.fault == ZipFault::NotAnArchive && startsAsZip(archivePath))
+        r.fault = ZipFault::Damaged;
+    const QString archive = u'"' + native(archivePath) + u'"';
+    switch (r.fault) {
+    case ZipFault::NotAnArchive:
+        r.error = u"Il file "_s + archive + u" non è un archivio zip."_s;
+        break;
+    case ZipFault::Damaged:
+        r.error = entry.isEmpty() ? u"L'archivio "_s + archive + u" è incompleto o danneggiato."_s
+                                  : u"L'archivio "_s + archive + u" è danneggiato: il file \""_s + entry +
+                                        u"\" che contiene non si può estrarre."_s;
+        break;
+    case ZipFault::Unsupported:
+        r.error = entry.isEmpty() ? u"L'archivio "_s + archive +
+                                        u" è diviso in più parti o è in un formato che il programma non sa "
+                                        u"leggere."_s
+                                  : u"L'archivio "_s + archive + u" contiene il file \""_s + entry +
+                                        u"\" compresso o protetto da password in un modo che il programma "
+                                        u"non sa leggere."_s;
+        break;
+    case ZipFault::Missing:
+        r.error = entry.isEmpty()
+                      ? u"Il file "_s + archive + u" non esiste."_s
+                      : u"L'archivio "_s + archive + u" non contiene il file \""_s + entry + u"\"."_s;
+        break;
+    case ZipFault::Read:
+        r.error = u"Impossibile leggere il file "_s + archive + u": "_s + readReason(r.systemError) + u'.';
+        break;
+    default:
+        r.error = u"Errore nella lettura dell'archivio "_s + archive + u" ("_s + r.detail + u")."_s;
+        break;
+    }
+    return r;
+}
+
+ZipResult openFailure(int code, const QString& archivePath) {
     zip_error_t err;
     zip_error_init_with_code(&err, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&err));
+    ZipResult r = readFailure(&err, archivePath);
     zip_error_fini(&err);
-    return text;
+    return r;
 }
 
-QString archiveError(zip_t* za) {
-    return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(za)));
+// The library's error in writing an archive: a refusal of the system is told as any failed write.
+ZipResult writeFailure(zip_error_t* err, const QString& archivePath) {
+    ZipResult r = fromLibrary(err);
+    if (r.systemError != 0 && r.fault != ZipFault::Read) {
+        r.fault = ZipFault::Write;
+        r.error = messaggioScritturaFallita(archivePath, r.systemError);
+    } else {
+        r.error =
+            u"Impossibile scrivere l'archivio \""_s + native(archivePath) + u"\" ("_s + r.detail + u")."_s;
+    }
+    return r;
 }
 
 zip_t* openForReading(const QString& archivePath, ZipResult& result) {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!za)
-        result = failure(zipError(code));
+        result = openFailure(code, archivePath);
     return za;
 }
 
@@ -53,45 +178,63 @@ ZipResult zipFiles(const QString& archivePath, const QList<ZipItem>& items) {
     if (items.isEmpty())
         return failure(u"Nessun file da archiviare"_s);
     for (const ZipItem& f : items)
-        if (!QFileInfo(f.path).isFile())
-            return failure(u"File non trovato: "_s + f.path);
+        if (!QFileInfo(f.path).isFile()) {
+            ZipResult r = failure(u"File non trovato: "_s + f.path);
+            r.fault = ZipFault::Missing;
+            return r;
+        }
 
     // A free name beside the target, so the final rename stays on one file system.
     QString tempPath;
     {
         QTemporaryFile reserve(QFileInfo(archivePath).absolutePath() + u"/.zipXXXXXX"_s);
-        if (!reserve.open())
-            return failure(reserve.errorString());
+        if (!reserve.open()) {
+            const int code = errno;
+            ZipResult r = failure(messaggioScritturaFallita(archivePath, code));
+            r.fault = ZipFault::Write;
+            r.systemError = code;
+            r.detail = reserve.errorString();
+            return r;
+        }
         tempPath = reserve.fileName();
     }
     QFile::remove(tempPath);
 
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &code);
-    if (!za)
-        return failure(zipError(code));
+    if (!za) {
+        zip_error_t err;
+        zip_error_init_with_code(&err, code);
+        ZipResult r = writeFailure(&err, archivePath);
+        zip_error_fini(&err);
+        return r;
+    }
     for (const ZipItem& f : items) {
         zip_source_t* src = zip_source_file(za, QFile::encodeName(f.path).constData(), 0, -1);
         const QByteArray name = f.name.toUtf8();
         if (!src || zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            const QString text = archiveError(za);
+            ZipResult r = writeFailure(zip_get_error(za), archivePath);
             if (src)
                 zip_source_free(src);
             zip_discard(za);
             QFile::remove(tempPath);
-            return failure(text);
+            return r;
         }
     }
     if (zip_close(za) < 0) {
-        const QString text = archiveError(za);
+        ZipResult r = writeFailure(zip_get_error(za), archivePath);
         zip_discard(za);
         QFile::remove(tempPath);
-        return failure(text);
+        return r;
     }
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(archivePath).constData()) !=
         0) {
+        const int code = errno;
         QFile::remove(tempPath);
-        return failure(u"Impossibile scrivere "_s + archivePath);
+        ZipResult r = failure(messaggioScritturaFallita(archivePath, code));
+        r.fault = ZipFault::Write;
+        r.systemError = code;
+        return r;
     }
     return {};
 }
@@ -117,32 +260,42 @@ ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const
     zip_t* za = openForReading(archivePath, r);
     if (!za)
         return r;
-    const QString tooLarge = u"Il file %1 dell'archivio è troppo grande (oltre %2 MB): l'archivio non è "
-                             u"valido."_s.arg(entryName)
-                                 .arg((maxBytes + 1024 * 1024 - 1) / (1024 * 1024));
+    ZipResult tooLarge = failure(u"Il file %1 dell'archivio è troppo grande (oltre %2 MB): l'archivio non è "
+                                 u"valido."_s.arg(entryName)
+                                     .arg((maxBytes + 1024 * 1024 - 1) / (1024 * 1024)));
+    tooLarge.fault = ZipFault::TooLarge;
+    tooLarge.entry = entryName;
     zip_stat_t st;
     zip_stat_init(&st);
     if (maxBytes > 0 && zip_stat(za, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS, &st) == 0 &&
         (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
         zip_discard(za);
-        return failure(tooLarge);
+        return tooLarge;
     }
     zip_file_t* zf = zip_fopen(za, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     if (!zf) {
-        r = failure(archiveError(za));
+        r = readFailure(zip_get_error(za), archivePath, entryName);
         zip_discard(za);
         return r;
     }
-    QFile out(destPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        r = failure(out.errorString());
+    // Written through the system's calls, so that a refused write leaves its error number.
+    const auto writeRefused = [&destPath](int code) {
+        ZipResult w = failure(messaggioScritturaFallita(destPath, code));
+        w.fault = ZipFault::Write;
+        w.systemError = code;
+        return w;
+    };
+    const int out =
+        ::open(QFile::encodeName(destPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        r = writeRefused(errno);
     } else {
         QByteArray buffer(1 << 16, Qt::Uninitialized);
         qint64 written = 0;
         for (;;) {
             const zip_int64_t got = zip_fread(zf, buffer.data(), zip_uint64_t(buffer.size()));
             if (got < 0) {
-                r = failure(QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(zf))));
+                r = readFailure(zip_file_get_error(zf), archivePath, entryName);
                 break;
             }
             if (got == 0)
@@ -150,21 +303,38 @@ ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const
             written += got;
             // The stored size may lie: the data themselves are counted too.
             if (maxBytes > 0 && written > maxBytes) {
-                r = failure(tooLarge);
+                r = tooLarge;
                 break;
             }
-            if (out.write(buffer.constData(), got) != got) {
-                r = failure(out.errorString());
-                break;
+            qint64 done = 0;
+            while (done < got) {
+                const ssize_t n = ::write(out, buffer.constData() + done, size_t(got - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    r = writeRefused(n < 0 ? errno : EIO);
+                    break;
+                }
+                done += n;
             }
+            if (!r)
+                break;
         }
-        if (r && (!out.flush() || ::fsync(out.handle()) != 0))
-            r = failure(out.errorString());
-        out.close();
+        if (r && ::fsync(out) != 0)
+            r = writeRefused(errno);
+        if (::close(out) != 0 && r)
+            r = writeRefused(errno);
         if (!r)
-            out.remove();
+            QFile::remove(destPath);
     }
-    zip_fclose(zf);
+    if (const int closed = zip_fclose(zf); closed != 0 && r) {
+        // A check the library makes only at the end (the entry's checksum) fails here.
+        zip_error_t err;
+        zip_error_init_with_code(&err, closed);
+        r = readFailure(&err, archivePath, entryName);
+        zip_error_fini(&err);
+        QFile::remove(destPath);
+    }
     zip_discard(za);
     return r;
 }

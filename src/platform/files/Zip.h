@@ -5,9 +5,26 @@
 
 namespace files {
 
+// What went wrong with an archive, for the caller to tell apart.
+enum class ZipFault {
+    None,
+    NotAnArchive, // the file is not a zip archive
+    Damaged,      // an archive cut short, or an entry whose data do not decompress or check
+    Unsupported,  // a compression, an encryption or a split into volumes that is not read
+    TooLarge,     // an entry over the extraction's limit
+    Missing,      // the archive, the entry or a file to archive does not exist
+    Read,         // the system refused a read (systemError)
+    Write,        // the system refused a write (systemError)
+    Other,
+};
+
 struct ZipResult {
     bool ok = true;
-    QString error;
+    QString error; // what is wrong, in Italian, for a message
+    ZipFault fault = ZipFault::None;
+    QString entry;       // the entry concerned, where known
+    int systemError = 0; // the system's error number, where the system refused
+    QString detail;      // the library's own words, where it had any
     explicit operator bool() const { return ok; }
 };
 

@@ -269,13 +269,33 @@ std::optional<std::vector<QString>> CicloCorso::codiciSede(const QString& titolo
 }
 
 CicloCorso::Scrittura CicloCorso::AggQuery() {
+    bool invariata = false;
+    return scrivi(invariata);
+}
+
+bool CicloCorso::LasciaEdizione() {
+    if (!Verifica())
+        return false;
+    bool invariata = false;
+    if (scrivi(invariata) != Scrittura::Scritta)
+        return false;
+    // Left without a save: what was typed is dropped.
+    if (invariata)
+        m_edizione.abbandona();
+    return true;
+}
+
+CicloCorso::Scrittura CicloCorso::scrivi(bool& invariata) {
+    invariata = false;
     // A transmitted application is never written.
     if (m_state.DomandaBloccata)
         return Scrittura::NonScritta;
     // Nothing changed since the reading: nothing to write, so nothing of another workstation's
     // is overwritten.
-    if (DatiInvariati())
+    if (DatiInvariati()) {
+        invariata = true;
         return Scrittura::Scritta;
+    }
     const QString corso = m_edizione.corso();
     bool reinserisci = false;
     for (;;) {
@@ -409,12 +429,8 @@ void CicloCorso::cmdSalva_Click() {
 void CicloCorso::cmdInserisci_Click() {
     if (m_state.DomandaBloccata || m_vista.stato().NuovaEdizione)
         return;
-    if (!m_vista.stato().SchedaVuota) {
-        if (!Verifica())
-            return;
-        if (AggQuery() != Scrittura::Scritta)
-            return;
-    }
+    if (!m_vista.stato().SchedaVuota && !LasciaEdizione())
+        return;
     StatoScheda& s = m_vista.stato();
     s.NuovaEdizione = true;
     s.EdizioneRegistrata = false;
@@ -499,8 +515,13 @@ bool CicloCorso::cmdEsci_Click() {
     const StatoScheda& s = m_vista.stato();
     if (s.SchedaVuota && !s.NuovaEdizione)
         return esci();
-    if (DatiInvariati())
-        return Verifica() ? esci() : false;
+    if (DatiInvariati()) {
+        if (!Verifica())
+            return false;
+        // Nothing to store; what was typed and typed back is dropped all the same.
+        m_edizione.abbandona();
+        return esci();
+    }
 
     const TestiScheda& t = m_edizione.testi();
     const ui::Answer a = m_ui.msgBox(t.modificati, ui::Buttons::YesNoCancel, ui::Icon::Information, t.titolo);

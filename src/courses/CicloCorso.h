@@ -142,8 +142,9 @@ public:
     [[nodiscard]] virtual bool scritta() = 0;
     // Once, before an insertion that may be retried.
     virtual void primaDellInserimento() {}
-    // The shown edition is left without storing what was typed ("No" at the exit question, or a
-    // failed write the user gave up on).
+    // The shown edition is left without storing what was typed ("No" at the exit question, a
+    // failed write the user gave up on, or an exit or a move off an edition unchanged since its
+    // reading).
     virtual void abbandona() {}
 };
 
@@ -230,6 +231,9 @@ public:
     // workstation's change refuses the write and offers to read again; a row deleted elsewhere
     // offers to store it again whole. Cancel on a failure closes the sheet.
     Scrittura AggQuery();
+    // Before the shown stored edition is left for another: Verifica(), then AggQuery(); an
+    // unchanged edition is left through EdizioneScheda::abbandona(). True when it may be left.
+    bool LasciaEdizione();
     // Checks and stores the new edition complete from its macrocourse template, then shows it.
     bool InserisciCorso();
     // A new edition: inserted, with the "Inserimento Corso" box. A stored one: checked, written.
@@ -250,6 +254,8 @@ public:
     bool OffriNuovaEdizione();
 
 private:
+    // AggQuery(); `invariata` tells that nothing was to be written.
+    Scrittura scrivi(bool& invariata);
     void svuotaScheda();
     // The shown stored edition is no longer there: said, and a stored one shown; nothing written.
     bool eliminataAltrove();

@@ -21,6 +21,57 @@ db::Value codiceNumerico(const QString& codice) {
     return codice.isEmpty() ? db::Value::null() : db::Value(codice);
 }
 
+// What the lines' computation reads of the stored row (macrocourse, action and counts), from the
+// table itself: a reference table the descriptions come from does not stop it. No row: NoCurrentRow.
+db::Status leggiConteggi(db::Connection& db, const Edizione13& ed, Edizione13& stored) {
+    db::Recordset rs(&db);
+    if (db::Status st =
+            rs.open(u"SELECT idMacrocorso, CodAsse, CodMisura, CodAzione, NumAll0, NumAll1, "
+                    u"NumAll2, NumAll3 FROM CorsiProp"_s +
+                        courses::ClausolaEdizione,
+                    {db::Value(qint64(ed.numDoma)), db::Value(qint64(ed.sede)), db::Value(ed.corso)});
+        !st.ok())
+        return st;
+    if (rs.eof())
+        return db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::NoCurrentRow,
+                                 u"L'edizione %1 non esiste."_s.arg(ed.corso));
+    stored = Edizione13{};
+    stored.numDoma = ed.numDoma;
+    stored.sede = ed.sede;
+    stored.corso = ed.corso;
+    stored.idMacrocorso = qint32(rs.value(0).toInt());
+    stored.codAsse = rs.value(1).toString();
+    stored.codMisura = rs.value(2).toString();
+    stored.codAzione = rs.value(3).toString();
+    for (int k = 0; k < 4; ++k)
+        stored.numAll[size_t(k)] = int(rs.value(4 + k).toInt());
+    return db::Status::success();
+}
+
+// Inside the caller's transaction: the edition's lines and CostoTotale follow the counts its row
+// holds now.
+db::Status righeDaConteggi(db::Connection& db, const Edizione13& ed, const RigheEdizione& righe) {
+    Edizione13 stored;
+    if (db::Status st = leggiConteggi(db, ed, stored); !st.ok())
+        return st;
+    double totale = 0;
+    if (db::Status st = righe(stored, totale); !st.ok())
+        return st;
+    // A total that already agrees is not written again.
+    qint64 scritte = 0;
+    if (db::Status st = db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + courses::ClausolaEdizione +
+                                       u" AND (CostoTotale IS NULL OR CostoTotale <> ?)"_s,
+                                   {db::Value(totale), db::Value(qint64(ed.numDoma)),
+                                    db::Value(qint64(ed.sede)), db::Value(ed.corso), db::Value(totale)},
+                                   &scritte);
+        !st.ok())
+        return st;
+    // A total written on an application transmitted meanwhile goes back with the transaction.
+    if (scritte > 0)
+        return data::VerificaDomandaModificabile(db, ed.numDoma);
+    return db::Status::success();
+}
+
 } // namespace
 
 const QStringList& colonneEdizione13() {
@@ -118,24 +169,11 @@ db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const
     const db::Status esito = db::updateGuarded(db, riga, &ha);
     if (!esito.ok() && (!righe || esito.code != db::ErrorCode::RowChangedElsewhere))
         return esito;
-    if (righe) {
-        // The counts as stored now: the sheet's where it wrote them, another workstation's where
-        // only that one changed them.
-        Edizione13 stored;
-        if (db::Status st = LeggiEdizione13(db, letta.numDoma, letta.sede, letta.corso, stored); !st.ok())
+    // The counts as stored now: the sheet's where it wrote them, another workstation's where only
+    // that one changed them.
+    if (righe)
+        if (db::Status st = righeDaConteggi(db, letta, righe); !st.ok())
             return st;
-        double totale = 0;
-        if (db::Status st = righe(stored, totale); !st.ok())
-            return st;
-        // A total that already agrees is not written again.
-        if (db::Status st =
-                db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + courses::ClausolaEdizione +
-                               u" AND (CostoTotale IS NULL OR CostoTotale <> ?)"_s,
-                           {db::Value(totale), db::Value(qint64(letta.numDoma)),
-                            db::Value(qint64(letta.sede)), db::Value(letta.corso), db::Value(totale)});
-            !st.ok())
-            return st;
-    }
     if (db::Status st = tr.commit(); !st.ok())
         return st;
     if (!esito.ok())
@@ -143,6 +181,16 @@ db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const
     if (scritta)
         *scritta = ha;
     return db::Status::success();
+}
+
+db::Status RipristinaRigheEdizione13(db::Connection& db, const Edizione13& ed, const RigheEdizione& righe) {
+    db::Transaction tr(db);
+    if (!tr.status().ok())
+        return tr.status();
+    if (db::Status st = righeDaConteggi(db, ed, righe); !st.ok())
+        // Deleted elsewhere: its lines went with it.
+        return st.code == db::ErrorCode::NoCurrentRow ? db::Status::success() : st;
+    return tr.commit();
 }
 
 db::Status InserisciEdizione13(db::Connection& db, Edizione13& ed, const RigheNuovaEdizione& righe) {

@@ -188,7 +188,8 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    // Counts typed and then dropped at the exit: the lines follow the stored counts again.
+    // Counts typed and then dropped at the exit: the lines and the total follow the stored counts
+    // again.
     void droppedCountsRestoreLines() {
         Ambiente13 a;
         QVERIFY(a.ok);
@@ -197,12 +198,18 @@ private slots:
             u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s;
         w.txtNumAll[0]->setText(u"5"_s);
         QCOMPARE(a.valore(totale).toDouble(), 50.0);
+        // The total as the master fee's change stores it, from the lines of the typed counts.
+        QVERIFY(a.db.exec(
+            u"UPDATE CorsiProp SET CostoTotale = 50 WHERE SedeInteressata = 1 AND Corso = '0001'"_s));
         a.ui.expectBox(kEsci, kCorsi, ui::Answer::No);
         QVERIFY(w.cmdEsci_Click());
         QCOMPARE(a.valore(totale).toDouble(), 100.0);
         QCOMPARE(
             a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s).toInt(),
             10);
+        QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                     .toDouble(),
+                 100.0);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

@@ -184,6 +184,65 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
 
+    // One types counts (its lines follow them as typed), the other stores its own; the first then
+    // leaves the edition without a save, each way the sheet has. What the file holds agrees with the
+    // other's counts afterwards: the lines follow the counts stored now, not the ones this sheet read.
+    void leavingWithoutSaveFollowsStoredCounts_data() {
+        QTest::addColumn<QString>("uscita");
+        QTest::newRow("exit, No") << u"esci"_s;
+        QTest::newRow("exit unchanged") << u"esci invariata"_s;
+        QTest::newRow("move unchanged") << u"sposta invariata"_s;
+        QTest::newRow("failed save, Cancel") << u"annulla invariata"_s;
+        QTest::newRow("refused save, No, then exit, No") << u"rifiutata"_s;
+    }
+    void leavingWithoutSaveFollowsStoredCounts() {
+        QFETCH(QString, uscita);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        w1.txtNumAll[0]->setText(u"5"_s);
+        w2.txtNumAll[0]->setText(u"7"_s);
+        w2.cmdSalva->click();
+        QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
+        // Typed back to the value read: nothing to store, and the lines follow what was typed.
+        if (uscita.endsWith(u" invariata")) {
+            w1.txtNumAll[0]->setText(u"10"_s);
+            QCOMPARE(conti(a, u"0001"_s), (Conti{7, 100.0, 70.0}));
+        }
+
+        if (uscita == u"esci" || uscita == u"rifiutata") {
+            if (uscita == u"rifiutata") {
+                a.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente, ui::Answer::No);
+                w1.cmdSalva->click();
+                QCOMPARE(w1.txtNumAll[0]->text(), u"5"_s);
+            }
+            a.ui.expectBox(u"Sono stati modificati uno o più dati del corso\r\nSalvare le modifiche ?"_s,
+                           u"Corsi proposti"_s, ui::Answer::No);
+            QVERIFY(w1.cmdEsci_Click());
+        } else if (uscita == u"esci invariata") {
+            QVERIFY(w1.cmdEsci_Click());
+        } else if (uscita == u"sposta invariata") {
+            w1.cmdNext->click();
+            QCOMPARE(w1.lblCorso->text(), u"0002"_s);
+        } else {
+            // Only this sheet's write fails, after its guard passed.
+            QVERIFY(
+                a.db.exec(u"CREATE TRIGGER Rifiuta BEFORE UPDATE OF DenSottotitolo ON CorsiProp WHEN "
+                          u"NEW.DenSottotitolo = 'GUASTO' BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s));
+            w1.txtDenSottotitolo->setText(u"GUASTO"_s);
+            a.ui.expectBoxContaining(u"disco pieno"_s, u"AggQuery - Accesso concorrente"_s,
+                                     ui::Answer::Cancel);
+            w1.cmdSalva->click();
+            QVERIFY(w1.daChiudere());
+        }
+        QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
+
     // Both enter a new edition at the same time: each is stored under its own code with its lines.
     void bothInsertTwoCodes() {
         Ambiente13 a;

@@ -191,18 +191,13 @@ bool CicloCorso::eliminataAltrove() {
     const QString corso = m_edizione.corso();
     if (corso.isEmpty())
         return false;
-    db::Value righe;
+    bool registrata = true;
     const db::Status st = ui::riprovaFinche(m_ui, u"Verifica"_s, [&] {
-        db::Status letta;
-        righe = m_db.scalar(
-            u"SELECT COUNT(*) FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s,
-            {db::Value(qint64(m_state.NumDomaCorrente)), db::Value(qint64(core::Val(m_state.SedeCorrente))),
-             db::Value(corso)},
-            &letta);
-        return letta;
+        return EdizioneRegistrata(m_db, m_state.NumDomaCorrente, qint32(core::Val(m_state.SedeCorrente)),
+                                  corso, registrata);
     });
     // A failed look-up leaves the answer to the guarded write.
-    if (!st.ok() || righe.toInt() > 0)
+    if (!st.ok() || registrata)
         return false;
     m_ui.msgBox(u"Il corso %1 è stato eliminato da un'altra postazione, con le sue righe di spesa, i "
                 u"partner e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un corso "

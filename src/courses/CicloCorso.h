@@ -252,13 +252,14 @@ public:
     void AvvisoDomandaBloccata();
     // The offer of a new edition on an empty sheet; true when accepted.
     bool OffriNuovaEdizione();
+    // Before anything is written for the shown stored edition: true when another workstation
+    // deleted it, which is then said, and a stored edition shown.
+    bool eliminataAltrove();
 
 private:
     // AggQuery(); `invariata` tells that nothing was to be written.
     Scrittura scrivi(bool& invariata);
     void svuotaScheda();
-    // The shown stored edition is no longer there: said, and a stored one shown; nothing written.
-    bool eliminataAltrove();
     // After another workstation deleted the shown edition: the site's first stored one, or none.
     void mostraRegistrata();
     // Shows a stored edition; false when it could not be read (the sheet has said why).

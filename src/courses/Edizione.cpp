@@ -234,6 +234,16 @@ db::Status LeggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const 
     return db::Status::success();
 }
 
+db::Status EdizioneRegistrata(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                              bool& registrata) {
+    db::Status st;
+    const db::Value n =
+        db.scalar(u"SELECT COUNT(*) FROM CorsiProp"_s + ClausolaEdizione, chiave(numDoma, sede, corso), &st);
+    if (st.ok())
+        registrata = n.toInt() > 0;
+    return st;
+}
+
 db::Status LeggiRigheSpese(db::Connection& db, RigheSpese quali, qint32 numDoma, qint32 sede,
                            const QString& corso, db::Rows& righe) {
     return db::readRows(db, sqlRigheSpese(quali), chiave(numDoma, sede, corso), righe);

@@ -96,6 +96,10 @@ QString FiltroCorso(qint32 numDoma, qint32 sede, const QString& corso);
 [[nodiscard]] db::Status LeggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
                                        Edizione& ed);
 
+// Whether the edition's row is stored (another workstation may have deleted it).
+[[nodiscard]] db::Status EdizioneRegistrata(db::Connection& db, qint32 numDoma, qint32 sede,
+                                            const QString& corso, bool& registrata);
+
 // An edition as the sheet read it: its row and its stored expense lines. Without its lines
 // (they could not be copied for the sheet) a save writes neither the lines nor the total.
 struct LetturaEdizione {

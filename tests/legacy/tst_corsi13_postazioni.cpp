@@ -340,6 +340,43 @@ private slots:
         QCOMPARE(a.conta(u"CorsiProp"_s, u"DenSottotitolo = 'MIA'"_s), 0);
     }
 
+    // The expense tab on an edition without lines that another workstation deleted (the
+    // application's highest code): said as the save says it, and no line is copied; the next
+    // edition inserted, which takes that code again, has only its own line.
+    void expenseTabOnEditionDeletedElsewhere() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"2"_s;
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE Corso = '0004'"_s));
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        QCOMPARE(w1.lblCorso->text(), u"0004"_s);
+        b.ui.expectBox(u"Confermi cancellazione corso?"_s, u"Corsi proposti"_s, ui::Answer::Yes);
+        b.ui.expectBox(u" Nessun corso \r\n Vuoi inserirne uno ? "_s, u"Corsi proposti"_s, ui::Answer::No);
+        w2.cmdElimina->click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+
+        a.ui.expectBox(u"Il corso 0004 è stato eliminato da un'altra postazione, con le sue righe di spesa, "
+                       u"i partner e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un "
+                       u"corso ancora registrato."_s,
+                       kConcorrente, ui::Answer::Ok);
+        w1.SSTab1->setCurrentIndex(3);
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0004'"_s), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(w1.InserimentoInCorso());
+
+        inserisci(w1, a.ui);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(w1.lblCorso->text(), u"0004"_s);
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0004'"_s), 1);
+        // Macrocourse 123's line for the 12 recipients typed, and the total of it alone.
+        const QList<db::Value> p{db::Value(u"0004"_s)};
+        QCOMPARE(a.valore(u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE Corso = ?"_s, p).toDouble(), 480.0);
+        QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso = ?"_s, p).toDouble(), 480.0);
+    }
+
     // Another workstation transmitted the application after this sheet opened: the save, the
     // insertion and the deletion are refused with the reason, and nothing is written.
     void transmittedElsewhereWritesNothing() {

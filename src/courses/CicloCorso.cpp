@@ -340,6 +340,12 @@ CicloCorso::Scrittura CicloCorso::scrivi(bool& invariata) {
             mostraRegistrata();
             return Scrittura::NonScritta;
         }
+        // No retry mends it and it is no concurrent access: said once under the sheet's title, and the
+        // sheet keeps what was typed rather than closing (Cancel closes it on any other failure).
+        if (const std::optional<QString> motivo = m_edizione.rifiutoDati(st)) {
+            m_ui.msgBox(*motivo, ui::Buttons::Ok, ui::Icon::Exclamation, m_edizione.testi().titolo);
+            return Scrittura::NonScritta;
+        }
         if (!ui::chiediRiprovaAggiornamento(m_ui, st, u"AggQuery - Accesso concorrente"_s)) {
             // The sheet closes without storing what was typed.
             m_edizione.abbandona();

@@ -140,6 +140,13 @@ public:
     // stored now, so that the next change test and save compare with it. False when it could not
     // be read back and the user gave up (reported): the sheet is then left.
     [[nodiscard]] virtual bool scritta() = 0;
+    // A failed aggiorna() that is a fault of the reference tables, the same on every retry and no
+    // concurrent access: the text that names it (the flow says it and keeps what was typed on the
+    // sheet). Nothing for any other failure.
+    virtual std::optional<QString> rifiutoDati(const db::Status& st) const {
+        (void)st;
+        return std::nullopt;
+    }
     // Once, before an insertion that may be retried.
     virtual void primaDellInserimento() {}
     // The shown edition is left without storing what was typed ("No" at the exit question, a
@@ -229,7 +236,8 @@ public:
     // Writes the shown stored edition with its work expense lines when they differ from what
     // was read (unchanged: nothing written, Scritta; a locked application: NonScritta). Another
     // workstation's change refuses the write and offers to read again; a row deleted elsewhere
-    // offers to store it again whole. Cancel on a failure closes the sheet.
+    // offers to store it again whole; a fault of the reference tables the edition recognises is
+    // said once and keeps the sheet. Cancel on any other failure closes the sheet.
     Scrittura AggQuery();
     // Before the shown stored edition is left for another: Verifica(), then AggQuery(); an
     // unchanged edition is left through EdizioneScheda::abbandona(). True when it may be left.

@@ -4,6 +4,7 @@
 #include "data/DomandaBloccata.h"
 #include "legacy/Corsi13.h"
 #include "legacy/SchedaSpese13.h"
+#include "legacy/SpeseCorsi13.h"
 
 #include "courses/ElencoCorsi.h"
 #include "printing/FinestreStampa.h"
@@ -95,8 +96,19 @@ public:
     void abbandona() override {
         (void)ui::riprovaFinche(
             *m_w.m_services.ui, u"cmdEsci_Click"_s,
-            [this] { return RipristinaRigheEdizione13(m_w.db(), m_w.m_riga, righe()); },
+            [this] {
+                const db::Status st = RipristinaRigheEdizione13(m_w.db(), m_w.m_riga, righe());
+                // Lines that cannot be computed did not follow the typed counts either: nothing to put
+                // back, and the load has named the missing item.
+                return VoceMancante(st) ? db::Status::success() : st;
+            },
             &data::RifiutoDomandaBloccata);
+    }
+
+    std::optional<QString> rifiutoDati(const db::Status& st) const override {
+        if (!VoceMancante(st))
+            return std::nullopt;
+        return st.text + u"\r\nIl corso non è stato salvato: le modifiche restano a video."_s;
     }
 
 private:

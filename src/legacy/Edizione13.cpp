@@ -12,15 +12,6 @@ namespace legacy {
 
 namespace {
 
-db::Value testo(const QString& s) {
-    return db::Value(s.isNull() ? u""_s : s);
-}
-
-// Recipient type and certification are numeric columns: no code is Null.
-db::Value codiceNumerico(const QString& codice) {
-    return codice.isEmpty() ? db::Value::null() : db::Value(codice);
-}
-
 // What the lines' computation reads of the stored row (macrocourse, action and counts), from the
 // table itself: a reference table the descriptions come from does not stop it. No row: NoCurrentRow.
 db::Status leggiConteggi(db::Connection& db, const Edizione13& ed, Edizione13& stored) {
@@ -92,20 +83,20 @@ db::Fields chiaveEdizione13(const Edizione13& ed) {
 
 db::Fields campiEdizione13(const Edizione13& e) {
     db::Fields f{
-        {u"PFA"_s, db::Value(1)},
-        {u"GrupOpe"_s, testo(e.grupOpe)},
+        {u"PFA"_s, courses::ValoreFisso(u"PFA")},
+        {u"GrupOpe"_s, courses::ValoreTesto(e.grupOpe)},
         {u"Operatore"_s, db::Value(qint64(e.operatore))},
         {u"idMacrocorso"_s, db::Value(qint64(e.idMacrocorso))},
-        {u"CompoResp"_s, db::Value::null()},
-        {u"CodQualif"_s, testo(QString())},
-        {u"DenCorso"_s, testo(e.denCorso)},
-        {u"DenSottotitolo"_s, testo(e.denSottotitolo)},
-        {u"CodAsse"_s, testo(e.codAsse)},
-        {u"CodMisura"_s, testo(e.codMisura)},
-        {u"CodAzione"_s, testo(e.codAzione)},
-        {u"CodStato"_s, testo(e.codStato)},
-        {u"CodDest"_s, codiceNumerico(e.codDest)},
-        {u"CodCert"_s, codiceNumerico(e.codCert)},
+        {u"CompoResp"_s, courses::ValoreFisso(u"CompoResp")},
+        {u"CodQualif"_s, courses::ValoreFisso(u"CodQualif")},
+        {u"DenCorso"_s, courses::ValoreTesto(e.denCorso)},
+        {u"DenSottotitolo"_s, courses::ValoreTesto(e.denSottotitolo)},
+        {u"CodAsse"_s, courses::ValoreTesto(e.codAsse)},
+        {u"CodMisura"_s, courses::ValoreTesto(e.codMisura)},
+        {u"CodAzione"_s, courses::ValoreTesto(e.codAzione)},
+        {u"CodStato"_s, courses::ValoreTesto(e.codStato)},
+        {u"CodDest"_s, courses::ValoreCodiceNumerico(e.codDest)},
+        {u"CodCert"_s, courses::ValoreCodiceNumerico(e.codCert)},
         {u"GI"_s, db::Value(e.gi)},
         {u"SL"_s, db::Value(e.sl)},
         {u"pre"_s, db::Value(e.pre)},
@@ -114,16 +105,16 @@ db::Fields campiEdizione13(const Edizione13& e) {
         f.emplace_back(u"NumAll"_s + QString::number(k), db::Value(e.numAll[size_t(k)]));
     f.emplace_back(u"DurataAnnOre"_s, db::Value(e.durataAnnOre));
     f.emplace_back(u"DurataAnnOreFAD"_s, db::Value(e.durataAnnOreFAD));
-    f.emplace_back(u"Percorso"_s, db::Value(u"S"_s));
-    f.emplace_back(u"Bando"_s, testo(e.bando));
-    f.emplace_back(u"Autorita"_s, testo(e.autorita));
-    f.emplace_back(u"Misura"_s, testo(e.misura));
-    f.emplace_back(u"DataPresentazione"_s, testo(e.dataPresentazione));
-    f.emplace_back(u"DataScadenza"_s, testo(e.dataScadenza));
+    f.emplace_back(u"Percorso"_s, courses::ValoreFisso(u"Percorso"));
+    f.emplace_back(u"Bando"_s, courses::ValoreTesto(e.bando));
+    f.emplace_back(u"Autorita"_s, courses::ValoreTesto(e.autorita));
+    f.emplace_back(u"Misura"_s, courses::ValoreTesto(e.misura));
+    f.emplace_back(u"DataPresentazione"_s, courses::ValoreTesto(e.dataPresentazione));
+    f.emplace_back(u"DataScadenza"_s, courses::ValoreTesto(e.dataScadenza));
     f.emplace_back(u"CostoTotale"_s, db::Value(e.costoTotale));
     for (int k = 0; k < 6; ++k)
         f.emplace_back(u"chkPOC_"_s + QString::number(k), db::Value(e.poc(k)));
-    f.emplace_back(u"EstremiAccordo"_s, testo(e.estremiAccordo));
+    f.emplace_back(u"EstremiAccordo"_s, courses::ValoreTesto(e.estremiAccordo));
     return f;
 }
 

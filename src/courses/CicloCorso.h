@@ -16,7 +16,8 @@
 //     the table pulsantiInserimento().
 //   - Choosing the expense tab for an edition without its row yet: SalvaCorso().
 //   - Navigation and print check and write the shown edition first: Verifica(), then
-//     AggQuery(); go on only when it returns Scritta.
+//     AggQuery(); go on only when it returns Scritta. LasciaEdizione() does both for a move and
+//     lets an unchanged edition go through EdizioneScheda::abbandona().
 //   - The partner and subject grids' "Aggiungi riga" during a new edition: InserisciCorso(),
 //     then their own message; go on only when it returned true.
 //   - Field events: txtDurataOre(i) shows FormattaDurata() of its text; the totals come from

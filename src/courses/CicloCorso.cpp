@@ -191,18 +191,13 @@ bool CicloCorso::eliminataAltrove() {
     const QString corso = m_edizione.corso();
     if (corso.isEmpty())
         return false;
-    db::Value righe;
+    bool registrata = true;
     const db::Status st = ui::riprovaFinche(m_ui, u"Verifica"_s, [&] {
-        db::Status letta;
-        righe = m_db.scalar(
-            u"SELECT COUNT(*) FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"_s,
-            {db::Value(qint64(m_state.NumDomaCorrente)), db::Value(qint64(core::Val(m_state.SedeCorrente))),
-             db::Value(corso)},
-            &letta);
-        return letta;
+        return EdizioneRegistrata(m_db, m_state.NumDomaCorrente, qint32(core::Val(m_state.SedeCorrente)),
+                                  corso, registrata);
     });
     // A failed look-up leaves the answer to the guarded write.
-    if (!st.ok() || righe.toInt() > 0)
+    if (!st.ok() || registrata)
         return false;
     m_ui.msgBox(u"Il corso %1 è stato eliminato da un'altra postazione, con le sue righe di spesa, i "
                 u"partner e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un corso "
@@ -269,13 +264,33 @@ std::optional<std::vector<QString>> CicloCorso::codiciSede(const QString& titolo
 }
 
 CicloCorso::Scrittura CicloCorso::AggQuery() {
+    bool invariata = false;
+    return scrivi(invariata);
+}
+
+bool CicloCorso::LasciaEdizione() {
+    if (!Verifica())
+        return false;
+    bool invariata = false;
+    if (scrivi(invariata) != Scrittura::Scritta)
+        return false;
+    // Left without a save: what was typed is dropped.
+    if (invariata)
+        m_edizione.abbandona();
+    return true;
+}
+
+CicloCorso::Scrittura CicloCorso::scrivi(bool& invariata) {
+    invariata = false;
     // A transmitted application is never written.
     if (m_state.DomandaBloccata)
         return Scrittura::NonScritta;
     // Nothing changed since the reading: nothing to write, so nothing of another workstation's
     // is overwritten.
-    if (DatiInvariati())
+    if (DatiInvariati()) {
+        invariata = true;
         return Scrittura::Scritta;
+    }
     const QString corso = m_edizione.corso();
     bool reinserisci = false;
     for (;;) {
@@ -323,6 +338,12 @@ CicloCorso::Scrittura CicloCorso::AggQuery() {
                 continue;
             }
             mostraRegistrata();
+            return Scrittura::NonScritta;
+        }
+        // No retry mends it and it is no concurrent access: said once under the sheet's title, and the
+        // sheet keeps what was typed rather than closing (Cancel closes it on any other failure).
+        if (const std::optional<QString> motivo = m_edizione.rifiutoDati(st)) {
+            m_ui.msgBox(*motivo, ui::Buttons::Ok, ui::Icon::Exclamation, m_edizione.testi().titolo);
             return Scrittura::NonScritta;
         }
         if (!ui::chiediRiprovaAggiornamento(m_ui, st, u"AggQuery - Accesso concorrente"_s)) {
@@ -409,12 +430,8 @@ void CicloCorso::cmdSalva_Click() {
 void CicloCorso::cmdInserisci_Click() {
     if (m_state.DomandaBloccata || m_vista.stato().NuovaEdizione)
         return;
-    if (!m_vista.stato().SchedaVuota) {
-        if (!Verifica())
-            return;
-        if (AggQuery() != Scrittura::Scritta)
-            return;
-    }
+    if (!m_vista.stato().SchedaVuota && !LasciaEdizione())
+        return;
     StatoScheda& s = m_vista.stato();
     s.NuovaEdizione = true;
     s.EdizioneRegistrata = false;
@@ -499,8 +516,13 @@ bool CicloCorso::cmdEsci_Click() {
     const StatoScheda& s = m_vista.stato();
     if (s.SchedaVuota && !s.NuovaEdizione)
         return esci();
-    if (DatiInvariati())
-        return Verifica() ? esci() : false;
+    if (DatiInvariati()) {
+        if (!Verifica())
+            return false;
+        // Nothing to store; what was typed and typed back is dropped all the same.
+        m_edizione.abbandona();
+        return esci();
+    }
 
     const TestiScheda& t = m_edizione.testi();
     const ui::Answer a = m_ui.msgBox(t.modificati, ui::Buttons::YesNoCancel, ui::Icon::Information, t.titolo);

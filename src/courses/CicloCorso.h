@@ -16,7 +16,8 @@
 //     the table pulsantiInserimento().
 //   - Choosing the expense tab for an edition without its row yet: SalvaCorso().
 //   - Navigation and print check and write the shown edition first: Verifica(), then
-//     AggQuery(); go on only when it returns Scritta.
+//     AggQuery(); go on only when it returns Scritta. LasciaEdizione() does both for a move and
+//     lets an unchanged edition go through EdizioneScheda::abbandona().
 //   - The partner and subject grids' "Aggiungi riga" during a new edition: InserisciCorso(),
 //     then their own message; go on only when it returned true.
 //   - Field events: txtDurataOre(i) shows FormattaDurata() of its text; the totals come from
@@ -140,10 +141,18 @@ public:
     // stored now, so that the next change test and save compare with it. False when it could not
     // be read back and the user gave up (reported): the sheet is then left.
     [[nodiscard]] virtual bool scritta() = 0;
+    // A failed aggiorna() that is a fault of the reference tables, the same on every retry and no
+    // concurrent access: the text that names it (the flow says it and keeps what was typed on the
+    // sheet). Nothing for any other failure.
+    virtual std::optional<QString> rifiutoDati(const db::Status& st) const {
+        (void)st;
+        return std::nullopt;
+    }
     // Once, before an insertion that may be retried.
     virtual void primaDellInserimento() {}
-    // The shown edition is left without storing what was typed ("No" at the exit question, or a
-    // failed write the user gave up on).
+    // The shown edition is left without storing what was typed ("No" at the exit question, a
+    // failed write the user gave up on, or an exit or a move off an edition unchanged since its
+    // reading).
     virtual void abbandona() {}
 };
 
@@ -228,8 +237,12 @@ public:
     // Writes the shown stored edition with its work expense lines when they differ from what
     // was read (unchanged: nothing written, Scritta; a locked application: NonScritta). Another
     // workstation's change refuses the write and offers to read again; a row deleted elsewhere
-    // offers to store it again whole. Cancel on a failure closes the sheet.
+    // offers to store it again whole; a fault of the reference tables the edition recognises is
+    // said once and keeps the sheet. Cancel on any other failure closes the sheet.
     Scrittura AggQuery();
+    // Before the shown stored edition is left for another: Verifica(), then AggQuery(); an
+    // unchanged edition is left through EdizioneScheda::abbandona(). True when it may be left.
+    bool LasciaEdizione();
     // Checks and stores the new edition complete from its macrocourse template, then shows it.
     bool InserisciCorso();
     // A new edition: inserted, with the "Inserimento Corso" box. A stored one: checked, written.
@@ -248,11 +261,14 @@ public:
     void AvvisoDomandaBloccata();
     // The offer of a new edition on an empty sheet; true when accepted.
     bool OffriNuovaEdizione();
+    // Before anything is written for the shown stored edition: true when another workstation
+    // deleted it, which is then said, and a stored edition shown.
+    bool eliminataAltrove();
 
 private:
+    // AggQuery(); `invariata` tells that nothing was to be written.
+    Scrittura scrivi(bool& invariata);
     void svuotaScheda();
-    // The shown stored edition is no longer there: said, and a stored one shown; nothing written.
-    bool eliminataAltrove();
     // After another workstation deleted the shown edition: the site's first stored one, or none.
     void mostraRegistrata();
     // Shows a stored edition; false when it could not be read (the sheet has said why).

@@ -64,33 +64,25 @@ const QStringList kColonneEdizione = {
     u"EstremiAccordo"_s,
 };
 
-// An empty text is stored as the empty text, not as Null, as the sheet's boxes give it.
-db::Value testo(const QString& s) {
-    return db::Value(s.isNull() ? u""_s : s);
-}
-
-// The recipient type and certification columns are numeric: no code is Null, not "".
-db::Value codiceNumerico(const QString& codice) {
-    return codice.isEmpty() ? db::Value::null() : db::Value(codice);
-}
-
 QList<db::Value> valori(const Edizione& e) {
     QList<db::Value> v;
-    v << db::Value(qint64(e.numDoma)) << db::Value(1) << testo(e.grupOpe) << db::Value(qint64(e.operatore))
-      << db::Value(qint64(e.sede)) << testo(e.corso) << db::Value::null() << db::Value(qint64(e.idMacrocorso))
-      << testo(QString()) << testo(e.denCorso) << testo(e.denSottotitolo) << testo(e.progrCodMacrocorso)
-      << testo(e.progrAccMacrocorso) << testo(e.numProtPiano) << testo(e.dataProtPiano) << testo(e.codAsse)
-      << testo(e.codMisura) << testo(e.codAzione) << testo(e.codStato) << testo(e.fasciaKM)
-      << db::Value(e.numGGviaggio) << codiceNumerico(e.codDest) << codiceNumerico(e.codCert)
-      << db::Value(e.gi) << db::Value(e.sl) << db::Value(e.pre);
+    v << db::Value(qint64(e.numDoma)) << ValoreFisso(u"PFA") << ValoreTesto(e.grupOpe)
+      << db::Value(qint64(e.operatore)) << db::Value(qint64(e.sede)) << ValoreTesto(e.corso)
+      << ValoreFisso(u"CompoResp") << db::Value(qint64(e.idMacrocorso)) << ValoreFisso(u"CodQualif")
+      << ValoreTesto(e.denCorso) << ValoreTesto(e.denSottotitolo) << ValoreTesto(e.progrCodMacrocorso)
+      << ValoreTesto(e.progrAccMacrocorso) << ValoreTesto(e.numProtPiano) << ValoreTesto(e.dataProtPiano)
+      << ValoreTesto(e.codAsse) << ValoreTesto(e.codMisura) << ValoreTesto(e.codAzione)
+      << ValoreTesto(e.codStato) << ValoreTesto(e.fasciaKM) << db::Value(e.numGGviaggio)
+      << ValoreCodiceNumerico(e.codDest) << ValoreCodiceNumerico(e.codCert) << db::Value(e.gi)
+      << db::Value(e.sl) << db::Value(e.pre);
     for (int n : e.numAll)
         v << db::Value(n);
     v << db::Value(e.numAllSostLing) << db::Value(e.durataAnnOre) << db::Value(e.durataAnnOreFAD)
-      << db::Value(u"S"_s) << testo(e.bando) << testo(e.autorita) << testo(e.misura)
-      << testo(e.dataPresentazione) << testo(e.dataScadenza) << db::Value(e.costoTotale);
+      << ValoreFisso(u"Percorso") << ValoreTesto(e.bando) << ValoreTesto(e.autorita) << ValoreTesto(e.misura)
+      << ValoreTesto(e.dataPresentazione) << ValoreTesto(e.dataScadenza) << db::Value(e.costoTotale);
     for (bool b : e.chkPOC)
         v << db::Value(b);
-    v << testo(e.estremiAccordo);
+    v << ValoreTesto(e.estremiAccordo);
     return v;
 }
 
@@ -105,11 +97,15 @@ QString sqlInserimento() {
     return u"INSERT INTO CorsiProp ("_s + kColonneEdizione.join(u", "_s) + u") VALUES ("_s + marks + u')';
 }
 
-// The row's columns with the values an update writes: the key and the constants an insertion
-// sets (PFA, CompoResp, CodQualif, Percorso) left out.
+// The row's columns with the values an update writes: the key and the fixed columns an insertion
+// sets left out.
 db::Fields campi(const Edizione& e) {
-    static const QStringList fuori = {u"NumDoma"_s,   u"SedeInteressata"_s, u"Corso"_s,   u"PFA"_s,
-                                      u"CompoResp"_s, u"CodQualif"_s,       u"Percorso"_s};
+    static const QStringList fuori = [] {
+        QStringList l{u"NumDoma"_s, u"SedeInteressata"_s, u"Corso"_s};
+        for (const auto& [nome, valore] : ColonneFisseEdizione())
+            l << nome;
+        return l;
+    }();
     const QList<db::Value> v = valori(e);
     db::Fields f;
     for (qsizetype i = 0; i < kColonneEdizione.size(); ++i)
@@ -131,6 +127,30 @@ db::Status inserisci(db::Connection& db, const Edizione& ed) {
 }
 
 } // namespace
+
+db::Value ValoreTesto(const QString& s) {
+    return db::Value(s.isNull() ? u""_s : s);
+}
+
+db::Value ValoreCodiceNumerico(const QString& codice) {
+    return codice.isEmpty() ? db::Value::null() : db::Value(codice);
+}
+
+const db::Fields& ColonneFisseEdizione() {
+    static const db::Fields f{{u"PFA"_s, db::Value(1)},
+                              {u"CompoResp"_s, db::Value::null()},
+                              {u"CodQualif"_s, ValoreTesto(QString())},
+                              {u"Percorso"_s, db::Value(u"S"_s)}};
+    return f;
+}
+
+db::Value ValoreFisso(QStringView colonna) {
+    for (const auto& [nome, valore] : ColonneFisseEdizione())
+        if (nome == colonna)
+            return valore;
+    Q_ASSERT_X(false, "ValoreFisso", "not a fixed column");
+    return db::Value::null();
+}
 
 bool RigheUguali(const db::Rows& a, const db::Rows& b) {
     if (a.size() != b.size())
@@ -234,6 +254,16 @@ db::Status LeggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const 
     return db::Status::success();
 }
 
+db::Status EdizioneRegistrata(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                              bool& registrata) {
+    db::Status st;
+    const db::Value n =
+        db.scalar(u"SELECT COUNT(*) FROM CorsiProp"_s + ClausolaEdizione, chiave(numDoma, sede, corso), &st);
+    if (st.ok())
+        registrata = n.toInt() > 0;
+    return st;
+}
+
 db::Status LeggiRigheSpese(db::Connection& db, RigheSpese quali, qint32 numDoma, qint32 sede,
                            const QString& corso, db::Rows& righe) {
     return db::readRows(db, sqlRigheSpese(quali), chiave(numDoma, sede, corso), righe);
@@ -298,10 +328,14 @@ db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta, co
         return st;
     // A written edition carries the constants of the sheet, whatever the row held.
     if (rigaScritta || righeScritte) {
-        if (db::Status st = db.execute(u"UPDATE CorsiProp SET PFA = 1, CompoResp = NULL, CodQualif = '', "
-                                       u"Percorso = 'S'"_s +
-                                           ClausolaEdizione,
-                                       k);
+        QStringList assegna;
+        QList<db::Value> p;
+        for (const auto& [nome, valore] : ColonneFisseEdizione()) {
+            assegna << nome + u" = ?"_s;
+            p << valore;
+        }
+        if (db::Status st =
+                db.execute(u"UPDATE CorsiProp SET "_s + assegna.join(u", "_s) + ClausolaEdizione, p << k);
             !st.ok())
             return st;
     }

@@ -84,6 +84,17 @@ QString codiceVoce(const QString& voce, int n);
 // The first word of an entry ("IT  ITALIA" -> "IT"); empty for an empty text.
 QString primaParola(const QString& voce);
 
+// How both sheets store an edition's columns. An empty text is stored as the empty text, not as
+// Null, as the boxes give it.
+db::Value ValoreTesto(const QString& s);
+// The recipient type and certification columns are numeric: no code is Null, not "".
+db::Value ValoreCodiceNumerico(const QString& codice);
+// The columns a written edition holds whatever the sheet shows, with their values (PFA 1,
+// CompoResp Null, CodQualif "", Percorso "S").
+const db::Fields& ColonneFisseEdizione();
+// The value of one of those columns.
+db::Value ValoreFisso(QStringView colonna);
+
 // The clause that picks an edition's rows in its tables, by NumDoma, SedeInteressata and Corso
 // (the parameters in that order); both sheets read and write their editions through it.
 inline const QString ClausolaEdizione =
@@ -95,6 +106,10 @@ QString FiltroCorso(qint32 numDoma, qint32 sede, const QString& corso);
 // Reads the edition (with its code descriptions). No such row: NoCurrentRow.
 [[nodiscard]] db::Status LeggiEdizione(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
                                        Edizione& ed);
+
+// Whether the edition's row is stored (another workstation may have deleted it).
+[[nodiscard]] db::Status EdizioneRegistrata(db::Connection& db, qint32 numDoma, qint32 sede,
+                                            const QString& corso, bool& registrata);
 
 // An edition as the sheet read it: its row and its stored expense lines. Without its lines
 // (they could not be copied for the sheet) a save writes neither the lines nor the total.

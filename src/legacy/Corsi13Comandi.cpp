@@ -4,6 +4,7 @@
 #include "data/DomandaBloccata.h"
 #include "legacy/Corsi13.h"
 #include "legacy/SchedaSpese13.h"
+#include "legacy/SpeseCorsi13.h"
 
 #include "courses/ElencoCorsi.h"
 #include "printing/FinestreStampa.h"
@@ -46,10 +47,7 @@ public:
 
     db::Status aggiorna() override {
         const Edizione13 scheda = m_w.edizioneScheda();
-        return debug(AggiornaEdizione13(m_w.db(), m_w.m_riga, scheda, nullptr,
-                                        [this](const Edizione13& stored, double& totale) {
-                                            return m_w.m_spese->righeSalvataggio(m_w.db(), stored, totale);
-                                        }));
+        return debug(AggiornaEdizione13(m_w.db(), m_w.m_riga, scheda, nullptr, righe()));
     }
 
     db::Status reinserisci() override {
@@ -92,15 +90,35 @@ public:
         return EliminaEdizione13(m_w.db(), ed.numDoma, ed.sede, ed.corso, trovata);
     }
 
+    // The lines followed the counts as they were typed. Left so, they would be lines that no stored
+    // count gives: they and the total are put back for the counts stored now, which may be another
+    // workstation's rather than the ones this sheet read.
     void abbandona() override {
-        // The lines followed the counts as they were typed: they follow the stored ones again.
         (void)ui::riprovaFinche(
             *m_w.m_services.ui, u"cmdEsci_Click"_s,
-            [this] { return m_w.m_spese->ricalcolaRighe(m_w.db(), m_w.m_riga); },
+            [this] {
+                const db::Status st = RipristinaRigheEdizione13(m_w.db(), m_w.m_riga, righe());
+                // Lines that cannot be computed did not follow the typed counts either: nothing to put
+                // back, and the load has named the missing item.
+                return VoceMancante(st) ? db::Status::success() : st;
+            },
             &data::RifiutoDomandaBloccata);
     }
 
+    std::optional<QString> rifiutoDati(const db::Status& st) const override {
+        if (!VoceMancante(st))
+            return std::nullopt;
+        return st.text + u"\r\nIl corso non è stato salvato: le modifiche restano a video."_s;
+    }
+
 private:
+    // The stored edition's lines and total from the counts its row holds.
+    RigheEdizione righe() const {
+        return [this](const Edizione13& stored, double& totale) {
+            return m_w.m_spese->righeSalvataggio(m_w.db(), stored, totale);
+        };
+    }
+
     // Under "DEBUG" a failed write is shown once before the flow offers its retry.
     db::Status debug(db::Status st) const {
         if (!st.ok())
@@ -166,7 +184,7 @@ void Corsi13::Naviga(const QString& modo) {
 bool Corsi13::lasciaCorso() {
     if (m_NuovoCorso)
         return false;
-    return m_ciclo->Verifica() && AggQuery() == Esito::Scritta;
+    return m_ciclo->LasciaEdizione();
 }
 
 void Corsi13::cmdVai_Click() {

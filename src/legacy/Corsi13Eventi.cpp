@@ -92,6 +92,10 @@ void Corsi13::collegaEventi() {
             m_ciclo->SceltaPreventivo();
             return;
         }
+        // Lines copied for an edition deleted elsewhere would go to the next edition given its code:
+        // said as the save says it, and nothing is written.
+        if (m_ciclo->eliminataAltrove())
+            return;
         // A stored edition without lines gets its macrocourse's, computed from its stored counts, at once.
         const db::Status st = ui::riprovaFinche(
             *m_services.ui, u"SSTab1_Click"_s,
@@ -103,6 +107,12 @@ void Corsi13::collegaEventi() {
                 db::Transaction tr(db());
                 if (!tr.status().ok())
                     return tr.status();
+                // Only while the edition is still stored.
+                bool registrata = false;
+                if (db::Status s =
+                        courses::EdizioneRegistrata(db(), es.numDoma, es.sede, es.corso, registrata);
+                    !s.ok() || !registrata)
+                    return s;
                 double totale = 0;
                 if (db::Status s = m_spese->copiaRighe(db(), m_riga, totale); !s.ok())
                     return s;

@@ -12,13 +12,55 @@ namespace legacy {
 
 namespace {
 
-db::Value testo(const QString& s) {
-    return db::Value(s.isNull() ? u""_s : s);
+// What the lines' computation reads of the stored row (macrocourse, action and counts), from the
+// table itself: a reference table the descriptions come from does not stop it. No row: NoCurrentRow.
+db::Status leggiConteggi(db::Connection& db, const Edizione13& ed, Edizione13& stored) {
+    db::Recordset rs(&db);
+    if (db::Status st =
+            rs.open(u"SELECT idMacrocorso, CodAsse, CodMisura, CodAzione, NumAll0, NumAll1, "
+                    u"NumAll2, NumAll3 FROM CorsiProp"_s +
+                        courses::ClausolaEdizione,
+                    {db::Value(qint64(ed.numDoma)), db::Value(qint64(ed.sede)), db::Value(ed.corso)});
+        !st.ok())
+        return st;
+    if (rs.eof())
+        return db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::NoCurrentRow,
+                                 u"L'edizione %1 non esiste."_s.arg(ed.corso));
+    stored = Edizione13{};
+    stored.numDoma = ed.numDoma;
+    stored.sede = ed.sede;
+    stored.corso = ed.corso;
+    stored.idMacrocorso = qint32(rs.value(0).toInt());
+    stored.codAsse = rs.value(1).toString();
+    stored.codMisura = rs.value(2).toString();
+    stored.codAzione = rs.value(3).toString();
+    for (int k = 0; k < 4; ++k)
+        stored.numAll[size_t(k)] = int(rs.value(4 + k).toInt());
+    return db::Status::success();
 }
 
-// Recipient type and certification are numeric columns: no code is Null.
-db::Value codiceNumerico(const QString& codice) {
-    return codice.isEmpty() ? db::Value::null() : db::Value(codice);
+// Inside the caller's transaction: the edition's lines and CostoTotale follow the counts its row
+// holds now.
+db::Status righeDaConteggi(db::Connection& db, const Edizione13& ed, const RigheEdizione& righe) {
+    Edizione13 stored;
+    if (db::Status st = leggiConteggi(db, ed, stored); !st.ok())
+        return st;
+    double totale = 0;
+    if (db::Status st = righe(stored, totale); !st.ok())
+        return st;
+    // A total that already agrees is not written again.
+    qint64 scritte = 0;
+    if (db::Status st = db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + courses::ClausolaEdizione +
+                                       u" AND (CostoTotale IS NULL OR CostoTotale <> ?)"_s,
+                                   {db::Value(totale), db::Value(qint64(ed.numDoma)),
+                                    db::Value(qint64(ed.sede)), db::Value(ed.corso), db::Value(totale)},
+                                   &scritte);
+        !st.ok())
+        return st;
+    // A total written on an application transmitted meanwhile goes back with the transaction.
+    if (scritte > 0)
+        return data::VerificaDomandaModificabile(db, ed.numDoma);
+    return db::Status::success();
 }
 
 } // namespace
@@ -41,20 +83,20 @@ db::Fields chiaveEdizione13(const Edizione13& ed) {
 
 db::Fields campiEdizione13(const Edizione13& e) {
     db::Fields f{
-        {u"PFA"_s, db::Value(1)},
-        {u"GrupOpe"_s, testo(e.grupOpe)},
+        {u"PFA"_s, courses::ValoreFisso(u"PFA")},
+        {u"GrupOpe"_s, courses::ValoreTesto(e.grupOpe)},
         {u"Operatore"_s, db::Value(qint64(e.operatore))},
         {u"idMacrocorso"_s, db::Value(qint64(e.idMacrocorso))},
-        {u"CompoResp"_s, db::Value::null()},
-        {u"CodQualif"_s, testo(QString())},
-        {u"DenCorso"_s, testo(e.denCorso)},
-        {u"DenSottotitolo"_s, testo(e.denSottotitolo)},
-        {u"CodAsse"_s, testo(e.codAsse)},
-        {u"CodMisura"_s, testo(e.codMisura)},
-        {u"CodAzione"_s, testo(e.codAzione)},
-        {u"CodStato"_s, testo(e.codStato)},
-        {u"CodDest"_s, codiceNumerico(e.codDest)},
-        {u"CodCert"_s, codiceNumerico(e.codCert)},
+        {u"CompoResp"_s, courses::ValoreFisso(u"CompoResp")},
+        {u"CodQualif"_s, courses::ValoreFisso(u"CodQualif")},
+        {u"DenCorso"_s, courses::ValoreTesto(e.denCorso)},
+        {u"DenSottotitolo"_s, courses::ValoreTesto(e.denSottotitolo)},
+        {u"CodAsse"_s, courses::ValoreTesto(e.codAsse)},
+        {u"CodMisura"_s, courses::ValoreTesto(e.codMisura)},
+        {u"CodAzione"_s, courses::ValoreTesto(e.codAzione)},
+        {u"CodStato"_s, courses::ValoreTesto(e.codStato)},
+        {u"CodDest"_s, courses::ValoreCodiceNumerico(e.codDest)},
+        {u"CodCert"_s, courses::ValoreCodiceNumerico(e.codCert)},
         {u"GI"_s, db::Value(e.gi)},
         {u"SL"_s, db::Value(e.sl)},
         {u"pre"_s, db::Value(e.pre)},
@@ -63,16 +105,16 @@ db::Fields campiEdizione13(const Edizione13& e) {
         f.emplace_back(u"NumAll"_s + QString::number(k), db::Value(e.numAll[size_t(k)]));
     f.emplace_back(u"DurataAnnOre"_s, db::Value(e.durataAnnOre));
     f.emplace_back(u"DurataAnnOreFAD"_s, db::Value(e.durataAnnOreFAD));
-    f.emplace_back(u"Percorso"_s, db::Value(u"S"_s));
-    f.emplace_back(u"Bando"_s, testo(e.bando));
-    f.emplace_back(u"Autorita"_s, testo(e.autorita));
-    f.emplace_back(u"Misura"_s, testo(e.misura));
-    f.emplace_back(u"DataPresentazione"_s, testo(e.dataPresentazione));
-    f.emplace_back(u"DataScadenza"_s, testo(e.dataScadenza));
+    f.emplace_back(u"Percorso"_s, courses::ValoreFisso(u"Percorso"));
+    f.emplace_back(u"Bando"_s, courses::ValoreTesto(e.bando));
+    f.emplace_back(u"Autorita"_s, courses::ValoreTesto(e.autorita));
+    f.emplace_back(u"Misura"_s, courses::ValoreTesto(e.misura));
+    f.emplace_back(u"DataPresentazione"_s, courses::ValoreTesto(e.dataPresentazione));
+    f.emplace_back(u"DataScadenza"_s, courses::ValoreTesto(e.dataScadenza));
     f.emplace_back(u"CostoTotale"_s, db::Value(e.costoTotale));
     for (int k = 0; k < 6; ++k)
         f.emplace_back(u"chkPOC_"_s + QString::number(k), db::Value(e.poc(k)));
-    f.emplace_back(u"EstremiAccordo"_s, testo(e.estremiAccordo));
+    f.emplace_back(u"EstremiAccordo"_s, courses::ValoreTesto(e.estremiAccordo));
     return f;
 }
 
@@ -118,24 +160,11 @@ db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const
     const db::Status esito = db::updateGuarded(db, riga, &ha);
     if (!esito.ok() && (!righe || esito.code != db::ErrorCode::RowChangedElsewhere))
         return esito;
-    if (righe) {
-        // The counts as stored now: the sheet's where it wrote them, another workstation's where
-        // only that one changed them.
-        Edizione13 stored;
-        if (db::Status st = LeggiEdizione13(db, letta.numDoma, letta.sede, letta.corso, stored); !st.ok())
+    // The counts as stored now: the sheet's where it wrote them, another workstation's where only
+    // that one changed them.
+    if (righe)
+        if (db::Status st = righeDaConteggi(db, letta, righe); !st.ok())
             return st;
-        double totale = 0;
-        if (db::Status st = righe(stored, totale); !st.ok())
-            return st;
-        // A total that already agrees is not written again.
-        if (db::Status st =
-                db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + courses::ClausolaEdizione +
-                               u" AND (CostoTotale IS NULL OR CostoTotale <> ?)"_s,
-                           {db::Value(totale), db::Value(qint64(letta.numDoma)),
-                            db::Value(qint64(letta.sede)), db::Value(letta.corso), db::Value(totale)});
-            !st.ok())
-            return st;
-    }
     if (db::Status st = tr.commit(); !st.ok())
         return st;
     if (!esito.ok())
@@ -143,6 +172,16 @@ db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const
     if (scritta)
         *scritta = ha;
     return db::Status::success();
+}
+
+db::Status RipristinaRigheEdizione13(db::Connection& db, const Edizione13& ed, const RigheEdizione& righe) {
+    db::Transaction tr(db);
+    if (!tr.status().ok())
+        return tr.status();
+    if (db::Status st = righeDaConteggi(db, ed, righe); !st.ok())
+        // Deleted elsewhere: its lines went with it.
+        return st.code == db::ErrorCode::NoCurrentRow ? db::Status::success() : st;
+    return tr.commit();
 }
 
 db::Status InserisciEdizione13(db::Connection& db, Edizione13& ed, const RigheNuovaEdizione& righe) {

@@ -39,7 +39,8 @@ db::Fields chiaveEdizione13(const Edizione13& ed);
 // (copied from its macrocourse and computed); `totale` is their total, stored as CostoTotale.
 using RigheNuovaEdizione = std::function<db::Status(const Edizione13& ed, double& totale)>;
 // The stored edition's lines recomputed from its stored counts, inside the save's transaction;
-// `totale` is their total, stored as CostoTotale.
+// `totale` is their total, stored as CostoTotale. `stored` holds the key, the macrocourse, the
+// action and the counts.
 using RigheEdizione = std::function<db::Status(const Edizione13& stored, double& totale)>;
 
 // Writes the columns of `scheda` that differ from `letta` (the row as the sheet read it), inside
@@ -51,6 +52,11 @@ using RigheEdizione = std::function<db::Status(const Edizione13& stored, double&
 [[nodiscard]] db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta,
                                             const Edizione13& scheda, bool* scritta = nullptr,
                                             const RigheEdizione& righe = {});
+
+// The edition is left without storing what was typed: in one transaction its lines and CostoTotale
+// follow the counts the row holds now, whoever stored them. An edition no longer stored: nothing.
+[[nodiscard]] db::Status RipristinaRigheEdizione13(db::Connection& db, const Edizione13& ed,
+                                                   const RigheEdizione& righe);
 
 // Stores a new edition under the next code of the application, with its lines and its total, in
 // one transaction: nothing is stored when a step fails. ed.corso and ed.costoTotale are set only

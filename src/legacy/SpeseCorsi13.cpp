@@ -49,6 +49,20 @@ QString messaggioDomandaBloccata() {
     return u"La domanda è stata trasmessa e non può più essere modificata: i dati restano come erano."_s;
 }
 
+namespace {
+const QString kVoceMancanteInizio = u"La voce di spesa "_s;
+const QString kVoceMancanteFine = u" manca dall'elenco delle voci: aggiornare le tabelle."_s;
+} // namespace
+
+QString messaggioVoceMancante(int centro, int spesa) {
+    return kVoceMancanteInizio + QString::number(centro) + u'.' + QString::number(spesa) + kVoceMancanteFine;
+}
+
+bool VoceMancante(const db::Status& st) {
+    return st.code == db::ErrorCode::BadValue && st.text.startsWith(kVoceMancanteInizio) &&
+           st.text.endsWith(kVoceMancanteFine);
+}
+
 QString messaggioQuotaMaster() {
     return u"La quota di iscrizione deve essere maggiore di 0 e non superiore a 3200."_s;
 }
@@ -150,9 +164,7 @@ db::Status LeggiIndiceDest(db::Connection& db, int centro, int spesa, int& casel
         return st;
     const QString voce = QString::number(centro) + u'.' + QString::number(spesa);
     if (rs.eof())
-        return errore(db::ErrorCode::BadValue,
-                      u"La voce di spesa "_s + voce +
-                          u" manca dall'elenco delle voci: aggiornare le tabelle."_s);
+        return errore(db::ErrorCode::BadValue, messaggioVoceMancante(centro, spesa));
     const QString d = core::StringaDaCampo(rs.value(0)).trimmed();
     if (d.isEmpty() || d == u"N") {
         casella = NessunaCasella;

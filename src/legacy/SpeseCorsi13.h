@@ -137,6 +137,11 @@ QString messaggioQuotaMaster();
 // The message of a write refused on a transmitted application.
 QString messaggioDomandaBloccata();
 
+// The refusal of a computation that needs an expense item missing from CentroCostoSpesa ("1.1"):
+// BadValue with this text. A retry cannot mend it; the reference tables must be updated.
+QString messaggioVoceMancante(int centro, int spesa);
+bool VoceMancante(const db::Status& st);
+
 // A number as plain text in the system's format: no grouping, "," as decimal point.
 QString testoNumero(double v);
 

@@ -188,7 +188,8 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    // Counts typed and then dropped at the exit: the lines follow the stored counts again.
+    // Counts typed and then dropped at the exit: the lines and the total follow the stored counts
+    // again.
     void droppedCountsRestoreLines() {
         Ambiente13 a;
         QVERIFY(a.ok);
@@ -197,12 +198,18 @@ private slots:
             u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s;
         w.txtNumAll[0]->setText(u"5"_s);
         QCOMPARE(a.valore(totale).toDouble(), 50.0);
+        // The total as the master fee's change stores it, from the lines of the typed counts.
+        QVERIFY(a.db.exec(
+            u"UPDATE CorsiProp SET CostoTotale = 50 WHERE SedeInteressata = 1 AND Corso = '0001'"_s));
         a.ui.expectBox(kEsci, kCorsi, ui::Answer::No);
         QVERIFY(w.cmdEsci_Click());
         QCOMPARE(a.valore(totale).toDouble(), 100.0);
         QCOMPARE(
             a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s).toInt(),
             10);
+        QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                     .toDouble(),
+                 100.0);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -222,6 +229,36 @@ private slots:
         w.cmdNext->click();
         QVERIFY(w.daChiudere());
         QCOMPARE(a.valore(totale).toDouble(), 100.0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // With an expense item missing from the reference list, the lines cannot be computed: the save
+    // is refused with the item named, once, and the sheet keeps what was typed; leaving without a
+    // save then asks nothing more.
+    void missingItemRefusesSaveAndKeepsSheet() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"DELETE FROM CentroCostoSpesa"_s));
+        const QString voce = u"La voce di spesa 1.1 manca dall'elenco delle voci: aggiornare le tabelle."_s;
+        a.ui.expectBoxContaining(voce, u"AggControl"_s, ui::Answer::Cancel);
+        Corsi13 w(a.stato, a.servizi);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+
+        w.txtDenSottotitolo->setText(u"NUOVO"_s);
+        a.ui.expectBox(voce + u"\r\nIl corso non è stato salvato: le modifiche restano a video."_s, kCorsi,
+                       ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        w.cmdSalva->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!w.daChiudere());
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
+        QCOMPARE(w.txtDenSottotitolo->text(), u"NUOVO"_s);
+        QCOMPARE(
+            a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                .toString(),
+            u"SOTTO"_s);
+
+        a.ui.expectBox(kEsci, kCorsi, ui::Answer::No);
+        QVERIFY(w.cmdEsci_Click());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

@@ -184,6 +184,65 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
 
+    // One types counts (its lines follow them as typed), the other stores its own; the first then
+    // leaves the edition without a save, each way the sheet has. What the file holds agrees with the
+    // other's counts afterwards: the lines follow the counts stored now, not the ones this sheet read.
+    void leavingWithoutSaveFollowsStoredCounts_data() {
+        QTest::addColumn<QString>("uscita");
+        QTest::newRow("exit, No") << u"esci"_s;
+        QTest::newRow("exit unchanged") << u"esci invariata"_s;
+        QTest::newRow("move unchanged") << u"sposta invariata"_s;
+        QTest::newRow("failed save, Cancel") << u"annulla invariata"_s;
+        QTest::newRow("refused save, No, then exit, No") << u"rifiutata"_s;
+    }
+    void leavingWithoutSaveFollowsStoredCounts() {
+        QFETCH(QString, uscita);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        w1.txtNumAll[0]->setText(u"5"_s);
+        w2.txtNumAll[0]->setText(u"7"_s);
+        w2.cmdSalva->click();
+        QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
+        // Typed back to the value read: nothing to store, and the lines follow what was typed.
+        if (uscita.endsWith(u" invariata")) {
+            w1.txtNumAll[0]->setText(u"10"_s);
+            QCOMPARE(conti(a, u"0001"_s), (Conti{7, 100.0, 70.0}));
+        }
+
+        if (uscita == u"esci" || uscita == u"rifiutata") {
+            if (uscita == u"rifiutata") {
+                a.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente, ui::Answer::No);
+                w1.cmdSalva->click();
+                QCOMPARE(w1.txtNumAll[0]->text(), u"5"_s);
+            }
+            a.ui.expectBox(u"Sono stati modificati uno o più dati del corso\r\nSalvare le modifiche ?"_s,
+                           u"Corsi proposti"_s, ui::Answer::No);
+            QVERIFY(w1.cmdEsci_Click());
+        } else if (uscita == u"esci invariata") {
+            QVERIFY(w1.cmdEsci_Click());
+        } else if (uscita == u"sposta invariata") {
+            w1.cmdNext->click();
+            QCOMPARE(w1.lblCorso->text(), u"0002"_s);
+        } else {
+            // Only this sheet's write fails, after its guard passed.
+            QVERIFY(
+                a.db.exec(u"CREATE TRIGGER Rifiuta BEFORE UPDATE OF DenSottotitolo ON CorsiProp WHEN "
+                          u"NEW.DenSottotitolo = 'GUASTO' BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s));
+            w1.txtDenSottotitolo->setText(u"GUASTO"_s);
+            a.ui.expectBoxContaining(u"disco pieno"_s, u"AggQuery - Accesso concorrente"_s,
+                                     ui::Answer::Cancel);
+            w1.cmdSalva->click();
+            QVERIFY(w1.daChiudere());
+        }
+        QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
+
     // Both enter a new edition at the same time: each is stored under its own code with its lines.
     void bothInsertTwoCodes() {
         Ambiente13 a;
@@ -279,6 +338,43 @@ private slots:
         QCOMPARE(a.conta(u"CorsiProp"_s, u"SedeInteressata = 1 AND Corso = '0002'"_s), 0);
         QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"SedeInteressata = 1 AND Corso = '0002'"_s), 0);
         QCOMPARE(a.conta(u"CorsiProp"_s, u"DenSottotitolo = 'MIA'"_s), 0);
+    }
+
+    // The expense tab on an edition without lines that another workstation deleted (the
+    // application's highest code): said as the save says it, and no line is copied; the next
+    // edition inserted, which takes that code again, has only its own line.
+    void expenseTabOnEditionDeletedElsewhere() {
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"2"_s;
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE Corso = '0004'"_s));
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        QCOMPARE(w1.lblCorso->text(), u"0004"_s);
+        b.ui.expectBox(u"Confermi cancellazione corso?"_s, u"Corsi proposti"_s, ui::Answer::Yes);
+        b.ui.expectBox(u" Nessun corso \r\n Vuoi inserirne uno ? "_s, u"Corsi proposti"_s, ui::Answer::No);
+        w2.cmdElimina->click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+
+        a.ui.expectBox(u"Il corso 0004 è stato eliminato da un'altra postazione, con le sue righe di spesa, "
+                       u"i partner e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un "
+                       u"corso ancora registrato."_s,
+                       kConcorrente, ui::Answer::Ok);
+        w1.SSTab1->setCurrentIndex(3);
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0004'"_s), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(w1.InserimentoInCorso());
+
+        inserisci(w1, a.ui);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(w1.lblCorso->text(), u"0004"_s);
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0004'"_s), 1);
+        // Macrocourse 123's line for the 12 recipients typed, and the total of it alone.
+        const QList<db::Value> p{db::Value(u"0004"_s)};
+        QCOMPARE(a.valore(u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE Corso = ?"_s, p).toDouble(), 480.0);
+        QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso = ?"_s, p).toDouble(), 480.0);
     }
 
     // Another workstation transmitted the application after this sheet opened: the save, the

@@ -73,8 +73,12 @@ db::Status CaricaGrigliaSpese(db::Recordset& rs, const EdizioneSpese& ed, ui::Da
     // The total first: the edition's saved cost is taken from it, so it follows the lines even
     // when the grid cannot show them.
     double totale = 0;
-    if (db::Status st = TotaleSpeseCorso(*rs.connection(), ed, totale); !st.ok())
+    if (db::Status st = TotaleSpeseCorso(*rs.connection(), ed, totale); !st.ok()) {
+        // What it showed is the total of other lines (the edition before, or these before a
+        // recomputation): shown no more, so that no save stores it for these.
+        lblTotale.clear();
         return st;
+    }
     lblTotale.setText(testoTotaleSpese(totale));
     // Reopened, so that lines written by statements on the connection are read.
     rs.close();

@@ -1,5 +1,6 @@
 #include "AmbienteCorsi.h"
 #include "SchedaCorsiProva.h"
+#include "SommaNegata.h"
 #include "TestRegistry.h"
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
@@ -15,11 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
-#include <QSqlDriver>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using courses::Corsi;
@@ -52,32 +51,6 @@ Edizione senzaDescrizioni(Edizione e) {
 }
 
 const QString kNessuno = u" Nessun intervento \r\n Vuoi inserirne uno ? "_s;
-
-// While it lives, the connection refuses to prepare any statement that calls SUM: of the sheet's
-// reads only the total of the expense lines does, so it alone fails.
-class SommaNegata {
-public:
-    explicit SommaNegata(db::Connection& cn) {
-        const QVariant h = cn.database().driver()->handle();
-        // Another driver refuses nothing, and the test expecting the failure fails.
-        if (qstrcmp(h.typeName(), "sqlite3*") == 0)
-            m_db = *static_cast<sqlite3* const*>(h.constData());
-        if (m_db)
-            sqlite3_set_authorizer(m_db, &nega, nullptr);
-    }
-    ~SommaNegata() {
-        if (m_db)
-            sqlite3_set_authorizer(m_db, nullptr, nullptr);
-    }
-    SommaNegata(const SommaNegata&) = delete;
-    SommaNegata& operator=(const SommaNegata&) = delete;
-
-private:
-    static int nega(void*, int azione, const char*, const char* funzione, const char*, const char*) {
-        return azione == SQLITE_FUNCTION && qstricmp(funzione, "sum") == 0 ? SQLITE_DENY : SQLITE_OK;
-    }
-    sqlite3* m_db = nullptr;
-};
 
 } // namespace
 
@@ -517,7 +490,7 @@ private slots:
         QLabel* totale = w.scheda3()->lblTotale;
         QCOMPARE(totale->text(), u"100,00"_s);
         {
-            SommaNegata negata(a.de.CorsiDB());
+            testsupport::SommaNegata negata(a.de.CorsiDB());
             a.ui.expectBoxContaining(u"not authorized"_s, u"AggControl"_s, ui::Answer::Cancel);
             w.Naviga(u"Successivo"_s);
             QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));

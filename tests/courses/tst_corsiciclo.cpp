@@ -1,5 +1,6 @@
 #include "AmbienteCorsi.h"
 #include "SchedaCorsiProva.h"
+#include "SommaNegata.h"
 #include "TestRegistry.h"
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
@@ -126,6 +127,64 @@ private slots:
         QCOMPARE(abilitati(w, {u"cmdSalva"_s, u"cmdInserisci"_s, u"cmdElimina"_s, u"cmdStampa"_s,
                                u"cmdFirst"_s, u"cmdVai"_s}),
                  u"111100"_s);
+    }
+
+    // Lines recomputed whose total then cannot be read: the total of the lines before is not shown
+    // for them, so the save refuses for want of an estimate rather than store a total that is not
+    // theirs; leaving the count again shows their total, and the save stores it.
+    void recomputedLinesWithUnreadTotalKeepNoOldTotal() {
+        AmbienteCorsi a;
+        modelloMacrocorso(a);
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"3"_s;
+        Corsi w(a.stato, a.servizi);
+        a.ui.expectBoxContaining(u"Vuoi inserirne uno ?"_s, u"Interventi proposti"_s, ui::Answer::Yes);
+        w.Form_Activate();
+        auto* t0 = w.scheda0();
+        t0->cmbMacrocorso->setCurrentIndex(t0->cmbMacrocorso->findData(u"5"_s));
+        QLineEdit* destinatari = w.scheda1()->txtNumAll[0];
+        destinatari->setText(u"10"_s);
+        w.scheda1()->txtNumAll[1]->setText(u"1"_s);
+        w.scheda1()->chkGINO->setChecked(true);
+        w.scheda2()->chkPreNo->setChecked(true);
+        a.ui.expectBoxContaining(u"Corso inserito"_s, u"Inserimento Corso"_s, ui::Answer::Ok);
+        QTest::mouseClick(pulsante(w, u"cmdSalva"_s), Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QLabel* totale = w.scheda3()->lblTotale;
+        const QString prima = totale->text();
+        const auto costo = [&] {
+            return a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso = '0004'"_s).toDouble();
+        };
+        const auto somma = [&] {
+            return a.valore(u"SELECT SUM(TotaleSpesa) FROM CorsiPropSpese WHERE Corso = '0004'"_s).toDouble();
+        };
+        const double costoPrima = costo();
+        QCOMPARE(costoPrima, somma());
+
+        QFocusEvent fuori(QEvent::FocusOut);
+        destinatari->setText(u"12"_s);
+        {
+            testsupport::SommaNegata negata(a.de.CorsiDB());
+            a.ui.expectBoxContaining(
+                u"Il preventivo di spesa è stato ricalcolato, ma non è possibile mostrarlo"_s,
+                u"Preventivo di spesa"_s, ui::Answer::Ok);
+            QCoreApplication::sendEvent(destinatari, &fuori);
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        }
+        QVERIFY(totale->text() != prima);
+        a.ui.expectBoxContaining(u"Occorre indicare il preventivo di spesa del corso."_s, u"Verifica dati"_s,
+                                 ui::Answer::Ok);
+        QTest::mouseClick(pulsante(w, u"cmdSalva"_s), Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(costo(), costoPrima);
+        QCOMPARE(costo(), somma());
+
+        QCoreApplication::sendEvent(destinatari, &fuori);
+        QVERIFY(!totale->text().isEmpty() && totale->text() != prima);
+        QTest::mouseClick(pulsante(w, u"cmdSalva"_s), Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(costo() != costoPrima);
+        QCOMPARE(costo(), somma());
     }
 
     // A macrocourse whose country is "00" (none) still gives its defaults; the country stays for

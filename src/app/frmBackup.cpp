@@ -213,12 +213,19 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     const QString cartellaDb = QFileInfo(database).absolutePath();
     data::RimuoviCopieInterrotte(cartellaDb, 0);
 
+    // The extract is a hidden file of ours: the user knows the database's folder.
+    const auto estrazioneFallita = [&cartellaDb](int codice) {
+        return RisultatoRecupero{EsitoRecupero::ErroreScrittura,
+                                 u"Impossibile estrarre la base dati nella cartella "_s +
+                                     QDir::toNativeSeparators(cartellaDb) + u": "_s +
+                                     files::motivoErrore(codice) + u'.'};
+    };
     // Extracted beside the database, so the final rename is one step on one file system.
     QString temporaneo;
     {
         QTemporaryFile t(cartellaDb + u"/.recuperoXXXXXX"_s);
         if (!t.open())
-            return {EsitoRecupero::ErroreScrittura, t.errorString()};
+            return estrazioneFallita(errno);
         t.setAutoRemove(false);
         temporaneo = t.fileName();
     }
@@ -228,11 +235,8 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
         std::min(DimensioneMassimaRecupero, libero > 0 ? libero : DimensioneMassimaRecupero);
     if (const files::ZipResult r = files::unzipEntry(archivio, voce, temporaneo, limite); !r) {
         QFile::remove(temporaneo);
-        // The extract is a hidden file of ours: the user knows the database's folder.
         if (r.fault == files::ZipFault::Write)
-            return {EsitoRecupero::ErroreScrittura, u"Impossibile estrarre la base dati nella cartella "_s +
-                                                        QDir::toNativeSeparators(cartellaDb) + u": "_s +
-                                                        files::motivoErrore(r.systemError) + u'.'};
+            return estrazioneFallita(r.systemError);
         return {EsitoRecupero::ArchivioIllegibile, r.error};
     }
     if (const data::schema::FileCheck v = data::schema::checkDatabaseFile(temporaneo); !v.ok()) {

@@ -16,8 +16,9 @@
 // user closing it would, and a program folder with a database made from the schema.
 namespace fuzz {
 
-// A Ui that asks nobody: every box gets the answer of its close box, every dialog is cancelled.
-class UiMuta final : public ui::Ui {
+// A Ui that asks nobody: every box gets the answer of its close box, every dialog is cancelled. A
+// target that answers some box itself derives from it.
+class UiMuta : public ui::Ui {
 public:
     // With QD_FUZZ_MESSAGGI set, the boxes are written to the error output (to read a finding).
     ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon, const ui::Title&) override;

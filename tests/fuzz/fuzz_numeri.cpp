@@ -1,5 +1,6 @@
 // The number and date parsers of the data layer: any text, no crash; a number is read as the text
-// says it by the forms the user may type; a date reads back the same from each form it is written in.
+// says it by the forms the user may type; a date too, and it reads back the same from each form it
+// is written in.
 #include "Supporto.h"
 #include "platform/db/Conversione.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -64,6 +66,52 @@ void controllaNumero(const QString& testo) {
         differenza("numero letto diverso dal testo", testo);
 }
 
+struct DataOra {
+    QDate giorno;
+    QTime ora;
+};
+
+int cifre(const QRegularExpressionMatch& m, int n) {
+    return m.captured(n).toInt();
+}
+
+// The day and time a text holds, worked out apart from the reader: day first ("31/1/2024",
+// "31.01.24", "31-1-2024", the same separator twice, a two-digit year 19xx from 30 up and 20xx
+// below), ISO ("2024-01-31", 'T' or blanks before the time) or "20240131"; a time "H:mm" or
+// "H:mm:ss" after blanks (a 'T' may follow them). Empty when the text is none of these, or names
+// no real day or time.
+std::optional<DataOra> dataAttesa(const QString& testo) {
+    static const QString ora = QStringLiteral("(?:([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)");
+    static const QRegularExpression italiana(
+        QStringLiteral("^([0-9]{1,2})([/.-])([0-9]{1,2})\\2([0-9]{4}|[0-9]{2})(?: +T?%1)?$").arg(ora));
+    static const QRegularExpression iso(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:(?: +T?|T)%1)?$").arg(ora));
+    static const QRegularExpression compatta(QStringLiteral("^([0-9]{4})([0-9]{2})([0-9]{2})$"));
+    const QString t = testo.trimmed();
+    int a = 0, m = 0, g = 0, primaOra = 0;
+    QRegularExpressionMatch r;
+    if ((r = italiana.match(t)).hasMatch()) {
+        g = cifre(r, 1);
+        m = cifre(r, 3);
+        a = cifre(r, 4);
+        if (r.capturedLength(4) == 2)
+            a += a >= 30 ? 1900 : 2000;
+        primaOra = 5;
+    } else if ((r = iso.match(t)).hasMatch() || (r = compatta.match(t)).hasMatch()) {
+        a = cifre(r, 1);
+        m = cifre(r, 2);
+        g = cifre(r, 3);
+        primaOra = 4;
+    } else {
+        return std::nullopt;
+    }
+    const DataOra d{QDate(a, m, g),
+                    QTime(cifre(r, primaOra), cifre(r, primaOra + 1), cifre(r, primaOra + 2))};
+    if (!d.giorno.isValid() || !d.ora.isValid())
+        return std::nullopt;
+    return d;
+}
+
 void controllaData(const QString& testo) {
     QDate giorno;
     QTime ora;
@@ -71,10 +119,15 @@ void controllaData(const QString& testo) {
     const QDateTime dt = db::conv::parseDateTime(testo);
     if (parti != dt.isValid())
         differenza("i due lettori di date non concordano", testo);
+    const std::optional<DataOra> attesa = dataAttesa(testo);
+    if (parti != attesa.has_value())
+        differenza(parti ? "data letta da un testo che non lo e'" : "data non letta", testo);
     if (!parti)
         return;
     if (!giorno.isValid() || !ora.isValid() || dt.date() != giorno || dt.time() != ora)
         differenza("data e ora diverse fra i due lettori", testo);
+    if (giorno != attesa->giorno || ora != attesa->ora)
+        differenza("data o ora letta diversa dal testo", testo);
     // The day read, written again in each form the reader takes, reads back the same.
     const QDateTime letta(giorno, ora);
     QStringList forme{letta.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),

@@ -5,23 +5,43 @@
 #include "platform/files/TextFile.h"
 
 #include <QStringList>
+#include <cstdio>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+[[noreturn]] void differenza(const char* cosa) {
+    std::fprintf(stderr, "righe: %s\n", cosa);
+    std::abort();
+}
+
+QTemporaryDir& cartella() {
     static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!cartella().isValid())
+        fuzz::preparazioneFallita(
+            qPrintable(QStringLiteral("cartella temporanea non creata (%1)").arg(cartella().errorString())));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray b = fuzz::byte(data, size);
     if (files::toCp1252(files::fromCp1252(b)) != b)
-        std::abort();
-    const QString percorso = dir.filePath(QStringLiteral("righe.txt"));
-    if (!fuzz::scriviFile(percorso, b))
-        return 0;
+        differenza("byte cambiati dalla decodifica e dalla codifica");
+    const QString percorso = cartella().filePath(QStringLiteral("righe.txt"));
+    fuzz::scriviInput(percorso, b);
     const std::optional<QStringList> tutte = files::readLines(percorso);
     QStringList una;
     files::LineReader r(percorso);
     for (QString riga; r.readLine(riga);)
         una << riga;
     if (!tutte || r.hasError() || *tutte != una)
-        std::abort();
+        differenza("righe lette una a una diverse da quelle lette tutte insieme");
     // Each line as the loaders split it into its '#'-quoted fields.
     core::CampiRiga campi;
     for (const QString& riga : una)

@@ -5,11 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +33,28 @@ QString documentoLungo() {
     for (int i = 1; i <= 150; ++i)
         html += u"<p>Riga numero %1 del testo di prova.</p>"_s.arg(i);
     return html + u"</body></html>"_s;
+}
+
+// The nesting of tables a template may have.
+constexpr int LimiteLivelli = 8;
+
+// `livelli` tables, each in the cell of the one around it.
+QString annidate(int livelli) {
+    return u"<p>prima</p>"_s + u"<table border=\"1\"><tr><td>"_s.repeated(livelli) + u"&lt;Voce&gt;"_s +
+           u"</td></tr></table>"_s.repeated(livelli) + u"<p>dopo</p>"_s;
+}
+
+// How deep Qt nests the tables of an HTML text.
+int livelliLetti(const QTextFrame* f) {
+    int piu = 0;
+    for (const QTextFrame* figlia : f->childFrames())
+        piu = std::max(piu, livelliLetti(figlia));
+    return piu + (qobject_cast<const QTextTable*>(f) ? 1 : 0);
+}
+int livelliLetti(const QString& html) {
+    QTextDocument d;
+    d.setHtml(html);
+    return livelliLetti(d.rootFrame());
 }
 
 } // namespace
@@ -350,6 +376,73 @@ private slots:
         QString errore;
         QVERIFY2(d.carica(percorso, &errore), qPrintable(errore));
         QVERIFY(d.SostituisciSegnaposto(u"ok"_s, u"<Voce>"_s, u"Arial"_s, 10, false, false, false));
+    }
+
+    // Tables nested deeper than the limit are refused before the layout, whose time doubles with
+    // each level; the nesting is the one Qt builds, however the HTML writes it.
+    void deeplyNestedTablesAreRefused_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("livelli"); // as Qt builds them
+        QTest::newRow("at the limit") << annidate(LimiteLivelli) << LimiteLivelli;
+        QTest::newRow("one level over") << annidate(LimiteLivelli + 1) << LimiteLivelli + 1;
+        QTest::newRow("the page header on its own")
+            << u"<!-- intestazione -->"_s + annidate(LimiteLivelli + 1) +
+                   u"<!-- fine intestazione --><p>corpo</p>"_s
+            << LimiteLivelli + 1;
+        // Broken HTML that Qt nests deeper than its tags: a table after the last cell of another
+        // goes into the one before it.
+        QTest::newRow("tables after the last cell")
+            << u"<table><tr><td>a</td></tr>"_s +
+                   u"<table><tr><td>b</td></tr></table>"_s.repeated(LimiteLivelli) + u"</table>"_s
+            << LimiteLivelli + 1;
+    }
+    void deeplyNestedTablesAreRefused() {
+        QFETCH(QString, html);
+        QFETCH(int, livelli);
+        QCOMPARE(livelliLetti(html), livelli);
+        QTemporaryDir dir;
+        const QString percorso = dir.filePath(u"_QD52VREL_01.html"_s);
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(html.toUtf8());
+        f.close();
+        doc::Documento d;
+        d.caricaHtml(u"<p>gia' letto</p>"_s);
+        QString errore;
+        const bool letto = d.carica(percorso, &errore);
+        doc::Modelli modelli;
+        doc::Documento copia;
+        QString errore2;
+        QCOMPARE(modelli.carica(copia, percorso, &errore2), letto);
+        QCOMPARE(errore2, errore);
+        if (livelli <= LimiteLivelli) {
+            QVERIFY2(letto, qPrintable(errore));
+            QVERIFY(d.SostituisciSegnaposto(u"ok"_s, u"<Voce>"_s, u"Arial"_s, 10, false, false, false));
+            QVERIFY(copia.SostituisciSegnaposto(u"ok"_s, u"<Voce>"_s, u"Arial"_s, 10, false, false, false));
+        } else {
+            QVERIFY(!letto);
+            QCOMPARE(d.testoCorpo(), u"gia' letto"_s); // as it was
+            QCOMPARE(errore,
+                     u"il file ha tabelle annidate su %1 livelli, oltre il limite di 8 di un modello di "
+                     "documento"_s.arg(livelli));
+            // Refused again, not taken from the cache.
+            QVERIFY(!modelli.carica(copia, percorso));
+        }
+    }
+
+    // The templates the program ships nest far below the limit.
+    void shippedTemplatesAreRead() {
+        const QString cartella =
+            qEnvironmentVariable("QD_SOURCE_DIR",
+                                 QFileInfo(QStringLiteral(__FILE__)).absolutePath() + u"/../.."_s) +
+            u"/templates"_s;
+        const QStringList modelli = QDir(cartella).entryList({u"*.html"_s}, QDir::Files);
+        QVERIFY(!modelli.isEmpty());
+        for (const QString& m : modelli) {
+            doc::Documento d;
+            QString errore;
+            QVERIFY2(d.carica(cartella + u'/' + m, &errore), qPrintable(m + u": "_s + errore));
+        }
     }
 
     void missingTemplateIsReported() {

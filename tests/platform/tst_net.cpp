@@ -336,6 +336,16 @@ private slots:
         QTest::newRow("packed, measured before unpacking")
             << 200 << QByteArray("Content-Length: 10\nContent-Encoding: gzip") << qint64(4) << true << true
             << false << true;
+        // The fields of one name are one list.
+        QTest::newRow("chunked before an empty item or field")
+            << 200 << QByteArray("Content-Length: 99\nTransfer-Encoding: chunked, \nTransfer-Encoding: ")
+            << qint64(4) << true << true << false << true;
+        QTest::newRow("packed in an earlier field")
+            << 200 << QByteArray("Content-Length: 10\nContent-Encoding: gzip\nContent-Encoding: identity")
+            << qint64(4) << true << true << false << true;
+        QTest::newRow("identity listed twice is not packed")
+            << 200 << QByteArray("Content-Length: 10\nContent-Encoding: identity, identity") << qint64(4)
+            << false << true << true << true;
         QTest::newRow("503") << 503 << QByteArray("Content-Length: 0") << qint64(0) << true << true << false
                              << false;
         QTest::newRow("199") << 199 << QByteArray() << qint64(0) << true << false << false << false;

@@ -112,8 +112,7 @@ bool Documento::carica(const QString& percorso, QString* errore) {
     QString html;
     if (!interno::leggiModello(percorso, dati, html, errore))
         return false;
-    caricaHtml(html);
-    return true;
+    return caricaModello(html, errore);
 }
 
 void Documento::caricaHtml(const QString& html) {

@@ -124,6 +124,9 @@ private:
 
     // A copy of a document just read (nothing filled in yet).
     void copiaModello(const Documento& modello);
+    // Takes the HTML of a template read from its file; false, with the reason, when it is no
+    // template the layout can take, and then the document stays as it was.
+    bool caricaModello(const QString& html, QString* errore);
 
     std::unique_ptr<QTextDocument> m_corpo;
     std::unique_ptr<QTextDocument> m_intestazione;

@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -25,6 +28,17 @@ bool testoModello(const QByteArray& dati) {
             return false;
     }
     return true;
+}
+
+// The layout lays a table out again for each table around it, so its time doubles with each level:
+// 18 levels take minutes. The program's own templates have one.
+constexpr int MassimoLivelliTabelle = 8;
+
+int livelliTabelle(const QTextFrame& f) {
+    int dentro = 0;
+    for (const QTextFrame* figlia : f.childFrames())
+        dentro = std::max(dentro, livelliTabelle(*figlia));
+    return dentro + (qobject_cast<const QTextTable*>(&f) ? 1 : 0);
 }
 
 } // namespace
@@ -63,6 +77,25 @@ bool interno::leggiModello(const QString& percorso, QByteArray& dati, QString& h
     return true;
 }
 
+bool Documento::caricaModello(const QString& html, QString* errore) {
+    // Counted on the tables as read, before any layout: broken HTML nests tables deeper than its
+    // tags say (a table after the last cell of another goes into the one before it).
+    Documento letto;
+    letto.caricaHtml(html);
+    const int livelli = std::max(livelliTabelle(*letto.m_corpo->rootFrame()),
+                                 livelliTabelle(*letto.m_intestazione->rootFrame()));
+    if (livelli > MassimoLivelliTabelle) {
+        if (errore)
+            *errore =
+                u"il file ha tabelle annidate su %1 livelli, oltre il limite di %2 di un modello di documento"_s
+                    .arg(livelli)
+                    .arg(MassimoLivelliTabelle);
+        return false;
+    }
+    prendi(letto);
+    return true;
+}
+
 struct Modelli::Letto {
     QString percorso;
     QByteArray dati;
@@ -88,7 +121,10 @@ bool Modelli::carica(Documento& d, const QString& percorso, QString* errore) {
         (*letto)->percorso = percorso;
     }
     if ((*letto)->dati != dati) {
-        (*letto)->documento.caricaHtml(html);
+        if (!(*letto)->documento.caricaModello(html, errore)) {
+            m_letti.erase(letto);
+            return false;
+        }
         (*letto)->dati = dati;
     }
     d.copiaModello((*letto)->documento);

@@ -313,12 +313,17 @@ ReplyJudgement judgeReply(const ReplyFacts& facts) {
         if (n == "content-length") {
             lengths += (lengthSeen ? "," : "") + value;
             lengthSeen = true;
-        } else if (n == "transfer-encoding") {
-            const QList<QByteArray> codings = value.split(',');
-            j.chunked = codings.last().trimmed().toLower() == "chunked";
-        } else if (n == "content-encoding") {
-            const QByteArray v = value.trimmed().toLower();
-            j.packed = !v.isEmpty() && v != "identity";
+        } else if (n == "transfer-encoding" || n == "content-encoding") {
+            // The fields of one name make one list, in their order; an empty item is no coding.
+            for (const QByteArray& item : value.split(',')) {
+                const QByteArray coding = item.trimmed().toLower();
+                if (coding.isEmpty())
+                    continue;
+                if (n == "transfer-encoding")
+                    j.chunked = coding == "chunked";
+                else
+                    j.packed = j.packed || coding != "identity";
+            }
         }
     }
     // With chunked framing a Content-Length says nothing about the end.

@@ -72,7 +72,9 @@ struct ReplyFacts {
     qint64 bodySize = 0;                          // bytes of the body as delivered (unpacked)
 };
 
-// The transfer's own judgement of a reply, from its status line, headers and length.
+// The transfer's own judgement of a reply, from its status line, headers and length. The
+// Transfer-Encoding fields make one list of codings, in their order, and so do the Content-Encoding
+// ones; an empty item there is no coding.
 struct ReplyJudgement {
     bool whole = false;              // arrived to its end as far as the framing can tell
     bool success = false;            // a 2xx status

@@ -11,6 +11,7 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
+#include "data/SafetyCopy.h"
 #include "data/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/files/ScritturaSicura.h"
@@ -31,6 +32,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +95,29 @@ QByteArray contenuto(const QString& path) {
 using testsupport::child;
 using testsupport::click;
 using testsupport::scriviArchivio;
+
+// Chooses `archivio` in the restore tab (the copy of the current database in "BackupDB" asked for
+// when `copiaCorrente`) and confirms: refused with exactly `testo`, and the database file, its
+// folder and the program folder stay as they were. `dopo` runs once the box is answered.
+void recuperoRifiutato(BackupFixture& f, const QString& archivio, bool copiaCorrente, const QString& testo,
+                       const std::function<void()>& dopo = {}) {
+    const QByteArray prima = contenuto(f.db.path());
+    app::frmBackup w(f.state, f.services);
+    w.show();
+    child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+    if (copiaCorrente)
+        click(w, u"optAll");
+    f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+    click(w, u"cmdSfogliaZip");
+    f.ui.expectBox(testo, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+    click(w, u"cmdConfermaZip");
+    QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    if (dopo)
+        dopo();
+    QCOMPARE(contenuto(f.db.path()), prima);
+    QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+    QVERIFY(!QFile::exists(QDir(f.prog.path()).filePath(u"BackupDB"_s)));
+}
 
 // While it lives, no file of this process grows past `limite` bytes: a write beyond it fails as
 // on a full disk, without killing the process.
@@ -190,87 +215,6 @@ private slots:
         QCOMPARE(QFile::exists(copia), keepCopy);
         if (keepCopy)
             QCOMPARE(contenuto(copia), changed);
-    }
-
-    void restoreRefusals_data() {
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<bool>("validDatabase");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no database in the archive")
-            << u"altro.db"_s << true << u"non contiene la base dati"_s;
-        QTest::newRow("not a database") << u"QD58VREL.db"_s << false << u"non è una base dati valida"_s;
-        QTest::newRow("not an archive") << QString() << false << u"Recupero fallito"_s;
-    }
-    void restoreRefusals() {
-        QFETCH(QString, entry);
-        QFETCH(bool, validDatabase);
-        QFETCH(QString, message);
-        BackupFixture f;
-        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
-        const QByteArray prima = contenuto(f.db.path());
-        const QString archivio = f.archivio(u"prova.zip"_s);
-        if (entry.isEmpty()) {
-            QFile a(archivio);
-            QVERIFY(a.open(QIODevice::WriteOnly));
-            a.write("questo non è un archivio");
-        } else {
-            QVERIFY(
-                scriviArchivio(archivio, {{entry, validDatabase ? prima : QByteArray("testo qualsiasi")}}));
-        }
-        const QString copie = QDir(f.prog.path()).filePath(u"BackupDB"_s);
-        const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), copie);
-        QVERIFY(r.esito != app::EsitoRecupero::Ok);
-        QCOMPARE(contenuto(f.db.path()), prima);
-        QVERIFY(!QFile::exists(copie));
-        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
-
-        app::frmBackup w(f.state, f.services);
-        w.show();
-        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
-        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
-        click(w, u"cmdSfogliaZip");
-        f.ui.expectBoxContaining(message, {}, ui::Answer::Ok);
-        click(w, u"cmdConfermaZip");
-        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
-        QCOMPARE(f.ui.shownBoxes().last().icon, ui::Icon::Critical);
-        QCOMPARE(contenuto(f.db.path()), prima);
-    }
-
-    // An archive whose database has the program's tables with other columns never replaces the
-    // current one, even with the copy ticked; the message names what differs.
-    void restoreRefusesOtherColumns() {
-        BackupFixture f;
-        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
-        const QByteArray prima = contenuto(f.db.path());
-        const QString estraneo = f.archivio(u"QD58VREL.db"_s);
-        QVERIFY(QFile::copy(f.db.path(), estraneo));
-        {
-            db::Connection c;
-            QVERIFY(c.open(estraneo, db::Connection::Mode::Exclusive).ok());
-            QVERIFY(c.execute(u"ALTER TABLE CorsiProp RENAME COLUMN CostoTotale TO CostoAltrove"_s).ok());
-        }
-        const QString archivio = f.archivio(u"altro.zip"_s);
-        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, contenuto(estraneo)}}));
-
-        app::frmBackup w(f.state, f.services);
-        w.show();
-        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
-        click(w, u"optAll");
-        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
-        click(w, u"cmdSfogliaZip");
-        f.ui.expectBox(
-            u"Recupero fallito\r\nLa base dati dell'archivio non ha le tabelle e le colonne di questo "
-            u"programma (viene da un altro programma o è danneggiata):\r\n"
-            u"- tabella CorsiProp: manca la colonna CostoTotale\r\n"
-            u"- tabella CorsiProp: colonna non prevista CostoAltrove\r\n"
-            u"La base dati corrente non è stata modificata. Scegliere un archivio salvato da questo "
-            u"programma."_s,
-            {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
-        click(w, u"cmdConfermaZip");
-        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
-        QCOMPARE(contenuto(f.db.path()), prima);
-        QVERIFY(!QFile::exists(QDir(f.prog.path()).filePath(u"BackupDB"_s)));
-        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
     }
 
     // Only the database entry is restored, wherever it stands in the archive.
@@ -412,77 +356,53 @@ private slots:
         QCOMPARE(fileCartella(f.archivi.path()), (QStringList{u"copia.zip"_s, u"estratto.db"_s}));
     }
 
-    // A damaged database in the archive, or a database another workstation has open, is never
-    // put in place: the current file stays as it was and the user is told why.
-    void restoreRefusedWhenDamagedOrInUse_data() {
-        QTest::addColumn<bool>("danneggiato");
-        QTest::addColumn<QString>("messaggio");
-        QTest::newRow("damaged") << true << u"è danneggiata"_s;
-        QTest::newRow("in use") << false << u"aperta da un altro programma"_s;
-    }
-    void restoreRefusedWhenDamagedOrInUse() {
-        QFETCH(bool, danneggiato);
-        QFETCH(QString, messaggio);
-        BackupFixture f;
-        // Rows enough to fill pages after those of the schema.
-        QVERIFY(f.db.exec(u"CREATE TABLE qd_righe (v TEXT)"_s));
-        QVERIFY(f.db.exec(
-            u"INSERT INTO qd_righe SELECT 'riga numero ' || i || ' del riempimento' FROM (WITH "
-            u"RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) SELECT i FROM n)"_s));
-        QByteArray salvato = contenuto(f.db.path());
-        if (danneggiato)
-            salvato.replace(salvato.size() - 4096, 4096, QByteArray(4096, '\xff'));
-        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
-        const QByteArray prima = contenuto(f.db.path());
-        const QString archivio = f.archivio(u"prova.zip"_s);
-        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, salvato}}));
-        db::Connection altra;
-        if (!danneggiato)
-            QVERIFY(altra.open(f.db.path(), db::Connection::Mode::Shared).ok());
-
-        app::frmBackup w(f.state, f.services);
-        w.show();
-        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
-        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
-        click(w, u"cmdSfogliaZip");
-        f.ui.expectBoxContaining(messaggio, {}, ui::Answer::Ok);
-        click(w, u"cmdConfermaZip");
-        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
-        QVERIFY(f.ui.shownBoxes().last().text.contains(u"non è stata modificata"_s));
-        altra.close();
-        QCOMPARE(contenuto(f.db.path()), prima);
-        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
-    }
-
-    // An archive that cannot be read, or whose database is damaged, says in Italian what is wrong
-    // and leaves the current database as it was. "%a" stands for the archive's path.
+    // An archive that cannot be read, or whose database is missing, foreign or damaged, says in
+    // Italian what is wrong, with the copy of the current database ticked or not, and leaves the
+    // current database as it was. "%a" stands for the archive's path, "%r" for the engine's report.
     void restoreTellsWhatIsWrong_data() {
         QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("copiaCorrente");
         QTest::addColumn<QString>("testo");
         const QString fine =
             u"\r\nLa base dati corrente non è stata modificata. Scegliere un altro archivio di "
             u"salvataggio."_s;
         QTest::newRow("not an archive")
-            << u"testo"_s << u"Recupero fallito\r\nIl file \"%a\" non è un archivio zip."_s + fine;
-        QTest::newRow("cut short") << u"troncato"_s
+            << u"testo"_s << true << u"Recupero fallito\r\nIl file \"%a\" non è un archivio zip."_s + fine;
+        QTest::newRow("cut short") << u"troncato"_s << true
                                    << u"Recupero fallito\r\nL'archivio \"%a\" è incompleto o danneggiato."_s +
                                           fine;
-        QTest::newRow("entry altered") << u"alterato"_s
+        QTest::newRow("entry altered") << u"alterato"_s << true
                                        << u"Recupero fallito\r\nL'archivio \"%a\" è danneggiato: il file "
                                           u"\"QD58VREL.db\" che contiene non si può estrarre."_s +
                                               fine;
+        QTest::newRow("no database in the archive")
+            << u"altra voce"_s << false
+            << u"Recupero fallito\r\nL'archivio non contiene la base dati QD58VREL.db: la base dati "
+               u"corrente non è stata modificata."_s;
+        QTest::newRow("not a database")
+            << u"non base dati"_s << false
+            << u"Recupero fallito\r\nIl file dell'archivio non è una base dati valida o è danneggiato: la "
+               u"base dati corrente non è stata modificata."_s;
+        QTest::newRow("other columns")
+            << u"altre colonne"_s << true
+            << u"Recupero fallito\r\nLa base dati dell'archivio non ha le tabelle e le colonne di questo "
+               u"programma (viene da un altro programma o è danneggiata):\r\n"
+               u"- tabella CorsiProp: manca la colonna CostoTotale\r\n"
+               u"- tabella CorsiProp: colonna non prevista CostoAltrove\r\n"
+               u"La base dati corrente non è stata modificata. Scegliere un archivio salvato da questo "
+               u"programma."_s;
         QTest::newRow("damaged database")
-            << u"base dati"_s
+            << u"base dati"_s << false
             << u"Recupero fallito\r\nLa base dati dell'archivio è danneggiata: alcune sue parti non si "
                u"possono leggere."_s +
                    fine + u"\r\nDettaglio tecnico: %r"_s;
     }
     void restoreTellsWhatIsWrong() {
         QFETCH(QString, caso);
+        QFETCH(bool, copiaCorrente);
         QFETCH(QString, testo);
         BackupFixture f;
         QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
-        const QByteArray prima = contenuto(f.db.path());
         const QString copia = f.archivio(u"QD58VREL.db"_s);
         QVERIFY(QFile::copy(f.db.path(), copia));
         QString rapporto;
@@ -492,9 +412,15 @@ private slots:
             QCOMPARE(v.state, data::schema::FileState::Damaged);
             rapporto = v.error.trimmed();
             QVERIFY(!rapporto.isEmpty());
+        } else if (caso == u"altre colonne") {
+            db::Connection c;
+            QVERIFY(c.open(copia, db::Connection::Mode::Exclusive).ok());
+            QVERIFY(c.execute(u"ALTER TABLE CorsiProp RENAME COLUMN CostoTotale TO CostoAltrove"_s).ok());
         }
         const QString sano = f.archivio(u"sano.zip"_s);
-        QVERIFY(scriviArchivio(sano, {{u"QD58VREL.db"_s, contenuto(copia)}}));
+        const QString voce = caso == u"altra voce" ? u"altro.db"_s : u"QD58VREL.db"_s;
+        QVERIFY(scriviArchivio(
+            sano, {{voce, caso == u"non base dati" ? QByteArray("testo qualsiasi") : contenuto(copia)}}));
         const QByteArray zip = contenuto(sano);
         const QString archivio = f.archivio(u"prova.zip"_s);
         QFile a(archivio);
@@ -509,22 +435,24 @@ private slots:
             a.write(zip);
         a.close();
         QVERIFY(QFileInfo(archivio).size() > 0);
-
-        app::frmBackup w(f.state, f.services);
-        w.show();
-        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
-        click(w, u"optAll");
-        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
-        click(w, u"cmdSfogliaZip");
-        f.ui.expectBox(testo.replace(u"%a"_s, archivio).replace(u"%r"_s, rapporto), {}, ui::Answer::Ok,
-                       ui::Buttons::Ok, ui::Icon::Critical);
-        click(w, u"cmdConfermaZip");
-        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
-        QCOMPARE(contenuto(f.db.path()), prima);
-        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
-        QVERIFY(!QFile::exists(QDir(f.prog.path()).filePath(u"BackupDB"_s)));
+        recuperoRifiutato(f, archivio, copiaCorrente,
+                          testo.replace(u"%a"_s, archivio).replace(u"%r"_s, rapporto));
     }
 
+    // A database another workstation has open is never replaced: the current file stays as it was
+    // and the user is told why.
+    void restoreRefusedWhileInUse() {
+        BackupFixture f;
+        const QString archivio = f.archivio(u"prova.zip"_s);
+        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, contenuto(f.db.path())}}));
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        db::Connection altra;
+        QVERIFY(altra.open(f.db.path(), db::Connection::Mode::Shared).ok());
+        recuperoRifiutato(f, archivio, false,
+                          u"Recupero fallito\r\n"_s + data::MessaggioBaseDatiInUso(f.db.path()) +
+                              u"\r\nLa base dati corrente non è stata modificata."_s,
+                          [&altra] { altra.close(); });
+    }
     // An extract the disk refuses names the database's folder and why, never the hidden extract.
     void extractRefusedByTheDisk() {
         BackupFixture f;

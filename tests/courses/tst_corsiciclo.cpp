@@ -52,6 +52,24 @@ void modelloMacrocorso(AmbienteCorsi& a) {
                                                             {u"TipoPartner", u"A"}});
 }
 
+// "Yes" to the empty site's offer of a new edition, then macrocourse 5 chosen.
+void nuovaDaMacrocorso(AmbienteCorsi& a, Corsi& w) {
+    a.ui.expectBoxContaining(u"Vuoi inserirne uno ?"_s, u"Interventi proposti"_s, ui::Answer::Yes);
+    w.Form_Activate();
+    auto* t0 = w.scheda0();
+    t0->cmbMacrocorso->setCurrentIndex(t0->cmbMacrocorso->findData(u"5"_s));
+}
+
+// What the checks still ask of macrocourse 5's new edition, then its first save, which inserts it.
+void completaEInserisci(AmbienteCorsi& a, Corsi& w) {
+    w.scheda1()->txtNumAll[0]->setText(u"10"_s);
+    w.scheda1()->txtNumAll[1]->setText(u"1"_s);
+    w.scheda1()->chkGINO->setChecked(true);
+    w.scheda2()->chkPreNo->setChecked(true);
+    a.ui.expectBoxContaining(u"Corso inserito"_s, u"Inserimento Corso"_s, ui::Answer::Ok);
+    QTest::mouseClick(pulsante(w, u"cmdSalva"_s), Qt::LeftButton);
+}
+
 QString abilitati(const Corsi& w, std::initializer_list<QString> nomi) {
     QString out;
     for (const QString& n : nomi)
@@ -98,12 +116,7 @@ private slots:
                                u"txtDenCorso"_s}),
                  u"000011"_s);
 
-        w.scheda1()->txtNumAll[0]->setText(u"10"_s);
-        w.scheda1()->txtNumAll[1]->setText(u"1"_s);
-        w.scheda1()->chkGINO->setChecked(true);
-        w.scheda2()->chkPreNo->setChecked(true);
-        a.ui.expectBoxContaining(u"Corso inserito"_s, u"Inserimento Corso"_s, ui::Answer::Ok);
-        QTest::mouseClick(pulsante(w, u"cmdSalva"_s), Qt::LeftButton);
+        completaEInserisci(a, w);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
 
         // Codes run across the sites: 0001 to 0003 are taken.
@@ -138,18 +151,10 @@ private slots:
         QVERIFY(a.ok);
         a.stato.SedeCorrente = u"3"_s;
         Corsi w(a.stato, a.servizi);
-        a.ui.expectBoxContaining(u"Vuoi inserirne uno ?"_s, u"Interventi proposti"_s, ui::Answer::Yes);
-        w.Form_Activate();
-        auto* t0 = w.scheda0();
-        t0->cmbMacrocorso->setCurrentIndex(t0->cmbMacrocorso->findData(u"5"_s));
-        QLineEdit* destinatari = w.scheda1()->txtNumAll[0];
-        destinatari->setText(u"10"_s);
-        w.scheda1()->txtNumAll[1]->setText(u"1"_s);
-        w.scheda1()->chkGINO->setChecked(true);
-        w.scheda2()->chkPreNo->setChecked(true);
-        a.ui.expectBoxContaining(u"Corso inserito"_s, u"Inserimento Corso"_s, ui::Answer::Ok);
-        QTest::mouseClick(pulsante(w, u"cmdSalva"_s), Qt::LeftButton);
+        nuovaDaMacrocorso(a, w);
+        completaEInserisci(a, w);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QLineEdit* destinatari = w.scheda1()->txtNumAll[0];
         QLabel* totale = w.scheda3()->lblTotale;
         const QString prima = totale->text();
         const auto costo = [&] {
@@ -196,11 +201,9 @@ private slots:
         QVERIFY(a.ok);
         a.stato.SedeCorrente = u"3"_s;
         Corsi w(a.stato, a.servizi);
-        a.ui.expectBoxContaining(u"Vuoi inserirne uno ?"_s, u"Interventi proposti"_s, ui::Answer::Yes);
-        w.Form_Activate();
-        auto* t0 = w.scheda0();
-        t0->cmbMacrocorso->setCurrentIndex(t0->cmbMacrocorso->findData(u"5"_s));
+        nuovaDaMacrocorso(a, w);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        auto* t0 = w.scheda0();
         QCOMPARE(t0->txtDenCorso->text(), u"MECCANICA"_s);
         QCOMPARE(t0->cmbFasciaKm->currentText(), u"100-499"_s);
         QCOMPARE(abilitati(w, {u"cmbSpeseViaggi"_s, u"cmbAzione"_s, u"cmbFasciaKm"_s}), u"100"_s);

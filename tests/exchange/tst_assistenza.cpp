@@ -178,10 +178,7 @@ private slots:
         QTest::addColumn<QByteArray>("risposta");
         QTest::addColumn<QString>("citazione");
         QTest::newRow("refusal") << QByteArray("Richiesta in errore") << u"Richiesta in errore"_s;
-        QTest::newRow("ERRORE and 1,024 bytes of binary")
-            << testsupport::corpoBinario("ERRORE") << testsupport::citazioneBinario(u"ERRORE"_s);
-        QTest::newRow("ERRORE and a long text")
-            << testsupport::corpoLungo("ERRORE: ") << testsupport::citazioneLungo("ERRORE: ");
+        testsupport::righeErroreIllegibile();
     }
     void refusalIsQuoted() {
         QFETCH(QByteArray, risposta);

@@ -200,10 +200,7 @@ private slots:
                                 << QStringLiteral("ERRORE: operatore non abilitato");
         QTest::newRow("ERRORE beside a number") << QByteArray("4711 ERRORE") << QStringLiteral("4711 ERRORE");
         QTest::newRow("not a number") << QByteArray("12A") << QStringLiteral("12A");
-        QTest::newRow("1,024 bytes of binary")
-            << testsupport::corpoBinario() << testsupport::citazioneBinario();
-        QTest::newRow("empty body") << QByteArray() << QString();
-        QTest::newRow("long readable body") << testsupport::corpoLungo() << testsupport::citazioneLungo();
+        testsupport::righeRisposteIllegibili();
     }
     void plainRefusalIsShownAsText() {
         QFETCH(QByteArray, risposta);

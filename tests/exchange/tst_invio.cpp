@@ -458,10 +458,7 @@ private slots:
         QTest::addColumn<QByteArray>("risposta");
         QTest::addColumn<QString>("citazione");
         QTest::newRow("refusal") << QByteArray("Errore: anno non gestito") << u"Errore: anno non gestito"_s;
-        QTest::newRow("ERRORE and 1,024 bytes of binary")
-            << testsupport::corpoBinario("ERRORE") << testsupport::citazioneBinario(u"ERRORE"_s);
-        QTest::newRow("ERRORE and a long text")
-            << testsupport::corpoLungo("ERRORE: ") << testsupport::citazioneLungo("ERRORE: ");
+        testsupport::righeErroreIllegibile();
     }
     void versionRefusalFromServer() {
         QFETCH(QByteArray, risposta);

@@ -143,10 +143,7 @@ private slots:
         QTest::addColumn<QString>("citazione");
         QTest::newRow("ERRORE") << QByteArray("ERRORE: operatore sconosciuto")
                                 << u"ERRORE: operatore sconosciuto"_s;
-        QTest::newRow("1,024 bytes of binary")
-            << testsupport::corpoBinario() << testsupport::citazioneBinario();
-        QTest::newRow("empty body") << QByteArray() << QString();
-        QTest::newRow("long readable body") << testsupport::corpoLungo() << testsupport::citazioneLungo();
+        testsupport::righeRisposteIllegibili();
     }
     void refusalIsQuoted() {
         QFETCH(QByteArray, risposta);

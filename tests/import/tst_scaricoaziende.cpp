@@ -132,10 +132,7 @@ private slots:
         QTest::addColumn<QString>("citazione");
         QTest::newRow("ERRORE") << QByteArray("ERRORE: operatore sconosciuto")
                                 << u"ERRORE: operatore sconosciuto"_s;
-        QTest::newRow("ERRORE and 1,024 bytes of binary")
-            << testsupport::corpoBinario("ERRORE") << testsupport::citazioneBinario(u"ERRORE"_s);
-        QTest::newRow("ERRORE and a long text")
-            << testsupport::corpoLungo("ERRORE: ") << testsupport::citazioneLungo("ERRORE: ");
+        testsupport::righeErroreIllegibile();
     }
     void errorReplyLoadsNothingAndKeepsTheDate() {
         QFETCH(QByteArray, risposta);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QTest>
 
 namespace testsupport {
 
@@ -29,6 +30,21 @@ inline QByteArray corpoLungo(const QByteArray& inizio = {}) {
 }
 inline QString citazioneLungo(const QByteArray& inizio = {}) {
     return QString::fromLatin1(corpoLungo(inizio)).replace(u'\n', u' ').left(200) + QStringLiteral("...");
+}
+
+// The rows, in a table with the columns QByteArray "risposta" and QString "citazione", of a road
+// that refuses any reply it cannot take: a binary body, an empty one (no quotation), a long one.
+inline void righeRisposteIllegibili() {
+    QTest::newRow("1,024 bytes of binary") << corpoBinario() << citazioneBinario();
+    QTest::newRow("empty body") << QByteArray() << QString();
+    QTest::newRow("long readable body") << corpoLungo() << citazioneLungo();
+}
+// The same for a road that takes a success reply holding "ERRORE" as a refusal: the word before a
+// binary body and before a long text.
+inline void righeErroreIllegibile() {
+    QTest::newRow("ERRORE and 1,024 bytes of binary")
+        << corpoBinario("ERRORE") << citazioneBinario(QStringLiteral("ERRORE"));
+    QTest::newRow("ERRORE and a long text") << corpoLungo("ERRORE: ") << citazioneLungo("ERRORE: ");
 }
 
 // The box of a reply the server gave as its refusal, quoted as `citazione` (empty: no text);

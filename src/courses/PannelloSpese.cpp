@@ -204,20 +204,26 @@ QList<int> PannelloSpese::righeMostrate() const {
     return out;
 }
 
-db::Status PannelloSpese::MostraPannelloSpese(const QString& chiaveAzione) {
-    if (chiaveAzione.isEmpty())
-        return {};
+db::Status PannelloSpese::vociAzione(const QString& chiaveAzione, const QString& colonne, QSqlQuery& q) {
     for (const Riga& r : std::as_const(m_righe))
         r.frame->hide();
-    QSqlQuery q(m_db.database());
     q.setForwardOnly(true);
-    if (!q.prepare(
-            u"SELECT CodSpesa FROM QryAzioneSpese WHERE CodAsse || '.' || CodMisura || '.' || CodAzione = ? "
-            u"ORDER BY Pos"_s))
+    if (!q.prepare(u"SELECT "_s + colonne +
+                   u" FROM QryAzioneSpese WHERE CodAsse || '.' || CodMisura || '.' || CodAzione = ? "
+                   u"ORDER BY Pos"_s))
         return db::Connection::statusFromError(q.lastError());
     q.addBindValue(chiaveAzione);
     if (!q.exec())
         return db::Connection::statusFromError(q.lastError());
+    return {};
+}
+
+db::Status PannelloSpese::MostraPannelloSpese(const QString& chiaveAzione) {
+    if (chiaveAzione.isEmpty())
+        return {};
+    QSqlQuery q(m_db.database());
+    if (db::Status st = vociAzione(chiaveAzione, u"CodSpesa"_s, q); !st.ok())
+        return st;
     int posizione = 1; // after the heading
     while (q.next()) {
         const Riga r = m_righe.value(q.value(0).toInt());
@@ -234,16 +240,9 @@ db::Status PannelloSpese::MostraPannelloSpese(const QString& chiaveAzione) {
 db::Status PannelloSpese::LeggiSpeseAzione(const QString& chiaveAzione) {
     if (chiaveAzione.isEmpty())
         return {};
-    for (const Riga& r : std::as_const(m_righe))
-        r.frame->hide();
     QSqlQuery q(m_db.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT * FROM QryAzioneSpese WHERE CodAsse || '.' || CodMisura || '.' || CodAzione = ? "
-                   u"ORDER BY Pos"_s))
-        return db::Connection::statusFromError(q.lastError());
-    q.addBindValue(chiaveAzione);
-    if (!q.exec())
-        return db::Connection::statusFromError(q.lastError());
+    if (db::Status st = vociAzione(chiaveAzione, u"*"_s, q); !st.ok())
+        return st;
     while (q.next()) {
     }
     if (q.lastError().isValid())

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QSqlQuery;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -105,6 +106,8 @@ private:
     db::Status impostaCella(QLineEdit* cella, const QString& codice, const QString& fonte, int pos,
                             const SchedaPannello& scheda);
     db::Status caricaUnaVolta(const SchedaPannello& scheda);
+    // Every row hidden, then `q` run on the action's cost items in their order (`colonne` of them).
+    db::Status vociAzione(const QString& chiaveAzione, const QString& colonne, QSqlQuery& q);
     void txtUCS_Change(int riga);
 
     ui::Ui& m_ui;

@@ -24,6 +24,7 @@ if [ ! -f "$prog/.demo" ]; then
     sqlite3 "$prog/QD58VREL.db" < "$root/demo/SpeseViaggi.sql" || true
     touch "$prog/.demo"
 fi
+bash tools/scripts/clone-ini.sh "$prog"
 
 standin="$root/build/standin"
 log="$standin/server.log"

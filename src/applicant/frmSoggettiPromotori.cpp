@@ -208,7 +208,8 @@ void frmSoggettiPromotori::costruisci() {
     piede->addWidget(aiuto);
     layout->addLayout(piede);
     ui::Immagini::applyBackground(this);
-    resize(980, 760);
+    // Fits a 1024 x 768 screen with the title bar; the grid takes what the height gives.
+    resize(980, 680);
 
     connect(m_cmdAggiungi, &QPushButton::clicked, this, [this] { cmdAggiungi_Click(); });
     connect(m_cmdRimuovi, &QPushButton::clicked, this, [this] { cmdRimuovi_Click(); });

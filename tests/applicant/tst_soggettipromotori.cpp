@@ -232,6 +232,23 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Rejected)); // still open
     }
 
+    // With a window manager's title bar the window stays within a 1024 x 768 screen, "Ok" and "Aiuto"
+    // included.
+    void fitsA1024x768Screen() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok && registroPromotori(a) && parte(a, 7, 1, false));
+        frmSoggettiPromotori w(a.stato, a.servizi);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(w.width() <= 1024 && w.height() <= 768 - 40,
+                 qPrintable(u"%1 x %2"_s.arg(w.width()).arg(w.height())));
+        for (const QString& nome : {u"cmdOK"_s, u"cmdAiuto"_s}) {
+            auto* b = campo<QWidget>(w, nome);
+            QVERIFY(b->isVisible());
+            QVERIFY(w.rect().contains(QRect(b->mapTo(&w, QPoint(0, 0)), b->size())));
+        }
+    }
+
     void noPartiesOkClosesWithoutTouching() {
         AmbienteDomanda a;
         QVERIFY(a.ok && registroPromotori(a));

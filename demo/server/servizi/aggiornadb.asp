@@ -52,6 +52,6 @@ MacrocorsiPropSpese.tx1
 #7103#,#42#,#30#,#7003#,#275#,#1#,##,#null#,#2#
 EOF
 PartnerIntermediari.tx1
-#7101#,#Institut de l'Hôtellerie de Lyon#,#7#,#Lione#,#12 Rue Centrale#,#+33 4 7200001#,##,#contact@ihl.example#,#Claire Martin#,#I#
-#7103#,#Fundación Sol y Viento#,#9#,#Valencia#,#Calle Mayor 4#,#+34 96 000001#,##,#info@solyviento.example#,#Javier Ruiz#,#A#
+#7101#,#Institut de l'Hôtellerie de Lyon#,#7#,#Lione#,#12 Rue Centrale#,#+33 4 7200001#,#+33 4 7200002#,#contact@ihl.example#,#Claire Martin#,#I#
+#7103#,#Fundación Sol y Viento#,#9#,#Valencia#,#Calle Mayor 4#,#+34 96 000001#,#+34 96 000002#,#info@solyviento.example#,#Javier Ruiz#,#A#
 EOF

@@ -168,6 +168,7 @@ void Conversazione::concludi(const net::Outcome& esito, const QString& conferma)
     StatoHttp = esito.httpStatus;
     MotivoHttp = QString::fromLatin1(esito.httpReason);
     LunghezzaDichiarata = esito.lengthDeclared;
+    CorpoInviato = esito.bodySent;
     if (esito.failure == net::Failure::Incomplete) {
         TestoParziale = esito.text();
         if (!conferma.isEmpty() && TestoParziale.contains(conferma)) {

@@ -87,12 +87,10 @@ public:
     // A whole reply with a status that is not success: the server did not take the request.
     bool statoNonRiuscito() const { return completa() && (StatoHttp < 200 || StatoHttp > 299); }
     QString TestoParziale; // what arrived of a reply cut short
+    // Every byte of the request's body went out: the server may hold it whatever became of the reply.
+    bool CorpoInviato = false;
     // The certificate's authority is not trusted: the user must install it.
     bool erroreCertificato() const { return Errore == net::Failure::Certificate; }
-    // The request went out and no whole reply came back: the server may have taken it or not.
-    bool esitoIncerto() const {
-        return Errore == net::Failure::Incomplete || Errore == net::Failure::NoReply;
-    }
     bool annullata() const { return Errore == net::Failure::Cancelled; }
 
     // The reports of a failed conversation (critical icon, OK).

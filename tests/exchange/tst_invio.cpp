@@ -493,11 +493,9 @@ private slots:
                 f.findChild<QAbstractButton*>(u"Cmd_Esci"_s)->click();
             });
         });
-        b.ui.expectBox(
-            u"Errore di connessione al server (server di destinazione: "_s + b.destinazione() +
-                u"). Riprovare in un secondo momento, oppure contattare il servizio di assistenza VRK "
-                u"riportando questo messaggio."_s,
-            u"Errore di connessione"_s, ui::Answer::Ok);
+        // The server had the whole file when the user stopped the wait: it may have taken it.
+        b.ui.expectBox(b.incerto(u"l'invio è stato annullato prima che arrivasse la risposta del server"_s),
+                       u"Esito della trasmissione incerto"_s, ui::Answer::Ok);
         f.Cmd_Send_Click();
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QVERIFY(inviaDisabilitato);

@@ -61,9 +61,19 @@ EsitoVersione ValutaVersione(const QString& risposta, const QString& v, const QS
         e.consentito = false;
         return e;
     }
+    // The server's message is shown as it reads; a stop without one still says why nothing is sent.
+    const QString messaggio = TestoMostrabile(EstraiCampo(risposta, sep, 4));
     if (stato == u"A") {
-        e.messaggi.append(
-            {EstraiCampo(risposta, sep, 4), ui::Icon::Critical, QStringLiteral("Trasmissione")});
+        const QString detto =
+            !messaggio.isEmpty()
+                ? messaggio
+                : QStringLiteral("Il server non consente la trasmissione con la presente versione "
+                                 "dell'applicativo ( ") +
+                      v + QStringLiteral(" ) e non ne ha indicato il motivo.") + CrLf +
+                      QStringLiteral(
+                          "La domanda non è stata trasmessa. Contattare il servizio di assistenza "
+                          "VRK per sapere quando e con quale versione sarà possibile trasmetterla.");
+        e.messaggi.append({detto, ui::Icon::Critical, QStringLiteral("Trasmissione")});
         e.consentito = false;
         return e;
     }
@@ -83,9 +93,8 @@ EsitoVersione ValutaVersione(const QString& risposta, const QString& v, const QS
         e.consentito = false;
         return e;
     }
-    if (stato == u"M")
-        e.messaggi.append(
-            {EstraiCampo(risposta, sep, 4), ui::Icon::Information, QStringLiteral("Trasmissione")});
+    if (stato == u"M" && !messaggio.isEmpty())
+        e.messaggi.append({messaggio, ui::Icon::Information, QStringLiteral("Trasmissione")});
     if (!minima.isEmpty() && ConfrontaVersioni(v, minima) < 0) {
         e.messaggi.append({QStringLiteral("La presente versione dell'applicativo ( ") + v +
                                QStringLiteral(" ) non è autorizzata a trasmettere.") + CrLf +

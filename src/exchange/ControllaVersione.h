@@ -36,7 +36,9 @@ struct EsitoVersione {
 
 // Reads an accepted reply (minimum#latest#status#message#). An empty minimum or latest version refuses
 // and advises nothing; one that is not a version makes the reply unreadable, and the upload stops.
-// servizio names the service in that message.
+// servizio names the service in that message. The server's message is shown through TestoMostrabile;
+// a stop ("A") without one says that the server gave no reason, a notice ("M") without one shows
+// nothing.
 EsitoVersione ValutaVersione(const QString& risposta, const QString& versioneProgramma,
                              const QString& servizio = {});
 

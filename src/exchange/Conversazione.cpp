@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -65,6 +66,43 @@ QString TestoCitabile(const QString& testo, qsizetype massimo) {
     }
     if (out.size() > massimo)
         out = out.left(massimo) + QStringLiteral("...");
+    return out;
+}
+
+QString TestoMostrabile(const QString& testo) {
+    static const QRegularExpression fineRiga(QStringLiteral("\r\n|\r|\n"));
+    const QStringList righe = testo.trimmed().split(fineRiga);
+    QStringList mostrate;
+    qsizetype caratteri = 0;
+    bool tagliato = false;
+    for (const QString& riga : righe) {
+        if (mostrate.size() == RigheMostrabili || caratteri == CaratteriMostrabili) {
+            tagliato = true;
+            break;
+        }
+        QString r;
+        for (const QChar c : riga) {
+            if (c == u'\t')
+                r += u' ';
+            else if (c.isPrint() || c.isSurrogate())
+                r += c;
+            else
+                r += QChar(QChar::ReplacementCharacter);
+        }
+        if (caratteri + r.size() > CaratteriMostrabili) {
+            qsizetype resto = CaratteriMostrabili - caratteri;
+            if (resto > 0 && r.at(resto - 1).isHighSurrogate())
+                --resto; // never half a pair
+            mostrate << r.left(resto) + QStringLiteral("...");
+            tagliato = true;
+            break;
+        }
+        caratteri += r.size();
+        mostrate << r;
+    }
+    QString out = mostrate.join(CrLf);
+    if (tagliato)
+        out += CrLf + CrLf + QStringLiteral("(Il messaggio del server è più lungo ed è stato abbreviato.)");
     return out;
 }
 
@@ -168,6 +206,7 @@ void Conversazione::concludi(const net::Outcome& esito, const QString& conferma)
     StatoHttp = esito.httpStatus;
     MotivoHttp = QString::fromLatin1(esito.httpReason);
     LunghezzaDichiarata = esito.lengthDeclared;
+    CorpoInviato = esito.bodySent;
     if (esito.failure == net::Failure::Incomplete) {
         TestoParziale = esito.text();
         if (!conferma.isEmpty() && TestoParziale.contains(conferma)) {

@@ -49,6 +49,13 @@ bool RispostaHtml(const QString& testo);
 QString TestoCitabile(const QString& testo, qsizetype massimo = 200);
 // True for a server's text a person can read: no control character but tabs and line breaks.
 bool TestoLeggibile(const QString& testo);
+// A server's message to the user as the box shows it: blanks trimmed, line breaks kept (as CR LF),
+// tabs as blanks, characters that show nothing made visible (U+FFFD). So that the box fits the
+// screen it keeps at most RigheMostrabili lines and CaratteriMostrabili characters, and then says
+// that the message was cut.
+inline constexpr qsizetype RigheMostrabili = 25;
+inline constexpr qsizetype CaratteriMostrabili = 2000;
+QString TestoMostrabile(const QString& testo);
 
 // One window's conversation with the server: its transfer, the reply and the outcome flags.
 class Conversazione final : public QObject {
@@ -87,12 +94,10 @@ public:
     // A whole reply with a status that is not success: the server did not take the request.
     bool statoNonRiuscito() const { return completa() && (StatoHttp < 200 || StatoHttp > 299); }
     QString TestoParziale; // what arrived of a reply cut short
+    // Every byte of the request's body went out: the server may hold it whatever became of the reply.
+    bool CorpoInviato = false;
     // The certificate's authority is not trusted: the user must install it.
     bool erroreCertificato() const { return Errore == net::Failure::Certificate; }
-    // The request went out and no whole reply came back: the server may have taken it or not.
-    bool esitoIncerto() const {
-        return Errore == net::Failure::Incomplete || Errore == net::Failure::NoReply;
-    }
     bool annullata() const { return Errore == net::Failure::Cancelled; }
 
     // The reports of a failed conversation (critical icon, OK).

@@ -304,19 +304,20 @@ void frmEmail::InviaMail_Click() {
     m_inviaMail->setEnabled(true);
 
     if (m_inet.RispostaAccettata()) {
-        // A success with nothing to say still tells the user that the request arrived. The answer is
-        // quoted, not shown as it came; one that is no text (a binary body) is not shown at all.
+        // A success with nothing to say still tells the user that the request arrived. A readable
+        // answer is the server's message to the user, shown with its lines within what the screen
+        // holds; one that is no text (a binary body) is not shown at all.
         const QString& r = m_inet.TestoRisposta;
-        const QString citato = TestoCitabile(r);
+        const QString mostrato = TestoMostrabile(r);
         QString testo;
         if (!TestoLeggibile(r))
             testo =
                 QStringLiteral("La richiesta di assistenza è stata ricevuta, ma la risposta del server non "
                                "si può leggere.");
-        else if (citato.isEmpty())
+        else if (mostrato.isEmpty())
             testo = QStringLiteral("La richiesta di assistenza è stata ricevuta.");
         else
-            testo = citato;
+            testo = mostrato;
         m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Information,
                              QStringLiteral("Contatta l'assistenza"));
     } else {

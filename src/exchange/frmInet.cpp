@@ -27,19 +27,39 @@
 namespace exchange {
 
 namespace {
+
 using core::CrLf;
+
+// Why the upload's outcome is unknown, as the box says it after "ma ".
+QString CausaIncertezza(net::Failure errore) {
+    switch (errore) {
+    case net::Failure::TimedOut:
+        return QStringLiteral("la risposta del server non è arrivata entro il tempo di attesa");
+    case net::Failure::TooLarge:
+        return QStringLiteral(
+            "la risposta del server ha superato il limite di dimensione ed è stata scartata");
+    case net::Failure::Cancelled:
+        return QStringLiteral("l'invio è stato annullato prima che arrivasse la risposta del server");
+    case net::Failure::Redirect:
+        return QStringLiteral(
+            "il server ha rinviato la richiesta a un altro indirizzo, che non è stato seguito");
+    default:
+        return QStringLiteral("la connessione si è interrotta prima della conferma");
+    }
 }
 
-EsitoInvio ValutaRispostaInvio(bool completa, net::Failure errore, bool lunghezzaDichiarata,
-                               const QString& testo) {
+} // namespace
+
+EsitoInvio ValutaRispostaInvio(bool completa, net::Failure errore, bool corpoInviato,
+                               bool lunghezzaDichiarata, const QString& testo) {
     if (completa && testo.contains(frmInet::TestoSuccesso()))
         return EsitoInvio::Trasmessa;
     if (errore == net::Failure::Certificate)
         return EsitoInvio::Certificato;
+    // Once the whole file went out, the server may have taken it whatever stopped its answer: a
+    // time-out, the size limit, a cancel, a cut or a close. Sending again could deliver it twice.
     if (!completa)
-        return errore == net::Failure::Incomplete || errore == net::Failure::NoReply
-                   ? EsitoInvio::Incerto
-                   : EsitoInvio::ErroreConnessione;
+        return corpoInviato ? EsitoInvio::Incerto : EsitoInvio::ErroreConnessione;
     // A reply that ends with the connection may have been cut before the confirmation: the
     // server may have taken the file, so it is no refusal.
     if (!lunghezzaDichiarata)
@@ -219,8 +239,8 @@ frmInet::Esito frmInet::invio() {
     }
     m_inet.EseguiRichiesta(indirizzo.url, corpo, TipoCorpoInvio, TestoSuccesso());
 
-    switch (ValutaRispostaInvio(m_inet.completa(), m_inet.Errore, m_inet.LunghezzaDichiarata,
-                                m_inet.TestoRisposta)) {
+    switch (ValutaRispostaInvio(m_inet.completa(), m_inet.Errore, m_inet.CorpoInviato,
+                                m_inet.LunghezzaDichiarata, m_inet.TestoRisposta)) {
     case EsitoInvio::Trasmessa: {
         m_servizi.ui->msgBox(TestoSuccesso(), ui::Buttons::Ok, ui::Icon::Information,
                              QStringLiteral("TRASMISSIONE TERMINATA"));
@@ -257,9 +277,8 @@ frmInet::Esito frmInet::invio() {
         m_servizi.ui->msgBox(
             QStringLiteral("La domanda n. ") + QString::number(m_stato.NumDomaCorrente) +
                 QStringLiteral(" è stata inviata al server di destinazione ") + m_stato.NomeServizio +
-                QStringLiteral(", ma la connessione si è interrotta prima della conferma: non è possibile "
-                               "sapere se il server l'ha ricevuta.") +
-                CrLf + CrLf +
+                QStringLiteral(", ma ") + CausaIncertezza(m_inet.Errore) +
+                QStringLiteral(": non è possibile sapere se il server l'ha ricevuta.") + CrLf + CrLf +
                 QStringLiteral("La domanda non è stata segnata come trasmessa e il file di trasmissione è "
                                "stato conservato. Prima di inviarla di nuovo, contattare il servizio di "
                                "assistenza VRK per sapere se la trasmissione è arrivata."),

@@ -19,15 +19,17 @@ namespace exchange {
 enum class EsitoInvio {
     Trasmessa,         // the confirmation came
     Certificato,       // the server's authority is not trusted (its message has been shown)
-    Incerto,           // the file may have arrived: no whole reply, or one whose end is not known
-    ErroreConnessione, // no reply at all
+    Incerto,           // the file may have arrived: it went out whole and no whole reply came back,
+                       // or a reply whose end is not known
+    ErroreConnessione, // the file did not go out whole and no whole reply came back
     PaginaErrore,      // the server answered with an error page
     Rifiutata,         // the server answered, whole, without the confirmation
 };
 // completa: a whole reply (or a cut one holding the confirmation); errore: the transfer's failure;
-// lunghezzaDichiarata: the reply declared its end; testo: what arrived.
-EsitoInvio ValutaRispostaInvio(bool completa, net::Failure errore, bool lunghezzaDichiarata,
-                               const QString& testo);
+// corpoInviato: every byte of the file went out; lunghezzaDichiarata: the reply declared its end;
+// testo: what arrived.
+EsitoInvio ValutaRispostaInvio(bool completa, net::Failure errore, bool corpoInviato,
+                               bool lunghezzaDichiarata, const QString& testo);
 
 // "Invio della domanda": takes the sender's address, checks the version, writes the transmission file
 // and uploads it. After a confirmed upload the application is marked transmitted and locked.

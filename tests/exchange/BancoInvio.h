@@ -87,6 +87,14 @@ struct Banco {
     QString rispostaServer(const QString& citazione) const {
         return testsupport::rifiutoServer(destinazione(), citazione, true);
     }
+    // The box of an upload whose outcome is unknown, naming what happened after "ma ".
+    QString incerto(const QString& causa) const {
+        return u"La domanda n. 12 è stata inviata al server di destinazione "_s + destinazione() +
+               u", ma "_s + causa + u": non è possibile sapere se il server l'ha ricevuta."_s + CrLf + CrLf +
+               u"La domanda non è stata segnata come trasmessa e il file di trasmissione è stato conservato. "
+               u"Prima di inviarla di nuovo, contattare il servizio di assistenza VRK per sapere se la "
+               u"trasmissione è arrivata."_s;
+    }
 };
 
 } // namespace bancoinvio

@@ -228,12 +228,35 @@ private slots:
             << QStringList{
                    u"La richiesta di assistenza è stata ricevuta, ma la risposta del server non si può "
                    u"leggere.|Contatta l'assistenza"_s};
-        QTest::newRow("200, long readable body")
+        // A readable answer is the server's message: shown with its lines, cut only where the box
+        // would no longer fit the screen, and then saying so.
+        const QString abbreviato =
+            CrLf + CrLf + u"(Il messaggio del server è più lungo ed è stato abbreviato.)"_s;
+        QTest::newRow("200, three lines, about 260 characters")
+            << 200
+            << QByteArray(
+                   "Richiesta di assistenza ricevuta: la pratica \xe8 stata registrata con il numero 4711 e "
+                   "sar\xe0 presa in carico entro due giorni lavorativi.\r\n"
+                   "Un operatore vi contatter\xe0 al numero di telefono indicato nella richiesta.\n"
+                   "Per urgenze chiamare il numero 051 1234567, dalle 9 alle 18.\r\n")
+            << QStringList{
+                   u"Richiesta di assistenza ricevuta: la pratica è stata registrata con il numero 4711 e "
+                   u"sarà presa in carico entro due giorni lavorativi.\r\n"
+                   u"Un operatore vi contatterà al numero di telefono indicato nella richiesta.\r\n"
+                   u"Per urgenze chiamare il numero 051 1234567, dalle 9 alle 18.|Contatta l'assistenza"_s};
+        QTest::newRow("200, 30 lines")
             << 200 << testsupport::corpoLungo()
-            << QStringList{testsupport::citazioneLungo() + u"|Contatta l'assistenza"_s};
+            << QStringList{QString::fromLatin1(testsupport::corpoLungo()).split(u'\n').mid(0, 25).join(CrLf) +
+                           abbreviato + u"|Contatta l'assistenza"_s};
+        QTest::newRow("200, 25 lines of 80 characters")
+            << 200 << QByteArray(25, '\n').replace("\n", QByteArray(80, 'a') + "\n")
+            << QStringList{QStringList(25, QString(80, u'a')).join(CrLf) + u"|Contatta l'assistenza"_s};
+        QTest::newRow("200, 2,001 characters on one line")
+            << 200 << QByteArray(2001, 'a')
+            << QStringList{QString(2000, u'a') + u"..."_s + abbreviato + u"|Contatta l'assistenza"_s};
         QTest::newRow("200, tabs and line breaks")
             << 200 << QByteArray("Ricevuta.\r\nPratica:\t4711\r\n")
-            << QStringList{u"Ricevuta.  Pratica: 4711|Contatta l'assistenza"_s};
+            << QStringList{u"Ricevuta.\r\nPratica: 4711|Contatta l'assistenza"_s};
         QTest::newRow("closed without a reply")
             << 0 << QByteArray()
             << QStringList{

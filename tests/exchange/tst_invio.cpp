@@ -102,6 +102,8 @@ private slots:
                                  << QStringList{u"Trasmissione|i"_s} << u"Avviso ai proponenti"_s;
         QTest::newRow("message then refusal") << u"1.0.9#1.0.9#M#Avviso#"_s << false
                                               << QStringList{u"Trasmissione|i"_s, cv + u"|x"_s} << u"1.0.9"_s;
+        QTest::newRow("empty message, then refusal")
+            << u"1.0.9#1.0.9#M##"_s << false << QStringList{cv + u"|x"_s} << u"1.0.9"_s;
         QTest::newRow("unterminated message kept whole")
             << u"1.0.5#1.0.8#M#Avviso"_s << true << QStringList{u"Trasmissione|i"_s} << u"Avviso"_s;
         QTest::newRow("no longer supported") << u"1.0.0#1.0.8#S##"_s << false << QStringList{cv + u"|!"_s}
@@ -127,8 +129,9 @@ private slots:
         QCOMPARE(visti, messaggi);
         if (!nominato.isEmpty()) {
             QVERIFY2(e.messaggi.last().testo.contains(nominato), qPrintable(e.messaggi.last().testo));
-            if (risposta.contains(u"#M#"_s) || risposta.contains(u"#A#"_s))
-                QCOMPARE(e.messaggi.first().testo, exchange::EstraiCampo(risposta, u'#', 4));
+            const QString campo4 = exchange::EstraiCampo(risposta, u'#', 4);
+            if ((risposta.contains(u"#M#"_s) || risposta.contains(u"#A#"_s)) && !campo4.isEmpty())
+                QCOMPARE(e.messaggi.first().testo, campo4);
         }
     }
 };
@@ -393,6 +396,25 @@ private slots:
                            << u"Trasmissione"_s << false;
         QTest::newRow("M") << QByteArray("1.0.0#1.0.8#M#Avviso#") << 200 << u"Avviso"_s << u"Trasmissione"_s
                            << true;
+        // The server's message is shown as it reads: its lines kept, what shows nothing made visible.
+        // A stop without a message still says why nothing is sent; a notice without one shows nothing.
+        QTest::newRow("A with two lines and a control character")
+            << QByteArray("1.0.0#1.0.8#A#Trasmissioni sospese\r\nRiprendono il 3 giugno\x07#") << 200
+            << u"Trasmissioni sospese\r\nRiprendono il 3 giugno\uFFFD"_s << u"Trasmissione"_s << false;
+        const QString senzaMotivo =
+            u"Il server non consente la trasmissione con la presente versione dell'applicativo ( 1.0.8 ) "
+            u"e non ne ha indicato il motivo."_s +
+            CrLf +
+            u"La domanda non è stata trasmessa. Contattare il servizio di assistenza VRK per sapere quando e "
+            u"con quale versione sarà possibile trasmetterla."_s;
+        QTest::newRow("A without a message")
+            << QByteArray("1.0.0#1.0.8#A##") << 200 << senzaMotivo << u"Trasmissione"_s << false;
+        QTest::newRow("A with blanks only")
+            << QByteArray("1.0.0#1.0.8#A# \r\n #") << 200 << senzaMotivo << u"Trasmissione"_s << false;
+        QTest::newRow("M with two lines") << QByteArray("1.0.0#1.0.8#M#Avviso\nseconda riga#") << 200
+                                          << u"Avviso\r\nseconda riga"_s << u"Trasmissione"_s << true;
+        QTest::newRow("M without a message")
+            << QByteArray("1.0.0#1.0.8#M##") << 200 << QString() << QString() << true;
         QTest::newRow("minimum 1.0.10")
             << QByteArray("1.0.10#1.0.10#X##") << 200
             << u"La presente versione dell'applicativo ( 1.0.8 ) non è autorizzata a trasmettere."_s + CrLf +
@@ -493,11 +515,9 @@ private slots:
                 f.findChild<QAbstractButton*>(u"Cmd_Esci"_s)->click();
             });
         });
-        b.ui.expectBox(
-            u"Errore di connessione al server (server di destinazione: "_s + b.destinazione() +
-                u"). Riprovare in un secondo momento, oppure contattare il servizio di assistenza VRK "
-                u"riportando questo messaggio."_s,
-            u"Errore di connessione"_s, ui::Answer::Ok);
+        // The server had the whole file when the user stopped the wait: it may have taken it.
+        b.ui.expectBox(b.incerto(u"l'invio è stato annullato prima che arrivasse la risposta del server"_s),
+                       u"Esito della trasmissione incerto"_s, ui::Answer::Ok);
         f.Cmd_Send_Click();
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QVERIFY(inviaDisabilitato);

@@ -64,14 +64,7 @@ private slots:
             if (interrotta)
                 b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, "_s,
                                          u"Errore di trasmissione"_s, ui::Answer::Ok);
-            b.ui.expectBox(u"La domanda n. 12 è stata inviata al server di destinazione "_s +
-                               b.destinazione() +
-                               u", ma la connessione si è interrotta prima della conferma: non è possibile "
-                               u"sapere se il server l'ha ricevuta."_s +
-                               CrLf + CrLf +
-                               u"La domanda non è stata segnata come trasmessa e il file di trasmissione è "
-                               u"stato conservato. Prima di inviarla di nuovo, contattare il servizio di "
-                               u"assistenza VRK per sapere se la trasmissione è arrivata."_s,
+            b.ui.expectBox(b.incerto(u"la connessione si è interrotta prima della conferma"_s),
                            u"Esito della trasmissione incerto"_s, ui::Answer::Ok);
         }
         exchange::frmInet f(b.stato, b.servizi, b.invio);
@@ -86,40 +79,135 @@ private slots:
             QVERIFY2(!t.contains(u"Operazione non riuscita"_s), qPrintable(t));
     }
 
+    // The server had the whole upload, then its answer was too late or too large (a cancel:
+    // esciCancelsTheRunningUpload): the application may have arrived, so the user is told that the
+    // outcome is unknown and what stopped the answer, never to send again. A server that stopped
+    // reading part way through a body larger than the connection's buffers never had the
+    // application: that is a connection error.
+    void uploadWithoutAnswer_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("guasto"); // the transfer's own box, "" when none
+        QTest::addColumn<QString>("causa");  // "" for the connection error
+        QTest::newRow("silent past the wait")
+            << u"muto"_s << u"12002 : Tempo di attesa della risposta scaduto"_s
+            << u"la risposta del server non è arrivata entro il tempo di attesa"_s;
+        QTest::newRow("trickling past the deadline")
+            << u"goccia"_s << u"12002 : Il server non ha completato la risposta entro 2 secondi"_s
+            << u"la risposta del server non è arrivata entro il tempo di attesa"_s;
+        QTest::newRow("reply over the size limit")
+            << u"grande"_s << u"12152 : La risposta del server supera il limite di 1 MB"_s
+            << u"la risposta del server ha superato il limite di dimensione ed è stata scartata"_s;
+        QTest::newRow("16 MB not read past the start")
+            << u"fermo"_s << u"12002 : Tempo di attesa della risposta scaduto"_s << QString();
+    }
+    void uploadWithoutAnswer() {
+        QFETCH(QString, modo);
+        QFETCH(QString, guasto);
+        QFETCH(QString, causa);
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.conversazione().setAttesaMassima(1000);
+        bool caricato = false; // the upload, not the version check, is under way
+        b.dopoCreaFile = [&] { caricato = true; };
+        if (modo == u"muto"_s) {
+            b.server.setSilent(exchange::PercorsoInvio);
+        } else if (modo == u"goccia"_s) {
+            b.server.setTrickle(exchange::PercorsoInvio, 40);
+            f.conversazione().Inet().setDeadline(1500);
+        } else if (modo == u"grande"_s) {
+            b.server.setReply(exchange::PercorsoInvio, QByteArray(3 * 1024 * 1024, '#'));
+            f.conversazione().Inet().setMaxReplyBytes(1024 * 1024);
+        } else if (modo == u"fermo"_s) {
+            b.server.setStalled(exchange::PercorsoInvio);
+            // Far more than the buffers of both ends hold.
+            b.dopoCreaFile = [&] {
+                caricato = true;
+                QFile file(b.percorso(NomeFile));
+                QVERIFY(file.open(QIODevice::Append));
+                const QByteArray riga = QByteArray(1022, 'x') + "\r\n";
+                for (int i = 0; i < 16 * 1024; ++i)
+                    file.write(riga);
+            };
+        }
+        if (!guasto.isEmpty())
+            b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, "_s + guasto,
+                                     u"Errore di trasmissione"_s, ui::Answer::Ok);
+        if (causa.isEmpty())
+            b.ui.expectBox(u"Errore di connessione al server (server di destinazione: "_s + b.destinazione() +
+                               u"). Riprovare in un secondo momento, oppure contattare il servizio di "
+                               u"assistenza VRK riportando questo messaggio."_s,
+                           u"Errore di connessione"_s, ui::Answer::Ok);
+        else
+            b.ui.expectBox(b.incerto(causa), u"Esito della trasmissione incerto"_s, ui::Answer::Ok);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(caricato);
+        QCOMPARE(postsTo(b.server, exchange::PercorsoInvio), 1);
+        QVERIFY(!b.trasmessa());
+        QVERIFY(QFile::exists(b.percorso(NomeFile)));
+        QVERIFY(f.isVisible());
+    }
+
     // The upload's verdict on what came back, without a network.
     void uploadVerdict_data() {
         QTest::addColumn<bool>("completa");
-        QTest::addColumn<int>("errore"); // net::Failure
+        QTest::addColumn<int>("errore");   // net::Failure
+        QTest::addColumn<bool>("inviato"); // the whole file went out
         QTest::addColumn<bool>("dichiarata");
         QTest::addColumn<QString>("testo");
         QTest::addColumn<int>("esito"); // exchange::EsitoInvio
         using E = exchange::EsitoInvio;
         using F = net::Failure;
         const QString ok = exchange::frmInet::TestoSuccesso();
-        QTest::newRow("confirmed") << true << int(F::None) << true << ok << int(E::Trasmessa);
-        QTest::newRow("confirmed, no length") << true << int(F::None) << false << ok << int(E::Trasmessa);
-        QTest::newRow("refused") << true << int(F::None) << true << u"ERRORE: file"_s << int(E::Rifiutata);
+        QTest::newRow("confirmed") << true << int(F::None) << true << true << ok << int(E::Trasmessa);
+        QTest::newRow("confirmed, no length")
+            << true << int(F::None) << true << false << ok << int(E::Trasmessa);
+        QTest::newRow("refused") << true << int(F::None) << true << true << u"ERRORE: file"_s
+                                 << int(E::Rifiutata);
+        QTest::newRow("refused before the whole file")
+            << true << int(F::None) << false << true << u"ERRORE: file"_s << int(E::Rifiutata);
         QTest::newRow("refusal without length")
-            << true << int(F::None) << false << u"ERRORE: file"_s << int(E::Incerto);
-        QTest::newRow("error page") << true << int(F::None) << true << u"<html>x</html>"_s
+            << true << int(F::None) << true << false << u"ERRORE: file"_s << int(E::Incerto);
+        QTest::newRow("error page") << true << int(F::None) << true << true << u"<html>x</html>"_s
                                     << int(E::PaginaErrore);
         QTest::newRow("error page without length")
-            << true << int(F::None) << false << u"<html>x</html>"_s << int(E::Incerto);
-        QTest::newRow("cut") << false << int(F::Incomplete) << true << u"Trasm"_s << int(E::Incerto);
-        QTest::newRow("no reply") << false << int(F::NoReply) << false << QString() << int(E::Incerto);
+            << true << int(F::None) << true << false << u"<html>x</html>"_s << int(E::Incerto);
+        QTest::newRow("cut") << false << int(F::Incomplete) << true << true << u"Trasm"_s << int(E::Incerto);
+        QTest::newRow("no reply") << false << int(F::NoReply) << true << false << QString()
+                                  << int(E::Incerto);
+        QTest::newRow("timed out") << false << int(F::TimedOut) << true << false << QString()
+                                   << int(E::Incerto);
+        QTest::newRow("over the size limit")
+            << false << int(F::TooLarge) << true << true << QString() << int(E::Incerto);
+        QTest::newRow("cancelled") << false << int(F::Cancelled) << true << false << QString()
+                                   << int(E::Incerto);
+        QTest::newRow("redirect not followed")
+            << false << int(F::Redirect) << true << true << QString() << int(E::Incerto);
+        QTest::newRow("timed out before the whole file")
+            << false << int(F::TimedOut) << false << false << QString() << int(E::ErroreConnessione);
+        QTest::newRow("cut before the whole file")
+            << false << int(F::Incomplete) << false << true << u"Trasm"_s << int(E::ErroreConnessione);
+        QTest::newRow("closed before the whole file")
+            << false << int(F::NoReply) << false << false << QString() << int(E::ErroreConnessione);
+        QTest::newRow("cancelled before the whole file")
+            << false << int(F::Cancelled) << false << false << QString() << int(E::ErroreConnessione);
         QTest::newRow("refused connection")
-            << false << int(F::ConnectionRefused) << false << QString() << int(E::ErroreConnessione);
-        QTest::newRow("certificate") << false << int(F::Certificate) << false << QString()
+            << false << int(F::ConnectionRefused) << false << false << QString() << int(E::ErroreConnessione);
+        QTest::newRow("certificate") << false << int(F::Certificate) << false << false << QString()
                                      << int(E::Certificato);
     }
     void uploadVerdict() {
         QFETCH(bool, completa);
         QFETCH(int, errore);
+        QFETCH(bool, inviato);
         QFETCH(bool, dichiarata);
         QFETCH(QString, testo);
         QFETCH(int, esito);
-        QCOMPARE(int(exchange::ValutaRispostaInvio(completa, net::Failure(errore), dichiarata, testo)),
-                 esito);
+        QCOMPARE(
+            int(exchange::ValutaRispostaInvio(completa, net::Failure(errore), inviato, dichiarata, testo)),
+            esito);
     }
 
     // A server that asks for the credentials although they came with the request gets them once more.

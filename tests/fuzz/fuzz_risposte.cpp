@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
     case 3: {
-        // The upload's verdict, with the transfer's outcome taken from the first byte's other bits.
+        // The upload's verdict, with the transfer's outcome taken from the first byte's other bits;
+        // the content type's bit also says whether the whole file went out.
         static constexpr net::Failure guasti[] = {net::Failure::None,      net::Failure::Incomplete,
                                                   net::Failure::NoReply,   net::Failure::Certificate,
                                                   net::Failure::TimedOut,  net::Failure::ConnectionRefused,
@@ -64,19 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool completa = data[0] & 0x04;
         const bool dichiarata = data[0] & 0x08;
         const net::Failure errore = completa ? net::Failure::None : guasti[(data[0] >> 4) & 7];
+        const bool inviato = data[0] & 0x80;
         const bool conferma = testo.contains(exchange::frmInet::TestoSuccesso());
         using E = exchange::EsitoInvio;
-        const E e = exchange::ValutaRispostaInvio(completa, errore, dichiarata, testo);
+        const E e = exchange::ValutaRispostaInvio(completa, errore, inviato, dichiarata, testo);
         // Sent only on the confirmation; a refusal only from a whole reply whose end was declared; a
-        // request that went out without a known answer is uncertain, never refused nor failed.
+        // file that went out whole without a known answer is uncertain, never refused nor failed;
+        // one that did not go out whole, without an answer, is a connection error.
         if ((e == E::Trasmessa) != (completa && conferma))
             std::abort();
         if ((e == E::Rifiutata || e == E::PaginaErrore) && !(completa && dichiarata))
             std::abort();
         if (completa && !dichiarata && !conferma && e != E::Incerto)
             std::abort();
-        if (!completa && (errore == net::Failure::Incomplete || errore == net::Failure::NoReply) &&
-            e != E::Incerto)
+        if (!completa && errore != net::Failure::Certificate &&
+            e != (inviato ? E::Incerto : E::ErroreConnessione))
             std::abort();
         if ((e == E::Certificato) != (!completa && errore == net::Failure::Certificate))
             std::abort();

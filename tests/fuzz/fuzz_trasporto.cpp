@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A whole reply that declared no end and lacks the confirmation leaves the upload uncertain.
     const QString testo = QString::fromLatin1(r.corpo);
     const exchange::EsitoInvio e =
-        exchange::ValutaRispostaInvio(j.whole, net::Failure::None, j.lengthDeclared(), testo);
+        exchange::ValutaRispostaInvio(j.whole, net::Failure::None, true, j.lengthDeclared(), testo);
     if (j.whole && !j.lengthDeclared() && !testo.contains(exchange::frmInet::TestoSuccesso()) &&
         e != exchange::EsitoInvio::Incerto)
         std::abort();

@@ -61,6 +61,7 @@ private slots:
         QCOMPARE(o.httpStatus, 200);
         QCOMPARE(o.code, 0);
         QCOMPARE(o.body, QByteArray("Risposta del server"));
+        QVERIFY(o.bodySent);
         QVERIFY(!t.stillExecuting());
         QCOMPARE(states.last(), net::State::ReplyComplete);
         QCOMPARE(server.requests(), QStringList{QStringLiteral("POST /servizi/eco.asp email=a%26b%40c.it")});
@@ -177,6 +178,36 @@ private slots:
         QCOMPARE(o.code, net::codes::Cancelled);
         QVERIFY(secondRefused);
         QVERIFY(!t.stillExecuting());
+    }
+
+    // The outcome keeps whether the whole body went out. A server that reads the request and stays
+    // silent has all of it; one that stops reading part way through a body larger than the
+    // connection's buffers has not.
+    void bodySentIsKept_data() {
+        QTest::addColumn<bool>("stalls");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("read whole, then silent") << false << 3 << true;
+        QTest::newRow("read whole, 16 MB, then silent") << false << 16 * 1024 * 1024 << true;
+        QTest::newRow("stops reading a 16 MB body") << true << 16 * 1024 * 1024 << false;
+    }
+    void bodySentIsKept() {
+        QFETCH(bool, stalls);
+        QFETCH(int, size);
+        QFETCH(bool, sent);
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        if (stalls)
+            server.setStalled(QStringLiteral("/muto"));
+        else
+            server.setSilent(QStringLiteral("/muto"));
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(1000);
+        const Outcome o = t.post(url(server, QStringLiteral("/muto")), QByteArray(size, 'x'), "text/plain");
+        QCOMPARE(o.failure, Failure::TimedOut);
+        QCOMPARE(o.bodySent, sent);
+        QCOMPARE(server.requests().size(), 1); // the request reached the server either way
     }
 
     // Every byte re-arms the inactivity limit: a server that trickles is stopped by the overall

@@ -291,6 +291,10 @@ void StandInServer::setChallenge(const QString& path) const {
     marker(m_data.path() + path + QStringLiteral(".challenge"), {});
 }
 
+void StandInServer::setStalled(const QString& path) const {
+    marker(m_data.path() + path + QStringLiteral(".stall"), {});
+}
+
 QStringList StandInServer::requests() const {
     QFile f(m_data.path() + QStringLiteral("/richieste.log"));
     if (!f.open(QIODevice::ReadOnly))

@@ -62,6 +62,9 @@ public:
     void setClosing(const QString& path) const;
     // Makes the server answer the next request on that path with a Basic challenge (401).
     void setChallenge(const QString& path) const;
+    // Makes the server stop reading requests on that path after their header and never answer: a
+    // body larger than the connection's buffers is left half sent.
+    void setStalled(const QString& path) const;
     // The requests received so far: one "METHOD path body" line each.
     QStringList requests() const;
 

@@ -84,15 +84,26 @@ void StandInServer::onReadyRead(QSslSocket* socket) {
         if (colon > 0)
             headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
+    QByteArray path = requestLine.value(1);
+    const qsizetype query = path.indexOf('?');
+    if (query >= 0)
+        path.truncate(query);
+    if (QFileInfo::exists(QDir::cleanPath(QDir(m_options.dataDir).absolutePath() + QLatin1Char('/') +
+                                          QUrl::fromPercentEncoding(path)) +
+                          QStringLiteral(".stall"))) {
+        // Reads no more and never answers: once the buffers on both sides are full, the client's
+        // writes stop with the rest of its body unsent.
+        log(requestLine.value(0), path, "(corpo non letto)");
+        it->buffer.clear();
+        disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+        socket->setReadBufferSize(64 * 1024);
+        return;
+    }
     const qsizetype length = headers.value("content-length", "0").toLongLong();
     if (it->buffer.size() < headerEnd + 4 + length)
         return;
     const QByteArray body = it->buffer.mid(headerEnd + 4, length);
     it->buffer.clear();
-    QByteArray path = requestLine.value(1);
-    const qsizetype query = path.indexOf('?');
-    if (query >= 0)
-        path.truncate(query);
     handle(socket, requestLine.value(0), path, headers, body);
 }
 

@@ -15,8 +15,9 @@ class QSslSocket;
 //    "<file>.redirect" (holding an address) answers 302 to that address, "<file>.cut" (holding a
 //    length) announces that length, sends the file and closes, "<file>.close" takes the request and
 //    closes without replying, "<file>.nolength" (holding "close" or "reset") sends the file without
-//    a declared length and ends with the TLS close or with a reset, and "<file>.challenge" asks once for
-//    credentials (401) and is removed.
+//    a declared length and ends with the TLS close or with a reset, "<file>.challenge" asks once for
+//    credentials (401) and is removed, and "<file>.stall" stops reading the request after its header
+//    and never answers.
 //  - The new-number service (its path is configurable) hands out the next number of the counter kept in
 //    data/nreg.contatore, unless a reply file for its path exists.
 //  - Every request is appended to data/richieste.log (method, path, body).

@@ -146,7 +146,7 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
         busy.info = QStringLiteral("Richiesta già in corso");
         return busy;
     }
-    m_cancelled = m_timedOut = m_sslFailed = m_deadlinePassed = m_tooLarge = false;
+    m_cancelled = m_timedOut = m_sslFailed = m_deadlinePassed = m_tooLarge = m_bodySent = false;
     m_challengeAnswered = false;
     m_certFault = CertFault::None;
     m_sslText.clear();
@@ -203,7 +203,14 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
         if (m_reply)
             checkSize(m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
-    connect(reply, &QNetworkReply::uploadProgress, this, [this] { touch(); });
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        touch();
+        // Only the progress counts: the layer's own "request sent" comes before the body is out, and
+        // it reports 0 of 0 when it stops, whatever went out. A server that answered with a redirect
+        // had the body too, so the mark stays when the body goes on to the new place.
+        if (total > 0 && sent == total)
+            m_bodySent = true;
+    });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         touch();
         checkSize(std::max(received, total));
@@ -264,6 +271,7 @@ void Transfer::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* au
     m_challengeAnswered = true;
     authenticator->setUser(m_user);
     authenticator->setPassword(m_password);
+    m_bodySent = false; // refused without the credentials: the body goes out again, with them
     if (m_body)
         m_body->allowOneRewind();
 }
@@ -343,6 +351,7 @@ void Transfer::onFinished() {
     m_timer->stop();
     m_deadline->stop();
     Outcome o;
+    o.bodySent = m_bodySent;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool stopped = m_cancelled || m_timedOut || m_deadlinePassed || m_tooLarge;
     const QNetworkReply::NetworkError error = reply->error();

@@ -112,6 +112,9 @@ struct Outcome {
     int httpStatus = 0;
     QByteArray httpReason;       // the status line's reason phrase
     bool lengthDeclared = false; // see ReplyJudgement
+    // The layer reported every byte of the request's body written (never for an empty body): once it
+    // has, the server may hold the whole request whatever became of its answer.
+    bool bodySent = false;
     QByteArray body;
     QByteArray contentType;
 
@@ -184,6 +187,7 @@ private:
     bool m_timedOut = false;
     bool m_deadlinePassed = false;
     bool m_tooLarge = false;
+    bool m_bodySent = false;
     bool m_sslFailed = false;
     QString m_sslText;
     enum class CertFault { None, Authority, Name, Dates, Other };

@@ -99,14 +99,14 @@ public:
             [this] {
                 const db::Status st = RipristinaRigheEdizione13(m_w.db(), m_w.m_riga, righe());
                 // Lines that cannot be computed did not follow the typed counts either: nothing to put
-                // back, and the load has named the missing item.
-                return VoceMancante(st) ? db::Status::success() : st;
+                // back, and the load has named the fault of the reference tables.
+                return guastoRiferimento(st) != GuastoRiferimento::Nessuno ? db::Status::success() : st;
             },
             &data::RifiutoDomandaBloccata);
     }
 
     std::optional<QString> rifiutoDati(const db::Status& st) const override {
-        if (!VoceMancante(st))
+        if (guastoRiferimento(st) == GuastoRiferimento::Nessuno)
             return std::nullopt;
         return st.text + u"\r\nIl corso non è stato salvato: le modifiche restano a video."_s;
     }

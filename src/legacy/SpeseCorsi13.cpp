@@ -50,17 +50,39 @@ QString messaggioDomandaBloccata() {
 }
 
 namespace {
-const QString kVoceMancanteInizio = u"La voce di spesa "_s;
-const QString kVoceMancanteFine = u" manca dall'elenco delle voci: aggiornare le tabelle."_s;
-} // namespace
 
-QString messaggioVoceMancante(int centro, int spesa) {
-    return kVoceMancanteInizio + QString::number(centro) + u'.' + QString::number(spesa) + kVoceMancanteFine;
+// The reference faults' error numbers, in the range the classic numbering leaves to a program's own
+// errors (0x80040000 onwards).
+constexpr int kErroriPropri = -2147221504;
+
+int numeroGuasto(GuastoRiferimento g) {
+    return kErroriPropri + 1000 + int(g);
 }
 
-bool VoceMancante(const db::Status& st) {
-    return st.code == db::ErrorCode::BadValue && st.text.startsWith(kVoceMancanteInizio) &&
-           st.text.endsWith(kVoceMancanteFine);
+db::Status erroreRiferimento(GuastoRiferimento g, const QString& testo) {
+    return db::Status::error(db::ErrorCode::BadValue, numeroGuasto(g), testo);
+}
+
+} // namespace
+
+GuastoRiferimento guastoRiferimento(const db::Status& st) {
+    if (st.code != db::ErrorCode::BadValue)
+        return GuastoRiferimento::Nessuno;
+    for (GuastoRiferimento g : {GuastoRiferimento::VoceMancante, GuastoRiferimento::CasellaInesistente})
+        if (st.number == numeroGuasto(g))
+            return g;
+    return GuastoRiferimento::Nessuno;
+}
+
+QString messaggioVoceMancante(int centro, int spesa) {
+    return u"La voce di spesa "_s + QString::number(centro) + u'.' + QString::number(spesa) +
+           u" manca dall'elenco delle voci: aggiornare le tabelle."_s;
+}
+
+QString messaggioCasellaInesistente(int centro, int spesa, const QString& dest) {
+    return u"La voce di spesa "_s + QString::number(centro) + u'.' + QString::number(spesa) +
+           u" indica una casella dei partecipanti che non esiste (\""_s + dest +
+           u"\"): aggiornare le tabelle."_s;
 }
 
 QString messaggioQuotaMaster() {
@@ -162,9 +184,8 @@ db::Status LeggiIndiceDest(db::Connection& db, int centro, int spesa, int& casel
                             {qint64(centro), qint64(spesa)});
     if (!st.ok())
         return st;
-    const QString voce = QString::number(centro) + u'.' + QString::number(spesa);
     if (rs.eof())
-        return errore(db::ErrorCode::BadValue, messaggioVoceMancante(centro, spesa));
+        return erroreRiferimento(GuastoRiferimento::VoceMancante, messaggioVoceMancante(centro, spesa));
     const QString d = core::StringaDaCampo(rs.value(0)).trimmed();
     if (d.isEmpty() || d == u"N") {
         casella = NessunaCasella;
@@ -173,10 +194,8 @@ db::Status LeggiIndiceDest(db::Connection& db, int centro, int spesa, int& casel
     bool ok = false;
     const int i = d.toInt(&ok);
     if (!ok || i < 0 || i > 4)
-        return errore(db::ErrorCode::BadValue, u"La voce di spesa "_s + voce +
-                                                   u" indica una casella dei "
-                                                   u"partecipanti che non esiste (\""_s +
-                                                   d + u"\"): aggiornare le tabelle."_s);
+        return erroreRiferimento(GuastoRiferimento::CasellaInesistente,
+                                 messaggioCasellaInesistente(centro, spesa, d));
     casella = i;
     return {};
 }

@@ -74,7 +74,7 @@ EdizioneSpese13 edizioneCorrente(const core::AppState& state);
 
 // The participant box that counts an item's lines (CentroCostoSpesa.Dest): 0..4, or
 // NessunaCasella for "N" or none. An item missing from the table, or a Dest naming no box, is
-// an error.
+// a reference fault (GuastoRiferimento).
 [[nodiscard]] db::Status LeggiIndiceDest(db::Connection& db, int centro, int spesa, int& casella);
 
 // Hours times recipients of the edition's line of an item (any centre); 0 when none.
@@ -137,10 +137,14 @@ QString messaggioQuotaMaster();
 // The message of a write refused on a transmitted application.
 QString messaggioDomandaBloccata();
 
-// The refusal of a computation that needs an expense item missing from CentroCostoSpesa ("1.1"):
-// BadValue with this text. A retry cannot mend it; the reference tables must be updated.
+// The faults of the reference tables that leave an edition's lines uncomputable: an expense item
+// missing from CentroCostoSpesa, or a Dest naming no participant box. A retry cannot mend them; the
+// tables must be updated. Each is refused as BadValue with a text that names the item and with its
+// own error number, by which guastoRiferimento() tells it from any other refusal.
+enum class GuastoRiferimento { Nessuno, VoceMancante, CasellaInesistente };
+GuastoRiferimento guastoRiferimento(const db::Status& st);
 QString messaggioVoceMancante(int centro, int spesa);
-bool VoceMancante(const db::Status& st);
+QString messaggioCasellaInesistente(int centro, int spesa, const QString& dest);
 
 // A number as plain text in the system's format: no grouping, "," as decimal point.
 QString testoNumero(double v);

@@ -232,14 +232,26 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    // With an expense item missing from the reference list, the lines cannot be computed: the save
-    // is refused with the item named, once, and the sheet keeps what was typed; leaving without a
-    // save then asks nothing more.
-    void missingItemRefusesSaveAndKeepsSheet() {
+    // With a fault of the reference tables (an expense item missing from the list, or a Dest naming
+    // no participant box) the lines cannot be computed: the save is refused with the fault named,
+    // once, and the sheet keeps what was typed; leaving without a save then asks nothing more.
+    void referenceFaultRefusesSaveAndKeepsSheet_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<QString>("voce");
+        QTest::newRow("missing item")
+            << u"DELETE FROM CentroCostoSpesa"_s
+            << u"La voce di spesa 1.1 manca dall'elenco delle voci: aggiornare le tabelle."_s;
+        QTest::newRow("Dest naming no box")
+            << u"UPDATE CentroCostoSpesa SET Dest = '9'"_s
+            << u"La voce di spesa 1.1 indica una casella dei partecipanti che non esiste (\"9\"): aggiornare "
+               u"le tabelle."_s;
+    }
+    void referenceFaultRefusesSaveAndKeepsSheet() {
+        QFETCH(QString, guasto);
+        QFETCH(QString, voce);
         Ambiente13 a;
         QVERIFY(a.ok);
-        QVERIFY(a.db.exec(u"DELETE FROM CentroCostoSpesa"_s));
-        const QString voce = u"La voce di spesa 1.1 manca dall'elenco delle voci: aggiornare le tabelle."_s;
+        QVERIFY(a.db.exec(guasto));
         a.ui.expectBoxContaining(voce, u"AggControl"_s, ui::Answer::Cancel);
         Corsi13 w(a.stato, a.servizi);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));

@@ -1,8 +1,11 @@
 #include "TestRegistry.h"
+#include "data/DomandaBloccata.h"
 #include "legacy/SpeseCorsi13.h"
 #include "tst_spese13_ambiente.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(legacy::GuastoRiferimento)
 
 using namespace Qt::StringLiterals;
 
@@ -198,6 +201,55 @@ private slots:
         QVERIFY(legacy::LeggiIndiceDest(a.cdb(), 42, 30, c).ok());
         QCOMPARE(c, legacy::NessunaCasella);
         QVERIFY(!legacy::LeggiIndiceDest(a.cdb(), 42, 31, c).ok());
+    }
+
+    // The two faults of the reference tables are told by their kind, whatever their words; the
+    // transmitted application, the fee's refusal and a refusal that only borrows the words are not
+    // such faults.
+    void referenceFaultKinds_data() {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<legacy::GuastoRiferimento>("guasto");
+        QTest::newRow("missing item") << 0 << legacy::GuastoRiferimento::VoceMancante;
+        QTest::newRow("Dest naming no box") << 1 << legacy::GuastoRiferimento::CasellaInesistente;
+        QTest::newRow("transmitted application") << 2 << legacy::GuastoRiferimento::Nessuno;
+        QTest::newRow("fee out of range") << 3 << legacy::GuastoRiferimento::Nessuno;
+        QTest::newRow("same words, no fault") << 4 << legacy::GuastoRiferimento::Nessuno;
+    }
+    void referenceFaultKinds() {
+        QFETCH(int, caso);
+        QFETCH(legacy::GuastoRiferimento, guasto);
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CentroCostoSpesa SET Dest='7' WHERE CodSpesa=18"_s));
+        int c = -1;
+        double totale = 0;
+        db::Status st;
+        switch (caso) {
+        case 0:
+            st = legacy::LeggiIndiceDest(a.cdb(), 42, 31, c);
+            break;
+        case 1:
+            st = legacy::LeggiIndiceDest(a.cdb(), 42, 18, c);
+            break;
+        case 2:
+            QVERIFY(
+                a.db.exec(u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, IdProgetto, DomandaTrasmessa) "
+                          u"VALUES (7, 'A', 123, 44, -1)"_s));
+            st = data::VerificaDomandaModificabile(a.cdb(), 7);
+            break;
+        case 3:
+            st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), 0, false, totale);
+            break;
+        default:
+            st = db::Status::error(db::ErrorCode::BadValue, legacy::messaggioVoceMancante(42, 31));
+            break;
+        }
+        QCOMPARE(st.code, db::ErrorCode::BadValue);
+        QCOMPARE(legacy::guastoRiferimento(st), guasto);
+        if (caso == 0)
+            QCOMPARE(st.text, legacy::messaggioVoceMancante(42, 31));
+        if (caso == 1)
+            QCOMPARE(st.text, legacy::messaggioCasellaInesistente(42, 18, u"7"_s));
     }
 
     // The durations from the template for "V.M.03.13" and "V.M.03.14".

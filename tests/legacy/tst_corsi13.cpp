@@ -86,7 +86,8 @@ private slots:
     }
 
     // Three editions: the buttons follow the position, an unchanged move writes nothing, a changed
-    // one writes its edition, and "Vai" to a code no longer stored stays.
+    // one writes its edition (its columns, then its fixed columns), and "Vai" to a code no longer
+    // stored stays.
     void navigation() {
         Ambiente13 a;
         QVERIFY(a.ok && contaScritture(a));
@@ -105,7 +106,7 @@ private slots:
 
         w.txtDenSottotitolo->setText(u"CAMBIATO"_s);
         w.cmdNext->click();
-        QCOMPARE(a.conta(u"Scritture"_s), 1);
+        QCOMPARE(a.conta(u"Scritture"_s), 2);
         QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
                  u"CAMBIATO"_s);
 
@@ -123,7 +124,7 @@ private slots:
         });
         w.cmdVai->click();
         QCOMPARE(w.lblCorso->text(), u"0001"_s);
-        QCOMPARE(a.conta(u"Scritture"_s), 1);
+        QCOMPARE(a.conta(u"Scritture"_s), 2);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -185,6 +186,39 @@ private slots:
         QCOMPARE(w.cmdEsci_Click(), modifica == 0);
         // No edition row is written; a typed count has already recomputed the lines.
         QCOMPARE(a.conta(u"Scritture"_s, u"n = 1"_s), 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // A save or a move that writes the edition writes its fixed columns as well, whatever the row
+    // held there; one that writes nothing leaves them.
+    void fixedColumnsWrittenWithTheEdition_data() {
+        QTest::addColumn<bool>("digita");
+        QTest::addColumn<bool>("sposta");
+        QTest::newRow("typed, saved") << true << false;
+        QTest::newRow("typed, moved") << true << true;
+        QTest::newRow("unchanged, saved") << false << false;
+        QTest::newRow("unchanged, moved") << false << true;
+    }
+    void fixedColumnsWrittenWithTheEdition() {
+        QFETCH(bool, digita);
+        QFETCH(bool, sposta);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET CompoResp = 5, CodQualif = 'X', Percorso = 'N'"_s));
+        QVERIFY(contaScritture(a));
+        Corsi13 w(a.stato, a.servizi);
+        if (digita)
+            w.txtDenSottotitolo->setText(u"NUOVO"_s);
+        (sposta ? w.cmdNext : w.cmdSalva)->click();
+        QCOMPARE(
+            a.valore(u"SELECT IFNULL(CompoResp, '-') || '/' || CodQualif || '/' || Percorso FROM CorsiProp "
+                     u"WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                .toString(),
+            digita ? u"-//S"_s : u"5/X/N"_s);
+        QCOMPARE(a.conta(u"Scritture"_s) > 0, digita);
+        // The other editions are left as they are.
+        QCOMPARE(a.conta(u"CorsiProp"_s, u"CompoResp = 5 AND CodQualif = 'X' AND Percorso = 'N'"_s),
+                 digita ? 3 : 4);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

@@ -356,8 +356,13 @@ db::Status LeggiQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, std::
     return st;
 }
 
-db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint64 quota, bool bloccata,
-                             double& totale) {
+QString messaggioQuotaCambiata(qint64 ora) {
+    return u"Un'altra postazione ha cambiato la quota di iscrizione al master dopo la lettura (ora %1): "
+           u"nulla è stato modificato. Ripetere la modifica se serve ancora."_s.arg(ora);
+}
+
+db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint64 letta, qint64 quota,
+                             bool bloccata, double& totale) {
     if (bloccata)
         return errore(db::ErrorCode::BadValue, messaggioDomandaBloccata());
     if (quota <= 0 || quota > QuotaMasterMassima)
@@ -368,6 +373,13 @@ db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint
     // Another workstation may have transmitted the application since this one read it.
     if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
         return st;
+    // The fee stored now, inside the write's transaction: another workstation's is never overwritten.
+    std::optional<qint64> ora;
+    if (db::Status st = LeggiQuotaMaster(db, ed, ora); !st.ok())
+        return st;
+    if (ora && *ora != letta && *ora != quota)
+        return db::Status::error(db::ErrorCode::RowChangedElsewhere, db::errnum::RowDeletedElsewhere,
+                                 messaggioQuotaCambiata(*ora));
     qint64 righe = 0;
     db::Status st = db.execute(u"UPDATE CorsiPropSpese SET UCS=?, TotaleSpesa=? * IFNULL(Dest, 0) WHERE"_s +
                                    kEdizione + u" AND CodCentro=42 AND CodSpesa=12"_s,

@@ -125,10 +125,14 @@ inline constexpr qint64 QuotaMasterMassima = 3200;
 QString messaggioQuotaMaster();
 
 // Writes the fee and the line's total (fee x Dest) of line 42-12 and the edition's CostoTotale
-// (the new sum of its lines, given back in `totale`) in one transaction. A fee outside
-// 1..3200 is BadValue with messaggioQuotaMaster(); a locked application writes nothing.
-[[nodiscard]] db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint64 quota,
-                                           bool bloccata, double& totale);
+// (the new sum of its lines, given back in `totale`) in one transaction, only while the line still
+// holds the fee `letta` the user was shown (or already the new one): another workstation's fee
+// stored meanwhile gives RowChangedElsewhere with messaggioQuotaCambiata(), nothing written. A
+// fee outside 1..3200 is BadValue with messaggioQuotaMaster(); a locked application writes
+// nothing.
+[[nodiscard]] db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint64 letta,
+                                           qint64 quota, bool bloccata, double& totale);
+QString messaggioQuotaCambiata(qint64 ora);
 
 // Sets the edition's CostoTotale to the sum of its lines (given back in `totale`), to run inside
 // the caller's transaction (the sheet's save, after its lines were copied and recomputed).

@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "data/DomandaBloccata.h"
 #include "legacy/SpeseCorsi13.h"
+#include "platform/db/Connection.h"
 #include "tst_spese13_ambiente.h"
 
 #include <QTest>
@@ -238,7 +239,7 @@ private slots:
             st = data::VerificaDomandaModificabile(a.cdb(), 7);
             break;
         case 3:
-            st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), 0, false, totale);
+            st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), 500, 0, false, totale);
             break;
         default:
             st = db::Status::error(db::ErrorCode::BadValue, legacy::messaggioVoceMancante(42, 31));
@@ -339,7 +340,7 @@ private slots:
         QVERIFY(legacy::AggiornaGrigliaSpese(a.cdb(), a.ed(), kBoxes, u"V.M.03.13"_s).ok());
         const QString prima = a.istantanea();
         double totale = -1;
-        const db::Status st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), quota, bloccata, totale);
+        const db::Status st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), 500, quota, bloccata, totale);
         QCOMPARE(st.ok(), scritta);
         double somma = 0;
         QVERIFY(legacy::LeggiTotaleEdizione(a.cdb(), a.ed(), somma).ok());
@@ -356,6 +357,44 @@ private slots:
             QCOMPARE(st.text, bloccata ? legacy::messaggioDomandaBloccata() : legacy::messaggioQuotaMaster());
             QCOMPARE(a.istantanea(), prima);
             QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso='0001'"_s).toDouble(), 0.0);
+        }
+    }
+    // Another workstation stores a fee after this one read it: this one's write is refused and
+    // the other's fee, line total and CostoTotale stay; the same fee stored by both goes through.
+    void masterFeeChangedElsewhere_data() {
+        QTest::addColumn<qint64>("altra");
+        QTest::addColumn<bool>("scritta");
+        QTest::newRow("other fee") << qint64(800) << false;
+        QTest::newRow("same fee") << qint64(1500) << true;
+    }
+    void masterFeeChangedElsewhere() {
+        QFETCH(qint64, altra);
+        QFETCH(bool, scritta);
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        QVERIFY(legacy::CopiaSpeseMacrocorso(a.cdb(), a.ed()).ok());
+        QVERIFY(legacy::AggiornaGrigliaSpese(a.cdb(), a.ed(), kBoxes, u"V.M.03.13"_s).ok());
+        std::optional<qint64> letta;
+        QVERIFY(legacy::LeggiQuotaMaster(a.cdb(), a.ed(), letta).ok());
+        QCOMPARE(letta, std::optional<qint64>(500));
+        db::Connection b;
+        QVERIFY(b.open(a.db.path(), db::Connection::Mode::Shared).ok());
+        double totale = 0;
+        QVERIFY(legacy::ScriviQuotaMaster(b, a.ed(), 500, altra, false, totale).ok());
+        const QString dopoAltra = a.istantanea();
+        const double costoAltra =
+            a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso='0001'"_s).toDouble();
+
+        const db::Status st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), *letta, 1500, false, totale);
+        QCOMPARE(st.ok(), scritta);
+        QCOMPARE(a.riga(12),
+                 u"14/0.0/"_s + QString::number(altra) + u".0/"_s + QString::number(altra * 14) + u".0"_s);
+        if (!scritta) {
+            QCOMPARE(st.code, db::ErrorCode::RowChangedElsewhere);
+            QCOMPARE(st.text, legacy::messaggioQuotaCambiata(800));
+            QCOMPARE(a.istantanea(), dopoAltra);
+            QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso='0001'"_s).toDouble(),
+                     costoAltra);
         }
     }
     void masterFeeText() {

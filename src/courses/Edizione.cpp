@@ -152,6 +152,17 @@ db::Value ValoreFisso(QStringView colonna) {
     return db::Value::null();
 }
 
+db::Status ScriviColonneFisse(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso) {
+    QStringList assegna;
+    QList<db::Value> p;
+    for (const auto& [nome, valore] : ColonneFisseEdizione()) {
+        assegna << nome + u" = ?"_s;
+        p << valore;
+    }
+    return db.execute(u"UPDATE CorsiProp SET "_s + assegna.join(u", "_s) + ClausolaEdizione,
+                      p << chiave(numDoma, sede, corso));
+}
+
 bool RigheUguali(const db::Rows& a, const db::Rows& b) {
     if (a.size() != b.size())
         return false;
@@ -326,19 +337,9 @@ db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta, co
     bool rigaScritta = false;
     if (db::Status st = db::updateGuarded(db, riga, &rigaScritta); !st.ok())
         return st;
-    // A written edition carries the constants of the sheet, whatever the row held.
-    if (rigaScritta || righeScritte) {
-        QStringList assegna;
-        QList<db::Value> p;
-        for (const auto& [nome, valore] : ColonneFisseEdizione()) {
-            assegna << nome + u" = ?"_s;
-            p << valore;
-        }
-        if (db::Status st =
-                db.execute(u"UPDATE CorsiProp SET "_s + assegna.join(u", "_s) + ClausolaEdizione, p << k);
-            !st.ok())
+    if (rigaScritta || righeScritte)
+        if (db::Status st = ScriviColonneFisse(db, ed.numDoma, ed.sede, ed.corso); !st.ok())
             return st;
-    }
     if (db::Status st = tr.commit(); !st.ok())
         return st;
     if (scritta)

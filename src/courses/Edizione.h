@@ -94,6 +94,10 @@ db::Value ValoreCodiceNumerico(const QString& codice);
 const db::Fields& ColonneFisseEdizione();
 // The value of one of those columns.
 db::Value ValoreFisso(QStringView colonna);
+// Writes those values into the stored edition, inside the caller's transaction: a save that
+// writes an edition (a column or its lines) does so, whatever the row held.
+[[nodiscard]] db::Status ScriviColonneFisse(db::Connection& db, qint32 numDoma, qint32 sede,
+                                            const QString& corso);
 
 // The clause that picks an edition's rows in its tables, by NumDoma, SedeInteressata and Corso
 // (the parameters in that order); both sheets read and write their editions through it.

@@ -64,7 +64,9 @@ db::Status SpeseCorso13::copiaRighe(db::Connection& db, const Edizione13& ed, do
     return LeggiTotaleEdizione(db, es, totale);
 }
 
-db::Status SpeseCorso13::ricalcolaRighe(db::Connection& db, const Edizione13& ed) {
+db::Status SpeseCorso13::ricalcolaRighe(db::Connection& db, const Edizione13& ed, bool* scritte) {
+    if (scritte)
+        *scritte = false;
     const EdizioneSpese13 es = spese(ed);
     const auto numeri = LeggiPartecipanti(caselle(ed));
     if (!numeri || !es.registrata())
@@ -77,11 +79,12 @@ db::Status SpeseCorso13::ricalcolaRighe(db::Connection& db, const Edizione13& ed
     // Lines that already follow the counts are not written again.
     if (nuove == righe)
         return db::Status::success();
-    return AggiornaGrigliaSpese(db, es, caselle(ed), chiaveAzione(ed));
+    return AggiornaGrigliaSpese(db, es, caselle(ed), chiaveAzione(ed), scritte);
 }
 
-db::Status SpeseCorso13::righeSalvataggio(db::Connection& db, const Edizione13& ed, double& totale) {
-    if (db::Status st = ricalcolaRighe(db, ed); !st.ok())
+db::Status SpeseCorso13::righeSalvataggio(db::Connection& db, const Edizione13& ed, double& totale,
+                                          bool& scritte) {
+    if (db::Status st = ricalcolaRighe(db, ed, &scritte); !st.ok())
         return st;
     return LeggiTotaleEdizione(db, spese(ed), totale);
 }

@@ -51,11 +51,13 @@ public:
     // Copies the macrocourse's template lines to the new edition and computes them from its counts,
     // inside the caller's transaction; `totale` is their total.
     virtual db::Status copiaRighe(db::Connection& db, const Edizione13& ed, double& totale);
-    // Recomputes the stored edition's lines from its counts (only when they change).
-    virtual db::Status ricalcolaRighe(db::Connection& db, const Edizione13& ed);
+    // Recomputes the stored edition's lines from its counts (only when they change); `scritte`
+    // tells whether they were written.
+    virtual db::Status ricalcolaRighe(db::Connection& db, const Edizione13& ed, bool* scritte = nullptr);
     // Recomputes the stored edition's lines from its counts (only when they change) inside the
-    // save's transaction; `totale` is their total.
-    virtual db::Status righeSalvataggio(db::Connection& db, const Edizione13& ed, double& totale);
+    // save's transaction; `totale` is their total, `scritte` whether they were written.
+    virtual db::Status righeSalvataggio(db::Connection& db, const Edizione13& ed, double& totale,
+                                        bool& scritte);
     // The total of the edition's stored lines.
     virtual db::Status totale(db::Connection& db, const Edizione13& ed, double& totale);
     // The range check's lines of an edition outside its action's range ("" when none).

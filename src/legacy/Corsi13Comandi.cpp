@@ -47,29 +47,26 @@ public:
 
     db::Status aggiorna() override {
         const Edizione13 scheda = m_w.edizioneScheda();
-        return debug(AggiornaEdizione13(m_w.db(), m_w.m_riga, scheda, nullptr, righe()));
+        return debug(AggiornaEdizione13(m_w.db(), m_w.m_riga, scheda, nullptr, righe(), &m_dopo));
     }
 
     db::Status reinserisci() override {
         const Edizione13 scheda = m_w.edizioneScheda();
-        return debug(ReinserisciEdizione13(m_w.db(), scheda));
+        const db::Status st = ReinserisciEdizione13(m_w.db(), scheda);
+        // Stored again whole, as shown.
+        if (st.ok())
+            m_dopo = scheda;
+        return debug(st);
     }
 
-    // What is stored now is what the sheet shows: the next save compares with it.
+    // The next save compares with what was read and what this sheet's saves wrote, never with the
+    // row read back: another workstation's change to a column this sheet did not write would then
+    // pass for this sheet's reading, and its old value on screen would overwrite it.
     bool scritta() override {
-        const Edizione13 scheda = m_w.edizioneScheda();
-        const db::Status st = ui::riprovaFinche(*m_w.m_services.ui, u"AggQuery - Accesso concorrente"_s, [&] {
-            Edizione13 r;
-            db::Status s = LeggiEdizione13(m_w.db(), scheda.numDoma, scheda.sede, scheda.corso, r);
-            if (s.ok())
-                m_w.m_riga = r;
-            return s;
-        });
-        if (!st.ok())
-            return false;
-        m_w.m_mostrata = scheda;
-        // The save wrote the lines and the total from the stored counts.
-        m_w.m_totale = m_w.m_riga.costoTotale;
+        m_w.m_riga = m_dopo;
+        m_w.m_mostrata = m_w.edizioneScheda();
+        // The total the save stored from the lines.
+        m_w.m_totale = m_dopo.costoTotale;
         m_w.m_mostrata.costoTotale = m_w.m_totale;
         m_w.schedaSpese->CaricaGrigliaSpese();
         return true;
@@ -99,14 +96,14 @@ public:
             [this] {
                 const db::Status st = RipristinaRigheEdizione13(m_w.db(), m_w.m_riga, righe());
                 // Lines that cannot be computed did not follow the typed counts either: nothing to put
-                // back, and the load has named the missing item.
-                return VoceMancante(st) ? db::Status::success() : st;
+                // back, and the load has named the fault of the reference tables.
+                return guastoRiferimento(st) != GuastoRiferimento::Nessuno ? db::Status::success() : st;
             },
             &data::RifiutoDomandaBloccata);
     }
 
     std::optional<QString> rifiutoDati(const db::Status& st) const override {
-        if (!VoceMancante(st))
+        if (guastoRiferimento(st) == GuastoRiferimento::Nessuno)
             return std::nullopt;
         return st.text + u"\r\nIl corso non è stato salvato: le modifiche restano a video."_s;
     }
@@ -114,8 +111,8 @@ public:
 private:
     // The stored edition's lines and total from the counts its row holds.
     RigheEdizione righe() const {
-        return [this](const Edizione13& stored, double& totale) {
-            return m_w.m_spese->righeSalvataggio(m_w.db(), stored, totale);
+        return [this](const Edizione13& stored, double& totale, bool& scritte) {
+            return m_w.m_spese->righeSalvataggio(m_w.db(), stored, totale, scritte);
         };
     }
 
@@ -127,6 +124,7 @@ private:
     }
 
     Corsi13& m_w;
+    Edizione13 m_dopo; // what the last write left for the next save to compare with
 };
 
 void Corsi13::preparaCiclo() {

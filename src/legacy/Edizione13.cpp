@@ -40,13 +40,16 @@ db::Status leggiConteggi(db::Connection& db, const Edizione13& ed, Edizione13& s
 }
 
 // Inside the caller's transaction: the edition's lines and CostoTotale follow the counts its row
-// holds now.
-db::Status righeDaConteggi(db::Connection& db, const Edizione13& ed, const RigheEdizione& righe) {
+// holds now. `totale` is that total; `scritto` tells whether the lines or the total were written.
+db::Status righeDaConteggi(db::Connection& db, const Edizione13& ed, const RigheEdizione& righe,
+                           double& totale, bool& scritto) {
+    scritto = false;
     Edizione13 stored;
     if (db::Status st = leggiConteggi(db, ed, stored); !st.ok())
         return st;
-    double totale = 0;
-    if (db::Status st = righe(stored, totale); !st.ok())
+    totale = 0;
+    bool righeScritte = false;
+    if (db::Status st = righe(stored, totale, righeScritte); !st.ok())
         return st;
     // A total that already agrees is not written again.
     qint64 scritte = 0;
@@ -57,10 +60,27 @@ db::Status righeDaConteggi(db::Connection& db, const Edizione13& ed, const Righe
                                    &scritte);
         !st.ok())
         return st;
+    scritto = righeScritte || scritte > 0;
     // A total written on an application transmitted meanwhile goes back with the transaction.
     if (scritte > 0)
         return data::VerificaDomandaModificabile(db, ed.numDoma);
     return db::Status::success();
+}
+
+// The reading after a save of `scritto` over `letta`. The save wrote the columns that differed
+// and the others already held the sheet's value, so every column the sheet writes now reads as
+// the sheet holds it; the columns it never writes stay as read.
+Edizione13 letturaDopo(const Edizione13& letta, const Edizione13& scritto, double totale) {
+    Edizione13 e = scritto;
+    e.progrCodMacrocorso = letta.progrCodMacrocorso;
+    e.progrAccMacrocorso = letta.progrAccMacrocorso;
+    e.numProtPiano = letta.numProtPiano;
+    e.dataProtPiano = letta.dataProtPiano;
+    e.fasciaKM = letta.fasciaKM;
+    e.numGGviaggio = letta.numGGviaggio;
+    e.numAllSostLing = letta.numAllSostLing;
+    e.costoTotale = totale;
+    return e;
 }
 
 } // namespace
@@ -142,7 +162,7 @@ db::Status LeggiEdizione13(db::Connection& db, qint32 numDoma, qint32 sede, cons
 }
 
 db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const Edizione13& scheda,
-                              bool* scritta, const RigheEdizione& righe) {
+                              bool* scritta, const RigheEdizione& righe, Edizione13* dopo) {
     if (scritta)
         *scritta = false;
     db::Transaction tr(db);
@@ -162,15 +182,22 @@ db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta, const
         return esito;
     // The counts as stored now: the sheet's where it wrote them, another workstation's where only
     // that one changed them.
+    double totale = scritto.costoTotale;
+    bool righeScritte = false;
     if (righe)
-        if (db::Status st = righeDaConteggi(db, letta, righe); !st.ok())
+        if (db::Status st = righeDaConteggi(db, letta, righe, totale, righeScritte); !st.ok())
+            return st;
+    if (esito.ok() && (ha || righeScritte))
+        if (db::Status st = courses::ScriviColonneFisse(db, letta.numDoma, letta.sede, letta.corso); !st.ok())
             return st;
     if (db::Status st = tr.commit(); !st.ok())
         return st;
     if (!esito.ok())
         return esito;
     if (scritta)
-        *scritta = ha;
+        *scritta = ha || righeScritte;
+    if (dopo)
+        *dopo = letturaDopo(letta, scritto, totale);
     return db::Status::success();
 }
 
@@ -178,7 +205,9 @@ db::Status RipristinaRigheEdizione13(db::Connection& db, const Edizione13& ed, c
     db::Transaction tr(db);
     if (!tr.status().ok())
         return tr.status();
-    if (db::Status st = righeDaConteggi(db, ed, righe); !st.ok())
+    double totale = 0;
+    bool scritto = false;
+    if (db::Status st = righeDaConteggi(db, ed, righe, totale, scritto); !st.ok())
         // Deleted elsewhere: its lines went with it.
         return st.code == db::ErrorCode::NoCurrentRow ? db::Status::success() : st;
     return tr.commit();

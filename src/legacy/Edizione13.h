@@ -39,19 +39,24 @@ db::Fields chiaveEdizione13(const Edizione13& ed);
 // (copied from its macrocourse and computed); `totale` is their total, stored as CostoTotale.
 using RigheNuovaEdizione = std::function<db::Status(const Edizione13& ed, double& totale)>;
 // The stored edition's lines recomputed from its stored counts, inside the save's transaction;
-// `totale` is their total, stored as CostoTotale. `stored` holds the key, the macrocourse, the
-// action and the counts.
-using RigheEdizione = std::function<db::Status(const Edizione13& stored, double& totale)>;
+// `totale` is their total, stored as CostoTotale, and `scritte` tells whether lines were written.
+// `stored` holds the key, the macrocourse, the action and the counts.
+using RigheEdizione = std::function<db::Status(const Edizione13& stored, double& totale, bool& scritte)>;
 
-// Writes the columns of `scheda` that differ from `letta` (the row as the sheet read it), inside
-// one transaction, only while they still hold what was read. Nothing changed: nothing written.
-// Another workstation changed one of them: RowChangedElsewhere; the row is gone:
-// RowDeletedElsewhere. With `righe`, the same transaction then brings the lines and CostoTotale
-// in line with the counts the row holds, also when the write was refused: whatever another
-// workstation wrote into the lines meanwhile, counts, lines and total agree afterwards.
+// Writes the columns of `scheda` that differ from `letta` (the row as the sheet read it, with what
+// its own saves wrote since), inside one transaction, only while they still hold what was read.
+// Nothing changed: nothing written. Another workstation changed one of them: RowChangedElsewhere;
+// the row is gone: RowDeletedElsewhere. A column only another workstation changed is left as it
+// stored it. With `righe`, the same transaction then brings the lines and CostoTotale in line with
+// the counts the row holds, also when the write was refused: whatever another workstation wrote
+// into the lines meanwhile, counts, lines and total agree afterwards. A save that writes the
+// row or its lines also writes the fixed columns (courses::ColonneFisseEdizione()). `scritta`
+// tells whether anything was written. On success `dopo` is what the next save compares with:
+// `letta` with what this save wrote and the total it stored; another workstation's change never
+// enters it.
 [[nodiscard]] db::Status AggiornaEdizione13(db::Connection& db, const Edizione13& letta,
                                             const Edizione13& scheda, bool* scritta = nullptr,
-                                            const RigheEdizione& righe = {});
+                                            const RigheEdizione& righe = {}, Edizione13* dopo = nullptr);
 
 // The edition is left without storing what was typed: in one transaction its lines and CostoTotale
 // follow the counts the row holds now, whoever stored them. An edition no longer stored: nothing.

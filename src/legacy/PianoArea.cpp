@@ -4,6 +4,7 @@
 #include "data/DomandaBloccata.h"
 #include "data/Lookups.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Guarded.h"
 #include "platform/db/Recordset.h"
 
 using namespace Qt::StringLiterals;
@@ -116,33 +117,45 @@ db::Status ApriSchedaPFA(db::Connection& conn, qint32 numDoma, bool bloccata, Ap
     return st;
 }
 
-db::Status SalvaSchedaPFA(db::Connection& conn, qint32 numDoma, const DatiSchedaPFA& dati) {
+db::Status SalvaSchedaPFA(db::Connection& conn, qint32 numDoma, const SchedaPFA& letta,
+                          const DatiSchedaPFA& dati, SchedaPFA* dopo) {
     const bool professionale = dati.area == AreaPFA::Professionale;
-    const QString descrizione = dati.Professionale_Descr.trimmed();
+    SchedaPFA scritta = letta;
+    scritta.DenPFA = dati.DenPFA;
+    scritta.COD_AREA = int(dati.area);
+    // The other areas leave the stored description alone.
+    if (professionale)
+        scritta.Professionale_Descr = dati.Professionale_Descr.trimmed();
     db::Transaction tx(conn);
     if (!tx.status().ok())
         return tx.status();
     if (db::Status st = data::VerificaDomandaModificabile(conn, numDoma); !st.ok())
         return st;
-    qint64 righe = 0;
-    db::Status st =
-        professionale
-            ? conn.execute(
-                  u"UPDATE SchedePFA SET PFA=?, DenPFA=?, COD_AREA=?, Professionale_Descr=? WHERE NumDoma=?"_s,
-                  {CodicePFA, dati.DenPFA, int(dati.area), descrizione, qint64(numDoma)}, &righe)
-            : conn.execute(u"UPDATE SchedePFA SET PFA=?, DenPFA=?, COD_AREA=? WHERE NumDoma=?"_s,
-                           {CodicePFA, dati.DenPFA, int(dati.area), qint64(numDoma)}, &righe);
-    if (!st.ok())
-        return st;
+    const auto campi = [professionale](const SchedaPFA& s) {
+        db::Fields f{{u"DenPFA"_s, db::Value(s.DenPFA)}, {u"COD_AREA"_s, db::Value(s.COD_AREA)}};
+        if (professionale)
+            f.emplace_back(u"Professionale_Descr"_s, db::Value(s.Professionale_Descr));
+        return f;
+    };
+    const db::GuardedRow riga{
+        u"SchedePFA"_s, {{u"NumDoma"_s, db::Value(qint64(numDoma))}}, campi(letta), campi(scritta)};
+    db::Status st = db::updateGuarded(conn, riga);
     // Another workstation deleted the row meanwhile: the save adds it again.
-    if (righe == 0)
+    if (st.code == db::ErrorCode::RowDeletedElsewhere) {
+        if (!professionale)
+            scritta.Professionale_Descr.clear();
         st = conn.execute(
             u"INSERT INTO SchedePFA (NumDoma, PFA, DenPFA, COD_AREA, Professionale_Descr) VALUES (?, ?, ?, ?, ?)"_s,
-            {qint64(numDoma), CodicePFA, dati.DenPFA, int(dati.area),
-             professionale ? db::Value(descrizione) : db::Value()});
+            {qint64(numDoma), CodicePFA, scritta.DenPFA, scritta.COD_AREA,
+             professionale ? db::Value(scritta.Professionale_Descr) : db::Value()});
+    }
     if (!st.ok())
         return st;
-    return tx.commit();
+    if (db::Status c = tx.commit(); !c.ok())
+        return c;
+    if (dopo)
+        *dopo = scritta;
+    return db::Status::success();
 }
 
 EsitoVerificaPFA VerificaSchedaPFA(const CampiPFA& c) {

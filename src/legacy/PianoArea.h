@@ -57,8 +57,14 @@ struct DatiSchedaPFA {
     AreaPFA area = AreaPFA::Nessuna;
     QString Professionale_Descr;
 };
-// Writes the application's plan row, adding it when it is missing.
-db::Status SalvaSchedaPFA(db::Connection& conn, qint32 numDoma, const DatiSchedaPFA& dati);
+// Writes the application's plan row: the columns whose value differs from `letta` (the row as the
+// sheet read it, with what its own writes stored since), only while the row still holds what was
+// read in each of them; nothing changed, nothing written. A column only another workstation
+// changed is left as it stored it. Another workstation changed one of the columns to write:
+// RowChangedElsewhere, nothing written. A row deleted meanwhile is added again whole. On success
+// `dopo` is what the next save compares with: `letta` with what this save wrote.
+db::Status SalvaSchedaPFA(db::Connection& conn, qint32 numDoma, const SchedaPFA& letta,
+                          const DatiSchedaPFA& dati, SchedaPFA* dopo = nullptr);
 
 // --- Checks
 

@@ -336,6 +336,8 @@ void frmPianoArea::apri() {
         m_chiudiSubito = true;
         return;
     }
+    // Without a saved plan the sheet shows the blank row.
+    m_letta = esito.scheda.value_or(SchedaPFA{});
     if (esito.scheda)
         CaricaSchedaPFA(*esito.scheda);
     else
@@ -686,6 +688,9 @@ bool frmPianoArea::ConfermaCambioArea(AreaPFA nuova) {
     if (a == ui::Answer::Yes) {
         st = CancellaDatiAree(conn, m_state.NumDomaCorrente, dati);
         if (st.ok()) {
+            // This sheet emptied the stored description itself.
+            if (dati.professionale)
+                m_letta.Professionale_Descr.clear();
             m_lstTerritoriale->clear();
             m_lstIDCom->clear();
             m_lstSettoriale->clear();
@@ -741,9 +746,9 @@ bool frmPianoArea::SchedaPFAInvariata() const {
     return !m_legami.changed(riga(p.value_or(SchedaPFA{})));
 }
 
-bool frmPianoArea::salva() {
+frmPianoArea::Salvataggio frmPianoArea::salva() {
     if (m_state.DomandaBloccata || !VerificaSchedaPFA())
-        return false;
+        return Salvataggio::NonSalvata;
     DatiSchedaPFA dati;
     for (const auto& [colonna, valore] : m_legami.values()) {
         if (colonna == u"DenPFA")
@@ -753,19 +758,40 @@ bool frmPianoArea::salva() {
         else if (colonna == u"Professionale_Descr")
             dati.Professionale_Descr = valore.toString();
     }
-    const db::Status st = SalvaSchedaPFA(m_services.de->CorsiDB(), m_state.NumDomaCorrente, dati);
+    SchedaPFA dopo;
+    const db::Status st =
+        SalvaSchedaPFA(m_services.de->CorsiDB(), m_state.NumDomaCorrente, m_letta, dati, &dopo);
+    if (st.code == db::ErrorCode::RowChangedElsewhere) {
+        if (ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente))
+            rileggi();
+        return Salvataggio::CambiataAltrove;
+    }
     if (!st.ok()) {
         mostraErrore(st);
-        return false;
+        return Salvataggio::NonSalvata;
     }
+    m_letta = dopo;
     if (ChiamanteSalva != u"Esci")
         m_services.ui->msgBox(u"Salvataggio della scheda P.F.A. effettuato."_s, ui::Buttons::Ok,
                               ui::Icon::Information, m_titolo);
-    return true;
+    return Salvataggio::Salvata;
+}
+
+void frmPianoArea::rileggi() {
+    db::Status st;
+    const std::optional<SchedaPFA> p = LeggiSchedaPFA(m_services.de->CorsiDB(), m_state.NumDomaCorrente, &st);
+    if (!st.ok()) {
+        mostraErrore(st);
+        return;
+    }
+    if (!p)
+        return;
+    m_letta = *p;
+    CaricaSchedaPFA(*p);
 }
 
 void frmPianoArea::cmdSalva_Click() {
-    salva();
+    (void)salva();
 }
 
 void frmPianoArea::cmdEsci_Click() {
@@ -784,7 +810,7 @@ void frmPianoArea::cmdEsci_Click() {
     if (!VerificaSchedaPFA())
         return;
     ChiamanteSalva = u"Esci"_s;
-    if (salva())
+    if (salva() == Salvataggio::Salvata)
         QDialog::done(QDialog::Accepted);
     else
         ChiamanteSalva.clear();
@@ -797,7 +823,12 @@ void frmPianoArea::reject() {
             LeggiSchedaPFA(m_services.de->CorsiDB(), m_state.NumDomaCorrente, &st).has_value();
         if (presente && verifica(false)) {
             ChiamanteSalva = u"Esci"_s;
-            salva();
+            // Refused for another workstation's change: the sheet stays open with what was typed
+            // (or read again), as the box says.
+            if (salva() == Salvataggio::CambiataAltrove) {
+                ChiamanteSalva.clear();
+                return;
+            }
         }
     }
     QDialog::done(QDialog::Rejected);
@@ -833,6 +864,7 @@ void frmPianoArea::cmdElimina_Click() {
         mostraErrore(st);
         return;
     }
+    m_letta = SchedaPFA{};
     m_txtDenPFA->clear();
     m_frmTerr->setVisible(false);
     m_frmSett->setVisible(false);

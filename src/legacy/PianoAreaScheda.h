@@ -96,7 +96,10 @@ private:
     // Shows a picker; false when the program is to end (the window then closes for it).
     bool mostraScelta(RicercaPianoArea& scelta, int* risultato);
 
-    bool salva();
+    enum class Salvataggio { Salvata, NonSalvata, CambiataAltrove };
+    Salvataggio salva();
+    // The plan as stored now becomes the sheet's reading, on screen too.
+    void rileggi();
     // The checks over the fields and the stored lists; with `mostra` the failing one is shown.
     bool verifica(bool mostra);
     void mostraErrore(const db::Status& st);
@@ -152,6 +155,9 @@ private:
     ui::PictureButton* m_cmdAiuto = nullptr;
 
     ui::BindingTable m_legami;
+    // The plan row as the sheet loaded it, with what its own writes stored since: what a save
+    // compares with. A row read later never becomes it unless the screen is loaded from it.
+    SchedaPFA m_letta;
 };
 
 } // namespace legacy

@@ -167,12 +167,14 @@ void SchedaSpese13::cmdModificaIscrMaster_Click() {
     const qint64 nuova = n ? arrotondaPari(*n) : 0;
     for (;;) {
         double totale = 0;
-        const db::Status st = ScriviQuotaMaster(db, ed, nuova, m_state.DomandaBloccata, totale);
+        const db::Status st = ScriviQuotaMaster(db, ed, *quota, nuova, m_state.DomandaBloccata, totale);
         if (st.ok()) {
             emit costoTotaleScritto(totale);
             break;
         }
-        if (st.code == db::ErrorCode::BadValue || st.code == db::ErrorCode::RowDeletedElsewhere) {
+        // No retry mends these: said once, and the grid below shows what is stored.
+        if (st.code == db::ErrorCode::BadValue || st.code == db::ErrorCode::RowDeletedElsewhere ||
+            st.code == db::ErrorCode::RowChangedElsewhere) {
             m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Exclamation, kTitoloQuota);
             break;
         }

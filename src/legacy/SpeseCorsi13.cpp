@@ -50,17 +50,39 @@ QString messaggioDomandaBloccata() {
 }
 
 namespace {
-const QString kVoceMancanteInizio = u"La voce di spesa "_s;
-const QString kVoceMancanteFine = u" manca dall'elenco delle voci: aggiornare le tabelle."_s;
-} // namespace
 
-QString messaggioVoceMancante(int centro, int spesa) {
-    return kVoceMancanteInizio + QString::number(centro) + u'.' + QString::number(spesa) + kVoceMancanteFine;
+// The reference faults' error numbers, in the range the classic numbering leaves to a program's own
+// errors (0x80040000 onwards).
+constexpr int kErroriPropri = -2147221504;
+
+int numeroGuasto(GuastoRiferimento g) {
+    return kErroriPropri + 1000 + int(g);
 }
 
-bool VoceMancante(const db::Status& st) {
-    return st.code == db::ErrorCode::BadValue && st.text.startsWith(kVoceMancanteInizio) &&
-           st.text.endsWith(kVoceMancanteFine);
+db::Status erroreRiferimento(GuastoRiferimento g, const QString& testo) {
+    return db::Status::error(db::ErrorCode::BadValue, numeroGuasto(g), testo);
+}
+
+} // namespace
+
+GuastoRiferimento guastoRiferimento(const db::Status& st) {
+    if (st.code != db::ErrorCode::BadValue)
+        return GuastoRiferimento::Nessuno;
+    for (GuastoRiferimento g : {GuastoRiferimento::VoceMancante, GuastoRiferimento::CasellaInesistente})
+        if (st.number == numeroGuasto(g))
+            return g;
+    return GuastoRiferimento::Nessuno;
+}
+
+QString messaggioVoceMancante(int centro, int spesa) {
+    return u"La voce di spesa "_s + QString::number(centro) + u'.' + QString::number(spesa) +
+           u" manca dall'elenco delle voci: aggiornare le tabelle."_s;
+}
+
+QString messaggioCasellaInesistente(int centro, int spesa, const QString& dest) {
+    return u"La voce di spesa "_s + QString::number(centro) + u'.' + QString::number(spesa) +
+           u" indica una casella dei partecipanti che non esiste (\""_s + dest +
+           u"\"): aggiornare le tabelle."_s;
 }
 
 QString messaggioQuotaMaster() {
@@ -162,9 +184,8 @@ db::Status LeggiIndiceDest(db::Connection& db, int centro, int spesa, int& casel
                             {qint64(centro), qint64(spesa)});
     if (!st.ok())
         return st;
-    const QString voce = QString::number(centro) + u'.' + QString::number(spesa);
     if (rs.eof())
-        return errore(db::ErrorCode::BadValue, messaggioVoceMancante(centro, spesa));
+        return erroreRiferimento(GuastoRiferimento::VoceMancante, messaggioVoceMancante(centro, spesa));
     const QString d = core::StringaDaCampo(rs.value(0)).trimmed();
     if (d.isEmpty() || d == u"N") {
         casella = NessunaCasella;
@@ -173,10 +194,8 @@ db::Status LeggiIndiceDest(db::Connection& db, int centro, int spesa, int& casel
     bool ok = false;
     const int i = d.toInt(&ok);
     if (!ok || i < 0 || i > 4)
-        return errore(db::ErrorCode::BadValue, u"La voce di spesa "_s + voce +
-                                                   u" indica una casella dei "
-                                                   u"partecipanti che non esiste (\""_s +
-                                                   d + u"\"): aggiornare le tabelle."_s);
+        return erroreRiferimento(GuastoRiferimento::CasellaInesistente,
+                                 messaggioCasellaInesistente(centro, spesa, d));
     casella = i;
     return {};
 }
@@ -337,8 +356,13 @@ db::Status LeggiQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, std::
     return st;
 }
 
-db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint64 quota, bool bloccata,
-                             double& totale) {
+QString messaggioQuotaCambiata(qint64 ora) {
+    return u"Un'altra postazione ha cambiato la quota di iscrizione al master dopo la lettura (ora %1): "
+           u"nulla è stato modificato. Ripetere la modifica se serve ancora."_s.arg(ora);
+}
+
+db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint64 letta, qint64 quota,
+                             bool bloccata, double& totale) {
     if (bloccata)
         return errore(db::ErrorCode::BadValue, messaggioDomandaBloccata());
     if (quota <= 0 || quota > QuotaMasterMassima)
@@ -349,6 +373,13 @@ db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint
     // Another workstation may have transmitted the application since this one read it.
     if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
         return st;
+    // The fee stored now, inside the write's transaction: another workstation's is never overwritten.
+    std::optional<qint64> ora;
+    if (db::Status st = LeggiQuotaMaster(db, ed, ora); !st.ok())
+        return st;
+    if (ora && *ora != letta && *ora != quota)
+        return db::Status::error(db::ErrorCode::RowChangedElsewhere, db::errnum::RowDeletedElsewhere,
+                                 messaggioQuotaCambiata(*ora));
     qint64 righe = 0;
     db::Status st = db.execute(u"UPDATE CorsiPropSpese SET UCS=?, TotaleSpesa=? * IFNULL(Dest, 0) WHERE"_s +
                                    kEdizione + u" AND CodCentro=42 AND CodSpesa=12"_s,

@@ -74,7 +74,7 @@ EdizioneSpese13 edizioneCorrente(const core::AppState& state);
 
 // The participant box that counts an item's lines (CentroCostoSpesa.Dest): 0..4, or
 // NessunaCasella for "N" or none. An item missing from the table, or a Dest naming no box, is
-// an error.
+// a reference fault (GuastoRiferimento).
 [[nodiscard]] db::Status LeggiIndiceDest(db::Connection& db, int centro, int spesa, int& casella);
 
 // Hours times recipients of the edition's line of an item (any centre); 0 when none.
@@ -125,10 +125,14 @@ inline constexpr qint64 QuotaMasterMassima = 3200;
 QString messaggioQuotaMaster();
 
 // Writes the fee and the line's total (fee x Dest) of line 42-12 and the edition's CostoTotale
-// (the new sum of its lines, given back in `totale`) in one transaction. A fee outside
-// 1..3200 is BadValue with messaggioQuotaMaster(); a locked application writes nothing.
-[[nodiscard]] db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint64 quota,
-                                           bool bloccata, double& totale);
+// (the new sum of its lines, given back in `totale`) in one transaction, only while the line still
+// holds the fee `letta` the user was shown (or already the new one): another workstation's fee
+// stored meanwhile gives RowChangedElsewhere with messaggioQuotaCambiata(), nothing written. A
+// fee outside 1..3200 is BadValue with messaggioQuotaMaster(); a locked application writes
+// nothing.
+[[nodiscard]] db::Status ScriviQuotaMaster(db::Connection& db, const EdizioneSpese13& ed, qint64 letta,
+                                           qint64 quota, bool bloccata, double& totale);
+QString messaggioQuotaCambiata(qint64 ora);
 
 // Sets the edition's CostoTotale to the sum of its lines (given back in `totale`), to run inside
 // the caller's transaction (the sheet's save, after its lines were copied and recomputed).
@@ -137,10 +141,14 @@ QString messaggioQuotaMaster();
 // The message of a write refused on a transmitted application.
 QString messaggioDomandaBloccata();
 
-// The refusal of a computation that needs an expense item missing from CentroCostoSpesa ("1.1"):
-// BadValue with this text. A retry cannot mend it; the reference tables must be updated.
+// The faults of the reference tables that leave an edition's lines uncomputable: an expense item
+// missing from CentroCostoSpesa, or a Dest naming no participant box. A retry cannot mend them; the
+// tables must be updated. Each is refused as BadValue with a text that names the item and with its
+// own error number, by which guastoRiferimento() tells it from any other refusal.
+enum class GuastoRiferimento { Nessuno, VoceMancante, CasellaInesistente };
+GuastoRiferimento guastoRiferimento(const db::Status& st);
 QString messaggioVoceMancante(int centro, int spesa);
-bool VoceMancante(const db::Status& st);
+QString messaggioCasellaInesistente(int centro, int spesa, const QString& dest);
 
 // A number as plain text in the system's format: no grouping, "," as decimal point.
 QString testoNumero(double v);

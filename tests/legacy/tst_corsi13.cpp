@@ -86,7 +86,8 @@ private slots:
     }
 
     // Three editions: the buttons follow the position, an unchanged move writes nothing, a changed
-    // one writes its edition, and "Vai" to a code no longer stored stays.
+    // one writes its edition (its columns, then its fixed columns), and "Vai" to a code no longer
+    // stored stays.
     void navigation() {
         Ambiente13 a;
         QVERIFY(a.ok && contaScritture(a));
@@ -105,7 +106,7 @@ private slots:
 
         w.txtDenSottotitolo->setText(u"CAMBIATO"_s);
         w.cmdNext->click();
-        QCOMPARE(a.conta(u"Scritture"_s), 1);
+        QCOMPARE(a.conta(u"Scritture"_s), 2);
         QCOMPARE(a.valore(u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
                  u"CAMBIATO"_s);
 
@@ -123,7 +124,7 @@ private slots:
         });
         w.cmdVai->click();
         QCOMPARE(w.lblCorso->text(), u"0001"_s);
-        QCOMPARE(a.conta(u"Scritture"_s), 1);
+        QCOMPARE(a.conta(u"Scritture"_s), 2);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -188,6 +189,39 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // A save or a move that writes the edition writes its fixed columns as well, whatever the row
+    // held there; one that writes nothing leaves them.
+    void fixedColumnsWrittenWithTheEdition_data() {
+        QTest::addColumn<bool>("digita");
+        QTest::addColumn<bool>("sposta");
+        QTest::newRow("typed, saved") << true << false;
+        QTest::newRow("typed, moved") << true << true;
+        QTest::newRow("unchanged, saved") << false << false;
+        QTest::newRow("unchanged, moved") << false << true;
+    }
+    void fixedColumnsWrittenWithTheEdition() {
+        QFETCH(bool, digita);
+        QFETCH(bool, sposta);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET CompoResp = 5, CodQualif = 'X', Percorso = 'N'"_s));
+        QVERIFY(contaScritture(a));
+        Corsi13 w(a.stato, a.servizi);
+        if (digita)
+            w.txtDenSottotitolo->setText(u"NUOVO"_s);
+        (sposta ? w.cmdNext : w.cmdSalva)->click();
+        QCOMPARE(
+            a.valore(u"SELECT IFNULL(CompoResp, '-') || '/' || CodQualif || '/' || Percorso FROM CorsiProp "
+                     u"WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                .toString(),
+            digita ? u"-//S"_s : u"5/X/N"_s);
+        QCOMPARE(a.conta(u"Scritture"_s) > 0, digita);
+        // The other editions are left as they are.
+        QCOMPARE(a.conta(u"CorsiProp"_s, u"CompoResp = 5 AND CodQualif = 'X' AND Percorso = 'N'"_s),
+                 digita ? 3 : 4);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
     // Counts typed and then dropped at the exit: the lines and the total follow the stored counts
     // again.
     void droppedCountsRestoreLines() {
@@ -232,14 +266,26 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    // With an expense item missing from the reference list, the lines cannot be computed: the save
-    // is refused with the item named, once, and the sheet keeps what was typed; leaving without a
-    // save then asks nothing more.
-    void missingItemRefusesSaveAndKeepsSheet() {
+    // With a fault of the reference tables (an expense item missing from the list, or a Dest naming
+    // no participant box) the lines cannot be computed: the save is refused with the fault named,
+    // once, and the sheet keeps what was typed; leaving without a save then asks nothing more.
+    void referenceFaultRefusesSaveAndKeepsSheet_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<QString>("voce");
+        QTest::newRow("missing item")
+            << u"DELETE FROM CentroCostoSpesa"_s
+            << u"La voce di spesa 1.1 manca dall'elenco delle voci: aggiornare le tabelle."_s;
+        QTest::newRow("Dest naming no box")
+            << u"UPDATE CentroCostoSpesa SET Dest = '9'"_s
+            << u"La voce di spesa 1.1 indica una casella dei partecipanti che non esiste (\"9\"): aggiornare "
+               u"le tabelle."_s;
+    }
+    void referenceFaultRefusesSaveAndKeepsSheet() {
+        QFETCH(QString, guasto);
+        QFETCH(QString, voce);
         Ambiente13 a;
         QVERIFY(a.ok);
-        QVERIFY(a.db.exec(u"DELETE FROM CentroCostoSpesa"_s));
-        const QString voce = u"La voce di spesa 1.1 manca dall'elenco delle voci: aggiornare le tabelle."_s;
+        QVERIFY(a.db.exec(guasto));
         a.ui.expectBoxContaining(voce, u"AggControl"_s, ui::Answer::Cancel);
         Corsi13 w(a.stato, a.servizi);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));

@@ -141,6 +141,56 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
 
+    // The other stores a priority and the agreement's details; this sheet, still showing the old
+    // ones, saves twice. Columns this sheet never touched keep the other's values on both saves,
+    // with no box; once it types them too, its save is refused.
+    void otherColumnsSurviveLaterSaves_data() {
+        QTest::addColumn<int>("digitaAccordo"); // the save (1 or 2) on which the agreement is typed; 0 never
+        QTest::newRow("untouched columns") << 0;
+        QTest::newRow("agreement typed on the first save") << 1;
+        QTest::newRow("agreement typed on the second save") << 2;
+    }
+    void otherColumnsSurviveLaterSaves() {
+        QFETCH(int, digitaAccordo);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w1(a.stato, a.servizi);
+        Corsi13 w2(b.stato, b.servizi);
+        w2.chkPOC[4]->setChecked(true);
+        w2.txtEstremiAccordo->setText(u"ACCORDO B"_s);
+        w2.cmdSalva->click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+
+        const QString sql =
+            u"SELECT chkPOC_4 || '/' || EstremiAccordo FROM CorsiProp WHERE SedeInteressata = 1 "
+            u"AND Corso = '0001'"_s;
+        QString registrato = u"SOTTO"_s;
+        for (int salvataggio : {1, 2}) {
+            const QString mio = u"DA UNO %1"_s.arg(salvataggio);
+            w1.txtDenSottotitolo->setText(mio);
+            if (salvataggio == digitaAccordo) {
+                w1.chkPOC[4]->setChecked(true);
+                w1.txtEstremiAccordo->setText(u"ACCORDO A"_s);
+            }
+            // Once typed, the agreement stays on screen ("No" keeps it) and is refused again.
+            const bool rifiutato = digitaAccordo != 0 && salvataggio >= digitaAccordo;
+            if (rifiutato)
+                a.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente, ui::Answer::No);
+            else
+                registrato = mio;
+            w1.cmdSalva->click();
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+            QCOMPARE(a.valore(sql).toString(), u"-1/ACCORDO B"_s);
+            QCOMPARE(sottotitolo(a, u"0001"_s), registrato);
+            // The screen keeps what this sheet showed and typed.
+            QCOMPARE(w1.chkPOC[4]->isChecked(), rifiutato);
+            QCOMPARE(w1.txtDenSottotitolo->text(), mio);
+        }
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+    }
+
     // One types new counts (its lines follow them as typed); the other then merely loads the edition,
     // which writes the lines back for the stored counts; the first saves. Counts, lines and total
     // agree afterwards, and the second's load showed the stored ones.

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "legacy/Corsi13.h"
 #include "legacy/Edizione13.h"
 #include "platform/db/Connection.h"
 #include "tst_corsi13_ambiente.h"
@@ -184,6 +185,47 @@ private slots:
         QVERIFY(legacy::ReinserisciEdizione13(cn(), scheda2).ok());
         QCOMPARE(leggi(cn(), u"0002"_s).denCorso, u"DA DUE"_s);
         QCOMPARE(legacy::ReinserisciEdizione13(cn(), scheda2).code, db::ErrorCode::DuplicateKey);
+    }
+
+    // A save that writes the edition, a column or only its lines, also writes the fixed columns; a
+    // save that writes nothing, or is refused, leaves whatever the row holds there.
+    void fixedColumnsGoWithAWrite_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("fisse");
+        QTest::newRow("nothing to write") << u"niente"_s << u"5/X/N/1"_s;
+        QTest::newRow("lines only") << u"righe"_s << u"-//S/1"_s;
+        QTest::newRow("a column") << u"colonna"_s << u"-//S/1"_s;
+        QTest::newRow("refused") << u"rifiutato"_s << u"5/X/N/1"_s;
+    }
+    void fixedColumnsGoWithAWrite() {
+        QFETCH(QString, caso);
+        QFETCH(QString, fisse);
+        QVERIFY(m_a->db.exec(u"UPDATE CorsiProp SET CompoResp = 5, CodQualif = 'X', Percorso = 'N'"_s +
+                             kChiaveSql));
+        const Edizione13 letta = leggi(cn(), u"0002"_s);
+        Edizione13 scheda = letta;
+        if (caso == u"righe")
+            QVERIFY(m_a->db.exec(u"UPDATE CorsiPropSpese SET Dest = 3, TotaleSpesa = 30"_s + kChiaveSql));
+        if (caso == u"colonna" || caso == u"rifiutato")
+            scheda.denSottotitolo = u"NUOVO"_s;
+        if (caso == u"rifiutato")
+            QVERIFY(m_a->db.exec(u"UPDATE CorsiProp SET DenSottotitolo = 'ALTRO'"_s + kChiaveSql));
+        legacy::SpeseCorso13 spese;
+        const legacy::RigheEdizione righe = [&](const Edizione13& stored, double& totale, bool& scritte) {
+            return spese.righeSalvataggio(cn(), stored, totale, scritte);
+        };
+        bool scritta = false;
+        const db::Status st = legacy::AggiornaEdizione13(cn(), letta, scheda, &scritta, righe);
+        QCOMPARE(st.code, caso == u"rifiutato" ? db::ErrorCode::RowChangedElsewhere : db::ErrorCode::None);
+        QCOMPARE(scritta, caso == u"righe" || caso == u"colonna");
+        QCOMPARE(
+            m_a->valore(u"SELECT IFNULL(CompoResp, '-') || '/' || CodQualif || '/' || Percorso || '/' || PFA "
+                        u"FROM CorsiProp"_s +
+                        kChiaveSql)
+                .toString(),
+            fisse);
+        // The lines follow the stored counts in every case: 10 recipients, 1 hour at 10.
+        QCOMPARE(m_a->valore(u"SELECT TotaleSpesa FROM CorsiPropSpese"_s + kChiaveSql).toDouble(), 100.0);
     }
 
     void deleteTakesDependentRows() {

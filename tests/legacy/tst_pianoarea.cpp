@@ -211,16 +211,18 @@ private slots:
         AmbientePianoArea a;
         QVERIFY(a.ok);
         // No row (deleted elsewhere): the save adds it.
-        QVERIFY(
-            legacy::SalvaSchedaPFA(a.de.CorsiDB(), 7, {u"  NOME "_s, AreaPFA::Professionale, u"  DESCR  "_s})
-                .ok());
+        legacy::SchedaPFA letta;
+        QVERIFY(legacy::SalvaSchedaPFA(a.de.CorsiDB(), 7, {},
+                                       {u"  NOME "_s, AreaPFA::Professionale, u"  DESCR  "_s}, &letta)
+                    .ok());
         QCOMPARE(a.valore(u"SELECT DenPFA || '|' || COD_AREA || '|' || Professionale_Descr || '|' || PFA "
                           u"FROM SchedePFA"_s)
                      .toString(),
                  u"  NOME |3|DESCR|0001"_s);
         // Another area leaves the stored description alone.
         QVERIFY(
-            legacy::SalvaSchedaPFA(a.de.CorsiDB(), 7, {u"ALTRO"_s, AreaPFA::Settoriale, u"IGNORATA"_s}).ok());
+            legacy::SalvaSchedaPFA(a.de.CorsiDB(), 7, letta, {u"ALTRO"_s, AreaPFA::Settoriale, u"IGNORATA"_s})
+                .ok());
         QCOMPARE(a.valore(u"SELECT DenPFA || '|' || COD_AREA || '|' || Professionale_Descr FROM SchedePFA"_s)
                      .toString(),
                  u"ALTRO|2|DESCR"_s);

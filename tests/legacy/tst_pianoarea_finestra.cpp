@@ -4,6 +4,7 @@
 #include "legacy/TabAEco.h"
 #include "legacy/frmTabCompo.h"
 #include "legacy/frmTerritoriale.h"
+#include "platform/db/Guarded.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PictureButton.h"
 #include "tst_pianoarea_ambiente.h"
@@ -55,6 +56,22 @@ ScriptedUi::ModalAction cercaEConferma(const QString& testo) {
     };
 }
 const QString Titolo = u"Sezione 2 - Piano Formativo di Area"_s;
+
+// A second workstation on the same database file: its own connection, dialogs and context.
+struct PostazionePiano {
+    ScriptedUi ui;
+    data::DE de;
+    core::AppState stato;
+    core::Services servizi;
+    bool ok = false;
+
+    explicit PostazionePiano(const AmbientePianoArea& a)
+        : stato(a.stato) {
+        ok = de.apri(a.db.path(), db::Connection::Mode::Shared).ok();
+        servizi.ui = &ui;
+        servizi.de = &de;
+    }
+};
 
 } // namespace
 
@@ -174,6 +191,26 @@ private slots:
         QCOMPARE(figlio(&w, u"txtProfessionale"_s)->isHidden(), attesa != u"optProfessionale");
         // The seats never belong to an area.
         QCOMPARE(a.righe(u"SchedePFA_SediAccreditate"_s), 1);
+    }
+
+    // The description this sheet emptied by changing area is its own write, not another
+    // workstation's: back on the professional area, a new description saves.
+    void ownAreaChangeIsNoChangeElsewhere() {
+        AmbientePianoArea a;
+        QVERIFY(a.ok);
+        QVERIFY(a.piano(3, u"PIANO"_s, u"DESCRIZIONE"_s));
+        QVERIFY(a.sede(u"A", 123, 1));
+        frmPianoArea w(a.stato, a.servizi);
+        w.show();
+        a.ui.expectBoxContaining(u"sull'area Professionale"_s, u"Cambio area"_s, ui::Answer::Yes);
+        clicca(opzione(&w, u"optTerritoriale"_s));
+        clicca(opzione(&w, u"optProfessionale"_s));
+        figlio<QLineEdit>(&w, u"txtProfessionale"_s)->setText(u"NUOVA"_s);
+        a.ui.expectBox(u"Salvataggio della scheda P.F.A. effettuato."_s, Titolo, ui::Answer::Ok);
+        w.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT COD_AREA || '|' || Professionale_Descr FROM SchedePFA"_s).toString(),
+                 u"3|NUOVA"_s);
     }
 
     // The sheet shows the first failing check, titled "Verifica dati", focus on its field.
@@ -456,6 +493,70 @@ private slots:
         w.cmdEsci_Click();
         QCOMPARE(a.valore(u"SELECT DenPFA FROM SchedePFA"_s).toString(), u"INCOMPIUTO"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The other workstation renames the plan; this sheet, still showing the old name, saves twice.
+    // Untouched, the other's name stays on both saves with no box; typed here too, the save is
+    // refused on both ("No" keeps what was typed), or read again ("Sì") and then saved over the
+    // other's name as shown.
+    void otherWorkstationsNameSurvivesSaves_data() {
+        QTest::addColumn<bool>("digitaNome");
+        QTest::addColumn<bool>("rileggi");
+        QTest::newRow("name untouched") << false << false;
+        QTest::newRow("name typed, kept") << true << false;
+        QTest::newRow("name typed, read again") << true << true;
+    }
+    void otherWorkstationsNameSurvivesSaves() {
+        QFETCH(bool, digitaNome);
+        QFETCH(bool, rileggi);
+        AmbientePianoArea a;
+        QVERIFY(a.ok);
+        QVERIFY(a.piano(3, u"PIANO"_s, u"SALDATORI"_s));
+        QVERIFY(a.sede(u"A", 123, 1));
+        PostazionePiano b(a);
+        QVERIFY(b.ok);
+        frmPianoArea w1(a.stato, a.servizi);
+        frmPianoArea w2(b.stato, b.servizi);
+        const QString salvato = u"Salvataggio della scheda P.F.A. effettuato."_s;
+        figlio<QLineEdit>(&w2, u"txtDenPFA"_s)->setText(u"PIANO B"_s);
+        b.ui.expectBox(salvato, Titolo, ui::Answer::Ok);
+        w2.cmdSalva_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+
+        const QString sql = u"SELECT DenPFA || '|' || Professionale_Descr FROM SchedePFA"_s;
+        auto* nome = figlio<QLineEdit>(&w1, u"txtDenPFA"_s);
+        auto* descrizione = figlio<QLineEdit>(&w1, u"txtProfessionale"_s);
+        QString registrato = u"PIANO B|SALDATORI"_s;
+        for (int salvataggio : {1, 2}) {
+            const QString mia = u"SALDATORI %1"_s.arg(salvataggio);
+            descrizione->setText(mia);
+            if (digitaNome && salvataggio == 1)
+                nome->setText(u"PIANO A"_s);
+            // Read again, the sheet shows the other's name and saves as any other.
+            const bool rifiutato = digitaNome && (salvataggio == 1 || !rileggi);
+            if (rifiutato) {
+                a.ui.expectBoxContaining(db::messageChangedElsewhere(), u"Accesso concorrente"_s,
+                                         rileggi ? ui::Answer::Yes : ui::Answer::No);
+            } else {
+                a.ui.expectBox(salvato, Titolo, ui::Answer::Ok);
+                registrato = u"PIANO B|"_s + mia;
+            }
+            w1.cmdSalva_Click();
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+            QCOMPARE(a.valore(sql).toString(), registrato);
+            // The screen keeps its own name, or shows the stored one once read again.
+            QCOMPARE(nome->text(), !digitaNome ? u"PIANO"_s : rileggi ? u"PIANO B"_s : u"PIANO A"_s);
+        }
+        // The frame's close, refused the same way, leaves the sheet open with what was typed.
+        if (digitaNome && !rileggi) {
+            w1.show();
+            a.ui.expectBoxContaining(db::messageChangedElsewhere(), u"Accesso concorrente"_s, ui::Answer::No);
+            w1.close();
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+            QVERIFY(w1.isVisible());
+            QCOMPARE(nome->text(), u"PIANO A"_s);
+        }
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
 
     // A plan left without an area keeps what was typed and listed; the opening asks for the area.

@@ -1,5 +1,6 @@
 #include "TestRegistry.h"
 #include "legacy/SchedaSpese13.h"
+#include "platform/db/Connection.h"
 #include "tst_spese13_ambiente.h"
 
 #include <QHeaderView>
@@ -21,6 +22,40 @@ QString cella(const QTableWidget* g, int r, int c) {
     const QTableWidgetItem* i = g->item(r, c);
     return i ? i->text() : u"<none>"_s;
 }
+
+// The scripted Ui, with a step run when an input box is shown, before it is answered: another
+// workstation acts while the user types.
+class UiConInserimento final : public ui::Ui {
+public:
+    UiConInserimento(testsupport::ScriptedUi& ui, std::function<void()> passo)
+        : m_ui(ui)
+        , m_passo(std::move(passo)) {}
+    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
+                      const ui::Title& title) override {
+        return m_ui.msgBox(text, buttons, icon, title);
+    }
+    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override {
+        m_passo();
+        return m_ui.inputBox(p, t, d);
+    }
+    QString openFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_ui.openFileName(t, s, f);
+    }
+    QString saveFileName(const QString& t, const QString& s, const QString& f) override {
+        return m_ui.saveFileName(t, s, f);
+    }
+    int showModal(QDialog* d) override { return m_ui.showModal(d); }
+    void setWaitCursor(bool on) override { m_ui.setWaitCursor(on); }
+    void beep() override { m_ui.beep(); }
+    void processEvents() override { m_ui.processEvents(); }
+    bool openDocument(const QString& p) override { return m_ui.openDocument(p); }
+    void showHelp(int c) override { m_ui.showHelp(c); }
+    bool showLog(const QString& p) override { return m_ui.showLog(p); }
+
+private:
+    testsupport::ScriptedUi& m_ui;
+    std::function<void()> m_passo;
+};
 
 } // namespace
 
@@ -113,6 +148,33 @@ private slots:
             QCOMPARE(a.istantanea(), prima);
             QCOMPARE(scritto, -1.0);
         }
+    }
+
+    // Another workstation stores its fee while this one's box is open: this one's fee is refused
+    // once, with the fee stored now, and the grid shows the other's.
+    void masterFeeChangedWhileTyped() {
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        db::Connection b;
+        QVERIFY(b.open(a.db.path(), db::Connection::Mode::Shared).ok());
+        UiConInserimento ui(a.ui, [&] {
+            double totale = 0;
+            QVERIFY(legacy::ScriviQuotaMaster(b, a.ed(), 500, 800, false, totale).ok());
+        });
+        a.servizi.ui = &ui;
+        SchedaSpese13 t(a.stato, a.servizi);
+        QVERIFY(t.CopiaSeVuota());
+        QVERIFY(t.AggiornaSpese(kBoxes, u"V.M.03.13"_s));
+        double scritto = -1;
+        connect(&t, &SchedaSpese13::costoTotaleScritto, &t, [&](double v) { scritto = v; });
+        a.ui.expectInput(kPrompt, u"Modifica importo"_s, u"1500"_s);
+        a.ui.expectBox(legacy::messaggioQuotaCambiata(800), u"Modifica importo"_s, ui::Answer::Ok,
+                       ui::Buttons::Ok, ui::Icon::Exclamation);
+        QTest::mouseClick(t.cmdModificaIscrMaster, Qt::LeftButton);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.riga(12), u"14/0.0/800.0/11200.0"_s);
+        QCOMPARE(scritto, -1.0);
+        QCOMPARE(cella(t.SpeseFlexGrid, 3, 6), u"800"_s);
     }
 
     // A failed copy or recomputation says so and leaves the lines as they were.

@@ -1,8 +1,12 @@
 #include "TestRegistry.h"
+#include "data/DomandaBloccata.h"
 #include "legacy/SpeseCorsi13.h"
+#include "platform/db/Connection.h"
 #include "tst_spese13_ambiente.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(legacy::GuastoRiferimento)
 
 using namespace Qt::StringLiterals;
 
@@ -200,6 +204,55 @@ private slots:
         QVERIFY(!legacy::LeggiIndiceDest(a.cdb(), 42, 31, c).ok());
     }
 
+    // The two faults of the reference tables are told by their kind, whatever their words; the
+    // transmitted application, the fee's refusal and a refusal that only borrows the words are not
+    // such faults.
+    void referenceFaultKinds_data() {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<legacy::GuastoRiferimento>("guasto");
+        QTest::newRow("missing item") << 0 << legacy::GuastoRiferimento::VoceMancante;
+        QTest::newRow("Dest naming no box") << 1 << legacy::GuastoRiferimento::CasellaInesistente;
+        QTest::newRow("transmitted application") << 2 << legacy::GuastoRiferimento::Nessuno;
+        QTest::newRow("fee out of range") << 3 << legacy::GuastoRiferimento::Nessuno;
+        QTest::newRow("same words, no fault") << 4 << legacy::GuastoRiferimento::Nessuno;
+    }
+    void referenceFaultKinds() {
+        QFETCH(int, caso);
+        QFETCH(legacy::GuastoRiferimento, guasto);
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CentroCostoSpesa SET Dest='7' WHERE CodSpesa=18"_s));
+        int c = -1;
+        double totale = 0;
+        db::Status st;
+        switch (caso) {
+        case 0:
+            st = legacy::LeggiIndiceDest(a.cdb(), 42, 31, c);
+            break;
+        case 1:
+            st = legacy::LeggiIndiceDest(a.cdb(), 42, 18, c);
+            break;
+        case 2:
+            QVERIFY(
+                a.db.exec(u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, IdProgetto, DomandaTrasmessa) "
+                          u"VALUES (7, 'A', 123, 44, -1)"_s));
+            st = data::VerificaDomandaModificabile(a.cdb(), 7);
+            break;
+        case 3:
+            st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), 500, 0, false, totale);
+            break;
+        default:
+            st = db::Status::error(db::ErrorCode::BadValue, legacy::messaggioVoceMancante(42, 31));
+            break;
+        }
+        QCOMPARE(st.code, db::ErrorCode::BadValue);
+        QCOMPARE(legacy::guastoRiferimento(st), guasto);
+        if (caso == 0)
+            QCOMPARE(st.text, legacy::messaggioVoceMancante(42, 31));
+        if (caso == 1)
+            QCOMPARE(st.text, legacy::messaggioCasellaInesistente(42, 18, u"7"_s));
+    }
+
     // The durations from the template for "V.M.03.13" and "V.M.03.14".
     void durationsFromTemplate() {
         AmbienteSpese13 a;
@@ -287,7 +340,7 @@ private slots:
         QVERIFY(legacy::AggiornaGrigliaSpese(a.cdb(), a.ed(), kBoxes, u"V.M.03.13"_s).ok());
         const QString prima = a.istantanea();
         double totale = -1;
-        const db::Status st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), quota, bloccata, totale);
+        const db::Status st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), 500, quota, bloccata, totale);
         QCOMPARE(st.ok(), scritta);
         double somma = 0;
         QVERIFY(legacy::LeggiTotaleEdizione(a.cdb(), a.ed(), somma).ok());
@@ -304,6 +357,44 @@ private slots:
             QCOMPARE(st.text, bloccata ? legacy::messaggioDomandaBloccata() : legacy::messaggioQuotaMaster());
             QCOMPARE(a.istantanea(), prima);
             QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso='0001'"_s).toDouble(), 0.0);
+        }
+    }
+    // Another workstation stores a fee after this one read it: this one's write is refused and
+    // the other's fee, line total and CostoTotale stay; the same fee stored by both goes through.
+    void masterFeeChangedElsewhere_data() {
+        QTest::addColumn<qint64>("altra");
+        QTest::addColumn<bool>("scritta");
+        QTest::newRow("other fee") << qint64(800) << false;
+        QTest::newRow("same fee") << qint64(1500) << true;
+    }
+    void masterFeeChangedElsewhere() {
+        QFETCH(qint64, altra);
+        QFETCH(bool, scritta);
+        AmbienteSpese13 a;
+        QVERIFY(a.ok);
+        QVERIFY(legacy::CopiaSpeseMacrocorso(a.cdb(), a.ed()).ok());
+        QVERIFY(legacy::AggiornaGrigliaSpese(a.cdb(), a.ed(), kBoxes, u"V.M.03.13"_s).ok());
+        std::optional<qint64> letta;
+        QVERIFY(legacy::LeggiQuotaMaster(a.cdb(), a.ed(), letta).ok());
+        QCOMPARE(letta, std::optional<qint64>(500));
+        db::Connection b;
+        QVERIFY(b.open(a.db.path(), db::Connection::Mode::Shared).ok());
+        double totale = 0;
+        QVERIFY(legacy::ScriviQuotaMaster(b, a.ed(), 500, altra, false, totale).ok());
+        const QString dopoAltra = a.istantanea();
+        const double costoAltra =
+            a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso='0001'"_s).toDouble();
+
+        const db::Status st = legacy::ScriviQuotaMaster(a.cdb(), a.ed(), *letta, 1500, false, totale);
+        QCOMPARE(st.ok(), scritta);
+        QCOMPARE(a.riga(12),
+                 u"14/0.0/"_s + QString::number(altra) + u".0/"_s + QString::number(altra * 14) + u".0"_s);
+        if (!scritta) {
+            QCOMPARE(st.code, db::ErrorCode::RowChangedElsewhere);
+            QCOMPARE(st.text, legacy::messaggioQuotaCambiata(800));
+            QCOMPARE(a.istantanea(), dopoAltra);
+            QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso='0001'"_s).toDouble(),
+                     costoAltra);
         }
     }
     void masterFeeText() {

@@ -52,7 +52,7 @@ EsitoCopia CopiaDiRiserva(const QString& cartellaProgramma, const QString& perco
         return errore(53, u"Impossibile trovare il file"_s);
     // A copy taken through the engine, consistent while other workstations write, checked, and
     // only then put in place of the old one.
-    data::RimuoviCopieInterrotte(cartella.path(), 3600);
+    data::RimuoviCopieInterrotte(cartella.path());
     const QString target = cartella.filePath(destinazione);
     if (const db::Status st = data::CopiaCoerente(percorsoDB, target); !st.ok())
         return errore(st.number == 0 ? 75 : st.number, data::MessaggioErrore(st, percorsoDB));

@@ -28,7 +28,6 @@
 #include <QShortcut>
 #include <QStorageInfo>
 #include <QTabWidget>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,8 +45,8 @@ const QString NomeBackupPredefinito = u"QD58VREL.zip"_s;
 const QString FiltroArchivi = u"Backup Predefinito (QD58VREL.zip);;WinZip File (*.zip)"_s;
 const QString TitoloDialogo = u"File di Archivio"_s;
 
-// The system error behind a failed write in the archive's folder, as the engine's, the zip
-// library's or the system's text tells it; 0 when the text names none of them.
+// The system error behind a failed write of the copy in the archive's folder, as the engine's or
+// the system's text tells it; 0 when the text names none of them.
 int erroreScritturaArchivio(const QString& testo) {
     if (testo.contains(u"disk is full"_s, Qt::CaseInsensitive))
         return ENOSPC;
@@ -131,7 +130,7 @@ EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
     // The archive gets a consistent, checked copy taken through the engine, never the live file,
     // which another workstation may be writing.
     const QString cartella = QFileInfo(archivio).absolutePath();
-    data::RimuoviCopieInterrotte(cartella, 3600);
+    data::RimuoviCopieInterrotte(cartella);
     {
         // A folder that cannot be written is told as such before the database is read at all.
         files::ScritturaSicura prova(archivio);
@@ -142,29 +141,18 @@ EsitoBackup EseguiBackup(const QString& database, const QString& archivio) {
     if (const qint64 libero = QStorageInfo(cartella).bytesAvailable();
         libero >= 0 && libero < QFileInfo(database).size())
         return {false, files::messaggioScritturaFallita(archivio, ENOSPC)};
-    QString copia;
-    {
-        QTemporaryFile t(cartella + u"/.copia-XXXXXX"_s);
-        if (!t.open()) {
-            if (const int codice = erroreScritturaArchivio(t.errorString()))
-                return {false, files::messaggioScritturaFallita(archivio, codice)};
-            return {false, u"Impossibile scrivere nella cartella "_s + QDir::toNativeSeparators(cartella)};
-        }
-        copia = t.fileName();
-    }
-    if (const db::Status st = data::CopiaCoerente(database, copia); !st.ok()) {
-        QFile::remove(copia);
+    // Marked as in use until it is removed, so that no other backup takes it for a leftover.
+    files::FileInUso copia(cartella + u"/.copia-"_s);
+    if (!copia.crea())
+        return {false, files::messaggioScritturaFallita(archivio, copia.codice())};
+    if (const db::Status st = data::CopiaCoerenteNelFile(database, copia.percorso()); !st.ok()) {
         // The copy is written in the archive's folder: a full disk there is not the database's.
         if (const int codice = erroreScritturaArchivio(st.text))
             return {false, files::messaggioScritturaFallita(archivio, codice)};
         return {false, data::MessaggioErrore(st, database)};
     }
     const files::ZipResult r =
-        files::zipFiles(archivio, QList<files::ZipItem>{{copia, QFileInfo(database).fileName()}});
-    QFile::remove(copia);
-    if (!r.ok && r.systemError == 0)
-        if (const int codice = erroreScritturaArchivio(r.detail))
-            return {false, files::messaggioScritturaFallita(archivio, codice)};
+        files::zipFiles(archivio, QList<files::ZipItem>{{copia.percorso(), QFileInfo(database).fileName()}});
     return {r.ok, r.error};
 }
 
@@ -211,7 +199,9 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     if (!blocco.acquisito())
         return {EsitoRecupero::BaseDatiInUso, data::MessaggioBaseDatiInUso(database)};
     const QString cartellaDb = QFileInfo(database).absolutePath();
-    data::RimuoviCopieInterrotte(cartellaDb, 0);
+    data::RimuoviCopieInterrotte(cartellaDb);
+    if (!cartellaCopia.isEmpty())
+        data::RimuoviCopieInterrotte(cartellaCopia);
 
     // The extract is a hidden file of ours: the user knows the database's folder.
     const auto estrazioneFallita = [&cartellaDb](int codice) {
@@ -221,14 +211,11 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
                                      files::motivoErrore(codice) + u'.'};
     };
     // Extracted beside the database, so the final rename is one step on one file system.
-    QString temporaneo;
-    {
-        QTemporaryFile t(cartellaDb + u"/.recuperoXXXXXX"_s);
-        if (!t.open())
-            return estrazioneFallita(errno);
-        t.setAutoRemove(false);
-        temporaneo = t.fileName();
-    }
+    // Marked as in use until it is renamed into place, so that no one takes it for a leftover.
+    files::FileInUso estratto(cartellaDb + u"/.recupero"_s);
+    if (!estratto.crea())
+        return estrazioneFallita(estratto.codice());
+    const QString temporaneo = estratto.percorso();
     // No entry may take more than the disk holds, nor more than any database of ours could.
     const qint64 libero = QStorageInfo(cartellaDb).bytesAvailable();
     const qint64 limite =
@@ -448,8 +435,7 @@ void frmBackup::cmdConfermaZip_Click() {
     cmdConfermaZip->setEnabled(false);
     cmdEsci1->setEnabled(false);
     const QString database = m_services.FileINI->leggi(u"BaseDati"_s, u"Database"_s);
-    const QString copia =
-        optAll->isChecked() ? QDir(m_state.PercorsoProgramma).filePath(u"BackupDB"_s) : QString();
+    const QString copia = optAll->isChecked() ? data::CartellaBackupDB(m_state.PercorsoProgramma) : QString();
     RisultatoRecupero r;
     {
         ui::WaitCursor attesa(ui);

@@ -81,12 +81,10 @@ bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<d
         return false;
     }
 
-    {
-        // What a copy or restore cut short left beside the database; while nobody else holds the
-        // database every such file is a leftover, else only the old ones.
-        const BloccoEsclusivo solo(stato.PercorsoDB);
-        RimuoviCopieInterrotte(QFileInfo(stato.PercorsoDB).absolutePath(), solo.acquisito() ? 0 : 3600);
-    }
+    // What a copy, a backup or a restore cut short left beside the database and in the restore's
+    // folder of copies; the files of one still running elsewhere are marked as in use and stay.
+    RimuoviCopieInterrotte(QFileInfo(stato.PercorsoDB).absolutePath());
+    RimuoviCopieInterrotte(CartellaBackupDB(stato.PercorsoProgramma));
     const QString provider = ini.leggi(u"Installazione"_s, u"PROVIDER"_s);
     const db::Connection::Mode mode = modo.value_or(modoInstallazione(stato.TipoInstallazione));
     const db::Status st = de.apri(stato.PercorsoDB, mode, provider);

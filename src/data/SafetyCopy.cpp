@@ -5,9 +5,9 @@
 #include "data/Connessione.h"
 #include "data/DE.h"
 #include "data/MessaggiErrore.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/ui/Ui.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +15,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
@@ -167,50 +166,54 @@ db::Status VerificaIntegrita(const QString& percorso, bool completa) {
     });
 }
 
+namespace {
+
+// The copy into `file`, flushed to disk and checked.
+db::Status copiaVerificata(const QString& database, const QString& file, int attesaMs) {
+    if (db::Status st = copiaPagine(database, file, attesaMs); !st.ok())
+        return st;
+    if (!sincronizza(file))
+        return db::Status::error(db::ErrorCode::Sql, 61, u"Errore di scrittura del file "_s + file);
+    return VerificaIntegrita(file);
+}
+
+} // namespace
+
 db::Status CopiaCoerente(const QString& database, const QString& destinazione, int attesaMs) {
     const QFileInfo fi(destinazione);
-    QString temporaneo;
-    {
-        // An empty file of a free name: the engine writes the copy into it.
-        QTemporaryFile t(fi.absolutePath() + u'/' + PrefissoCopia + u"XXXXXX"_s);
-        t.setAutoRemove(false);
-        if (!t.open())
-            return db::Status::error(db::ErrorCode::Sql, 75,
-                                     u"Impossibile scrivere nella cartella %1: %2"_s.arg(
-                                         QDir::toNativeSeparators(fi.absolutePath()), t.errorString()));
-        temporaneo = t.fileName();
-    }
-    const auto fallisci = [&](db::Status st) {
-        QFile::remove(temporaneo);
+    // An empty file of a free name, marked as in use while the engine writes the copy into it.
+    files::FileInUso temporaneo(fi.absolutePath() + u'/' + PrefissoCopia);
+    if (!temporaneo.crea())
+        return db::Status::error(db::ErrorCode::Sql, 75,
+                                 u"Impossibile scrivere nella cartella %1: %2"_s.arg(
+                                     QDir::toNativeSeparators(fi.absolutePath()),
+                                     QString::fromLocal8Bit(std::strerror(temporaneo.codice()))));
+    if (const db::Status st = copiaVerificata(database, temporaneo.percorso(), attesaMs); !st.ok())
         return st;
-    };
-    db::Status st = copiaPagine(database, temporaneo, attesaMs);
-    if (!st.ok())
-        return fallisci(st);
-    if (!sincronizza(temporaneo))
-        return fallisci(
-            db::Status::error(db::ErrorCode::Sql, 61, u"Errore di scrittura del file "_s + temporaneo));
-    if (st = VerificaIntegrita(temporaneo); !st.ok())
-        return fallisci(st);
     // The copy may be put back in place of the database: it keeps the database's permissions.
-    QFile::setPermissions(temporaneo, QFile::permissions(database));
-    if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) !=
-        0)
-        return fallisci(db::Status::error(
-            db::ErrorCode::Sql, 75,
-            u"Impossibile scrivere il file %1: %2"_s.arg(QDir::toNativeSeparators(destinazione),
-                                                         QString::fromLocal8Bit(std::strerror(errno)))));
+    QFile::setPermissions(temporaneo.percorso(), QFile::permissions(database));
+    if (!temporaneo.rinomina(destinazione))
+        return db::Status::error(db::ErrorCode::Sql, 75,
+                                 u"Impossibile scrivere il file %1: %2"_s.arg(
+                                     QDir::toNativeSeparators(destinazione),
+                                     QString::fromLocal8Bit(std::strerror(temporaneo.codice()))));
     return {};
 }
 
-void RimuoviCopieInterrotte(const QString& cartella, qint64 etaMinimaSecondi) {
-    const QDir d(cartella);
-    const QDateTime limite = QDateTime::currentDateTime().addSecs(-etaMinimaSecondi);
-    const QFileInfoList resti =
-        d.entryInfoList({PrefissoCopia + u'*', u".recupero*"_s}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& r : resti)
-        if (etaMinimaSecondi <= 0 || r.lastModified() < limite)
-            QFile::remove(r.absoluteFilePath());
+db::Status CopiaCoerenteNelFile(const QString& database, const QString& file, int attesaMs) {
+    return copiaVerificata(database, file, attesaMs);
+}
+
+void RimuoviCopieInterrotte(const QString& cartella) {
+    // The copies, the restore's extracts, the temporary archives that earlier versions left, and
+    // the temporary files of every file written whole.
+    files::rimuoviResti(cartella, {PrefissoCopia + u"XXXXXX"_s, u".recuperoXXXXXX"_s, u".zipXXXXXX"_s,
+                                   u".zipXXXXXX.XXXXXX"_s});
+    files::rimuoviScrittureInterrotte(cartella);
+}
+
+QString CartellaBackupDB(const QString& percorsoProgramma) {
+    return QDir(percorsoProgramma).filePath(u"BackupDB"_s);
 }
 
 BloccoEsclusivo::BloccoEsclusivo(const QString& database) {

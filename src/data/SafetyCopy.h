@@ -16,13 +16,20 @@ namespace data {
 // checked, and only then renamed over destinazione. attesaMs bounds the wait for a writer.
 db::Status CopiaCoerente(const QString& database, const QString& destinazione, int attesaMs = 10000);
 
+// The same copy, checked, written into `file`: an empty temporary file that the caller made and
+// keeps marked as in use (files::FileInUso). Nothing is renamed.
+db::Status CopiaCoerenteNelFile(const QString& database, const QString& file, int attesaMs = 10000);
+
 // Checks a database file, opened read-only: the quick check of its structure (without the columns'
 // constraints), or the full integrity check.
 db::Status VerificaIntegrita(const QString& percorso, bool completa = false);
 
-// Removes the hidden temporary files that an interrupted copy or restore left in the folder,
-// those older than etaMinimaSecondi (all of them with 0: the caller holds the database alone).
-void RimuoviCopieInterrotte(const QString& cartella, qint64 etaMinimaSecondi);
+// Removes from the folder the temporary files that a copy, a backup or a restore cut short left
+// behind, with their journals; those that a program still running marks as in use stay.
+void RimuoviCopieInterrotte(const QString& cartella);
+
+// The folder where a restore keeps a copy of the database it replaces.
+QString CartellaBackupDB(const QString& percorsoProgramma);
 
 // Holds the database for this program alone while it is replaced: the companion lock file that
 // every connection of ours takes. acquisito() is false while another program holds the database.

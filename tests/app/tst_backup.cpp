@@ -1,5 +1,6 @@
 #include "ArchiviZip.h"
 #include "BaseDatiDanneggiata.h"
+#include "LimiteFile.h"
 #include "ScriptedUi.h"
 #include "ScrittoreContinuo.h"
 #include "TestDb.h"
@@ -31,9 +32,7 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using testsupport::ScriptedUi;
@@ -94,6 +93,7 @@ QByteArray contenuto(const QString& path) {
 
 using testsupport::child;
 using testsupport::click;
+using testsupport::LimiteFile;
 using testsupport::scriviArchivio;
 
 // Chooses `archivio` in the restore tab (the copy of the current database in "BackupDB" asked for
@@ -118,29 +118,6 @@ void recuperoRifiutato(BackupFixture& f, const QString& archivio, bool copiaCorr
     QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
     QVERIFY(!QFile::exists(QDir(f.prog.path()).filePath(u"BackupDB"_s)));
 }
-
-// While it lives, no file of this process grows past `limite` bytes: a write beyond it fails as
-// on a full disk, without killing the process.
-class LimiteFile {
-public:
-    explicit LimiteFile(rlim_t limite) {
-        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_prima);
-        rlimit l = m_prima;
-        l.rlim_cur = limite;
-        m_ok = setrlimit(RLIMIT_FSIZE, &l) == 0;
-    }
-    ~LimiteFile() {
-        setrlimit(RLIMIT_FSIZE, &m_prima);
-        std::signal(SIGXFSZ, m_segnale);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_prima{};
-    void (*m_segnale)(int) = nullptr;
-    bool m_ok = false;
-};
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "import/Avvio.h"
 #include "import/NotaAggiornamento.h"
 #include "import/mdAggiornaDB.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
 
@@ -23,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -30,6 +33,7 @@
 #include <functional>
 
 #include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +59,60 @@ void interrompi(const std::function<void(int)>& lavoro, int dopoMs) {
     int stato = 0;
     ::waitpid(pid, &stato, 0);
     QVERIFY(WIFSIGNALED(stato));
+}
+
+// Runs lavoro in a child process that stops, alive, just before it writes into `ferma` past `dopo`
+// bytes. The child's pid once it stands there; -1 when it never got there.
+pid_t fermoPrimaDi(const QString& ferma, qint64 dopo, const std::function<void()>& lavoro) {
+    int tubo[2];
+    if (::pipe(tubo) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        // Names of its own for its temporary files, not those the next child would draw too.
+        QRandomGenerator::global()->discard(quint64(::getpid()) * 100);
+        files::impostaGuastoScrittura([&](const QString& destinazione, qint64 scritti) {
+            if (destinazione == ferma && scritti > dopo) {
+                if (::write(tubo[1], "x", 1) == 1)
+                    for (;;)
+                        ::pause();
+            }
+            return 0;
+        });
+        lavoro();
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    pollfd attesa{tubo[0], POLLIN, 0};
+    char c = 0;
+    const bool fermo = pid > 0 && ::poll(&attesa, 1, 30000) == 1 && ::read(tubo[0], &c, 1) == 1;
+    ::close(tubo[0]);
+    if (pid > 0 && !fermo) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+void uccidi(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// The files of a folder, hidden ones included, sorted, but for the lock file of the database.
+QStringList fileDi(const QString& cartella) {
+    QStringList f = QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    f.removeIf([](const QString& n) { return n.endsWith(u"-lock"_s); });
+    return f;
+}
+
+// Those of `dopo` that are not in `prima`.
+QStringList nuovi(const QStringList& prima, const QStringList& dopo) {
+    QStringList n = dopo;
+    n.removeIf([&prima](const QString& f) { return prima.contains(f); });
+    return n;
 }
 
 // -1 when the file is no sound database; else its rows of Domande.
@@ -114,6 +172,17 @@ struct Programma {
     core::AppState stato;
     core::Services servizi;
 };
+
+// The settings of a SERVER installation whose program folder holds the database.
+void scriviImpostazioni(const QString& cartella, const QString& database) {
+    core::IniFile ini;
+    ini.setNomeFile(cartella + u"/QD58VREL.INI"_s);
+    ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
+    ini.scrivi(u"Installazione"_s, u"PROVIDER"_s, u"QSQLITE"_s);
+    ini.scrivi(u"BaseDati"_s, u"Database"_s, database);
+    ini.scrivi(u"Help"_s, u"FILEHELP"_s, u"QD58VREL.INI"_s);
+    ini.scrivi(u"CONNESSIONE"_s, u"NREG"_s, u"https://server.example/nreg.asp"_s);
+}
 
 constexpr int OperatoriPacchetto = 1500;
 
@@ -242,6 +311,127 @@ private slots:
         }
         QVERIFY(app::CopiaDiRiserva(archivi.path(), db.path()).ok);
         QVERIFY(app::EseguiBackup(db.path(), archivio).ok);
+        // Nothing the killed ones left stays behind.
+        const QRegularExpression nostri(u"^(copia\\.zip|estratto\\.db|backup\\.00[123]|00[123]\\.lst)$"_s);
+        for (const QString& f : fileDi(archivi.path()))
+            QVERIFY2(nostri.match(f).hasMatch(), qPrintable(f));
+    }
+
+    // A backup killed while it writes the archive leaves its copy of the database and the unfinished
+    // archive: the next backup removes them, with the journal of the copy and the temporary archives
+    // of earlier versions, but neither what a backup still running works on nor any file whose name
+    // only looks alike.
+    void leftoversOfAKilledBackup() {
+        testsupport::TestDb db;
+        QVERIFY(
+            db.exec(u"INSERT INTO Domande (NumDoma, DenominazioneOp) SELECT i, 'Operatore ' || (i * 7919 "
+                    u"% 10007) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                    u"i < 2000) SELECT i FROM n)"_s));
+        QTemporaryDir archivi;
+        const QString archivio = archivi.filePath(u"copia.zip"_s);
+        const pid_t ucciso = fermoPrimaDi(archivio, 1024, [&] { app::EseguiBackup(db.path(), archivio); });
+        QVERIFY(ucciso > 0);
+        uccidi(ucciso);
+        const QStringList lasciati = fileDi(archivi.path());
+        QCOMPARE(lasciati.size(), 2);
+        QVERIFY2(QRegularExpression(u"^\\.copia-[A-Za-z0-9]{6}$"_s).match(lasciati[0]).hasMatch(),
+                 qPrintable(lasciati[0]));
+        QVERIFY2(
+            QRegularExpression(u"^copia\\.zip\\.parziale-[A-Za-z0-9]{6}$"_s).match(lasciati[1]).hasMatch(),
+            qPrintable(lasciati[1]));
+        writeBytes(archivi.filePath(lasciati[0] + u"-journal"_s), "giornale della copia");
+        for (const QString& f : {u".zipAb12Cd"_s, u".zipAb12Cd.Ef34Gh"_s})
+            writeBytes(archivi.filePath(f), "archivio di una versione precedente");
+        const QStringList simili = {
+            u".copia-Ab12"_s, u".copia-Ab12Cd.bak"_s,         u".zipAb12Cd.Ef34G"_s,
+            u"zipAb12Cd"_s,   u"copia.zip.parziale-Ab_12C"_s, u"QD58VREL.db-journal"_s,
+            u".recupero"_s};
+        for (const QString& f : simili)
+            writeBytes(archivi.filePath(f), "di qualcun altro");
+
+        const QString altro = archivi.filePath(u"altro.zip"_s);
+        const QStringList prima = fileDi(archivi.path());
+        const pid_t vivo = fermoPrimaDi(altro, 1024, [&] { app::EseguiBackup(db.path(), altro); });
+        QVERIFY(vivo > 0);
+        auto ferma = qScopeGuard([vivo] { uccidi(vivo); });
+        QStringList suoi = nuovi(prima, fileDi(archivi.path()));
+        QCOMPARE(suoi.size(), 2);
+        suoi << suoi.filter(u".copia-"_s).first() + u"-journal"_s;
+        writeBytes(archivi.filePath(suoi.last()), "giornale della copia in corso");
+
+        QVERIFY(app::EseguiBackup(db.path(), archivio).ok);
+        QStringList attesi = simili + suoi + QStringList{u"copia.zip"_s};
+        attesi.sort();
+        QCOMPARE(fileDi(archivi.path()), attesi);
+
+        ferma.dismiss();
+        uccidi(vivo);
+        QVERIFY(app::EseguiBackup(db.path(), archivio).ok);
+        attesi = simili + QStringList{u"copia.zip"_s};
+        attesi.sort();
+        QCOMPARE(fileDi(archivi.path()), attesi);
+    }
+
+    // A restore killed while it keeps a copy of the current database leaves that copy unfinished in
+    // BackupDB and its extract beside the database: the next restore or the start-up removes both,
+    // but not the files of a backup still running in the database's folder, though nobody holds the
+    // database.
+    void leftoversOfAKilledRestore_data() {
+        QTest::addColumn<bool>("avvio");
+        QTest::newRow("next restore") << false;
+        QTest::newRow("start-up") << true;
+    }
+    void leftoversOfAKilledRestore() {
+        QFETCH(bool, avvio);
+        testsupport::TestDb db;
+        QVERIFY(
+            db.exec(u"INSERT INTO Domande (NumDoma, DenominazioneOp) SELECT i, 'Operatore ' || (i * 7919 "
+                    u"% 10007) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                    u"i < 2000) SELECT i FROM n)"_s));
+        {
+            QSqlDatabase d = db.database();
+            d.close();
+        }
+        const QString cartella = db.folder();
+        scriviImpostazioni(cartella, db.path());
+        QTemporaryDir archivi;
+        const QString archivio = archivi.filePath(u"copia.zip"_s);
+        QVERIFY(app::EseguiBackup(db.path(), archivio).ok);
+        const QString backupDB = cartella + u"/BackupDB"_s;
+        const QString copia = QDir(backupDB).filePath(u"QD58VREL.db"_s);
+
+        const QStringList prima = fileDi(cartella);
+        const pid_t ucciso =
+            fermoPrimaDi(copia, 0, [&] { app::EseguiRecupero(archivio, db.path(), backupDB); });
+        QVERIFY(ucciso > 0);
+        uccidi(ucciso);
+        const QStringList estratto = nuovi(prima, fileDi(cartella));
+        QCOMPARE(estratto.size(), 1);
+        QVERIFY2(estratto[0].startsWith(u".recupero"_s), qPrintable(estratto[0]));
+        QCOMPARE(fileDi(backupDB).size(), 1);
+        QVERIFY(fileDi(backupDB)[0].startsWith(u"QD58VREL.db.parziale-"_s));
+
+        const QString salvataggio = QDir(cartella).filePath(u"salvataggio.zip"_s);
+        const QStringList primaDelVivo = fileDi(cartella);
+        const pid_t vivo =
+            fermoPrimaDi(salvataggio, 1024, [&] { app::EseguiBackup(db.path(), salvataggio); });
+        QVERIFY(vivo > 0);
+        auto ferma = qScopeGuard([vivo] { uccidi(vivo); });
+        const QStringList suoi = nuovi(primaDelVivo, fileDi(cartella));
+        QCOMPARE(suoi.size(), 2);
+
+        if (avvio) {
+            Programma p(cartella);
+            QVERIFY2(p.avvia(), qPrintable(p.ui.shownTexts().join(u'\n')));
+        } else {
+            const app::RisultatoRecupero r = app::EseguiRecupero(archivio, db.path(), backupDB);
+            QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
+        }
+        const QStringList restano = fileDi(cartella);
+        QVERIFY2(!restano.contains(estratto[0]), qPrintable(restano.join(u' ')));
+        for (const QString& f : suoi)
+            QVERIFY2(restano.contains(f), qPrintable(f));
+        QCOMPARE(fileDi(backupDB), avvio ? QStringList() : QStringList{u"QD58VREL.db"_s});
     }
 
     void restore() {
@@ -295,15 +485,7 @@ private slots:
             d.close();
         }
         const QString cartella = db.folder();
-        {
-            core::IniFile ini;
-            ini.setNomeFile(cartella + u"/QD58VREL.INI"_s);
-            ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
-            ini.scrivi(u"Installazione"_s, u"PROVIDER"_s, u"QSQLITE"_s);
-            ini.scrivi(u"BaseDati"_s, u"Database"_s, db.path());
-            ini.scrivi(u"Help"_s, u"FILEHELP"_s, u"QD58VREL.INI"_s);
-            ini.scrivi(u"CONNESSIONE"_s, u"NREG"_s, u"https://server.example/nreg.asp"_s);
-        }
+        scriviImpostazioni(cartella, db.path());
         const QString server = u"QD58VREL ***SERVER***"_s;
         const QString bak = db.path() + u"_BAK"_s;
         {

@@ -1,14 +1,21 @@
 #include "ArchiviZip.h"
+#include "LimiteFile.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +23,17 @@ namespace {
 
 using testsupport::readBytes;
 using testsupport::writeBytes;
+
+bool zipStat(const QString& archivio, const QString& voce, zip_stat_t& st) {
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(archivio).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return false;
+    zip_stat_init(&st);
+    const bool ok = zip_stat(za, voce.toUtf8().constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE);
+    zip_discard(za);
+    return ok;
+}
 
 } // namespace
 
@@ -246,6 +264,77 @@ private slots:
         QVERIFY(!QFileInfo(destinazione).exists() || QFileInfo(destinazione).size() == 0);
         QVERIFY(files::unzipEntry(archivio, u"QD58VREL.db"_s, destinazione, 16 * 1024 * 1024));
         QCOMPARE(QFileInfo(destinazione).size(), 8 * 1024 * 1024);
+    }
+
+    // An archive the system refuses to write, in the library's own writes, says why in Italian (the
+    // library's words only as detail); an older archive stays whole and nothing is left beside it.
+    void writeRefusedBySystem_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<int>("codice");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("cosaFare");
+        const QString liberare = u"Liberare spazio sul disco della cartella %d e ripetere l'operazione."_s;
+        QTest::newRow("file size limit")
+            << u"limite"_s << EFBIG << u"file troppo grande per il disco"_s << liberare;
+        QTest::newRow("full disk") << u"disco"_s << ENOSPC << u"disco pieno"_s << liberare;
+        QTest::newRow("any other system error") << u"guasto"_s << EOVERFLOW
+                                                << u"errore di sistema %1 (%2)"_s.arg(EOVERFLOW).arg(
+                                                       QString::fromLocal8Bit(std::strerror(EOVERFLOW)))
+                                                << u"Verificare la cartella %d e ripetere l'operazione."_s;
+    }
+    void writeRefusedBySystem() {
+        QFETCH(QString, modo);
+        QFETCH(int, codice);
+        QFETCH(QString, motivo);
+        QFETCH(QString, cosaFare);
+        QTemporaryDir dir;
+        QByteArray dati;
+        for (int i = 0; i < 20000; ++i)
+            dati += "riga " + QByteArray::number(i * 7919 % 10007) + " della base dati\n";
+        const QString sorgente = dir.filePath(u"QD58VREL.db"_s);
+        writeBytes(sorgente, dati);
+        QString cartella = dir.filePath(u"archivi"_s);
+        QVERIFY(QDir().mkpath(cartella));
+        QProcess monta;
+        if (modo == u"disco") {
+            monta.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=32k"_s, u"tmpfs"_s, cartella});
+            if (!monta.waitForFinished(10000) || monta.exitStatus() != QProcess::NormalExit ||
+                monta.exitCode() != 0)
+                QSKIP("No small file system can be mounted here; the file size limit fails the same writes.");
+        }
+        const auto smonta = qScopeGuard([&] {
+            if (modo == u"disco")
+                QProcess::execute(u"umount"_s, {cartella});
+        });
+        const QString archivio = cartella + u"/copia.zip"_s;
+        writeBytes(archivio, "archivio precedente");
+        files::ZipResult r;
+        if (modo == u"limite") {
+            // Just below the end of the compressed entry, where the library has its last bytes
+            // still in its buffer and meets the refusal when it seeks back to the entry's header.
+            const QString prova = dir.filePath(u"prova.zip"_s);
+            QVERIFY(files::zipFiles(prova, {sorgente}));
+            zip_stat_t st;
+            QVERIFY(zipStat(prova, u"QD58VREL.db"_s, st));
+            const testsupport::LimiteFile limite(rlim_t(30 + 11 + st.comp_size - 16));
+            QFile::remove(prova);
+            QVERIFY(limite.ok());
+            r = files::zipFiles(archivio, {sorgente});
+        } else {
+            if (modo == u"guasto")
+                files::impostaGuastoScrittura(
+                    [codice](const QString&, qint64 scritti) { return scritti > 32 * 1024 ? codice : 0; });
+            r = files::zipFiles(archivio, {sorgente});
+            files::impostaGuastoScrittura({});
+        }
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, u"Impossibile scrivere il file "_s + archivio + u": "_s + motivo + u".\r\n"_s +
+                              QString(cosaFare).replace(u"%d"_s, cartella) +
+                              u"\r\nIl file che c'era prima è rimasto invariato."_s);
+        QCOMPARE(int(r.fault), int(files::ZipFault::Write));
+        QCOMPARE(r.systemError, codice);
+        QCOMPARE(readBytes(archivio), QByteArray("archivio precedente"));
+        QCOMPARE(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{u"copia.zip"_s});
     }
 
     // What is wrong with an archive that cannot be read comes back as data (the kind, the entry)

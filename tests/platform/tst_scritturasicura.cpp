@@ -177,8 +177,9 @@ private slots:
         const QString abbandonato = dir.filePath(u"Domanda.pdf.parziale-Ab3xYz"_s);
         const QString inCorso = dir.filePath(u"Domanda.pdf.parziale-Qw12Er"_s);
         const QString simile = dir.filePath(u"Domanda.pdf.parziale-lungo"_s);
+        const QString quasi = dir.filePath(u"Domanda.pdf.parziale-Ab 3.z"_s); // not six letters or digits
         const QString altro = dir.filePath(u"Domanda.pdf.backup"_s);
-        for (const QString& f : {abbandonato, inCorso, simile, altro})
+        for (const QString& f : {abbandonato, inCorso, simile, quasi, altro})
             writeBytes(f, "x");
         const int fd = ::open(QFile::encodeName(inCorso).constData(), O_RDONLY);
         QVERIFY(fd >= 0);
@@ -187,6 +188,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(abbandonato));
         QVERIFY(QFileInfo::exists(inCorso));
         QVERIFY(QFileInfo::exists(simile));
+        QVERIFY(QFileInfo::exists(quasi));
         QVERIFY(QFileInfo::exists(altro));
         ::close(fd);
         QCOMPARE(files::rimuoviScrittureInterrotte(dir.path()), 1);

@@ -1,12 +1,16 @@
 #include "platform/files/ScritturaSicura.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,6 +49,42 @@ bool stessoFile(int fd, const QByteArray& percorso) {
            a.st_ino == b.st_ino;
 }
 
+// Makes an empty file under a free name, `prefisso` and six letters or digits, and marks it as in
+// use. The descriptor holds the mark; -1 with `codice` set when the system refused.
+int creaSegnato(const QString& prefisso, int modo, QString& nome, int& codice) {
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        const QString candidato = prefisso + casuale();
+        const QByteArray n = QFile::encodeName(candidato);
+        // 0666: the umask gives the file the permissions of any file the user creates.
+        const int fd = ::open(n.constData(), modo | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            codice = errno;
+            return -1;
+        }
+        // A shared lock says "in use"; the removal of leftovers needs an exclusive one.
+        ::flock(fd, LOCK_SH);
+        if (!stessoFile(fd, n)) { // removed as a leftover before the lock: make another
+            ::close(fd);
+            continue;
+        }
+        nome = candidato;
+        return fd;
+    }
+    codice = EEXIST;
+    return -1;
+}
+
+// A name template of rimuoviResti as a pattern of the whole name.
+QRegularExpression modelloNome(const QString& modello) {
+    QString m = QRegularExpression::escape(modello);
+    m.replace(u"XXXXXX"_s, u"[A-Za-z0-9]{6}"_s);
+    if (m.startsWith(u"\\*"_s))
+        m = u".+"_s + m.mid(2);
+    return QRegularExpression(QRegularExpression::anchoredPattern(m));
+}
+
 void sincronizzaCartella(const QString& cartella) {
     const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -74,8 +114,12 @@ QString motivoErrore(int codice) {
     case EIO:
         return u"errore di lettura o scrittura sul disco"_s;
     default:
-        return u"errore di sistema %1"_s.arg(codice);
+        return erroreDiSistema(codice);
     }
+}
+
+QString erroreDiSistema(int codice) {
+    return u"errore di sistema %1 (%2)"_s.arg(codice).arg(QString::fromLocal8Bit(std::strerror(codice)));
 }
 
 QString messaggioScritturaFallita(const QString& destinazione, int codice) {
@@ -133,43 +177,36 @@ bool ScritturaSicura::apri() {
     m_errore.clear();
     if (const int g = guastoPer(m_destinazione, -1))
         return fallisci(g);
-    for (int tentativo = 0; tentativo < 100; ++tentativo) {
-        const QString nome = m_destinazione + Segno + casuale();
-        const QByteArray n = QFile::encodeName(nome);
-        // 0666: the umask gives the file the permissions of any file the user creates.
-        const int fd = ::open(n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return fallisci(errno);
-        }
-        // A shared lock says "being written"; the removal of leftovers needs an exclusive one.
-        ::flock(fd, LOCK_SH);
-        if (!stessoFile(fd, n)) { // removed as a leftover before the lock: make another
-            ::close(fd);
-            continue;
-        }
-        m_fd = fd;
-        m_temporaneo = nome;
-        return true;
-    }
-    return fallisci(EEXIST);
+    int codice = 0;
+    m_fd = creaSegnato(m_destinazione + Segno, O_WRONLY, m_temporaneo, codice);
+    if (m_fd < 0)
+        return fallisci(codice);
+    return true;
 }
 
 bool ScritturaSicura::scrivi(const QByteArray& dati) {
+    return scriviBlocchi(-1, dati.constData(), dati.size());
+}
+
+bool ScritturaSicura::scriviIn(qint64 posizione, const char* dati, qint64 quanti) {
+    return scriviBlocchi(posizione, dati, quanti);
+}
+
+bool ScritturaSicura::scriviBlocchi(qint64 posizione, const char* p, qint64 resto) {
     if (m_fd < 0)
         return false;
-    const char* p = dati.constData();
-    qint64 resto = dati.size();
     while (resto > 0) {
         const qint64 blocco = qMin<qint64>(resto, 1 << 20);
         if (guasto()) {
             struct stat st {};
             ::fstat(m_fd, &st);
-            if (const int g = guastoPer(m_destinazione, qint64(st.st_size) + blocco))
+            const qint64 fine =
+                posizione < 0 ? qint64(st.st_size) + blocco : qMax<qint64>(st.st_size, posizione + blocco);
+            if (const int g = guastoPer(m_destinazione, fine))
                 return fallisci(g);
         }
-        const ssize_t n = ::write(m_fd, p, size_t(blocco));
+        const ssize_t n = posizione < 0 ? ::write(m_fd, p, size_t(blocco))
+                                        : ::pwrite(m_fd, p, size_t(blocco), off_t(posizione));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -179,6 +216,8 @@ bool ScritturaSicura::scrivi(const QByteArray& dati) {
             return fallisci(ENOSPC);
         p += n;
         resto -= n;
+        if (posizione >= 0)
+            posizione += n;
     }
     return true;
 }
@@ -256,21 +295,78 @@ QString copiaFileSicura(const QString& sorgente, const QString& destinazione) {
     return {};
 }
 
-int rimuoviScrittureInterrotte(const QString& cartella) {
+FileInUso::FileInUso(QString prefisso)
+    : m_prefisso(std::move(prefisso)) {}
+
+FileInUso::~FileInUso() {
+    // Only while the name is still this file's: a caller may have renamed it by itself.
+    const QByteArray n = QFile::encodeName(m_percorso);
+    if (m_fd >= 0 && stessoFile(m_fd, n))
+        ::unlink(n.constData());
+    if (m_fd >= 0)
+        ::close(m_fd); // the mark goes with the file
+}
+
+bool FileInUso::crea() {
+    m_fd = creaSegnato(m_prefisso, O_RDONLY, m_percorso, m_codice);
+    return m_fd >= 0;
+}
+
+bool FileInUso::rinomina(const QString& destinazione) {
+    if (::rename(QFile::encodeName(m_percorso).constData(), QFile::encodeName(destinazione).constData()) !=
+        0) {
+        m_codice = errno;
+        return false;
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    return true;
+}
+
+int rimuoviResti(const QString& cartella, const QStringList& modelli) {
+    QList<QRegularExpression> nomi;
+    for (const QString& m : modelli)
+        nomi << modelloNome(m);
+    const auto resto = [&nomi](const QString& nome) {
+        return std::any_of(nomi.cbegin(), nomi.cend(),
+                           [&nome](const QRegularExpression& e) { return e.match(nome).hasMatch(); });
+    };
+    const QDir d(cartella);
+    const QDateTime vecchi = QDateTime::currentDateTime().addSecs(-3600);
+    const QString Giornale = u"-journal"_s;
     int rimossi = 0;
-    const QStringList nomi = QDir(cartella).entryList({u"*"_s + Segno + QString(LunghezzaCasuale, u'?')},
-                                                      QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& nome : nomi) {
-        const QByteArray n = QFile::encodeName(QDir(cartella).filePath(nome));
-        const int fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+    const QStringList tutti = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& nome : tutti) {
+        if (nome.endsWith(Giornale)) {
+            // A journal whose file is gone belongs to nothing that runs.
+            const QString suo = nome.chopped(Giornale.size());
+            if (resto(suo) && !QFileInfo::exists(d.filePath(suo)) && QFile::remove(d.filePath(nome)))
+                ++rimossi;
             continue;
-        // Only a file no program is writing can be locked exclusively.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stessoFile(fd, n) && ::unlink(n.constData()) == 0)
+        }
+        if (!resto(nome))
+            continue;
+        const QByteArray n = QFile::encodeName(d.filePath(nome));
+        const int fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
+        bool via = false;
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            // Only a file no program marks as in use can be locked exclusively.
+            via = stessoFile(fd, n);
+        else if (fd < 0 || errno != EWOULDBLOCK)
+            // No lock to ask: what is old enough was left behind.
+            via = QFileInfo(d.filePath(nome)).lastModified() < vecchi;
+        if (via && ::unlink(n.constData()) == 0) {
             ++rimossi;
-        ::close(fd);
+            QFile::remove(d.filePath(nome + Giornale));
+        }
+        if (fd >= 0)
+            ::close(fd);
     }
     return rimossi;
+}
+
+int rimuoviScrittureInterrotte(const QString& cartella) {
+    return rimuoviResti(cartella, {u"*"_s + Segno + u"XXXXXX"_s});
 }
 
 void impostaGuastoScrittura(GuastoScrittura g) {

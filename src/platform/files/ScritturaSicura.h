@@ -2,13 +2,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace files {
 
 // The cause of a failed file operation in the user's words: "disco pieno", "cartella di sola
-// lettura", ... (`codice` is the system's error number).
+// lettura", ... (`codice` is the system's error number); any other number as erroreDiSistema says it.
 QString motivoErrore(int codice);
+
+// A system error that has no words of its own: "errore di sistema <n> (<the system's text>)".
+QString erroreDiSistema(int codice);
 
 // What a write that failed says to the user: which file, why, what to do, and that the file
 // that was there before is unchanged.
@@ -28,6 +32,8 @@ public:
 
     bool apri();
     bool scrivi(const QByteArray& dati);
+    // Writes at a given offset of the temporary file, for writers that go back to fill in a header.
+    bool scriviIn(qint64 posizione, const char* dati, qint64 quanti);
     // The temporary file's path, valid between apri() and the end of concludi().
     QString percorsoTemporaneo() const { return m_temporaneo; }
     // Flushes, closes, checks and renames. `verifica` returns an empty text when the file is good.
@@ -41,6 +47,7 @@ public:
 private:
     bool fallisci(int codice);
     void scarta();
+    bool scriviBlocchi(qint64 posizione, const char* dati, qint64 quanti); // posizione -1: at the end
 
     QString m_destinazione;
     QString m_temporaneo;
@@ -57,8 +64,38 @@ QString scriviFileSicuro(const QString& destinazione, const QByteArray& contenut
 // when the copy is in place.
 QString copiaFileSicura(const QString& sorgente, const QString& destinazione);
 
-// Removes from `cartella` the temporary files of writes whose program is no longer running
-// (those of a write still under way elsewhere are locked and stay). How many were removed.
+// A temporary file that the program works on, marked as in use as long as the object lives by
+// the same shared lock as ScritturaSicura's temporary files, so that the removal of leftovers
+// spares it. Made empty under a free name, `prefisso` followed by six letters or digits; removed
+// when the object ends unless it was renamed (here, or by the caller).
+class FileInUso final {
+public:
+    explicit FileInUso(QString prefisso);
+    ~FileInUso();
+    FileInUso(const FileInUso&) = delete;
+    FileInUso& operator=(const FileInUso&) = delete;
+
+    bool crea(); // false: codice() holds the system's error number
+    const QString& percorso() const { return m_percorso; }
+    int codice() const { return m_codice; }
+    // Renames the file over `destinazione`; from then on it is no temporary file of ours.
+    bool rinomina(const QString& destinazione);
+
+private:
+    QString m_prefisso;
+    QString m_percorso;
+    int m_fd = -1;
+    int m_codice = 0;
+};
+
+// Removes from `cartella` what writes that no longer run left behind: the files whose name is
+// exactly one of `modelli` ("XXXXXX" stands for the six letters or digits of a temporary name, a
+// leading "*" for any name) and that can be locked exclusively, which a file still in use cannot.
+// Where the file system gives no lock, such a file goes once it is an hour old. The database
+// journal of a leftover ("<name>-journal") goes with it. How many leftovers were removed.
+int rimuoviResti(const QString& cartella, const QStringList& modelli);
+
+// The same for the temporary files of ScritturaSicura.
 int rimuoviScrittureInterrotte(const QString& cartella);
 
 // Tests only: before every create and every write the hook may answer a system error number

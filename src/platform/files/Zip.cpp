@@ -5,12 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -76,7 +75,7 @@ QString readReason(int code) {
     case 0:
         return u"errore di lettura sul disco"_s;
     default:
-        return u"errore di sistema %1"_s.arg(code);
+        return erroreDiSistema(code);
     }
 }
 
@@ -144,17 +143,76 @@ ZipResult openFailure(int code, const QString& archivePath) {
     return r;
 }
 
-// The library's error in writing an archive: a refusal of the system is told as any failed write.
+// The library's error in writing an archive, other than a write the system refused (the output
+// tells that itself): a file to archive that the system does not let it read, or the library's own
+// trouble, said in Italian with the library's words as detail.
 ZipResult writeFailure(zip_error_t* err, const QString& archivePath) {
     ZipResult r = fromLibrary(err);
-    if (r.systemError != 0 && r.fault != ZipFault::Read) {
-        r.fault = ZipFault::Write;
-        r.error = messaggioScritturaFallita(archivePath, r.systemError);
+    const QString archive = u'"' + native(archivePath) + u'"';
+    if (r.systemError != 0) {
+        r.fault = ZipFault::Read;
+        r.error = u"Impossibile scrivere l'archivio "_s + archive +
+                  u": un file da archiviare non si può leggere ("_s + readReason(r.systemError) +
+                  u").\r\nVerificare il disco e ripetere l'operazione."_s;
     } else {
-        r.error =
-            u"Impossibile scrivere l'archivio \""_s + native(archivePath) + u"\" ("_s + r.detail + u")."_s;
+        r.error = u"Impossibile scrivere l'archivio "_s + archive +
+                  u".\r\nRipetere l'operazione.\r\nDettaglio tecnico: "_s + r.detail;
     }
     return r;
+}
+
+// Where the library writes the archive: the temporary file of a ScritturaSicura, so that the
+// archive reaches the disk and replaces the old one as any file the user relies on, and stays
+// marked as in use while it is written.
+struct Uscita {
+    ScritturaSicura& file;
+    zip_uint64_t posizione = 0;
+    zip_uint64_t fine = 0;
+    bool rifiutata = false; // the system refused a write: file.errore() tells it
+    zip_error_t errore{};
+};
+
+zip_int64_t scriviUscita(void* stato, void* dati, zip_uint64_t quanti, zip_source_cmd_t comando) {
+    Uscita& u = *static_cast<Uscita*>(stato);
+    switch (comando) {
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    case ZIP_SOURCE_STAT:
+        // A new archive: there is nothing to read before it is written.
+        zip_error_set(&u.errore, ZIP_ER_READ, ENOENT);
+        return -1;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&u.errore, dati, quanti);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        u.posizione = u.fine = 0;
+        return 0;
+    case ZIP_SOURCE_WRITE:
+        if (!u.file.scriviIn(qint64(u.posizione), static_cast<const char*>(dati), qint64(quanti))) {
+            u.rifiutata = true;
+            zip_error_set(&u.errore, ZIP_ER_WRITE, u.file.codice());
+            return -1;
+        }
+        u.posizione += quanti;
+        u.fine = std::max(u.fine, u.posizione);
+        return zip_int64_t(quanti);
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t nuova =
+            zip_source_seek_compute_offset(u.posizione, u.fine, dati, quanti, &u.errore);
+        if (nuova < 0)
+            return -1;
+        u.posizione = zip_uint64_t(nuova);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return zip_int64_t(u.posizione);
+    case ZIP_SOURCE_COMMIT_WRITE: // the flush and the rename follow zip_close
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    default:
+        zip_error_set(&u.errore, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
 }
 
 zip_t* openForReading(const QString& archivePath, ZipResult& result) {
@@ -184,58 +242,53 @@ ZipResult zipFiles(const QString& archivePath, const QList<ZipItem>& items) {
             return r;
         }
 
-    // A free name beside the target, so the final rename stays on one file system.
-    QString tempPath;
-    {
-        QTemporaryFile reserve(QFileInfo(archivePath).absolutePath() + u"/.zipXXXXXX"_s);
-        if (!reserve.open()) {
-            const int code = errno;
-            ZipResult r = failure(messaggioScritturaFallita(archivePath, code));
-            r.fault = ZipFault::Write;
-            r.systemError = code;
-            r.detail = reserve.errorString();
-            return r;
-        }
-        tempPath = reserve.fileName();
-    }
-    QFile::remove(tempPath);
-
-    int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(tempPath).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    // Written beside the target, so that the final rename stays on one file system.
+    ScritturaSicura file(archivePath);
+    const auto refused = [&file](const QString& detail = {}) {
+        ZipResult r = failure(file.errore());
+        r.fault = ZipFault::Write;
+        r.systemError = file.codice();
+        r.detail = detail;
+        return r;
+    };
+    if (!file.apri())
+        return refused();
+    Uscita uscita{file};
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* out = zip_source_function_create(scriviUscita, &uscita, &err);
+    zip_t* za = out ? zip_open_from_source(out, ZIP_CREATE, &err) : nullptr;
     if (!za) {
-        zip_error_t err;
-        zip_error_init_with_code(&err, code);
         ZipResult r = writeFailure(&err, archivePath);
         zip_error_fini(&err);
+        if (out)
+            zip_source_free(out);
         return r;
     }
+    zip_error_fini(&err);
+    const auto libraryFailure = [&](zip_error_t* e) {
+        return uscita.rifiutata ? refused(QString::fromLocal8Bit(zip_error_strerror(e)))
+                                : writeFailure(e, archivePath);
+    };
     for (const ZipItem& f : items) {
         zip_source_t* src = zip_source_file(za, QFile::encodeName(f.path).constData(), 0, -1);
         const QByteArray name = f.name.toUtf8();
         if (!src || zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            ZipResult r = writeFailure(zip_get_error(za), archivePath);
+            ZipResult r = libraryFailure(zip_get_error(za));
             if (src)
                 zip_source_free(src);
             zip_discard(za);
-            QFile::remove(tempPath);
             return r;
         }
     }
     if (zip_close(za) < 0) {
-        ZipResult r = writeFailure(zip_get_error(za), archivePath);
+        ZipResult r = libraryFailure(zip_get_error(za));
         zip_discard(za);
-        QFile::remove(tempPath);
         return r;
     }
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(archivePath).constData()) !=
-        0) {
-        const int code = errno;
-        QFile::remove(tempPath);
-        ZipResult r = failure(messaggioScritturaFallita(archivePath, code));
-        r.fault = ZipFault::Write;
-        r.systemError = code;
-        return r;
-    }
+    // Flushed to disk before it replaces the old archive, then the folder's entry too.
+    if (!file.concludi())
+        return refused();
     return {};
 }
 

@@ -29,8 +29,9 @@ struct ZipResult {
 };
 
 // Writes a zip archive holding the given files under their own names, without folders.
-// The archive is written whole into a temporary file beside it and then renamed over the
-// target, so an existing archive is replaced only by a complete one.
+// The archive is written whole into a temporary file beside it (ScritturaSicura's, marked as in
+// use meanwhile), flushed to disk and then renamed over the target, so an existing archive is
+// replaced only by a complete one.
 ZipResult zipFiles(const QString& archivePath, const QStringList& files);
 
 // One file to archive under a name of its own.

@@ -395,6 +395,13 @@ private slots:
             << u"<table><tr><td>a</td></tr>"_s +
                    u"<table><tr><td>b</td></tr></table>"_s.repeated(LimiteLivelli) + u"</table>"_s
             << LimiteLivelli + 1;
+        // The deepest table is not always the first one of its level.
+        const QString breve = u"<table border=\"1\"><tr><td>breve</td></tr></table>"_s;
+        QTest::newRow("a shallow table before a deep one")
+            << breve + annidate(LimiteLivelli + 1) << LimiteLivelli + 1;
+        QTest::newRow("a shallow table before a deep one in a cell")
+            << u"<table border=\"1\"><tr><td>"_s + breve + annidate(LimiteLivelli) + u"</td></tr></table>"_s
+            << LimiteLivelli + 1;
     }
     void deeplyNestedTablesAreRefused() {
         QFETCH(QString, html);

@@ -208,7 +208,8 @@ const QList<ScritturaDiretta>& scrittureDirette() {
         {"area plan reset", [](db::Connection& c) { return legacy::AzzeraSchedaPFA(c, 7); }},
         {"area plan saved",
          [](db::Connection& c) {
-             return legacy::SalvaSchedaPFA(c, 7, {u"ALTRO"_s, legacy::AreaPFA::Professionale, u"DESCR"_s});
+             return legacy::SalvaSchedaPFA(c, 7, legacy::SchedaPFA{},
+                                           {u"ALTRO"_s, legacy::AreaPFA::Professionale, u"DESCR"_s});
          }},
         {"area plan areas cleared",
          [](db::Connection& c) {

@@ -114,6 +114,22 @@ void rigaPulsanti(QGridLayout* g, int riga, QWidget* conferma, QWidget* esci) {
     g->addLayout(b, riga, 0, 1, 2);
 }
 
+// How long a restore waits for another program that is writing the database.
+constexpr int AttesaAnnullamentoMs = 2000;
+
+std::function<void()>& dopoSostituzione() {
+    static std::function<void()> azione;
+    return azione;
+}
+
+// The current database could not be brought back to its committed state before the restore.
+QString MessaggioModificaNonAnnullata(const db::Status& st, const QString& database) {
+    return u"Prima di essere sostituita, la base dati corrente va riportata all'ultimo stato salvato "
+           u"(un programma che si è interrotto può avervi lasciato una modifica a metà), ma non è stato "
+           u"possibile.\r\n"_s +
+           data::MessaggioErrore(st, database);
+}
+
 } // namespace
 
 QString NomeArchivioBackup(const QString& scelto) {
@@ -247,6 +263,13 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
             return {EsitoRecupero::DatabaseDanneggiato, v.error};
         return {EsitoRecupero::DatabaseNonValido, v.error};
     }
+    // A writer that died may have left half a change in the current file, and its journal beside
+    // it: the copy below must hold the committed state, and the journal must never meet the
+    // restored file. Through the engine directly: a connection of ours would wait for our own lock.
+    if (const db::Status st = data::AnnullaModificaInterrotta(database, AttesaAnnullamentoMs); !st.ok()) {
+        QFile::remove(temporaneo);
+        return {EsitoRecupero::ModificaInterrotta, MessaggioModificaNonAnnullata(st, database)};
+    }
     if (!cartellaCopia.isEmpty() && QFileInfo(database).isFile()) {
         const QString copia = QDir(cartellaCopia).filePath(nomeDb);
         if (!QDir().mkpath(cartellaCopia) || !files::copyFile(database, copia)) {
@@ -258,15 +281,21 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     // Other workstations must open the restored file as they opened the old one.
     if (QFileInfo(database).isFile())
         QFile::setPermissions(temporaneo, QFile::permissions(database));
+    // What the old file left beside it goes before the restored file takes its name.
+    QFile::remove(database + u"-journal"_s);
+    QFile::remove(database + u"-wal"_s);
+    QFile::remove(database + u"-shm"_s);
     if (!rinomina(temporaneo, database)) {
         QFile::remove(temporaneo);
         return {EsitoRecupero::ErroreScrittura, u"Impossibile sostituire "_s + database};
     }
-    // A journal left by the replaced file must never be applied to the restored one.
-    QFile::remove(database + u"-journal"_s);
-    QFile::remove(database + u"-wal"_s);
-    QFile::remove(database + u"-shm"_s);
+    if (dopoSostituzione())
+        dopoSostituzione()();
     return {};
+}
+
+void impostaDopoSostituzione(std::function<void()> azione) {
+    dopoSostituzione() = std::move(azione);
 }
 
 bool RicaricaContestoDopoRecupero(core::AppState& state, core::Services& services) {

@@ -31,7 +31,6 @@
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +119,26 @@ constexpr int AttesaAnnullamentoMs = 2000;
 std::function<void()>& dopoSostituzione() {
     static std::function<void()> azione;
     return azione;
+}
+
+// A size for the user: KB below a megabyte, else MB with one decimal; rounded up or down as asked,
+// so that what is needed never reads as what is free.
+QString dimensioneLeggibile(qint64 byte, bool perEccesso) {
+    constexpr qint64 Kb = 1024;
+    constexpr qint64 Mb = 1024 * 1024;
+    const auto dividi = [perEccesso](qint64 a, qint64 b) { return perEccesso ? (a + b - 1) / b : a / b; };
+    if (byte < Mb)
+        return QString::number(dividi(byte, Kb)) + u" KB"_s;
+    const qint64 decimi = dividi(byte * 10, Mb);
+    return QString::number(decimi / 10) + u',' + QString::number(decimi % 10) + u" MB"_s;
+}
+
+// An archive's database that the disk of the database's folder cannot hold beside the current one.
+QString MessaggioSpazioInsufficiente(const QString& cartellaDb, qint64 necessario, qint64 libero) {
+    return u"Sul disco della cartella "_s + QDir::toNativeSeparators(cartellaDb) +
+           u" non c'è spazio sufficiente per estrarre la base dati dell'archivio: servono "_s +
+           dimensioneLeggibile(necessario, true) + u", sono liberi "_s + dimensioneLeggibile(libero, false) +
+           u".\r\nLiberare spazio sul disco e ripetere il recupero."_s;
 }
 
 // The current database could not be brought back to its committed state before the restore.
@@ -236,6 +255,14 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
                                      QDir::toNativeSeparators(cartellaDb) + u": "_s +
                                      files::motivoErrore(codice) + u'.'};
     };
+    // The extract stands beside the current database until the rename: it needs its whole size
+    // free. An entry beyond any database of ours is the extraction's to refuse.
+    qint64 dimensione = -1;
+    if (const files::ZipResult r = files::zipEntrySize(archivio, voce, dimensione); !r)
+        return {EsitoRecupero::ArchivioIllegibile, r.error};
+    if (const qint64 libero = QStorageInfo(cartellaDb).bytesAvailable();
+        dimensione <= DimensioneMassimaRecupero && libero >= 0 && dimensione > libero)
+        return {EsitoRecupero::ErroreScrittura, MessaggioSpazioInsufficiente(cartellaDb, dimensione, libero)};
     // Extracted beside the database, so the final rename is one step on one file system.
     QString temporaneo;
     {
@@ -245,11 +272,8 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
         t.setAutoRemove(false);
         temporaneo = t.fileName();
     }
-    // No entry may take more than the disk holds, nor more than any database of ours could.
-    const qint64 libero = QStorageInfo(cartellaDb).bytesAvailable();
-    const qint64 limite =
-        std::min(DimensioneMassimaRecupero, libero > 0 ? libero : DimensioneMassimaRecupero);
-    if (const files::ZipResult r = files::unzipEntry(archivio, voce, temporaneo, limite); !r) {
+    if (const files::ZipResult r = files::unzipEntry(archivio, voce, temporaneo, DimensioneMassimaRecupero);
+        !r) {
         QFile::remove(temporaneo);
         if (r.fault == files::ZipFault::Write)
             return estrazioneFallita(r.systemError);

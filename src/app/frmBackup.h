@@ -55,8 +55,9 @@ inline constexpr qint64 DimensioneMassimaRecupero = qint64(2) * 1024 * 1024 * 10
 // (wherever it stands in the archive) is extracted beside the database, checked whole, and then
 // renamed over it in one step. Before the current file is read or replaced, a change that a writer
 // which died left half-made in it is rolled back; with cartellaCopia set, the current file is then
-// copied there. Refused while another program holds the database, and when the rollback fails.
-// On any failure the current database is left as it was. The connection must be closed.
+// copied there. Refused while another program holds the database, when the disk of its folder
+// cannot hold the extract, and when the rollback fails. On any failure the current database is
+// left as it was. The connection must be closed.
 RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database,
                                  const QString& cartellaCopia);
 // Tests only: run right after the restored file has taken the database's name, as if the program

@@ -1,5 +1,6 @@
 #include "ArchiviZip.h"
 #include "BaseDatiDanneggiata.h"
+#include "DiscoPiccolo.h"
 #include "LimiteFile.h"
 #include "ScriptedUi.h"
 #include "ScrittoreContinuo.h"
@@ -29,9 +30,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cerrno>
 #include <csignal>
@@ -171,6 +174,16 @@ void modificaInterrotta(BackupFixture& f) {
         f.db.path(), u"INSERT INTO Domande (NumDoma) SELECT i FROM (WITH RECURSIVE n(i) AS (SELECT 2 UNION "
                      u"ALL SELECT i + 1 FROM n WHERE i < 300) SELECT i FROM n)"_s);
     QVERIFY2(errore.isEmpty(), qPrintable(errore));
+}
+
+// The archive with the uncompressed size of its first entry, in the central directory, changed to
+// `dimensione`: what an archive says of its entry, not its data.
+QByteArray conDimensioneDichiarata(QByteArray zip, quint32 dimensione) {
+    const qsizetype centrale = zip.indexOf(QByteArrayLiteral("PK\x01\x02"));
+    if (centrale < 0 || centrale + 28 > zip.size())
+        return {};
+    qToLittleEndian(dimensione, zip.data() + centrale + 24);
+    return zip;
 }
 
 } // namespace
@@ -636,6 +649,90 @@ private slots:
         }
         QSqlDatabase::removeDatabase(u"altra"_s);
         QCOMPARE(domande(f.db.path()), u"1,2"_s);
+    }
+
+    // A sound archive whose database the disk of the database's folder cannot hold beside the
+    // current one: the user is told how much is needed and how much is free, not that the archive
+    // is invalid. With just the room, the restore goes on.
+    void restoreIntoANearlyFullDisk_data() {
+        QTest::addColumn<int>("percento"); // the free space, in hundredths of the entry's size
+        QTest::addColumn<int>("pagine");   // and so many pages of 4 KB more, or fewer
+        QTest::newRow("20 KB free") << 0 << 5;
+        QTest::newRow("half the room") << 50 << 0;
+        QTest::newRow("one page short") << 100 << -1;
+        QTest::newRow("just the room") << 100 << 0;
+    }
+    void restoreIntoANearlyFullDisk() {
+        QFETCH(int, percento);
+        QFETCH(int, pagine);
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray salvato = contenuto(f.db.path());
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, salvato}}));
+        const qint64 dimensione = salvato.size();
+        const testsupport::DiscoPiccolo disco(f.archivi.filePath(u"disco"_s), 4 * dimensione);
+        if (!disco.montato())
+            QSKIP("No small file system can be mounted here.");
+        // The current database, on that disk, differs from the archive's.
+        QVERIFY(QSqlQuery(f.db.database()).exec(u"DELETE FROM Domande"_s));
+        const QString database = f.archivi.filePath(u"disco/QD58VREL.db"_s);
+        QVERIFY(QFile::copy(f.db.path(), database));
+        const qint64 voluto = dimensione * percento / 100 / 4096 * 4096 + pagine * 4096;
+        const bool entra = voluto >= dimensione;
+        {
+            QFile riempitivo(f.archivi.filePath(u"disco/riempitivo"_s));
+            QVERIFY(riempitivo.open(QIODevice::WriteOnly));
+            QVERIFY(riempitivo.write(QByteArray(QStorageInfo(disco.punto()).bytesAvailable() - voluto, 'x')) >
+                    0);
+        }
+        f.ini.scrivi(u"BaseDati"_s, u"Database"_s, database);
+        const qint64 libero = QStorageInfo(QFileInfo(database).absolutePath()).bytesAvailable();
+        QCOMPARE(libero, voluto);
+        const QByteArray prima = contenuto(database);
+
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+        click(w, u"cmdSfogliaZip");
+        if (entra)
+            f.ui.expectBox(RecuperoRiuscito, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        else
+            f.ui.expectBox(
+                u"Recupero fallito\r\nSul disco della cartella "_s + QFileInfo(database).absolutePath() +
+                    u" non c'è spazio sufficiente per estrarre la base dati dell'archivio: servono "
+                    u"%1 KB, sono liberi %2 KB.\r\nLiberare spazio sul disco e ripetere il recupero."
+                    u"\r\nLa base dati corrente non è stata modificata."_s.arg((dimensione + 1023) / 1024)
+                        .arg(libero / 1024),
+                {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        click(w, u"cmdConfermaZip");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(contenuto(database), entra ? salvato : prima);
+        QCOMPARE(fileCartella(QFileInfo(database).absolutePath()),
+                 (QStringList{u"QD58VREL.db"_s, u"riempitivo"_s}));
+    }
+
+    // An entry beyond the largest database a restore takes is still an invalid archive, whatever
+    // the disk holds.
+    void entryBeyondTheLimitIsRefused() {
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QString sano = f.archivio(u"sano.zip"_s);
+        QVERIFY(scriviArchivio(sano, {{u"QD58VREL.db"_s, contenuto(f.db.path())}}, true));
+        const QString archivio = f.archivio(u"enorme.zip"_s);
+        {
+            QFile a(archivio);
+            QVERIFY(a.open(QIODevice::WriteOnly));
+            const QByteArray zip = conDimensioneDichiarata(contenuto(sano), 3000000000U);
+            QVERIFY(!zip.isEmpty());
+            a.write(zip);
+        }
+        recuperoRifiutato(
+            f, archivio, false,
+            u"Recupero fallito\r\nIl file QD58VREL.db dell'archivio è troppo grande (oltre 2048 MB): "
+            u"l'archivio non è valido.\r\nLa base dati corrente non è stata modificata. Scegliere "
+            u"un altro archivio di salvataggio."_s);
     }
 
     // A restore cut short leaves its hidden extract behind: the next restore removes it.

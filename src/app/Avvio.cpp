@@ -169,9 +169,10 @@ bool Avvio::ControllaFileIni() {
         Frm_Impostazioni impostazioni(m_state, m_s);
         if (m_s.ui->showModal(&impostazioni) == RisultatoInterrompi)
             return termina(0);
-        m_s.FileINI->scrivi(u"Installazione"_s, u"Tipo"_s, m_state.TipoInstallazione);
-        m_s.FileINI->scrivi(u"BaseDati"_s, u"Database"_s, m_state.PercorsoDB);
-        m_s.FileINI->scrivi(u"BaseDati"_s, u"NFileDB"_s, m_state.NomeFileDB);
+        // In one write: a start that finds the type finds the database too.
+        m_s.FileINI->scrivi({{u"Installazione"_s, u"Tipo"_s, m_state.TipoInstallazione},
+                             {u"BaseDati"_s, u"Database"_s, m_state.PercorsoDB},
+                             {u"BaseDati"_s, u"NFileDB"_s, m_state.NomeFileDB}});
     } else if (m_state.TipoInstallazione != u"StandAlone" && m_state.TipoInstallazione != u"Multiutenza") {
         chiudiSplash();
         m_s.ui->msgBox(QStringList{u"E' stata rilevata una situazione anomala in fase di inizializzazione."_s,

@@ -30,7 +30,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -111,6 +110,42 @@ void rigaPulsanti(QGridLayout* g, int riga, QWidget* conferma, QWidget* esci) {
     b->addWidget(conferma);
     b->addWidget(esci);
     g->addLayout(b, riga, 0, 1, 2);
+}
+
+// How long a restore waits for another program that is writing the database.
+constexpr int AttesaAnnullamentoMs = 2000;
+
+std::function<void()>& dopoSostituzione() {
+    static std::function<void()> azione;
+    return azione;
+}
+
+// A size for the user: KB below a megabyte, else MB with one decimal; rounded up or down as asked,
+// so that what is needed never reads as what is free.
+QString dimensioneLeggibile(qint64 byte, bool perEccesso) {
+    constexpr qint64 Kb = 1024;
+    constexpr qint64 Mb = 1024 * 1024;
+    const auto dividi = [perEccesso](qint64 a, qint64 b) { return perEccesso ? (a + b - 1) / b : a / b; };
+    if (byte < Mb)
+        return QString::number(dividi(byte, Kb)) + u" KB"_s;
+    const qint64 decimi = dividi(byte * 10, Mb);
+    return QString::number(decimi / 10) + u',' + QString::number(decimi % 10) + u" MB"_s;
+}
+
+// An archive's database that the disk of the database's folder cannot hold beside the current one.
+QString MessaggioSpazioInsufficiente(const QString& cartellaDb, qint64 necessario, qint64 libero) {
+    return u"Sul disco della cartella "_s + QDir::toNativeSeparators(cartellaDb) +
+           u" non c'è spazio sufficiente per estrarre la base dati dell'archivio: servono "_s +
+           dimensioneLeggibile(necessario, true) + u", sono liberi "_s + dimensioneLeggibile(libero, false) +
+           u".\r\nLiberare spazio sul disco e ripetere il recupero."_s;
+}
+
+// The current database could not be brought back to its committed state before the restore.
+QString MessaggioModificaNonAnnullata(const db::Status& st, const QString& database) {
+    return u"Prima di essere sostituita, la base dati corrente va riportata all'ultimo stato salvato "
+           u"(un programma che si è interrotto può avervi lasciato una modifica a metà), ma non è stato "
+           u"possibile.\r\n"_s +
+           data::MessaggioErrore(st, database);
 }
 
 } // namespace
@@ -210,17 +245,22 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
                                      QDir::toNativeSeparators(cartellaDb) + u": "_s +
                                      files::motivoErrore(codice) + u'.'};
     };
+    // The extract stands beside the current database until the rename: it needs its whole size
+    // free. An entry beyond any database of ours is the extraction's to refuse.
+    qint64 dimensione = -1;
+    if (const files::ZipResult r = files::zipEntrySize(archivio, voce, dimensione); !r)
+        return {EsitoRecupero::ArchivioIllegibile, r.error};
+    if (const qint64 libero = QStorageInfo(cartellaDb).bytesAvailable();
+        dimensione <= DimensioneMassimaRecupero && libero >= 0 && dimensione > libero)
+        return {EsitoRecupero::ErroreScrittura, MessaggioSpazioInsufficiente(cartellaDb, dimensione, libero)};
     // Extracted beside the database, so the final rename is one step on one file system.
     // Marked as in use until it is renamed into place, so that no one takes it for a leftover.
     files::FileInUso estratto(cartellaDb + u"/.recupero"_s);
     if (!estratto.crea())
         return estrazioneFallita(estratto.codice());
     const QString temporaneo = estratto.percorso();
-    // No entry may take more than the disk holds, nor more than any database of ours could.
-    const qint64 libero = QStorageInfo(cartellaDb).bytesAvailable();
-    const qint64 limite =
-        std::min(DimensioneMassimaRecupero, libero > 0 ? libero : DimensioneMassimaRecupero);
-    if (const files::ZipResult r = files::unzipEntry(archivio, voce, temporaneo, limite); !r) {
+    if (const files::ZipResult r = files::unzipEntry(archivio, voce, temporaneo, DimensioneMassimaRecupero);
+        !r) {
         QFile::remove(temporaneo);
         if (r.fault == files::ZipFault::Write)
             return estrazioneFallita(r.systemError);
@@ -234,6 +274,13 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
             return {EsitoRecupero::DatabaseDanneggiato, v.error};
         return {EsitoRecupero::DatabaseNonValido, v.error};
     }
+    // A writer that died may have left half a change in the current file, and its journal beside
+    // it: the copy below must hold the committed state, and the journal must never meet the
+    // restored file. Through the engine directly: a connection of ours would wait for our own lock.
+    if (const db::Status st = data::AnnullaModificaInterrotta(database, AttesaAnnullamentoMs); !st.ok()) {
+        QFile::remove(temporaneo);
+        return {EsitoRecupero::ModificaInterrotta, MessaggioModificaNonAnnullata(st, database)};
+    }
     if (!cartellaCopia.isEmpty() && QFileInfo(database).isFile()) {
         const QString copia = QDir(cartellaCopia).filePath(nomeDb);
         if (!QDir().mkpath(cartellaCopia) || !files::copyFile(database, copia)) {
@@ -245,15 +292,21 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     // Other workstations must open the restored file as they opened the old one.
     if (QFileInfo(database).isFile())
         QFile::setPermissions(temporaneo, QFile::permissions(database));
+    // What the old file left beside it goes before the restored file takes its name.
+    QFile::remove(database + u"-journal"_s);
+    QFile::remove(database + u"-wal"_s);
+    QFile::remove(database + u"-shm"_s);
     if (!rinomina(temporaneo, database)) {
         QFile::remove(temporaneo);
         return {EsitoRecupero::ErroreScrittura, u"Impossibile sostituire "_s + database};
     }
-    // A journal left by the replaced file must never be applied to the restored one.
-    QFile::remove(database + u"-journal"_s);
-    QFile::remove(database + u"-wal"_s);
-    QFile::remove(database + u"-shm"_s);
+    if (dopoSostituzione())
+        dopoSostituzione()();
     return {};
+}
+
+void impostaDopoSostituzione(std::function<void()> azione) {
+    dopoSostituzione() = std::move(azione);
 }
 
 bool RicaricaContestoDopoRecupero(core::AppState& state, core::Services& services) {

@@ -41,6 +41,7 @@ enum class EsitoRecupero {
     DatabaseDanneggiato, // the entry is the program's database, with pages that cannot be read
     StrutturaDiversa,    // a database whose tables, columns or views are not the program's
     BaseDatiInUso,       // another program holds the database
+    ModificaInterrotta,  // a change left half-made in the current database could not be rolled back
     ErroreScrittura,     // the copy or the replacement failed
 };
 struct RisultatoRecupero {
@@ -52,11 +53,16 @@ inline constexpr qint64 DimensioneMassimaRecupero = qint64(2) * 1024 * 1024 * 10
 
 // Puts the database file back from an archive: only the entry named as the database file
 // (wherever it stands in the archive) is extracted beside the database, checked whole, and then
-// renamed over it in one step. With cartellaCopia set, the current file is first copied there.
-// Refused while another program holds the database. On any failure the current database is
+// renamed over it in one step. Before the current file is read or replaced, a change that a writer
+// which died left half-made in it is rolled back; with cartellaCopia set, the current file is then
+// copied there. Refused while another program holds the database, when the disk of its folder
+// cannot hold the extract, and when the rollback fails. On any failure the current database is
 // left as it was. The connection must be closed.
 RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& database,
                                  const QString& cartellaCopia);
+// Tests only: run right after the restored file has taken the database's name, as if the program
+// ended there. An empty function removes it.
+void impostaDopoSostituzione(std::function<void()> azione);
 
 // After a restore: the current application is kept when the restored file holds it, else chosen
 // as at start; the user is told when it changed. False on a database error.

@@ -234,10 +234,19 @@ bool frmOpzioni::SalvaOpzioni() {
 
     core::UserSettings& us = *m_services.userSettings;
     if (m_installazioneModificata) {
+        // The type and the database in one write: a start never finds one without the other.
         core::IniFile& ini = *m_services.FileINI;
-        ini.scrivi(u"Installazione"_s, u"Tipo"_s,
-                   optMultiutenza->isChecked() ? u"Multiutenza"_s : u"StandAlone"_s);
-        ini.scrivi(u"BaseDati"_s, u"Database"_s, database);
+        if (!ini.scrivi({{u"Installazione"_s, u"Tipo"_s,
+                          optMultiutenza->isChecked() ? u"Multiutenza"_s : u"StandAlone"_s},
+                         {u"BaseDati"_s, u"Database"_s, database}})) {
+            ui.msgBox(u"Impossibile scrivere le impostazioni di installazione nel file "_s +
+                          QDir::toNativeSeparators(ini.NomeFile()) +
+                          u": le impostazioni non sono state modificate.\r\nControllare che la cartella "
+                          u"del programma sia scrivibile e che il suo disco non sia pieno, poi salvare di "
+                          u"nuovo."_s,
+                      ui::Buttons::Ok, ui::Icon::Critical, TitoloSalvataggio);
+            return false;
+        }
     }
     us.setValue(u"E-Mail"_s, txtEmail->text());
     if (optServVRK->isChecked())

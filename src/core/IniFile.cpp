@@ -122,23 +122,31 @@ QString IniFile::leggi(const QString& sezione, const QString& chiave, const QStr
 }
 
 bool IniFile::scrivi(const QString& sezione, const QString& chiave, const QString& valore) {
-    const QStringView nomeSezione = trimBlanks(sezione);
-    const QStringView nomeChiave = trimBlanks(chiave);
-    if (m_nomeFile.isEmpty() || nomeSezione.isEmpty() || nomeChiave.isEmpty())
+    return scrivi(QList<Voce>{{sezione, chiave, valore}});
+}
+
+bool IniFile::scrivi(const QList<Voce>& voci) {
+    if (m_nomeFile.isEmpty() || voci.isEmpty())
         return false;
     QStringList lines = files::readLines(m_nomeFile).value_or(QStringList());
-    // A line break in the value would split the entry and spoil the file.
-    QString riga = valore;
-    riga.replace(u'\r', u' ').replace(u'\n', u' ');
-    const QString entry = nomeChiave.toString() + u'=' + riga;
-    const Location loc = locate(lines, nomeSezione, nomeChiave);
-    if (loc.key >= 0) {
-        lines[loc.key] = entry;
-    } else if (loc.section >= 0) {
-        lines.insert(loc.lastEntry + 1, entry);
-    } else {
-        lines.append(u'[' + nomeSezione.toString() + u']');
-        lines.append(entry);
+    for (const Voce& v : voci) {
+        const QStringView nomeSezione = trimBlanks(v.sezione);
+        const QStringView nomeChiave = trimBlanks(v.chiave);
+        if (nomeSezione.isEmpty() || nomeChiave.isEmpty())
+            return false;
+        // A line break in the value would split the entry and spoil the file.
+        QString riga = v.valore;
+        riga.replace(u'\r', u' ').replace(u'\n', u' ');
+        const QString entry = nomeChiave.toString() + u'=' + riga;
+        const Location loc = locate(lines, nomeSezione, nomeChiave);
+        if (loc.key >= 0) {
+            lines[loc.key] = entry;
+        } else if (loc.section >= 0) {
+            lines.insert(loc.lastEntry + 1, entry);
+        } else {
+            lines.append(u'[' + nomeSezione.toString() + u']');
+            lines.append(entry);
+        }
     }
     if (!files::writeLines(m_nomeFile, lines))
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace core {
@@ -28,6 +29,15 @@ public:
     // The same on a given section, leaving Sezione() alone.
     QString leggi(const QString& sezione, const QString& chiave, const QString& predefinito = {}) const;
     bool scrivi(const QString& sezione, const QString& chiave, const QString& valore);
+
+    struct Voce {
+        QString sezione;
+        QString chiave;
+        QString valore;
+    };
+    // Several keys in one rewrite of the file, so that they change together: after a failure none
+    // of them has changed.
+    bool scrivi(const QList<Voce>& voci);
 
 private:
     QString m_programFolder;

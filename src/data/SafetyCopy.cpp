@@ -124,8 +124,11 @@ db::Status copiaPagine(const QString& da, const QString& a, int attesaMs) {
         sqlite3_close(copia);
         sqlite3_close(sorgente);
     });
+    // Read-write, so that the engine can roll back what a writer that died left half-written: a
+    // read-only connection cannot, and fails on such a journal. A journal whose writer is alive is
+    // not touched; the engine's locks tell the two apart.
     if (const int rc =
-            sqlite3_open_v2(QFile::encodeName(da).constData(), &sorgente, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_open_v2(QFile::encodeName(da).constData(), &sorgente, SQLITE_OPEN_READWRITE, nullptr);
         rc != SQLITE_OK)
         return erroreSqlite(sorgente, rc);
     sqlite3_busy_timeout(sorgente, attesaMs);
@@ -149,6 +152,32 @@ db::Status copiaPagine(const QString& da, const QString& a, int attesaMs) {
 }
 
 } // namespace
+
+db::Status AnnullaModificaInterrotta(const QString& database, int attesaMs) {
+    if (!QFileInfo(database).isFile())
+        return {};
+    sqlite3* conn = nullptr;
+    const auto chiudi = qScopeGuard([&] { sqlite3_close(conn); });
+    if (const int rc =
+            sqlite3_open_v2(QFile::encodeName(database).constData(), &conn, SQLITE_OPEN_READWRITE, nullptr);
+        rc != SQLITE_OK)
+        return erroreSqlite(conn, rc);
+    sqlite3_busy_timeout(conn, attesaMs);
+    // The first read takes the file's shared lock, and there the engine rolls a hot journal back.
+    int rc = sqlite3_exec(conn, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // The write lock, taken and given back, tells a journal that another program is still writing.
+    if (rc == SQLITE_OK && sqlite3_db_readonly(conn, "main") == 0) {
+        rc = sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // A file the engine does not read as a database has no committed state to go back to.
+    if (const int primario = rc & 0xff; primario == SQLITE_NOTADB || primario == SQLITE_CORRUPT)
+        return {};
+    if (rc != SQLITE_OK)
+        return erroreSqlite(conn, rc);
+    return {};
+}
 
 db::Status VerificaIntegrita(const QString& percorso, bool completa) {
     return conFile(percorso, QString(), [&](QSqlDatabase& db) -> db::Status {

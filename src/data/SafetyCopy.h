@@ -13,12 +13,20 @@ namespace data {
 
 // A copy of the database file taken through the database engine, so that it is consistent even
 // while other programs write to it: written into a hidden temporary file beside destinazione,
-// checked, and only then renamed over destinazione. attesaMs bounds the wait for a writer.
+// checked, and only then renamed over destinazione. attesaMs bounds the wait for a writer. A change
+// that a writer which died left half-made in the database is rolled back there first, by the engine.
 db::Status CopiaCoerente(const QString& database, const QString& destinazione, int attesaMs = 10000);
 
 // The same copy, checked, written into `file`: an empty temporary file that the caller made and
 // keeps marked as in use (files::FileInUso). Nothing is renamed.
 db::Status CopiaCoerenteNelFile(const QString& database, const QString& file, int attesaMs = 10000);
+
+// Brings the database file back to its last committed state before it is read or replaced: the
+// engine rolls back, on a read-write connection of its own, a change that a program which died left
+// half-written (its journal beside the file). Fails while another program writes the file (after
+// attesaMs), and where the rollback cannot be written (read-only file or folder, disk error); the
+// files are then as they were. A file the engine does not read as a database is no failure here.
+db::Status AnnullaModificaInterrotta(const QString& database, int attesaMs);
 
 // Checks a database file, opened read-only: the quick check of its structure (without the columns'
 // constraints), or the full integrity check.

@@ -1,8 +1,10 @@
 #include "ArchiviZip.h"
 #include "BaseDatiDanneggiata.h"
+#include "DiscoPiccolo.h"
 #include "LimiteFile.h"
 #include "ScriptedUi.h"
 #include "ScrittoreContinuo.h"
+#include "ScrittoreInterrotto.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "TestWidgets.h"
@@ -26,13 +28,18 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cerrno>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using testsupport::ScriptedUi;
@@ -117,6 +124,66 @@ void recuperoRifiutato(BackupFixture& f, const QString& archivio, bool copiaCorr
     QCOMPARE(contenuto(f.db.path()), prima);
     QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
     QVERIFY(!QFile::exists(QDir(f.prog.path()).filePath(u"BackupDB"_s)));
+}
+
+// The applications of a database ("1,2,3"; "+ qd_zavorra" where that table is there too) once it
+// passes the full integrity check, else what is wrong. Opened read-write, as the program opens it:
+// a journal left beside the file is applied first.
+QString domande(const QString& path) {
+    QString esito;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"domande"_s);
+        db.setDatabaseName(path);
+        QSqlQuery q(db);
+        if (!db.open())
+            esito = db.lastError().text();
+        else if (!q.exec(u"PRAGMA integrity_check"_s) || !q.next())
+            esito = q.lastError().text();
+        else if (q.value(0).toString() != u"ok")
+            esito = u"integrity_check: "_s + q.value(0).toString();
+        else if (!q.exec(u"SELECT (SELECT group_concat(NumDoma) FROM (SELECT NumDoma FROM Domande ORDER BY "
+                         u"NumDoma)), (SELECT count(*) FROM sqlite_master WHERE name = 'qd_zavorra')"_s) ||
+                 !q.next())
+            esito = q.lastError().text();
+        else
+            esito = q.value(0).toString() + (q.value(1).toInt() > 0 ? u" + qd_zavorra"_s : QString());
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"domande"_s);
+    return esito;
+}
+
+// An archive whose database holds application `numDoma` alone.
+QString archivioConDomanda(BackupFixture& f, int numDoma) {
+    TestDb altro;
+    if (!altro.insert(u"Domande"_s, {{u"NumDoma"_s, numDoma}}))
+        return {};
+    const QString archivio = f.archivio(u"domanda%1.zip"_s.arg(numDoma));
+    return scriviArchivio(archivio, {{u"QD58VREL.db"_s, contenuto(altro.path())}}) ? archivio : QString();
+}
+
+// The fixture's database holds application 1, committed; then a workstation dies while it adds
+// applications 2 to 300: the file holds pages of that change, the journal beside it their committed
+// content.
+void modificaInterrotta(BackupFixture& f) {
+    QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+    // Its next read would roll the journal back.
+    f.db.database().close();
+    const QString errore = testsupport::lasciaModificaInterrotta(
+        f.db.path(), u"INSERT INTO Domande (NumDoma) SELECT i FROM (WITH RECURSIVE n(i) AS (SELECT 2 UNION "
+                     u"ALL SELECT i + 1 FROM n WHERE i < 300) SELECT i FROM n)"_s);
+    QVERIFY2(errore.isEmpty(), qPrintable(errore));
+}
+
+// The archive with the uncompressed size of its first entry, in the central directory, changed to
+// `dimensione`: what an archive says of its entry, not its data.
+QByteArray conDimensioneDichiarata(QByteArray zip, quint32 dimensione) {
+    const qsizetype centrale = zip.indexOf(QByteArrayLiteral("PK\x01\x02"));
+    if (centrale < 0 || centrale + 28 > zip.size())
+        return {};
+    qToLittleEndian(dimensione, zip.data() + centrale + 24);
+    return zip;
 }
 
 } // namespace
@@ -262,7 +329,7 @@ private slots:
             click(w, u"cmdConfermaBak");
             files::impostaGuastoScrittura({});
         } else {
-            const LimiteFile limite(rlim_t(QFileInfo(f.db.path()).size() / 2 + 100));
+            const testsupport::LimiteFile limite(rlim_t(QFileInfo(f.db.path()).size() / 2 + 100));
             QVERIFY(limite.ok());
             click(w, u"cmdConfermaBak");
         }
@@ -439,7 +506,7 @@ private slots:
         QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, prima}}));
         app::RisultatoRecupero r;
         {
-            const LimiteFile limite(rlim_t(prima.size() / 2));
+            const testsupport::LimiteFile limite(rlim_t(prima.size() / 2));
             QVERIFY(limite.ok());
             r = app::EseguiRecupero(archivio, f.db.path(), {});
         }
@@ -448,6 +515,224 @@ private slots:
                                   u": file troppo grande per il disco."_s);
         QCOMPARE(contenuto(f.db.path()), prima);
         QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+    }
+
+    // A workstation died while it wrote, and left its journal beside the database: the restore lets
+    // the engine roll that change back first, so the copy kept in "BackupDB" holds the committed
+    // database, and the restored file is the archive's whatever happens next.
+    void restoreAfterADeadWriter_data() {
+        QTest::addColumn<bool>("keepCopy");
+        QTest::newRow("replace") << false;
+        QTest::newRow("replace and keep a copy") << true;
+    }
+    void restoreAfterADeadWriter() {
+        QFETCH(bool, keepCopy);
+        BackupFixture f;
+        const QString archivio = archivioConDomanda(f, 5);
+        QVERIFY(!archivio.isEmpty());
+        modificaInterrotta(f);
+        const QString cartellaCopia = QDir(f.prog.path()).filePath(u"BackupDB"_s);
+        const app::RisultatoRecupero r =
+            app::EseguiRecupero(archivio, f.db.path(), keepCopy ? cartellaCopia : QString());
+        QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+        QCOMPARE(domande(f.db.path()), u"5"_s);
+        if (keepCopy)
+            QCOMPARE(domande(QDir(cartellaCopia).filePath(u"QD58VREL.db"_s)), u"1"_s);
+    }
+
+    // The restore is the cure for a current file the engine cannot read as a sound database: there
+    // is nothing to roll back there, and the file goes, kept as it was in "BackupDB".
+    void restoreOverADamagedDatabase_data() {
+        QTest::addColumn<QString>("danno");
+        QTest::newRow("pages overwritten") << u"pagine"_s;
+        QTest::newRow("header overwritten") << u"intestazione"_s;
+        QTest::newRow("not a database") << u"testo"_s;
+    }
+    void restoreOverADamagedDatabase() {
+        QFETCH(QString, danno);
+        BackupFixture f;
+        const QString archivio = archivioConDomanda(f, 5);
+        QVERIFY(!archivio.isEmpty());
+        f.db.database().close();
+        if (danno == u"pagine") {
+            QVERIFY(testapp::danneggiaBaseDati(f.db.path()));
+        } else {
+            QFile d(f.db.path());
+            QVERIFY(d.open(QIODevice::ReadWrite));
+            if (danno == u"testo")
+                QVERIFY(d.resize(0));
+            QCOMPARE(d.write(QByteArray(100, 'x')), qint64(100));
+        }
+        const QByteArray danneggiato = contenuto(f.db.path());
+        const QString cartellaCopia = QDir(f.prog.path()).filePath(u"BackupDB"_s);
+        const app::RisultatoRecupero r = app::EseguiRecupero(archivio, f.db.path(), cartellaCopia);
+        QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
+        QCOMPARE(domande(f.db.path()), u"5"_s);
+        QCOMPARE(contenuto(QDir(cartellaCopia).filePath(u"QD58VREL.db"_s)), danneggiato);
+    }
+
+    // The same restore ended by a kill right after the restored file took the database's name: the
+    // next start opens the archive's database, and no journal of the old file applies to it.
+    void restoreKilledRightAfterTheRename() {
+        BackupFixture f;
+        const QString archivio = archivioConDomanda(f, 5);
+        QVERIFY(!archivio.isEmpty());
+        modificaInterrotta(f);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            app::impostaDopoSostituzione([] { ::raise(SIGKILL); });
+            app::EseguiRecupero(archivio, f.db.path(), {});
+            ::_exit(0);
+        }
+        QVERIFY(pid > 0);
+        int stato = 0;
+        ::waitpid(pid, &stato, 0);
+        QVERIFY2(WIFSIGNALED(stato), "the restore ended before it replaced the database");
+        QCOMPARE(domande(f.db.path()), u"5"_s);
+    }
+
+    // A backup of that database holds the committed state; the engine rolled the dead writer's
+    // change back in the database too.
+    void backupAfterADeadWriter() {
+        BackupFixture f;
+        modificaInterrotta(f);
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        const app::EsitoBackup e = app::EseguiBackup(f.db.path(), archivio);
+        QVERIFY2(e.ok, qPrintable(e.dettaglio));
+        const QString estratto = f.archivio(u"estratto.db"_s);
+        QVERIFY(files::unzipEntry(archivio, u"QD58VREL.db"_s, estratto));
+        QCOMPARE(domande(estratto), u"1"_s);
+        QCOMPARE(fileCartella(f.db.folder()), QStringList{u"QD58VREL.db"_s});
+        QCOMPARE(domande(f.db.path()), u"1"_s);
+    }
+
+    // While another program is in the middle of writing the database, its journal is no leftover:
+    // the restore is refused, removes nothing and says why; the writer's change then lands whole.
+    void restoreRefusedWhileAnotherProgramWrites() {
+        BackupFixture f;
+        const QString archivio = archivioConDomanda(f, 5);
+        QVERIFY(!archivio.isEmpty());
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        {
+            // Not a connection of the program: it leaves the program's own lock free.
+            QSqlDatabase altra = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"altra"_s);
+            altra.setDatabaseName(f.db.path());
+            QVERIFY(altra.open());
+            QSqlQuery q(altra);
+            QVERIFY(q.exec(u"BEGIN IMMEDIATE"_s));
+            QVERIFY(q.exec(u"INSERT INTO Domande (NumDoma) VALUES (2)"_s));
+            const QByteArray prima = contenuto(f.db.path());
+            app::frmBackup w(f.state, f.services);
+            w.show();
+            child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+            click(w, u"optAll");
+            f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+            click(w, u"cmdSfogliaZip");
+            f.ui.expectBox(
+                u"Recupero fallito\r\nPrima di essere sostituita, la base dati corrente va riportata "
+                u"all'ultimo stato salvato (un programma che si è interrotto può avervi lasciato una "
+                u"modifica a metà), ma non è stato possibile.\r\nLa base dati \""_s +
+                    f.db.path() +
+                    u"\" è in uso da parte di un altro programma o di un'altra postazione.\nAttendere "
+                    u"qualche istante e riprovare; se il problema persiste, chiudere il programma "
+                    u"sulle altre postazioni.\r\nLa base dati corrente non è stata modificata."_s,
+                {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+            click(w, u"cmdConfermaZip");
+            QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+            QCOMPARE(contenuto(f.db.path()), prima);
+            QCOMPARE(fileCartella(f.db.folder()), (QStringList{u"QD58VREL.db"_s, u"QD58VREL.db-journal"_s}));
+            QVERIFY(!QFile::exists(QDir(f.prog.path()).filePath(u"BackupDB"_s)));
+            QVERIFY(q.exec(u"COMMIT"_s));
+            q.finish();
+            altra.close();
+        }
+        QSqlDatabase::removeDatabase(u"altra"_s);
+        QCOMPARE(domande(f.db.path()), u"1,2"_s);
+    }
+
+    // A sound archive whose database the disk of the database's folder cannot hold beside the
+    // current one: the user is told how much is needed and how much is free, not that the archive
+    // is invalid. With just the room, the restore goes on.
+    void restoreIntoANearlyFullDisk_data() {
+        QTest::addColumn<int>("percento"); // the free space, in hundredths of the entry's size
+        QTest::addColumn<int>("pagine");   // and so many pages of 4 KB more, or fewer
+        QTest::newRow("20 KB free") << 0 << 5;
+        QTest::newRow("half the room") << 50 << 0;
+        QTest::newRow("one page short") << 100 << -1;
+        QTest::newRow("just the room") << 100 << 0;
+    }
+    void restoreIntoANearlyFullDisk() {
+        QFETCH(int, percento);
+        QFETCH(int, pagine);
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QByteArray salvato = contenuto(f.db.path());
+        const QString archivio = f.archivio(u"copia.zip"_s);
+        QVERIFY(scriviArchivio(archivio, {{u"QD58VREL.db"_s, salvato}}));
+        const qint64 dimensione = salvato.size();
+        const testsupport::DiscoPiccolo disco(f.archivi.filePath(u"disco"_s), 4 * dimensione);
+        if (!disco.montato())
+            QSKIP("No small file system can be mounted here.");
+        // The current database, on that disk, differs from the archive's.
+        QVERIFY(QSqlQuery(f.db.database()).exec(u"DELETE FROM Domande"_s));
+        const QString database = f.archivi.filePath(u"disco/QD58VREL.db"_s);
+        QVERIFY(QFile::copy(f.db.path(), database));
+        const qint64 voluto = dimensione * percento / 100 / 4096 * 4096 + pagine * 4096;
+        const bool entra = voluto >= dimensione;
+        {
+            QFile riempitivo(f.archivi.filePath(u"disco/riempitivo"_s));
+            QVERIFY(riempitivo.open(QIODevice::WriteOnly));
+            QVERIFY(riempitivo.write(QByteArray(QStorageInfo(disco.punto()).bytesAvailable() - voluto, 'x')) >
+                    0);
+        }
+        f.ini.scrivi(u"BaseDati"_s, u"Database"_s, database);
+        const qint64 libero = QStorageInfo(QFileInfo(database).absolutePath()).bytesAvailable();
+        QCOMPARE(libero, voluto);
+        const QByteArray prima = contenuto(database);
+
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        child<QTabWidget>(w, u"SSTab1")->setCurrentIndex(1);
+        f.ui.expectOpenFile(u"File di Archivio"_s, archivio);
+        click(w, u"cmdSfogliaZip");
+        if (entra)
+            f.ui.expectBox(RecuperoRiuscito, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        else
+            f.ui.expectBox(
+                u"Recupero fallito\r\nSul disco della cartella "_s + QFileInfo(database).absolutePath() +
+                    u" non c'è spazio sufficiente per estrarre la base dati dell'archivio: servono "
+                    u"%1 KB, sono liberi %2 KB.\r\nLiberare spazio sul disco e ripetere il recupero."
+                    u"\r\nLa base dati corrente non è stata modificata."_s.arg((dimensione + 1023) / 1024)
+                        .arg(libero / 1024),
+                {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        click(w, u"cmdConfermaZip");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QCOMPARE(contenuto(database), entra ? salvato : prima);
+        QCOMPARE(fileCartella(QFileInfo(database).absolutePath()),
+                 (QStringList{u"QD58VREL.db"_s, u"riempitivo"_s}));
+    }
+
+    // An entry beyond the largest database a restore takes is still an invalid archive, whatever
+    // the disk holds.
+    void entryBeyondTheLimitIsRefused() {
+        BackupFixture f;
+        QVERIFY(f.db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        const QString sano = f.archivio(u"sano.zip"_s);
+        QVERIFY(scriviArchivio(sano, {{u"QD58VREL.db"_s, contenuto(f.db.path())}}, true));
+        const QString archivio = f.archivio(u"enorme.zip"_s);
+        {
+            QFile a(archivio);
+            QVERIFY(a.open(QIODevice::WriteOnly));
+            const QByteArray zip = conDimensioneDichiarata(contenuto(sano), 3000000000U);
+            QVERIFY(!zip.isEmpty());
+            a.write(zip);
+        }
+        recuperoRifiutato(
+            f, archivio, false,
+            u"Recupero fallito\r\nIl file QD58VREL.db dell'archivio è troppo grande (oltre 2048 MB): "
+            u"l'archivio non è valido.\r\nLa base dati corrente non è stata modificata. Scegliere "
+            u"un altro archivio di salvataggio."_s);
     }
 
     // A restore cut short leaves its hidden extract behind: the next restore removes it.

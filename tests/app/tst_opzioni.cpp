@@ -1,4 +1,5 @@
 #include "BaseDatiDanneggiata.h"
+#include "LimiteFile.h"
 #include "ScriptedUi.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
@@ -12,6 +13,7 @@
 #include "data/Schema.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +203,47 @@ private slots:
             QVERIFY2(f.user.value(key).isNull(), qPrintable(key));
         QVERIFY(!f.state.OpzAumenta);
         QVERIFY(f.ui.shownBoxes().size() == 1);
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
+    // A settings file that cannot be replaced keeps the installation type and the database as they
+    // were, both, and the user is told; nothing else of the save is stored.
+    void unwritableSettingsChangeNothing() {
+        OptionsFixture f;
+        testsupport::TestDb t;
+        const QString percorso = f.dir.filePath(u"una cartella dal nome piuttosto lungo/QD58VREL.db"_s);
+        QVERIFY(QDir().mkpath(QFileInfo(percorso).absolutePath()));
+        QVERIFY(QFile::copy(t.path(), percorso));
+        f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
+        f.ini.scrivi(u"BaseDati"_s, u"Database"_s, u"/vecchio.db"_s);
+        const auto leggiIni = [&f] {
+            QFile i(f.ini.NomeFile());
+            return i.open(QIODevice::ReadOnly) ? i.readAll() : QByteArray("<missing>");
+        };
+        const QByteArray prima = leggiIni();
+        app::frmOpzioni w(f.state, f.services);
+        w.show();
+        type(w, u"txtEmail", u"mario@esempio.it"_s);
+        click(w, u"optMultiutenza");
+        type(w, u"txtDatabase", percorso);
+        click(w, u"ckAumenta");
+        f.ui.expectBox(
+            u"Impossibile scrivere le impostazioni di installazione nel file "_s + f.ini.NomeFile() +
+                u": le impostazioni non sono state modificate.\r\nControllare che la cartella del "
+                u"programma sia scrivibile e che il suo disco non sia pieno, poi salvare di nuovo."_s,
+            u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        {
+            // Room for the longer type alone, not for the longer database path besides.
+            const testsupport::LimiteFile limite(rlim_t(prima.size() + 1));
+            QVERIFY(limite.ok());
+            QVERIFY(!w.SalvaOpzioni());
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(leggiIni(), prima);
+        QCOMPARE(QDir(f.dir.path()).entryList({u"QD58VREL.INI*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{u"QD58VREL.INI"_s});
+        for (const QString& key : {u"E-Mail"_s, u"OptAumenta"_s})
+            QVERIFY2(f.user.value(key).isNull(), qPrintable(key));
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
     }
 

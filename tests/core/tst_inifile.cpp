@@ -1,8 +1,10 @@
+#include "LimiteFile.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "core/IniFile.h"
 #include "core/UserSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +158,45 @@ private slots:
         QVERIFY(p & QFileDevice::ReadOwner);
         QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                        QFileDevice::WriteOther)));
+    }
+
+    // Several keys go in with one replacement of the file: all of them, or none when it fails.
+    void severalKeysInOneWrite() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"QD58VREL.INI"_s);
+        writeBytes(path, "[Installazione]\r\n"
+                         "Tipo=StandAlone\r\n"
+                         "\r\n"
+                         "[BaseDati]\r\n"
+                         "Database=/vecchio.db\r\n");
+        const QByteArray prima = readBytes(path);
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(path);
+        const QList<core::IniFile::Voce> voci{
+            {u"Installazione"_s, u"Tipo"_s, u"Multiutenza"_s},
+            {u"basedati"_s, u"database"_s, u"/una/cartella/lunga/QD58VREL.db"_s},
+            {u"BaseDati"_s, u"NFileDB"_s, u"QD58VREL.db"_s},
+            {u"Help"_s, u"FILEHELP"_s, u"help/indice.html"_s}};
+        {
+            // Room for the first change alone.
+            const testsupport::LimiteFile limite(rlim_t(prima.size() + 1));
+            QVERIFY(limite.ok());
+            QVERIFY(!ini.scrivi(voci));
+        }
+        QCOMPARE(readBytes(path), prima);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"QD58VREL.INI"_s});
+        // A key without a name spoils the whole write.
+        QVERIFY(!ini.scrivi({voci.first(), {u"BaseDati"_s, u" "_s, u"x"_s}}));
+        QCOMPARE(readBytes(path), prima);
+        QVERIFY(ini.scrivi(voci));
+        QCOMPARE(readBytes(path), QByteArray("[Installazione]\r\n"
+                                             "Tipo=Multiutenza\r\n"
+                                             "\r\n"
+                                             "[BaseDati]\r\n"
+                                             "database=/una/cartella/lunga/QD58VREL.db\r\n"
+                                             "NFileDB=QD58VREL.db\r\n"
+                                             "[Help]\r\n"
+                                             "FILEHELP=help/indice.html\r\n"));
     }
 
     void failedWriteReportsZero() {

@@ -110,6 +110,12 @@ bool writeLines(const QString& path, const QStringList& lines) {
             return false;
         }
     }
+    // commit() does not see a failure of its own flush in every Qt version, and would then put a
+    // file cut short in place of the old one.
+    if (!f.flush()) {
+        f.cancelWriting();
+        return false;
+    }
     return f.commit();
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -388,6 +389,22 @@ ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const
         zip_error_fini(&err);
         QFile::remove(destPath);
     }
+    zip_discard(za);
+    return r;
+}
+
+ZipResult zipEntrySize(const QString& archivePath, const QString& entryName, qint64& size) {
+    size = -1;
+    ZipResult r;
+    zip_t* za = openForReading(archivePath, r);
+    if (!za)
+        return r;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(za, entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS, &st) != 0)
+        r = readFailure(zip_get_error(za), archivePath, entryName);
+    else if (st.valid & ZIP_STAT_SIZE)
+        size = qint64(qMin<zip_uint64_t>(st.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
     zip_discard(za);
     return r;
 }

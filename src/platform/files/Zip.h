@@ -51,6 +51,9 @@ ZipResult zipEntries(const QString& archivePath, QStringList& entries);
 ZipResult unzipEntry(const QString& archivePath, const QString& entryName, const QString& destPath,
                      qint64 maxBytes = 0);
 
+// The size an entry (by its stored name) takes once extracted, as the archive records it.
+ZipResult zipEntrySize(const QString& archivePath, const QString& entryName, qint64& size);
+
 // The stored name of the entry whose file name (the part after the last "/" or "\") equals
 // fileName, case-insensitively; empty when there is none.
 QString findZipEntry(const QStringList& entries, const QString& fileName);

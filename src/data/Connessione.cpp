@@ -47,9 +47,10 @@ QString NomeServerDa(const QString& indirizzo) {
 }
 
 void AzzeraImpostazioni(core::IniFile& fileIni) {
-    fileIni.scrivi(u"BaseDati"_s, u"Database"_s, QString());
-    fileIni.scrivi(u"BaseDati"_s, u"NFileDB"_s, QString());
-    fileIni.scrivi(u"Installazione"_s, u"Tipo"_s, QString());
+    // Together, so that a stop halfway never leaves a type without its database.
+    fileIni.scrivi({{u"BaseDati"_s, u"Database"_s, QString()},
+                    {u"BaseDati"_s, u"NFileDB"_s, QString()},
+                    {u"Installazione"_s, u"Tipo"_s, QString()}});
 }
 
 bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<db::Connection::Mode> modo) {

@@ -94,9 +94,11 @@ public:
     virtual DatiVerificaCorso datiVerifica() const = 0;
     // The shown stored edition as it was read with its stored lines (the save compares with it).
     virtual LetturaEdizione edizioneLetta() const = 0;
-    // After a successful write: reads the edition again as stored, so that what was read is what
-    // was written. False when it could not be read and the user gave up (reported).
-    virtual bool rileggiScritta() = 0;
+    // After a successful write: the edition as the write left it, read inside its transaction,
+    // becomes what the sheet holds as read (its lines only when the sheet has them). The controls
+    // already show it; a reading after the commit could hold another workstation's change that
+    // they do not show, and the next save would write over it.
+    virtual void adottaScritta(const LetturaEdizione& scritta) = 0;
     // The shown stored edition's expense lines could not be read: says so and offers to read them
     // again; true when they are now on the sheet.
     virtual bool rileggiSpese() { return false; }
@@ -137,9 +139,10 @@ public:
     [[nodiscard]] virtual db::Status inserisci(QString& corso) = 0;
     // Deletes the stored edition with every row that depends on it, in one transaction.
     [[nodiscard]] virtual db::Status elimina(bool& trovata) = 0;
-    // After aggiorna() or reinserisci() succeeded: what the sheet holds as read becomes what is
-    // stored now, so that the next change test and save compare with it. False when it could not
-    // be read back and the user gave up (reported): the sheet is then left.
+    // After aggiorna() or reinserisci() succeeded: what the sheet holds as read becomes what was
+    // read before plus what this write stored, so that the next change test and save compare with
+    // it (never another workstation's change stored after the write). False when it could not be
+    // had and the user gave up (reported): the sheet is then left.
     [[nodiscard]] virtual bool scritta() = 0;
     // A failed aggiorna() that is a fault of the reference tables, the same on every retry and no
     // concurrent access: the text that names it (the flow says it and keeps what was typed on the

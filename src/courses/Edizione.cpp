@@ -288,8 +288,24 @@ Edizione EdizioneDaScrivere(const LetturaEdizione& letta, const Edizione& scheda
     return e;
 }
 
+db::Status LeggiDopoScrittura(db::Connection& db, const LetturaEdizione& letta, const Edizione& ed,
+                              bool righe, LetturaEdizione& dopo) {
+    LetturaEdizione l;
+    if (db::Status st = LeggiEdizione(db, ed.numDoma, ed.sede, ed.corso, l.ed); !st.ok())
+        return st;
+    l.speseLette = letta.speseLette;
+    if (!righe)
+        l.spese = letta.spese;
+    else if (db::Status st =
+                 LeggiRigheSpese(db, RigheSpese::Registrate, ed.numDoma, ed.sede, ed.corso, l.spese);
+             !st.ok())
+        return st;
+    dopo = std::move(l);
+    return db::Status::success();
+}
+
 db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta, const Edizione& scheda,
-                            bool conSpese, bool* scritta) {
+                            bool conSpese, bool* scritta, LetturaEdizione* dopo) {
     if (scritta)
         *scritta = false;
     const Edizione ed = EdizioneDaScrivere(letta, scheda);
@@ -339,10 +355,17 @@ db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta, co
             !st.ok())
             return st;
     }
+    LetturaEdizione riletta;
+    if (dopo)
+        if (db::Status st = LeggiDopoScrittura(db, letta, ed, conSpese && letta.speseLette, riletta);
+            !st.ok())
+            return st;
     if (db::Status st = tr.commit(); !st.ok())
         return st;
     if (scritta)
         *scritta = rigaScritta || righeScritte;
+    if (dopo)
+        *dopo = std::move(riletta);
     return db::Status::success();
 }
 

@@ -33,6 +33,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -267,11 +268,22 @@ public:
     // Before anything is written for the shown stored edition: true when another workstation
     // deleted it, which is then said, and a stored edition shown.
     bool eliminataAltrove();
+    // A write for the shown stored edition that uses what the sheet read of it (`lette`: those
+    // columns with the values read; the sheets differ in them): `scrivi` runs inside one
+    // transaction, only while the stored row still holds them. Deleted or changed by another
+    // workstation (or its code given to a new edition): nothing is written, the sheet says so and
+    // shows what is stored. A failure offers Riprova under `titolo`; a transmitted application is
+    // said once and a locked one never written. True when `scrivi` ran and was stored.
+    bool ScriviSeComeLetta(const QString& titolo, const db::Fields& lette,
+                           const std::function<db::Status()>& scrivi);
 
 private:
     // AggQuery(); `invariata` tells that nothing was to be written.
     Scrittura scrivi(bool& invariata);
     void svuotaScheda();
+    // After another workstation deleted the shown edition: says so, then shows the site's first
+    // stored one, or none.
+    void eliminata(const QString& corso);
     // After another workstation deleted the shown edition: the site's first stored one, or none.
     void mostraRegistrata();
     // Shows a stored edition; false when it could not be read (the sheet has said why).

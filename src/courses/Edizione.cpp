@@ -264,6 +264,13 @@ db::Status EdizioneRegistrata(db::Connection& db, qint32 numDoma, qint32 sede, c
     return st;
 }
 
+db::Status EdizioneComeLetta(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                             const db::Fields& lette) {
+    const QList<db::Value> k = chiave(numDoma, sede, corso);
+    return db::checkUnchanged(
+        db, u"CorsiProp"_s, {{u"NumDoma"_s, k[0]}, {u"SedeInteressata"_s, k[1]}, {u"Corso"_s, k[2]}}, lette);
+}
+
 db::Status LeggiRigheSpese(db::Connection& db, RigheSpese quali, qint32 numDoma, qint32 sede,
                            const QString& corso, db::Rows& righe) {
     return db::readRows(db, sqlRigheSpese(quali), chiave(numDoma, sede, corso), righe);

@@ -111,6 +111,12 @@ QString FiltroCorso(qint32 numDoma, qint32 sede, const QString& corso);
 [[nodiscard]] db::Status EdizioneRegistrata(db::Connection& db, qint32 numDoma, qint32 sede,
                                             const QString& corso, bool& registrata);
 
+// Inside a write's transaction: the stored edition still holds, in each column of `lette`, the
+// value the sheet read. RowDeletedElsewhere when it is gone; RowChangedElsewhere when a column
+// differs (another workstation changed it, or deleted the edition and gave its code to a new one).
+[[nodiscard]] db::Status EdizioneComeLetta(db::Connection& db, qint32 numDoma, qint32 sede,
+                                           const QString& corso, const db::Fields& lette);
+
 // An edition as the sheet read it: its row and its stored expense lines. Without its lines
 // (they could not be copied for the sheet) a save writes neither the lines nor the total.
 struct LetturaEdizione {

@@ -497,6 +497,34 @@ private slots:
         QCOMPARE(a.valore(controllo).toString(), valoreAltrove);
     }
 
+    // The expense tab of a stored edition writes nothing: an edition without lines whose code another
+    // workstation gave to a new edition meanwhile gets no line of the old one's.
+    void expenseTabWritesNothingOnReusedCode() {
+        AmbienteCorsi a;
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE Corso = '0003'"_s));
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        w.Naviga(u"Successivo"_s);
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        db::Connection b;
+        QVERIFY(b.open(a.db.path(), db::Connection::Mode::Shared).ok());
+        bool trovata = false;
+        QVERIFY(courses::EliminaEdizione(b, 7, 1, u"0003"_s, trovata).ok());
+        Edizione nuova = w.rigaCorrente();
+        nuova.corso.clear();
+        nuova.idMacrocorso = 15;
+        nuova.numAll = {3, 1, 0, 4};
+        QVERIFY(courses::InserisciEdizione(b, nuova).ok());
+        QCOMPARE(nuova.corso, u"0003"_s);
+
+        w.findChild<QTabWidget*>()->setCurrentIndex(courses::scheda::Preventivo);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0003'"_s), 0);
+        QCOMPARE(a.valore(u"SELECT idMacrocorso || '/' || NumAll0 FROM CorsiProp WHERE Corso = '0003'"_s)
+                     .toString(),
+                 u"15/3"_s);
+    }
+
     // The lines of the edition moved to cannot be read and the user gives up: the grid and the
     // total show nothing of the edition left. Leaving it says the lines were not read and offers
     // to read them again: "No" leaves an unchanged edition writing nothing and keeps a changed

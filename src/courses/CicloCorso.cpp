@@ -211,7 +211,7 @@ void CicloCorso::eliminata(const QString& corso) {
     mostraRegistrata();
 }
 
-bool CicloCorso::ScriviSeComeLetta(const QString& titolo, const db::Fields& lette,
+bool CicloCorso::scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
                                    const std::function<db::Status()>& scrivi) {
     const StatoScheda& s = m_vista.stato();
     if (m_state.DomandaBloccata || s.NuovaEdizione || s.SchedaVuota || !s.EdizioneRegistrata)

@@ -27,6 +27,8 @@
 //     select the entries by code, set the pair by previstiAccompagnatori and lock
 //     ControlliBloccatiMacrocorso().
 //   - The text window: ApriTesto() (Testo.h).
+//   - Any other write for the shown stored edition that uses what the sheet read of it (the
+//     earlier sheet's copy of the macrocourse's lines): scriviSeComeLetta() with those columns.
 
 #include "courses/Edizione.h"
 #include "courses/VerificaCorso.h"
@@ -143,7 +145,7 @@ public:
     // After aggiorna() or reinserisci() succeeded: what the sheet holds as read becomes what was
     // read before plus what this write stored, so that the next change test and save compare with
     // it (never another workstation's change stored after the write). False when it could not be
-    // had and the user gave up (reported): the sheet is then left.
+    // taken and the user gave up (reported): the sheet is then left.
     [[nodiscard]] virtual bool scritta() = 0;
     // A failed aggiorna() that is a fault of the reference tables, the same on every retry and no
     // concurrent access: the text that names it (the flow says it and keeps what was typed on the
@@ -274,7 +276,7 @@ public:
     // workstation (or its code given to a new edition): nothing is written, the sheet says so and
     // shows what is stored. A failure offers Riprova under `titolo`; a transmitted application is
     // said once and a locked one never written. True when `scrivi` ran and was stored.
-    bool ScriviSeComeLetta(const QString& titolo, const db::Fields& lette,
+    bool scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
                            const std::function<db::Status()>& scrivi);
 
 private:

@@ -119,7 +119,7 @@ void Corsi13::collegaEventi() {
             return;
         // The copy uses the macrocourse, the action and the counts the sheet read: another
         // workstation's edition under this code (or this one changed there) must not get them.
-        const bool copiate = m_ciclo->ScriviSeComeLetta(u"SSTab1_Click"_s, colonneCopiaRighe(m_riga), [&] {
+        const bool copiate = m_ciclo->scriviSeComeLetta(u"SSTab1_Click"_s, colonneCopiaRighe(m_riga), [&] {
             // Lines stored meanwhile stay as they are.
             if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
                 return s;

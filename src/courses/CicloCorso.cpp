@@ -199,11 +199,65 @@ bool CicloCorso::eliminataAltrove() {
     // A failed look-up leaves the answer to the guarded write.
     if (!st.ok() || registrata)
         return false;
+    eliminata(corso);
+    return true;
+}
+
+void CicloCorso::eliminata(const QString& corso) {
     m_ui.msgBox(u"Il corso %1 è stato eliminato da un'altra postazione, con le sue righe di spesa, i "
                 u"partner e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un corso "
                 u"ancora registrato."_s.arg(corso),
                 ui::Buttons::Ok, ui::Icon::Exclamation, ui::TitoloConcorrente);
     mostraRegistrata();
+}
+
+bool CicloCorso::scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
+                                   const std::function<db::Status()>& scrivi) {
+    const StatoScheda& s = m_vista.stato();
+    if (m_state.DomandaBloccata || s.NuovaEdizione || s.SchedaVuota || !s.EdizioneRegistrata)
+        return false;
+    const QString corso = m_edizione.corso();
+    if (corso.isEmpty())
+        return false;
+    db::Status altrove;
+    const db::Status st = ui::riprovaFinche(
+        m_ui, titolo,
+        [&] {
+            altrove = {};
+            db::Transaction tr(m_db);
+            if (!tr.status().ok())
+                return tr.status();
+            if (db::Status c = EdizioneComeLetta(m_db, m_state.NumDomaCorrente,
+                                                 qint32(core::Val(m_state.SedeCorrente)), corso, lette);
+                !c.ok()) {
+                if (c.code != db::ErrorCode::RowDeletedElsewhere &&
+                    c.code != db::ErrorCode::RowChangedElsewhere)
+                    return c;
+                // Nothing written: said below, never offered again.
+                altrove = c;
+                return db::Status::success();
+            }
+            if (db::Status w = scrivi(); !w.ok())
+                return w;
+            return tr.commit();
+        },
+        &data::RifiutoDomandaBloccata);
+    if (!st.ok())
+        return false;
+    if (altrove.code == db::ErrorCode::RowDeletedElsewhere) {
+        eliminata(corso);
+        return false;
+    }
+    if (altrove.code == db::ErrorCode::RowChangedElsewhere) {
+        m_ui.msgBox(
+            u"Il corso %1 è stato modificato da un'altra postazione, oppure eliminato e sostituito da "
+            u"un nuovo corso con lo stesso codice: nulla è stato scritto e i dati a video non sono "
+            u"stati salvati.\r\nViene mostrato il corso come è registrato ora: controllarne i dati "
+            u"e ripetere l'operazione."_s.arg(corso),
+            ui::Buttons::Ok, ui::Icon::Exclamation, ui::TitoloConcorrente);
+        (void)mostraEdizione(corso);
+        return false;
+    }
     return true;
 }
 

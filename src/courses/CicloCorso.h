@@ -27,12 +27,15 @@
 //     select the entries by code, set the pair by previstiAccompagnatori and lock
 //     ControlliBloccatiMacrocorso().
 //   - The text window: ApriTesto() (Testo.h).
+//   - Any other write for the shown stored edition that uses what the sheet read of it (the
+//     earlier sheet's copy of the macrocourse's lines): scriviSeComeLetta() with those columns.
 
 #include "courses/Edizione.h"
 #include "courses/VerificaCorso.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -94,9 +97,11 @@ public:
     virtual DatiVerificaCorso datiVerifica() const = 0;
     // The shown stored edition as it was read with its stored lines (the save compares with it).
     virtual LetturaEdizione edizioneLetta() const = 0;
-    // After a successful write: reads the edition again as stored, so that what was read is what
-    // was written. False when it could not be read and the user gave up (reported).
-    virtual bool rileggiScritta() = 0;
+    // After a successful write: the edition as the write left it, read inside its transaction,
+    // becomes what the sheet holds as read (its lines only when the sheet has them). The controls
+    // already show it; a reading after the commit could hold another workstation's change that
+    // they do not show, and the next save would write over it.
+    virtual void adottaScritta(const LetturaEdizione& scritta) = 0;
     // The shown stored edition's expense lines could not be read: says so and offers to read them
     // again; true when they are now on the sheet.
     virtual bool rileggiSpese() { return false; }
@@ -137,9 +142,10 @@ public:
     [[nodiscard]] virtual db::Status inserisci(QString& corso) = 0;
     // Deletes the stored edition with every row that depends on it, in one transaction.
     [[nodiscard]] virtual db::Status elimina(bool& trovata) = 0;
-    // After aggiorna() or reinserisci() succeeded: what the sheet holds as read becomes what is
-    // stored now, so that the next change test and save compare with it. False when it could not
-    // be read back and the user gave up (reported): the sheet is then left.
+    // After aggiorna() or reinserisci() succeeded: what the sheet holds as read becomes what was
+    // read before plus what this write stored, so that the next change test and save compare with
+    // it (never another workstation's change stored after the write). False when it could not be
+    // taken and the user gave up (reported): the sheet is then left.
     [[nodiscard]] virtual bool scritta() = 0;
     // A failed aggiorna() that is a fault of the reference tables, the same on every retry and no
     // concurrent access: the text that names it (the flow says it and keeps what was typed on the
@@ -264,11 +270,22 @@ public:
     // Before anything is written for the shown stored edition: true when another workstation
     // deleted it, which is then said, and a stored edition shown.
     bool eliminataAltrove();
+    // A write for the shown stored edition that uses what the sheet read of it (`lette`: those
+    // columns with the values read; the sheets differ in them): `scrivi` runs inside one
+    // transaction, only while the stored row still holds them. Deleted or changed by another
+    // workstation (or its code given to a new edition): nothing is written, the sheet says so and
+    // shows what is stored. A failure offers Riprova under `titolo`; a transmitted application is
+    // said once and a locked one never written. True when `scrivi` ran and was stored.
+    bool scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
+                           const std::function<db::Status()>& scrivi);
 
 private:
     // AggQuery(); `invariata` tells that nothing was to be written.
     Scrittura scrivi(bool& invariata);
     void svuotaScheda();
+    // After another workstation deleted the shown edition: says so, then shows the site's first
+    // stored one, or none.
+    void eliminata(const QString& corso);
     // After another workstation deleted the shown edition: the site's first stored one, or none.
     void mostraRegistrata();
     // Shows a stored edition; false when it could not be read (the sheet has said why).

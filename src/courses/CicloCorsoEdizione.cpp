@@ -72,7 +72,7 @@ public:
 
     db::Status aggiorna() override {
         return AggiornaEdizione(m_db, m_vista.edizioneLetta(), m_vista.edizioneScheda(),
-                                m_vista.stato().EdizioneRegistrata);
+                                m_vista.stato().EdizioneRegistrata, nullptr, &m_scritta);
     }
 
     db::Status reinserisci() override {
@@ -85,12 +85,20 @@ public:
             st = ReinserisciEdizione(m_db, EdizioneDaScrivere(letta, ed));
         if (st.ok() && letta.speseLette)
             st = SalvaSpese(m_db, EdizioneSpese{ed.numDoma, ed.sede, ed.corso});
+        LetturaEdizione scritta;
+        if (st.ok())
+            st = LeggiDopoScrittura(m_db, letta, ed, letta.speseLette, scritta);
         if (st.ok())
             st = tr.commit();
+        if (st.ok())
+            m_scritta = std::move(scritta);
         return st;
     }
 
-    bool scritta() override { return m_vista.rileggiScritta(); }
+    bool scritta() override {
+        m_vista.adottaScritta(m_scritta);
+        return true;
+    }
 
     db::Status inserisci(QString& corso) override {
         Edizione ed = m_vista.edizioneScheda();
@@ -118,6 +126,7 @@ private:
     ui::Ui& m_ui;
     core::AppState& m_state;
     VistaCorso& m_vista;
+    LetturaEdizione m_scritta; // the last write's edition, read inside its transaction
 };
 
 } // namespace

@@ -65,7 +65,7 @@ public:
     // The shown edition as last read from the database (empty on an empty sheet).
     const Edizione& rigaCorrente() const { return m_riga; }
     LetturaEdizione edizioneLetta() const override { return {m_riga, m_speseLette, m_speseCaricate}; }
-    bool rileggiScritta() override;
+    void adottaScritta(const LetturaEdizione& scritta) override;
     bool rileggiSpese() override;
 
     // Navigation buttons for the shown edition's 1-based position among count.

@@ -121,20 +121,10 @@ Corsi::Esito Corsi::AggQuery() {
     return Esito::Scritta;
 }
 
-bool Corsi::rileggiScritta() {
-    const Edizione ed = edizioneScheda();
-    return ui::riprovaFinche(
-               *m_services.ui, u"AggQuery - Accesso concorrente"_s,
-               [&] {
-                   LetturaEdizione riletta;
-                   if (db::Status st = LeggiLettura(db(), ed.numDoma, ed.sede, ed.corso, riletta); !st.ok())
-                       return st;
-                   m_riga = riletta.ed;
-                   if (m_speseCaricate)
-                       m_speseLette = std::move(riletta.spese);
-                   return db::Status::success();
-               })
-        .ok();
+void Corsi::adottaScritta(const LetturaEdizione& scritta) {
+    m_riga = scritta.ed;
+    if (m_speseCaricate)
+        m_speseLette = scritta.spese;
 }
 
 void Corsi::Naviga(const QString& direzione) {

@@ -275,6 +275,13 @@ db::Status EdizioneRegistrata(db::Connection& db, qint32 numDoma, qint32 sede, c
     return st;
 }
 
+db::Status EdizioneComeLetta(db::Connection& db, qint32 numDoma, qint32 sede, const QString& corso,
+                             const db::Fields& lette) {
+    const QList<db::Value> k = chiave(numDoma, sede, corso);
+    return db::checkUnchanged(
+        db, u"CorsiProp"_s, {{u"NumDoma"_s, k[0]}, {u"SedeInteressata"_s, k[1]}, {u"Corso"_s, k[2]}}, lette);
+}
+
 db::Status LeggiRigheSpese(db::Connection& db, RigheSpese quali, qint32 numDoma, qint32 sede,
                            const QString& corso, db::Rows& righe) {
     return db::readRows(db, sqlRigheSpese(quali), chiave(numDoma, sede, corso), righe);
@@ -299,8 +306,24 @@ Edizione EdizioneDaScrivere(const LetturaEdizione& letta, const Edizione& scheda
     return e;
 }
 
+db::Status LeggiDopoScrittura(db::Connection& db, const LetturaEdizione& letta, const Edizione& ed,
+                              bool righe, LetturaEdizione& dopo) {
+    LetturaEdizione l;
+    if (db::Status st = LeggiEdizione(db, ed.numDoma, ed.sede, ed.corso, l.ed); !st.ok())
+        return st;
+    l.speseLette = letta.speseLette;
+    if (!righe)
+        l.spese = letta.spese;
+    else if (db::Status st =
+                 LeggiRigheSpese(db, RigheSpese::Registrate, ed.numDoma, ed.sede, ed.corso, l.spese);
+             !st.ok())
+        return st;
+    dopo = std::move(l);
+    return db::Status::success();
+}
+
 db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta, const Edizione& scheda,
-                            bool conSpese, bool* scritta) {
+                            bool conSpese, bool* scritta, LetturaEdizione* dopo) {
     if (scritta)
         *scritta = false;
     const Edizione ed = EdizioneDaScrivere(letta, scheda);
@@ -340,10 +363,17 @@ db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta, co
     if (rigaScritta || righeScritte)
         if (db::Status st = ScriviColonneFisse(db, ed.numDoma, ed.sede, ed.corso); !st.ok())
             return st;
+    LetturaEdizione riletta;
+    if (dopo)
+        if (db::Status st = LeggiDopoScrittura(db, letta, ed, conSpese && letta.speseLette, riletta);
+            !st.ok())
+            return st;
     if (db::Status st = tr.commit(); !st.ok())
         return st;
     if (scritta)
         *scritta = rigaScritta || righeScritte;
+    if (dopo)
+        *dopo = std::move(riletta);
     return db::Status::success();
 }
 

@@ -115,6 +115,12 @@ QString FiltroCorso(qint32 numDoma, qint32 sede, const QString& corso);
 [[nodiscard]] db::Status EdizioneRegistrata(db::Connection& db, qint32 numDoma, qint32 sede,
                                             const QString& corso, bool& registrata);
 
+// Inside a write's transaction: the stored edition still holds, in each column of `lette`, the
+// value the sheet read. RowDeletedElsewhere when it is gone; RowChangedElsewhere when a column
+// differs (another workstation changed it, or deleted the edition and gave its code to a new one).
+[[nodiscard]] db::Status EdizioneComeLetta(db::Connection& db, qint32 numDoma, qint32 sede,
+                                           const QString& corso, const db::Fields& lette);
+
 // An edition as the sheet read it: its row and its stored expense lines. Without its lines
 // (they could not be copied for the sheet) a save writes neither the lines nor the total.
 struct LetturaEdizione {
@@ -139,14 +145,23 @@ bool CampiUguali(const Edizione& a, const Edizione& b);
 // The edition the sheet would write: as shown, but with the total read when the lines were not.
 Edizione EdizioneDaScrivere(const LetturaEdizione& letta, const Edizione& scheda);
 
+// Inside a save's transaction, after its writes: the edition as stored now, which is what was
+// read and checked plus what this save wrote. With `righe` (the save checked or wrote the lines)
+// its lines are read too; otherwise they stay as in `letta`.
+[[nodiscard]] db::Status LeggiDopoScrittura(db::Connection& db, const LetturaEdizione& letta,
+                                            const Edizione& ed, bool righe, LetturaEdizione& dopo);
+
 // Writes a stored edition by its key, inside one transaction, only when the row and its lines
 // are still as `letta` holds them: another workstation's change to the row or its lines gives
 // RowChangedElsewhere, a row deleted elsewhere RowDeletedElsewhere, and nothing is written.
 // Only the columns that differ from the reading are written; with conSpese the work lines
 // replace the stored ones when they differ from the lines read. `scritta` tells whether
-// anything was written.
+// anything was written; `dopo` gets LeggiDopoScrittura() of the same transaction, the reading
+// the sheet's next save compares with (a reading after the commit could hold another
+// workstation's change that the sheet does not show).
 [[nodiscard]] db::Status AggiornaEdizione(db::Connection& db, const LetturaEdizione& letta,
-                                          const Edizione& ed, bool conSpese, bool* scritta = nullptr);
+                                          const Edizione& ed, bool conSpese, bool* scritta = nullptr,
+                                          LetturaEdizione* dopo = nullptr);
 
 // Stores a new edition: its code is taken by ProgrCorso inside the transaction that adds the row,
 // under the unique key (NumDoma, Corso); a code taken meanwhile by another workstation is taken

@@ -93,12 +93,12 @@ db::Status inserisci(db::Connection& db, const Scrittura& w) {
 }
 
 db::Status aggiornaPerChiave(db::Connection& db, const Scrittura& w, const ChiaveEdizione& k,
-                             const QString& nomeLetto, qint64* righe) {
+                             const QString& nomeLetto) {
     QStringList set;
     for (const QString& c : w.colonne)
         set << c + u"=?"_s;
     return db.execute(u"UPDATE "_s + w.tabella + u" SET "_s + set.join(u", "_s) + kDoveRiga,
-                      QList<db::Value>(w.valori) << parametriRiga(k, nomeLetto), righe);
+                      QList<db::Value>(w.valori) << parametriRiga(k, nomeLetto));
 }
 
 db::Status salva(db::Connection& db, const Scrittura& w, const ChiaveEdizione& k, const QString& nomeLetto,
@@ -113,32 +113,21 @@ db::Status salva(db::Connection& db, const Scrittura& w, const ChiaveEdizione& k
             return st;
         return tr.commit();
     }
-    if (modo == ModoSalva::Aggiorna) {
-        db::Recordset rs(&db);
-        db::Status st =
-            rs.open(u"SELECT "_s + w.confrontate.join(u", "_s) + u" FROM "_s + w.tabella + kDoveRiga,
-                    parametriRiga(k, nomeLetto));
-        if (!st.ok())
-            return st;
-        if (rs.eof())
-            return db::Status::error(db::ErrorCode::RowDeletedElsewhere, db::errnum::RowDeletedElsewhere,
-                                     u"La riga da aggiornare non esiste più."_s);
-        for (qsizetype i = 0; i < w.confrontate.size(); ++i)
-            if (core::StringaDaCampo(rs.value(w.confrontate.at(i))) != w.lette.at(i))
-                return db::Status::error(
-                    db::ErrorCode::RowChangedElsewhere, db::errnum::RowDeletedElsewhere,
-                    u"La riga da aggiornare è stata modificata da un'altra postazione."_s);
-        rs.close();
-        if (st = aggiornaPerChiave(db, w, k, nomeLetto, nullptr); !st.ok())
-            return st;
-    } else {
-        qint64 righe = 0;
-        if (db::Status st = aggiornaPerChiave(db, w, k, nomeLetto, &righe); !st.ok())
-            return st;
-        if (righe == 0)
-            if (db::Status st = inserisci(db, w); !st.ok())
-                return st;
-    }
+    db::Recordset rs(&db);
+    db::Status st = rs.open(u"SELECT "_s + w.confrontate.join(u", "_s) + u" FROM "_s + w.tabella + kDoveRiga,
+                            parametriRiga(k, nomeLetto));
+    if (!st.ok())
+        return st;
+    if (rs.eof())
+        return db::Status::error(db::ErrorCode::RowDeletedElsewhere, db::errnum::RowDeletedElsewhere,
+                                 u"La riga da aggiornare non esiste più."_s);
+    for (qsizetype i = 0; i < w.confrontate.size(); ++i)
+        if (core::StringaDaCampo(rs.value(w.confrontate.at(i))) != w.lette.at(i))
+            return db::Status::error(db::ErrorCode::RowChangedElsewhere, db::errnum::RowDeletedElsewhere,
+                                     u"La riga da aggiornare è stata modificata da un'altra postazione."_s);
+    rs.close();
+    if (st = aggiornaPerChiave(db, w, k, nomeLetto); !st.ok())
+        return st;
     return tr.commit();
 }
 

@@ -80,9 +80,6 @@ enum class ModoSalva {
     // The row read, found by the edition and the name read: RowDeletedElsewhere when it is gone,
     // RowChangedElsewhere when another workstation changed what the dialog read.
     Aggiorna,
-    // The dialog's values over the row of the name read, found by key alone, or a new row when
-    // there is none: one row for the subject whatever happened meanwhile.
-    Sovrascrivi,
 };
 
 // The partner or subject of an edition by name. No such row: NoCurrentRow.

@@ -134,19 +134,24 @@ template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
             chiudi();
             return false;
         }
-        const bool concorrente =
-            st.code == db::ErrorCode::RowDeletedElsewhere || st.code == db::ErrorCode::RowChangedElsewhere;
-        if (concorrente && m_modo == ModoSalva::Aggiorna) {
+        if (st.code == db::ErrorCode::RowChangedElsewhere && m_modo == ModoSalva::Aggiorna) {
+            // The other workstation's row stays: read again, or keep what was typed on screen.
+            if (ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente))
+                AggControl();
+            return false;
+        }
+        if (st.code == db::ErrorCode::RowDeletedElsewhere && m_modo == ModoSalva::Aggiorna) {
             if (!ui::chiediReinserimento(*m_services.ui, ui::TitoloConcorrente)) {
                 chiudi();
                 return false;
             }
-            // Written over the row of the name read, or added again: one row either way.
-            st = m_op.salva(db, m_chiave, m_letto, m_nomeLetto, nuovo, ModoSalva::Sovrascrivi);
+            // Added again, never over a row that came back meanwhile (that is a duplicate).
+            st = m_op.salva(db, m_chiave, m_letto, m_nomeLetto, nuovo, ModoSalva::Nuovo);
             if (st.ok()) {
-                m_modo = ModoSalva::Sovrascrivi;
+                // From here on a row like any other: the next save compares with what was written.
                 m_salvato = true;
                 m_letto = nuovo;
+                m_nomeLetto = nuovo.denominazione;
                 scritta(nuovo, true);
                 m_services.ui->msgBox(u"Partner reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
                                       ui::TitoloConcorrente);

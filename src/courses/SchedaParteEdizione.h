@@ -32,7 +32,8 @@ template <class Riga> struct OperazioniRiga {
 
 // A dialog over one row of the edition of the shared context (a foreign partner, another subject):
 // the save after the checks, the question when it is left with changes, and what happens when
-// another workstation changed or removed the row meanwhile. It is left only through its buttons.
+// another workstation changed the row meanwhile (read it again, or keep what was typed) or removed
+// it (add it again). It is left only through its buttons.
 template <class Riga> class SchedaParteEdizione : public QDialog {
 public:
     ~SchedaParteEdizione() override;
@@ -75,8 +76,8 @@ protected:
     virtual bool verifica() = 0;
     // The row as the save writes it.
     virtual Riga rigaDaScrivere() const = 0;
-    // After the row was written; `reinserita` when it was written again over another
-    // workstation's change or removal.
+    // After the row was written; `reinserita` when it was added again after another workstation
+    // removed it.
     virtual void scritta(const Riga& nuovo, bool reinserita);
 
     core::AppState& m_state;

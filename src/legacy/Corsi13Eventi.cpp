@@ -33,6 +33,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace legacy {
 
+namespace {
+
+// What the copy of the macrocourse's lines uses of the edition, as the sheet read it: the
+// macrocourse, the action (the computation follows it) and the counts.
+db::Fields colonneCopiaRighe(const Edizione13& e) {
+    db::Fields f{{u"idMacrocorso"_s, db::Value(qint64(e.idMacrocorso))},
+                 {u"CodAsse"_s, courses::ValoreTesto(e.codAsse)},
+                 {u"CodMisura"_s, courses::ValoreTesto(e.codMisura)},
+                 {u"CodAzione"_s, courses::ValoreTesto(e.codAzione)}};
+    for (size_t k = 0; k < e.numAll.size(); ++k)
+        f.emplace_back(u"NumAll"_s + QString::number(k), db::Value(e.numAll[k]));
+    return f;
+}
+
+} // namespace
+
 void Corsi13::collegaEventi() {
     connect(cmdFirst, &QPushButton::clicked, this, [this] { Naviga(u"Primo"_s); });
     connect(cmdPrevious, &QPushButton::clicked, this, [this] { Naviga(u"Precedente"_s); });
@@ -92,34 +108,25 @@ void Corsi13::collegaEventi() {
             m_ciclo->SceltaPreventivo();
             return;
         }
-        // Lines copied for an edition deleted elsewhere would go to the next edition given its code:
-        // said as the save says it, and nothing is written.
-        if (m_ciclo->eliminataAltrove())
+        // A stored edition without lines gets its macrocourse's, computed from its counts as read, at
+        // once.
+        const EdizioneSpese13 es{m_riga.numDoma, m_riga.sede, m_riga.corso, m_riga.idMacrocorso};
+        bool vuota = false;
+        if (!ui::riprovaFinche(*m_services.ui, u"SSTab1_Click"_s,
+                               [&] { return ContaSpeseCorso(db(), es, vuota); })
+                 .ok() ||
+            !vuota)
             return;
-        // A stored edition without lines gets its macrocourse's, computed from its stored counts, at once.
-        const db::Status st = ui::riprovaFinche(
-            *m_services.ui, u"SSTab1_Click"_s,
-            [this] {
-                bool vuota = false;
-                const EdizioneSpese13 es{m_riga.numDoma, m_riga.sede, m_riga.corso, m_riga.idMacrocorso};
-                if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
-                    return s;
-                db::Transaction tr(db());
-                if (!tr.status().ok())
-                    return tr.status();
-                // Only while the edition is still stored.
-                bool registrata = false;
-                if (db::Status s =
-                        courses::EdizioneRegistrata(db(), es.numDoma, es.sede, es.corso, registrata);
-                    !s.ok() || !registrata)
-                    return s;
-                double totale = 0;
-                if (db::Status s = m_spese->copiaRighe(db(), m_riga, totale); !s.ok())
-                    return s;
-                return tr.commit();
-            },
-            &data::RifiutoDomandaBloccata);
-        if (st.ok()) {
+        // The copy uses the macrocourse, the action and the counts the sheet read: another
+        // workstation's edition under this code (or this one changed there) must not get them.
+        const bool copiate = m_ciclo->scriviSeComeLetta(u"SSTab1_Click"_s, colonneCopiaRighe(m_riga), [&] {
+            // Lines stored meanwhile stay as they are.
+            if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
+                return s;
+            double totale = 0;
+            return m_spese->copiaRighe(db(), m_riga, totale);
+        });
+        if (copiate) {
             schedaSpese->CaricaGrigliaSpese();
             aggiornaTotale();
         }

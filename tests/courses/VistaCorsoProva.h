@@ -64,16 +64,10 @@ public:
     Edizione edizioneScheda() const override { return scheda; }
     courses::LetturaEdizione edizioneLetta() const override { return letta; }
     courses::DatiVerificaCorso datiVerifica() const override { return m_extra; }
-    // As the sheet does after its write: what was read becomes what is stored.
-    bool rileggiScritta() override {
+    // As the sheet does after its write: what the write stored becomes what was read.
+    void adottaScritta(const courses::LetturaEdizione& l) override {
         ++riletture;
-        courses::LetturaEdizione l;
-        if (rilettaGuasta)
-            return false;
-        if (!courses::LeggiLettura(m_db, kDoma, kSede, scheda.corso, l).ok())
-            return false;
         letta = l;
-        return true;
     }
     bool AggControl(const QString& corso) override {
         log << u"AggControl "_s + corso;
@@ -129,8 +123,7 @@ public:
     courses::StatoScheda m_stato;
     QStringList log;
     int chiusure = 0;
-    int riletture = 0;          // readings after a write
-    bool rilettaGuasta = false; // the reading after a write fails and is given up
+    int riletture = 0; // readings taken by a write
 
 private:
     db::Connection& m_db;

@@ -570,9 +570,9 @@ private slots:
         QVERIFY(!m_vista->m_stato.NuovaEdizione);
     }
 
-    // A write reads the edition back: what was written is what was read, so the next change
-    // saves and an unchanged sheet writes and reads nothing; a read-back the user gives up on
-    // leaves the sheet.
+    // A write reads the edition back inside its transaction: what was written is what was read,
+    // so the next change saves and an unchanged sheet writes and reads nothing; when the read-back
+    // fails nothing is written, and Annulla leaves the sheet.
     void writeReadsBack() {
         memorizza(valida(u"0001"_s));
         m_vista->mostra(u"0001"_s);
@@ -588,10 +588,13 @@ private slots:
         QCOMPARE(m_t->scalar(u"SELECT DenSottotitolo FROM CorsiProp"_s).toString(), u"DUE"_s);
 
         m_vista->scheda.denSottotitolo = u"TRE"_s;
-        m_vista->rilettaGuasta = true;
+        QVERIFY(m_t->exec(u"DROP VIEW QryCorsi"_s));
+        m_ui->expectBoxContaining(
+            u"Si è verificato un errore inaspettato durante l'aggiornamento del record."_s,
+            u"AggQuery - Accesso concorrente"_s, ui::Answer::Cancel);
         QVERIFY(m_ciclo->AggQuery() == courses::CicloCorso::Scrittura::SchedaChiusa);
         QCOMPARE(m_vista->chiusure, 1);
-        QCOMPARE(m_t->scalar(u"SELECT DenSottotitolo FROM CorsiProp"_s).toString(), u"TRE"_s);
+        QCOMPARE(m_t->scalar(u"SELECT DenSottotitolo FROM CorsiProp"_s).toString(), u"DUE"_s);
         QVERIFY2(m_ui->allDone(), qPrintable(m_ui->failures()));
     }
 

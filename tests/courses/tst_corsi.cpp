@@ -2,10 +2,12 @@
 #include "SchedaCorsiProva.h"
 #include "SommaNegata.h"
 #include "TestRegistry.h"
+#include "UiAttesa.h"
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
 #include "courses/ElencoCorsi.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Guarded.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PictureButton.h"
@@ -418,6 +420,109 @@ private slots:
         QCOMPARE(navigazione(w), u"00000"_s);
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiProp WHERE SedeInteressata = 2"_s).toInt(), 0);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Another workstation stores a change between this sheet's commit and the end of its save (the
+    // wait cursor going off): the save's reading is what it read and wrote, not that change, so the
+    // next save with something typed is refused with the changed-elsewhere box and the other change
+    // stays; with nothing typed since, nothing is written and nothing asked.
+    void changeStoredRightAfterSaveIsKept_data() {
+        QTest::addColumn<QString>("altrove");
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("valoreAltrove");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<ui::Answer>("risposta");
+        const QString bando = u"UPDATE CorsiProp SET Bando = 'DI B' WHERE Corso = '0001'"_s;
+        const QString leggiBando = u"SELECT Bando FROM CorsiProp WHERE Corso = '0001'"_s;
+        QTest::newRow("untouched field, keep typing")
+            << bando << leggiBando << u"DI B"_s << u"A2"_s << ui::Answer::No;
+        QTest::newRow("typed field, read again")
+            << u"UPDATE CorsiProp SET DenSottotitolo = 'DI B' WHERE Corso = '0001'"_s
+            << u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s << u"DI B"_s << u"A2"_s
+            << ui::Answer::Yes;
+        QTest::newRow("expense line") << u"UPDATE CorsiPropSpese SET TotaleSpesa = 7 WHERE Corso = '0001'"_s
+                                      << u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE Corso = '0001'"_s
+                                      << u"7"_s << u"A2"_s << ui::Answer::No;
+        QTest::newRow("nothing typed since")
+            << bando << leggiBando << u"DI B"_s << QString() << ui::Answer::No;
+    }
+    void changeStoredRightAfterSaveIsKept() {
+        QFETCH(QString, altrove);
+        QFETCH(QString, controllo);
+        QFETCH(QString, valoreAltrove);
+        QFETCH(QString, digitato);
+        QFETCH(ui::Answer, risposta);
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        db::Connection b;
+        QVERIFY(b.open(a.db.path(), db::Connection::Mode::Shared).ok());
+        const QString sottotitolo = u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s;
+        bool scrittaAltrove = false;
+        UiAttesa sonda(a.ui, [&] {
+            if (scrittaAltrove || a.valore(sottotitolo).toString() != u"A1")
+                return;
+            scrittaAltrove = true;
+            QVERIFY(b.execute(altrove).ok());
+        });
+        a.servizi.ui = &sonda;
+        Corsi w(a.stato, a.servizi);
+        auto* salva = w.findChild<ui::PictureButton*>(u"cmdSalva"_s);
+        w.scheda0()->txtDenSottotitolo->setText(u"A1"_s);
+        salva->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(scrittaAltrove);
+        QCOMPARE(a.valore(controllo).toString(), valoreAltrove);
+
+        if (!digitato.isEmpty()) {
+            w.scheda0()->txtDenSottotitolo->setText(digitato);
+            a.ui.expectBox(db::messageChangedElsewhere() + u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati "
+                                                           u"digitati restano a video, non salvati.)"_s,
+                           u"Accesso concorrente"_s, risposta, ui::Buttons::YesNo, ui::Icon::Exclamation);
+        }
+        salva->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(controllo).toString(), valoreAltrove);
+        if (risposta == ui::Answer::No) {
+            QCOMPARE(w.scheda0()->txtDenSottotitolo->text(), digitato.isEmpty() ? u"A1"_s : digitato);
+            QCOMPARE(a.valore(sottotitolo).toString(), u"A1"_s);
+            return;
+        }
+        // Read again: the sheet shows the stored edition and saves its own change on top of it.
+        QCOMPARE(w.scheda0()->txtDenSottotitolo->text(), valoreAltrove);
+        w.scheda4()->txtEstremiAccordo->setText(u"DI A"_s);
+        salva->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT EstremiAccordo FROM CorsiProp WHERE Corso = '0001'"_s).toString(),
+                 u"DI A"_s);
+        QCOMPARE(a.valore(controllo).toString(), valoreAltrove);
+    }
+
+    // The expense tab of a stored edition writes nothing: an edition without lines whose code another
+    // workstation gave to a new edition meanwhile gets no line of the old one's.
+    void expenseTabWritesNothingOnReusedCode() {
+        AmbienteCorsi a;
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE Corso = '0003'"_s));
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        w.Naviga(u"Successivo"_s);
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        db::Connection b;
+        QVERIFY(b.open(a.db.path(), db::Connection::Mode::Shared).ok());
+        bool trovata = false;
+        QVERIFY(courses::EliminaEdizione(b, 7, 1, u"0003"_s, trovata).ok());
+        Edizione nuova = w.rigaCorrente();
+        nuova.corso.clear();
+        nuova.idMacrocorso = 15;
+        nuova.numAll = {3, 1, 0, 4};
+        QVERIFY(courses::InserisciEdizione(b, nuova).ok());
+        QCOMPARE(nuova.corso, u"0003"_s);
+
+        w.findChild<QTabWidget*>()->setCurrentIndex(courses::scheda::Preventivo);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0003'"_s), 0);
+        QCOMPARE(a.valore(u"SELECT idMacrocorso || '/' || NumAll0 FROM CorsiProp WHERE Corso = '0003'"_s)
+                     .toString(),
+                 u"15/3"_s);
     }
 
     // The lines of the edition moved to cannot be read and the user gives up: the grid and the

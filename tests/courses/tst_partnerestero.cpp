@@ -5,6 +5,7 @@
 #include "courses/FrmPartnerEstero.h"
 #include "courses/GrigliePartner.h"
 #include "courses/PartnerEdizione.h"
+#include "platform/db/Guarded.h"
 
 #include <QAbstractItemModelTester>
 #include <QTableView>
@@ -43,6 +44,9 @@ void compilaPartner(QWidget* d, const QString& nome) {
 
 const QString kReinserire = u"Il record che si sta cercando di aggiornare è stato cancellato da un altro "
                             u"operatore.\r\nReinserire il record?"_s;
+const QString kRiletturaPartner =
+    db::messageChangedElsewhere() +
+    u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a video, non salvati.)"_s;
 
 } // namespace
 
@@ -239,22 +243,56 @@ private slots:
         QCOMPARE(a.conta(u"CorsiPartnerEstero"_s), 1);
     }
 
-    // A row deleted or changed by another workstation: Yes writes the dialog's values as the one row
-    // of the partner and keeps the dialog open; the next save updates it and closes.
-    void reinsertAfterChangeElsewhere_data() {
-        QTest::addColumn<QString>("altrove");
-        QTest::newRow("deleted") << u"DELETE FROM CorsiPartnerEstero"_s;
-        QTest::newRow("changed") << u"UPDATE CorsiPartnerEstero SET Citta='LIONE'"_s;
+    // Another workstation changed the row after the dialog read it: the changed-elsewhere box, never
+    // the re-insertion. "No" keeps what was typed on screen and writes nothing; "Sì" shows the row as
+    // stored, and the next save writes on top of it. The other change stays either way.
+    void changedElsewhereIsNotWrittenOver_data() {
+        QTest::addColumn<ui::Answer>("risposta");
+        QTest::newRow("keep typing") << ui::Answer::No;
+        QTest::newRow("read again") << ui::Answer::Yes;
     }
-    void reinsertAfterChangeElsewhere() {
-        QFETCH(QString, altrove);
+    void changedElsewhereIsNotWrittenOver() {
+        QFETCH(ui::Answer, risposta);
         AmbientePartner a;
         QVERIFY(a.ok && a.partner(u"ALFA"_s));
         a.stato.DenominazionePartnerEstero = u"ALFA"_s;
         FrmPartnerEstero d(a.stato, a.servizi);
         d.show();
         scrivi(&d, u"txtNumFax"_s, u"111"_s);
-        QVERIFY(a.db.exec(altrove));
+        QVERIFY(a.db.exec(u"UPDATE CorsiPartnerEstero SET Citta='LIONE'"_s));
+        a.ui.expectBox(kRiletturaPartner, u"Accesso concorrente"_s, risposta, ui::Buttons::YesNo,
+                       ui::Icon::Exclamation);
+        d.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(d.isVisible());
+        QCOMPARE(a.conta(u"CorsiPartnerEstero"_s), 1);
+        QCOMPARE(a.valore(u"SELECT Citta || '|' || IFNULL(Fax, '') FROM CorsiPartnerEstero"_s), u"LIONE|"_s);
+        if (risposta == ui::Answer::No) {
+            QCOMPARE(campo<QLineEdit>(&d, u"txtNumFax"_s)->text(), u"111"_s);
+            QCOMPARE(campo<QLineEdit>(&d, u"txtCitta"_s)->text(), u"PARIGI"_s);
+            return;
+        }
+        QCOMPARE(campo<QLineEdit>(&d, u"txtCitta"_s)->text(), u"LIONE"_s);
+        QCOMPARE(campo<QLineEdit>(&d, u"txtNumFax"_s)->text(), QString());
+        QVERIFY(d.SaveModif());
+        scrivi(&d, u"txtNumFax"_s, u"222"_s);
+        d.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(a.valore(u"SELECT Citta || '|' || Fax FROM CorsiPartnerEstero"_s), u"LIONE|222"_s);
+    }
+
+    // A row deleted by another workstation: Yes adds it again with the dialog's values and keeps the
+    // dialog open on it. A later save is checked like any other: a change stored meanwhile by another
+    // workstation is refused, not written over; without one the save updates the row and closes.
+    void reinsertAfterDeletionElsewhere() {
+        AmbientePartner a;
+        QVERIFY(a.ok && a.partner(u"ALFA"_s));
+        a.stato.DenominazionePartnerEstero = u"ALFA"_s;
+        FrmPartnerEstero d(a.stato, a.servizi);
+        d.show();
+        scrivi(&d, u"txtNumFax"_s, u"111"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPartnerEstero"_s));
         a.ui.expectBox(kReinserire, u"Accesso concorrente"_s, ui::Answer::Yes, ui::Buttons::YesNo,
                        ui::Icon::Exclamation);
         a.ui.expectBox(u"Partner reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok, ui::Buttons::Ok,
@@ -265,15 +303,28 @@ private slots:
         QCOMPARE(a.conta(u"CorsiPartnerEstero"_s), 1);
         QCOMPARE(a.valore(u"SELECT Citta || '|' || Fax FROM CorsiPartnerEstero"_s), u"PARIGI|111"_s);
         QVERIFY(d.SaveModif());
+
+        QVERIFY(a.db.exec(u"UPDATE CorsiPartnerEstero SET Citta='LIONE'"_s));
         scrivi(&d, u"txtNumFax"_s, u"222"_s);
+        a.ui.expectBox(kRiletturaPartner, u"Accesso concorrente"_s, ui::Answer::No);
+        d.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(d.isVisible());
+        QCOMPARE(a.valore(u"SELECT Citta || '|' || Fax FROM CorsiPartnerEstero"_s), u"LIONE|111"_s);
+
+        a.ui.expectBox(kRiletturaPartner, u"Accesso concorrente"_s, ui::Answer::Yes);
+        d.cmdSalva_Click();
+        QCOMPARE(campo<QLineEdit>(&d, u"txtCitta"_s)->text(), u"LIONE"_s);
+        scrivi(&d, u"txtNumFax"_s, u"333"_s);
         d.cmdSalva_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(!d.isVisible());
-        QCOMPARE(a.valore(u"SELECT Fax FROM CorsiPartnerEstero"_s), u"222"_s);
+        QCOMPARE(a.conta(u"CorsiPartnerEstero"_s), 1);
+        QCOMPARE(a.valore(u"SELECT Citta || '|' || Fax FROM CorsiPartnerEstero"_s), u"LIONE|333"_s);
     }
 
     // A stored name with "#" is written cleaned; when the re-insertion meets another partner under
-    // that name, the duplicate box says so and the dialog stays open with both rows as they were.
+    // that name, the duplicate box says so and the dialog stays open; the other partner stays as it was.
     void reinsertMeetingDuplicateName() {
         AmbientePartner a;
         QVERIFY(a.ok && a.partner(u"AL#FA"_s) && a.partner(u"AL FA"_s));
@@ -281,14 +332,15 @@ private slots:
         FrmPartnerEstero d(a.stato, a.servizi);
         d.show();
         scrivi(&d, u"txtNumFax"_s, u"111"_s);
-        QVERIFY(a.db.exec(u"UPDATE CorsiPartnerEstero SET Citta='LIONE' WHERE Denominazione='AL#FA'"_s));
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPartnerEstero WHERE Denominazione='AL#FA'"_s));
         a.ui.expectBox(kReinserire, u"Accesso concorrente"_s, ui::Answer::Yes);
         a.ui.expectBox(courses::messaggioPartnerDuplicato(u"AL FA"_s), {}, ui::Answer::Ok);
         d.cmdSalva_Click();
         QVERIFY2(a.ui.allDone() && d.isVisible(), qPrintable(a.ui.failures()));
-        QCOMPARE(a.valore(u"SELECT group_concat(Denominazione || '=' || Citta, ';') FROM "
-                          u"(SELECT * FROM CorsiPartnerEstero ORDER BY Denominazione)"_s),
-                 u"AL FA=PARIGI;AL#FA=LIONE"_s);
+        QCOMPARE(
+            a.valore(u"SELECT group_concat(Denominazione || '=' || Citta || '=' || IFNULL(Fax, ''), ';') "
+                     u"FROM (SELECT * FROM CorsiPartnerEstero ORDER BY Denominazione)"_s),
+            u"AL FA=PARIGI="_s);
     }
 
     // No to the re-insertion closes the dialog and writes nothing; a failure that is not a
@@ -577,8 +629,8 @@ private slots:
         QCOMPARE(g.denominazioneCorrente(), u"NUOVO"_s);
     }
 
-    // The write modes: Aggiorna refuses a row changed or deleted elsewhere, Sovrascrivi leaves one row
-    // with the dialog's values, Nuovo refuses a name already there.
+    // The write modes: Aggiorna refuses a row changed or deleted elsewhere and writes nothing, Nuovo
+    // refuses a name already there.
     void saveModes() {
         AmbientePartner a;
         QVERIFY(a.ok && a.partner(u"ALFA"_s));
@@ -594,13 +646,12 @@ private slots:
         QVERIFY(a.db.exec(u"UPDATE CorsiPartnerEstero SET Email='x@y.fr'"_s));
         QCOMPARE(courses::SalvaPartner(cn, k, letto, u"ALFA"_s, nuovo, ModoSalva::Aggiorna).code,
                  db::ErrorCode::RowChangedElsewhere);
-        QVERIFY(courses::SalvaPartner(cn, k, letto, u"ALFA"_s, nuovo, ModoSalva::Sovrascrivi));
-        QCOMPARE(a.conta(u"CorsiPartnerEstero"_s), 1);
-        QCOMPARE(a.valore(u"SELECT Email || Fax FROM CorsiPartnerEstero"_s), u"a@b.fr9"_s);
+        QCOMPARE(a.valore(u"SELECT Email || IFNULL(Fax, '') FROM CorsiPartnerEstero"_s), u"x@y.fr"_s);
         QVERIFY(a.db.exec(u"DELETE FROM CorsiPartnerEstero"_s));
         QCOMPARE(courses::SalvaPartner(cn, k, nuovo, u"ALFA"_s, nuovo, ModoSalva::Aggiorna).code,
                  db::ErrorCode::RowDeletedElsewhere);
-        QVERIFY(courses::SalvaPartner(cn, k, nuovo, u"ALFA"_s, nuovo, ModoSalva::Sovrascrivi));
+        QCOMPARE(a.conta(u"CorsiPartnerEstero"_s), 0);
+        QVERIFY(courses::SalvaPartner(cn, k, {}, {}, nuovo, ModoSalva::Nuovo));
         QCOMPARE(a.conta(u"CorsiPartnerEstero"_s), 1);
     }
 };

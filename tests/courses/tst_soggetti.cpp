@@ -258,7 +258,9 @@ private slots:
     }
 
     // Deleted elsewhere: Yes re-inserts and keeps the dialog open on the row; the next save updates
-    // it. Changed elsewhere under a rename: one row, under the new name.
+    // it. Changed elsewhere: the changed-elsewhere box, never the re-insertion, and a rename typed
+    // before it writes nothing; read again, the rename is saved on top of the other change, one row
+    // under the new name.
     void reinsert() {
         AmbientePartner a;
         QVERIFY(a.ok && a.soggetto(u"DELTA"_s));
@@ -280,18 +282,23 @@ private slots:
         d.show();
         scrivi(&d, u"txtDenominazione"_s, u"OMEGA"_s);
         QVERIFY(a.db.exec(u"UPDATE SoggettiInteressati SET Citta='SIVIGLIA'"_s));
-        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::Yes);
-        a.ui.expectBox(u"Partner reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok);
+        a.ui.expectBoxContaining(u"modificata da un'altra postazione dopo la lettura"_s,
+                                 u"Accesso concorrente"_s, ui::Answer::Yes);
         d.cmdSalva_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(d.isVisible());
+        QCOMPARE(a.valore(u"SELECT Denominazione || '|' || Citta FROM SoggettiInteressati"_s),
+                 u"DELTA|SIVIGLIA"_s);
+        QCOMPARE(campo<QLineEdit>(&d, u"txtDenominazione"_s)->text(), u"DELTA"_s);
+        QCOMPARE(campo<QLineEdit>(&d, u"txtCitta"_s)->text(), u"SIVIGLIA"_s);
+        scrivi(&d, u"txtDenominazione"_s, u"OMEGA"_s);
+        d.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!d.isVisible());
         QCOMPARE(a.conta(u"SoggettiInteressati"_s), 1);
         QCOMPARE(a.valore(u"SELECT Denominazione || '|' || Citta FROM SoggettiInteressati"_s),
-                 u"OMEGA|MADRID"_s);
+                 u"OMEGA|SIVIGLIA"_s);
         QCOMPARE(a.stato.DenominazioneSoggetto, u"OMEGA"_s);
-        scrivi(&d, u"txtCitta"_s, u"TOLEDO"_s);
-        d.cmdSalva_Click();
-        QVERIFY(!d.isVisible());
-        QCOMPARE(a.valore(u"SELECT Citta FROM SoggettiInteressati"_s), u"TOLEDO"_s);
     }
 
     // The subject grid: five columns in name order; the last subject can be deleted, then

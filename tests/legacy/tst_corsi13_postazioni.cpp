@@ -427,6 +427,59 @@ private slots:
         QCOMPARE(a.valore(u"SELECT CostoTotale FROM CorsiProp WHERE Corso = ?"_s, p).toDouble(), 480.0);
     }
 
+    // The expense tab on a stored edition without lines copies its macrocourse's lines computed from
+    // what the sheet read: only while the stored edition still holds that macrocourse, action and
+    // counts. Changed by another workstation, or deleted and its code given to a new edition: no
+    // line is written, the sheet says so and shows the edition as stored.
+    void expenseTabCopiesOnlyOntoTheEditionRead_data() {
+        QTest::addColumn<QStringList>("altrove");
+        QTest::addColumn<QString>("destinatari"); // shown afterwards
+        QTest::addColumn<int>("righe");           // of the edition 0004 afterwards
+        QTest::newRow("code given to a new edition")
+            << QStringList{u"CREATE TEMP TABLE nuova AS SELECT * FROM CorsiProp WHERE Corso = '0004'"_s,
+                           u"DELETE FROM PartnerIntermediario WHERE Corso = '0004'"_s,
+                           u"DELETE FROM SoggettiInteressati WHERE Corso = '0004'"_s,
+                           u"DELETE FROM CorsiProp WHERE Corso = '0004'"_s,
+                           u"UPDATE nuova SET idMacrocorso = 1234567, NumAll0 = 3, NumAll3 = 4, DenCorso = 'DI B'"_s,
+                           u"INSERT INTO CorsiProp SELECT * FROM nuova"_s}
+            << u"3"_s << 0;
+        QTest::newRow("counts changed") << QStringList{u"UPDATE CorsiProp SET NumAll0 = 12, NumAll3 = 13 "
+                                                       u"WHERE Corso = '0004'"_s}
+                                        << u"12"_s << 0;
+        QTest::newRow("action changed")
+            << QStringList{u"UPDATE CorsiProp SET CodAzione = '02' WHERE Corso = '0004'"_s} << u"10"_s << 0;
+        QTest::newRow("unchanged") << QStringList{} << u"10"_s << 1;
+    }
+    void expenseTabCopiesOnlyOntoTheEditionRead() {
+        QFETCH(QStringList, altrove);
+        QFETCH(QString, destinatari);
+        QFETCH(int, righe);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"2"_s;
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE Corso = '0004'"_s));
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w(a.stato, a.servizi);
+        QCOMPARE(w.lblCorso->text(), u"0004"_s);
+        for (const QString& sql : altrove)
+            QVERIFY(b.de.CorsiDB().execute(sql).ok());
+
+        if (righe == 0)
+            a.ui.expectBox(
+                u"Il corso 0004 è stato modificato da un'altra postazione, oppure eliminato e "
+                u"sostituito da un nuovo corso con lo stesso codice: nulla è stato scritto e i dati "
+                u"a video non sono stati salvati.\r\nViene mostrato il corso come è registrato "
+                u"ora: controllarne i dati e ripetere l'operazione."_s,
+                kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        w.SSTab1->setCurrentIndex(3);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0004'"_s), righe);
+        QCOMPARE(w.lblCorso->text(), u"0004"_s);
+        QCOMPARE(w.txtNumAll[0]->text(), destinatari);
+        QVERIFY(!w.daChiudere());
+    }
+
     // Another workstation transmitted the application after this sheet opened: the save, the
     // insertion and the deletion are refused with the reason, and nothing is written.
     void transmittedElsewhereWritesNothing() {

@@ -5,6 +5,7 @@
 #include "legacy/FrmPartner.h"
 #include "legacy/GrigliePartner13.h"
 #include "legacy/SpeseCorsi13.h"
+#include "platform/db/Guarded.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PictureButton.h"
 
@@ -343,8 +344,9 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    // Another workstation changed the row after the dialog read it: the save asks before it
-    // writes again, and No keeps the other change.
+    // Another workstation changed the row after the dialog read it: the changed-elsewhere box, never
+    // the re-insertion; No keeps what was typed on screen and the other change in the row; read
+    // again, the next save writes on top of the other change.
     void changedElsewhere() {
         AmbienteFrmPartner a;
         QVERIFY(a.ok);
@@ -354,10 +356,54 @@ private slots:
         d.show();
         QVERIFY(a.db.exec(u"UPDATE PartnerIntermediario SET Citta='LIONE'"_s));
         scrivi(&d, u"txtFax"_s, u"1111"_s);
-        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::No);
+        const QString rilettura = db::messageChangedElsewhere() +
+                                  u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a video, "
+                                  u"non salvati.)"_s;
+        a.ui.expectBox(rilettura, u"Accesso concorrente"_s, ui::Answer::No, ui::Buttons::YesNo,
+                       ui::Icon::Exclamation);
         d.cmdSalva_Click();
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.findChild<QLineEdit*>(u"txtFax"_s)->text(), u"1111"_s);
         QCOMPARE(a.tutto(), u"ALFA|FR|LIONE|RUE 1|12345|6789|a@b.fr|JEAN"_s);
+
+        a.ui.expectBox(rilettura, u"Accesso concorrente"_s, ui::Answer::Yes);
+        d.cmdSalva_Click();
+        QCOMPARE(d.findChild<QLineEdit*>(u"txtCitta"_s)->text(), u"LIONE"_s);
+        QCOMPARE(d.findChild<QLineEdit*>(u"txtFax"_s)->text(), u"6789"_s);
+        scrivi(&d, u"txtFax"_s, u"2222"_s);
+        d.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(a.tutto(), u"ALFA|FR|LIONE|RUE 1|12345|2222|a@b.fr|JEAN"_s);
+    }
+
+    // A partner deleted by another workstation: Yes adds it again and keeps the dialog open; a later
+    // save is checked like any other, so a change stored meanwhile elsewhere is not written over.
+    void reinsertedThenChangedElsewhere() {
+        AmbienteFrmPartner a;
+        QVERIFY(a.ok);
+        QVERIFY(a.partner(u"ALFA"_s));
+        a.stato.DenominazionePartnerIntermediario = u"ALFA"_s;
+        FrmPartner d(a.stato, a.servizi);
+        d.show();
+        scrivi(&d, u"txtFax"_s, u"1111"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM PartnerIntermediario"_s));
+        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::Yes);
+        a.ui.expectBox(u"Partner reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok);
+        d.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(d.isVisible());
+        QCOMPARE(a.tutto(), u"ALFA|FR|PARIGI|RUE 1|12345|1111|a@b.fr|JEAN"_s);
+
+        QVERIFY(a.db.exec(u"UPDATE PartnerIntermediario SET Citta='LIONE'"_s));
+        scrivi(&d, u"txtFax"_s, u"2222"_s);
+        a.ui.expectBoxContaining(u"modificata da un'altra postazione dopo la lettura"_s,
+                                 u"Accesso concorrente"_s, ui::Answer::No);
+        d.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.tutto(), u"ALFA|FR|LIONE|RUE 1|12345|1111|a@b.fr|JEAN"_s);
+        QCOMPARE(a.partners(), 1);
     }
 
     // A locked application: the fields are read-only and nothing is written, whatever is pressed.

@@ -147,12 +147,6 @@ const QList<ScritturaDiretta>& scrittureDirette() {
              return courses::SalvaPartner(c, edizione1(), p, p.denominazione, n,
                                           courses::ModoSalva::Aggiorna);
          }},
-        {"partner overwritten",
-         [](db::Connection& c) {
-             return courses::SalvaPartner(c, edizione1(), {}, u"PARTNER FISSO"_s,
-                                          chiamato<courses::PartnerEstero>(u"PARTNER FISSO"_s),
-                                          courses::ModoSalva::Sovrascrivi);
-         }},
         {"partner deleted",
          [](db::Connection& c) { return courses::EliminaPartner(c, edizione1(), u"ALTRO PARTNER"_s); }},
         {"subject added",

@@ -2,7 +2,7 @@
 #include "SchedaCorsiProva.h"
 #include "SommaNegata.h"
 #include "TestRegistry.h"
-#include "UiAttesa.h"
+#include "UiConSonda.h"
 #include "courses/Corsi.h"
 #include "courses/CorsiSchede.h"
 #include "courses/ElencoCorsi.h"
@@ -458,12 +458,12 @@ private slots:
         QVERIFY(b.open(a.db.path(), db::Connection::Mode::Shared).ok());
         const QString sottotitolo = u"SELECT DenSottotitolo FROM CorsiProp WHERE Corso = '0001'"_s;
         bool scrittaAltrove = false;
-        UiAttesa sonda(a.ui, [&] {
-            if (scrittaAltrove || a.valore(sottotitolo).toString() != u"A1")
-                return;
-            scrittaAltrove = true;
-            QVERIFY(b.execute(altrove).ok());
-        });
+        testsupport::UiConSonda sonda(a.ui, testsupport::Sonde{.fineAttesa = [&] {
+                                          if (scrittaAltrove || a.valore(sottotitolo).toString() != u"A1")
+                                              return;
+                                          scrittaAltrove = true;
+                                          QVERIFY(b.execute(altrove).ok());
+                                      }});
         a.servizi.ui = &sonda;
         Corsi w(a.stato, a.servizi);
         auto* salva = w.findChild<ui::PictureButton*>(u"cmdSalva"_s);

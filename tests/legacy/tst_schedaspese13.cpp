@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "UiConSonda.h"
 #include "legacy/SchedaSpese13.h"
 #include "platform/db/Connection.h"
 #include "tst_spese13_ambiente.h"
@@ -22,40 +23,6 @@ QString cella(const QTableWidget* g, int r, int c) {
     const QTableWidgetItem* i = g->item(r, c);
     return i ? i->text() : u"<none>"_s;
 }
-
-// The scripted Ui, with a step run when an input box is shown, before it is answered: another
-// workstation acts while the user types.
-class UiConInserimento final : public ui::Ui {
-public:
-    UiConInserimento(testsupport::ScriptedUi& ui, std::function<void()> passo)
-        : m_ui(ui)
-        , m_passo(std::move(passo)) {}
-    ui::Answer msgBox(const QString& text, ui::Buttons buttons, ui::Icon icon,
-                      const ui::Title& title) override {
-        return m_ui.msgBox(text, buttons, icon, title);
-    }
-    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override {
-        m_passo();
-        return m_ui.inputBox(p, t, d);
-    }
-    QString openFileName(const QString& t, const QString& s, const QString& f) override {
-        return m_ui.openFileName(t, s, f);
-    }
-    QString saveFileName(const QString& t, const QString& s, const QString& f) override {
-        return m_ui.saveFileName(t, s, f);
-    }
-    int showModal(QDialog* d) override { return m_ui.showModal(d); }
-    void setWaitCursor(bool on) override { m_ui.setWaitCursor(on); }
-    void beep() override { m_ui.beep(); }
-    void processEvents() override { m_ui.processEvents(); }
-    bool openDocument(const QString& p) override { return m_ui.openDocument(p); }
-    void showHelp(int c) override { m_ui.showHelp(c); }
-    bool showLog(const QString& p) override { return m_ui.showLog(p); }
-
-private:
-    testsupport::ScriptedUi& m_ui;
-    std::function<void()> m_passo;
-};
 
 } // namespace
 
@@ -157,10 +124,11 @@ private slots:
         QVERIFY(a.ok);
         db::Connection b;
         QVERIFY(b.open(a.db.path(), db::Connection::Mode::Shared).ok());
-        UiConInserimento ui(a.ui, [&] {
-            double totale = 0;
-            QVERIFY(legacy::ScriviQuotaMaster(b, a.ed(), 500, 800, false, totale).ok());
-        });
+        testsupport::UiConSonda ui(
+            a.ui, testsupport::Sonde{.inserimento = [&] {
+                double totale = 0;
+                QVERIFY(legacy::ScriviQuotaMaster(b, a.ed(), 500, 800, false, totale).ok());
+            }});
         a.servizi.ui = &ui;
         SchedaSpese13 t(a.stato, a.servizi);
         QVERIFY(t.CopiaSeVuota());

@@ -184,11 +184,15 @@ bool CicloCorso::Verifica() {
     return m_edizione.verifica();
 }
 
-bool CicloCorso::eliminataAltrove() {
+QString CicloCorso::corsoRegistrato() const {
     const StatoScheda& s = m_vista.stato();
     if (m_state.DomandaBloccata || s.NuovaEdizione || s.SchedaVuota || !s.EdizioneRegistrata)
-        return false;
-    const QString corso = m_edizione.corso();
+        return {};
+    return m_edizione.corso();
+}
+
+bool CicloCorso::eliminataAltrove() {
+    const QString corso = corsoRegistrato();
     if (corso.isEmpty())
         return false;
     bool registrata = true;
@@ -213,10 +217,7 @@ void CicloCorso::eliminata(const QString& corso) {
 
 bool CicloCorso::scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
                                    const std::function<db::Status()>& scrivi) {
-    const StatoScheda& s = m_vista.stato();
-    if (m_state.DomandaBloccata || s.NuovaEdizione || s.SchedaVuota || !s.EdizioneRegistrata)
-        return false;
-    const QString corso = m_edizione.corso();
+    const QString corso = corsoRegistrato();
     if (corso.isEmpty())
         return false;
     db::Status altrove;

@@ -267,6 +267,9 @@ public:
     void AvvisoDomandaBloccata();
     // The offer of a new edition on an empty sheet; true when accepted.
     bool OffriNuovaEdizione();
+    // The code of the stored edition on the sheet, which this workstation may write; empty for a
+    // new or empty sheet and a transmitted application.
+    QString corsoRegistrato() const;
     // Before anything is written for the shown stored edition: true when another workstation
     // deleted it, which is then said, and a stored edition shown.
     bool eliminataAltrove();

@@ -219,16 +219,27 @@ private slots:
         QCOMPARE(a.valore(u"SELECT NumAddetti FROM Domande"_s).toInt(), 15);
     }
 
-    // Another workstation (a second connection) stores the company-size columns, before the
-    // first "Salva" or between two. A save that would write over them is refused with the error
-    // box, also after an earlier save of the window; Riprova is refused again, Annulla closes the
-    // window, and no success is told.
+    // Another workstation (a second connection) stores the company-size columns, or deletes the
+    // application, before the first "Salva" or between two. A save that would write over the
+    // change is refused with the error box, also after an earlier save of the window, and a row
+    // gone is told as gone both times; Riprova is refused again, Annulla closes the window, and no
+    // success is told.
     void companiesSaveKeepsItsReading_data() {
+        QTest::addColumn<QString>("altrove");
+        QTest::addColumn<QString>("errore");
         QTest::addColumn<bool>("traDueSalvataggi");
-        QTest::newRow("before the first save") << false;
-        QTest::newRow("between two saves") << true;
+        const QString cambia = u"UPDATE Domande SET NumAddetti=99, DimAzienda='G' WHERE NumDoma=7"_s;
+        const QString cancella = u"DELETE FROM Domande WHERE NumDoma=7"_s;
+        const QString cancellata = u"Impossibile trovare la riga per l'aggiornamento: è stata eliminata da "
+                                   u"un'altra postazione dopo la lettura."_s;
+        QTest::newRow("changed before the first save") << cambia << db::messageChangedElsewhere() << false;
+        QTest::newRow("changed between two saves") << cambia << db::messageChangedElsewhere() << true;
+        QTest::newRow("deleted before the first save") << cancella << cancellata << false;
+        QTest::newRow("deleted between two saves") << cancella << cancellata << true;
     }
     void companiesSaveKeepsItsReading() {
+        QFETCH(QString, altrove);
+        QFETCH(QString, errore);
         QFETCH(bool, traDueSalvataggi);
         AmbienteDomanda a;
         QVERIFY(a.ok);
@@ -241,10 +252,9 @@ private slots:
                                ui::Answer::Ok);
                 w->pulsante(u"Salva"_s)->trigger();
             }
-            scritto = a.db.exec(u"UPDATE Domande SET NumAddetti=99, DimAzienda='G' WHERE NumDoma=7"_s);
+            scritto = a.db.exec(altrove);
             const QString rifiuto =
-                u"Errore "_s + QString::number(db::errnum::RowDeletedElsewhere) + u'\n' +
-                db::messageChangedElsewhere() +
+                u"Errore "_s + QString::number(db::errnum::RowDeletedElsewhere) + u'\n' + errore +
                 u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
                 u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s;
             a.ui.expectBox(rifiuto, u"Accesso concorrente"_s, ui::Answer::Retry, ui::Buttons::RetryCancel,
@@ -257,8 +267,12 @@ private slots:
         QCOMPARE(a.ui.showModal(&f), int(QDialog::Rejected));
         QVERIFY(scritto);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        QCOMPARE(a.valore(u"SELECT NumAddetti FROM Domande"_s).toInt(), 99);
-        QCOMPARE(a.valore(u"SELECT DimAzienda FROM Domande"_s).toString(), u"G"_s);
+        if (altrove.startsWith(u"UPDATE"_s)) {
+            QCOMPARE(a.valore(u"SELECT NumAddetti FROM Domande"_s).toInt(), 99);
+            QCOMPARE(a.valore(u"SELECT DimAzienda FROM Domande"_s).toString(), u"G"_s);
+        } else {
+            QCOMPARE(a.conta(u"Domande"_s), 0);
+        }
         QVERIFY(!a.de.rsQryDomande().isOpen());
     }
 

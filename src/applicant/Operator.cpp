@@ -821,25 +821,10 @@ void Operator::CmdATS_Click() {
 void Operator::cmdSedeLeg_Click() {
     if (!m_finestre.Componen)
         return;
-    db::Recordset& rs = m_services.de->rsQryDomande();
-    const bool aperto = rs.isOpen();
-    const QString filtro = rs.filter();
-    const db::Value chiave = rs.value(u"NumDoma");
+    // The seat writes into the application's row only columns the sheet does not write. Nothing is
+    // read again afterwards: a reading taken now would hide another workstation's change to what
+    // the screen still shows from before.
     m_finestre.Componen(this);
-    if (!aperto)
-        return;
-    // The seat writes its contacts into the application's row: read it again, filtered as before,
-    // and go back to the row by its key, so that the save finds it. A bookmark does not survive
-    // the reopening (every close and open used to end in "Segnalibro non valido").
-    rs.close();
-    // Closed: this only sets the text, which open() compiles and reports.
-    (void)rs.setFilter(filtro);
-    rs.setUpdateCriteria(db::Recordset::UpdateCriteria::KeyOnly);
-    db::Status st = rs.open();
-    if (st.ok() && !chiave.isNull())
-        st = rs.find(db::Filter::eq(u"NumDoma"_s, chiave));
-    if (!st.ok())
-        m_services.ui->msgBox(testoErrore(st), ui::Buttons::Ok, ui::Icon::Critical);
 }
 
 void Operator::cmdAiuto_Click() {
@@ -911,7 +896,11 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
     db::Recordset& rs = m_services.de->rsQryDomande();
     bool reinserisci = false;
     int tentativiDebug = 0;
-    const DatiOperatore dati{m_state.GrupOpeCorrente, m_state.OperatoreCorrente, m_legami.values(),
+    const ui::ColumnValues colonne = m_legami.values();
+    db::Fields domandaLetta;
+    for (const auto& [colonna, valore] : colonne)
+        domandaLetta.emplace_back(colonna, m_vistaLetta.value(colonna.toLower()));
+    const DatiOperatore dati{m_state.GrupOpeCorrente, m_state.OperatoreCorrente, colonne, domandaLetta,
                              m_registroLetto};
     for (;;) {
         const EsitoScritturaOperatore esito =
@@ -919,9 +908,10 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
         const db::Status& st = esito.status;
         const bool latoDomande = esito.latoDomande;
         if (st.ok()) {
-            // What is stored now is the new reading.
+            // What this save wrote is the new reading: the row as written, read back inside the
+            // save's transaction, and the registry as the save left it, never read afterwards.
             fotografaRiga();
-            LeggiRegistro();
+            m_registroLetto = esito.registroLetto;
             if (reinserisci)
                 m_services.ui->msgBox(u"Operatore reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
                                       ui::TitoloConcorrente);

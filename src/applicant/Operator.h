@@ -161,8 +161,8 @@ private:
     QHash<QString, db::Value> m_rigaLetta;
     // Every column of the view as read (names in small letters): what "changed?" compares with.
     QHash<QString, db::Value> m_vistaLetta;
-    // The registry copy (CorsiOper) as read with it: its save must not overwrite another
-    // workstation's change.
+    // The registry copy (CorsiOper) as read with the screen, then as this sheet's saves left it:
+    // its save must not overwrite another workstation's change.
     db::Fields m_registroLetto;
     ui::BindingTable m_legami;
 };

@@ -47,6 +47,14 @@ EsitoScritturaOperatore ScriviOperatore(db::Connection& conn, db::Recordset& rs,
     for (const auto& [colonna, valore] : dati.colonne)
         if (st.ok())
             st = rs.setValue(colonna, valore);
+    // The recordset may have read the row again since the sheet did (another window's writes):
+    // the sheet's own reading decides. The values as the recordset converted them for storing.
+    if (st.ok() && !rigaDaReinserire && !dati.domandaLetta.empty()) {
+        db::Fields scritti;
+        for (const auto& [colonna, valore] : dati.colonne)
+            scritti.emplace_back(colonna, rs.value(colonna));
+        st = db::checkWritable(conn, u"Domande"_s, {{u"NumDoma"_s, numDoma}}, dati.domandaLetta, scritti);
+    }
     if (st.ok())
         st = rs.update();
     if (!st.ok()) {
@@ -61,12 +69,14 @@ EsitoScritturaOperatore ScriviOperatore(db::Connection& conn, db::Recordset& rs,
     const db::Fields chiave{{u"GrupOpe"_s, db::Value(dati.GrupOpe)},
                             {u"Operatore"_s, db::Value(dati.Operatore)}};
     db::Fields letti;
+    db::Fields dopo;
     QStringList set;
     QList<db::Value> params;
     for (const auto& [colonna, valore] : dati.colonne) {
         const QString c = ColonnaRegistro(colonna);
         if (c.isEmpty())
             continue;
+        dopo.emplace_back(c, valore);
         const auto letto = std::find_if(dati.registroLetto.begin(), dati.registroLetto.end(),
                                         [&c](const auto& f) { return f.first == c; });
         if (letto != dati.registroLetto.end()) {
@@ -85,6 +95,8 @@ EsitoScritturaOperatore ScriviOperatore(db::Connection& conn, db::Recordset& rs,
     }
     if (st.ok())
         st = t.commit();
+    if (st.ok())
+        esito.registroLetto = std::move(dopo);
     if (!st.ok()) {
         t.rollback();
         // The application row went back with the transaction: read it again as stored. The

@@ -21,6 +21,10 @@ struct DatiOperatore {
     QString GrupOpe;
     QString Operatore;
     ui::ColumnValues colonne;
+    // Those columns of the application row as the sheet read them or last saved them: a column
+    // another workstation changed since then is not overwritten, whatever the shared recordset
+    // has read meanwhile. Empty: the recordset's own reading guards the write.
+    db::Fields domandaLetta;
     // The registry row's columns as the sheet read them (CorsiOper's names): a column another
     // workstation changed since then is not overwritten. A column missing here is written as is.
     db::Fields registroLetto;
@@ -36,16 +40,22 @@ struct EsitoScritturaOperatore {
     db::Status status;
     bool latoDomande = true;
     bool bloccata = false; // the application was transmitted: nothing written
+    // After a save that went through: the registry columns as this save left them (written, or
+    // already equal), the reading of the next save. Never a read taken after the save: another
+    // workstation's later change must not become the reading.
+    db::Fields registroLetto;
 
     bool ok() const { return status.ok(); }
 };
 
 // Writes the application row (the current row of `qryDomande`) and then the operator's
-// CorsiOper row, in one transaction: both or neither. The registry row gets the columns that
-// differ from `registroLetto`, refused (RowChangedElsewhere) when another workstation changed
-// them meanwhile. A transmitted application is not written (BadValue, the locked message). With
-// `rigaDaReinserire` the application row was deleted elsewhere: it is added anew with the values it had, then
-// the sheet's. On failure the application row is read again as stored.
+// CorsiOper row, in one transaction: both or neither. Every column of the application row is
+// written, refused (RowChangedElsewhere) when one holds neither what `domandaLetta` gives for it
+// nor the value written. The registry row gets the columns that differ from `registroLetto`,
+// refused (RowChangedElsewhere) when another workstation changed them meanwhile. A transmitted
+// application is not written (BadValue, the locked message). With `rigaDaReinserire` the
+// application row was deleted elsewhere: it is added anew with the values it had, then the
+// sheet's. On failure the application row is read again as stored.
 EsitoScritturaOperatore ScriviOperatore(db::Connection& conn, db::Recordset& qryDomande,
                                         const DatiOperatore& dati,
                                         const QHash<QString, db::Value>* rigaDaReinserire = nullptr);

@@ -263,6 +263,7 @@ bool frmAziendeInteressate::CaricaRiepilogo() {
     if (!passo([&] { return rs.setFilter(filtroDomanda(m_state.NumDomaCorrente)); }))
         return false;
 
+    m_letti = {{u"NumAddetti"_s, rs.value(u"NumAddetti")}, {u"DimAzienda"_s, rs.value(u"DimAzienda")}};
     const QString dim = rs.value(u"DimAzienda").toString();
     if (dim == u"G"_s)
         m_optGrande->setChecked(true);
@@ -302,16 +303,32 @@ bool frmAziendeInteressate::SalvaRiepilogo() {
         if (st.ok())
             st = rs.setFilter(filtroDomanda(m_state.NumDomaCorrente));
         // DenomPFP keeps the designation given at creation: the printed documents use it.
+        db::Connection& conn = m_services.de->CorsiDB();
+        const db::Fields chiave{{u"NumDoma"_s, qint64(m_state.NumDomaCorrente)}};
+        db::Fields scritti;
         if (st.ok())
-            st = data::ScriviInDomanda(m_services.de->CorsiDB(), m_state.NumDomaCorrente, [&] {
-                db::Status s = rs.setValue(u"NumAddetti", m_txNumAddetti->text());
+            st = data::ScriviInDomanda(conn, m_state.NumDomaCorrente, [&] {
+                // Each save closes the recordset and the next one reads the row again, maybe with
+                // another workstation's change: the window's own reading decides, not that read. A
+                // row gone since the reading is told as on the first save (no column to compare:
+                // only whether the row is there).
+                db::Status s;
+                if (rs.eof() && !m_letti.empty())
+                    s = db::checkUnchanged(conn, u"Domande"_s, chiave, {});
+                if (s.ok())
+                    s = rs.setValue(u"NumAddetti", m_txNumAddetti->text());
                 if (s.ok())
                     s = rs.setValue(u"DimAzienda", u"0"_s);
+                for (const auto& letto : m_letti)
+                    scritti.emplace_back(letto.first, rs.value(letto.first));
+                if (s.ok() && !m_letti.empty())
+                    s = db::checkWritable(conn, u"Domande"_s, chiave, m_letti, scritti);
                 if (s.ok())
                     s = rs.update();
                 return s;
             });
         if (st.ok()) {
+            m_letti = std::move(scritti);
             rs.close();
             return true;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Guarded.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -61,6 +63,9 @@ private:
     QRadioButton* m_optMedia = nullptr;
     QRadioButton* m_optGrande = nullptr;
     bool m_primaAttivazione = true;
+    // The size columns as loaded, then as this window's last save wrote them: what a save compares
+    // with, whatever the shared recordset has read since (each save closes it).
+    db::Fields m_letti;
 };
 
 } // namespace applicant

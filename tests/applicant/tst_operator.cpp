@@ -47,6 +47,12 @@ CampiOperatore schedaValida() {
 
 const QString dataNonValida = u"Data di nascita del legale\r\nrappresentante non valida"_s;
 
+// The refusal of a save over another workstation's change, with its question.
+const QString modificataAltrove =
+    u"Impossibile aggiornare la riga: è stata modificata da un'altra postazione dopo la lettura. "
+    u"Rileggere i dati e ripetere le modifiche.\r\n\r\nRileggere ora i dati?\r\n"
+    u"(No: i dati digitati restano a video, non salvati.)"_s;
+
 } // namespace
 
 Q_DECLARE_METATYPE(applicant::CampiOperatore)
@@ -526,6 +532,7 @@ private slots:
                                       {{u"LegNome"_s, db::Value(u"VERDI LUCA"_s)},
                                        {u"DenominazioneOp"_s, db::Value(u"NUOVA SRL"_s)},
                                        {u"ATIATS"_s, db::Value(u"S"_s)}},
+                                      {},
                                       {}};
         applicant::EsitoScritturaOperatore e = applicant::ScriviOperatore(a.de.CorsiDB(), rs, dati);
         QVERIFY2(e.ok(), qPrintable(e.status.text));
@@ -823,6 +830,149 @@ private slots:
                  salvaSede == ui::Answer::Yes ? u"0300"_s : QString());
     }
 
+    // The seat's window saves its contacts, and another workstation (a second connection) may
+    // change application 7, while the sheet waits for it. The sheet's saves after the visit are
+    // refused as they are without it (twice: the visit's reading never becomes the sheet's), what
+    // was typed stays on screen; with nobody else writing both saves go through and the seat's
+    // contacts stay.
+    void legalSeatVisitKeepsTheSheetsReading_data() {
+        QTest::addColumn<QString>("colonna"); // changed by the other workstation; empty: none
+        QTest::addColumn<QString>("suo");
+        QTest::newRow("a field A did not touch") << u"DenominazioneOp"_s << u"ALTRA SRL"_s;
+        QTest::newRow("the field A typed") << u"LegNome"_s << u"NERI ADA"_s;
+        QTest::newRow("nobody else") << QString() << QString();
+    }
+    void legalSeatVisitKeepsTheSheetsReading() {
+        QFETCH(QString, colonna);
+        QFETCH(QString, suo);
+        const bool altrove = !colonna.isEmpty();
+        AmbienteDomanda a;
+        a.ins(u"TipoCompo", {{u"TipoCompo", u"SL"}, {u"Descrizione", u"SEDE LEGALE"}});
+        QVERIFY(a.ok);
+        bool scritto = !altrove;
+        QStringList aVideo; // LegNome, bank and name as shown after the saves
+        a.ui.onModal(u"Operator"_s, [&](QDialog* s) {
+            casella(*s, u"txtDesBanca")->setText(u"BANCA DUE"_s);
+            a.ui.onModal(u"Componen"_s, [&](QDialog* sede) {
+                casella(*sede, u"txtTel")->setText(u"0300"_s);
+                casella(*sede, u"txtPostaElettronica")->setText(u"sede@x.it"_s);
+                casella(*sede, u"txtPEC")->setText(u"sede@pec.it"_s);
+                casella(*sede, u"txtRiferimento")->setText(u"BIANCHI"_s);
+                if (altrove)
+                    scritto = a.db.exec(u"UPDATE Domande SET "_s + colonna + u"=? WHERE NumDoma=7"_s, {suo});
+                a.ui.expectBox(
+                    u"Sono stati modificati uno o più dati del COMPONENTE\r\nSalvare le modifiche ?"_s,
+                    u"Anagrafica Componenti"_s, ui::Answer::Yes);
+                QTest::mouseClick(campo<QToolButton>(*sede, u"cmdEsci"), Qt::LeftButton);
+                return testsupport::ScriptedUi::OwnResult;
+            });
+            QTest::mouseClick(campo<QToolButton>(*s, u"cmdSedeLeg"), Qt::LeftButton);
+            casella(*s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
+            for (int volta = 0; volta < 2; ++volta) {
+                if (altrove)
+                    a.ui.expectBox(modificataAltrove, u"Accesso concorrente"_s, ui::Answer::No,
+                                   ui::Buttons::YesNo, ui::Icon::Exclamation);
+                else if (volta == 1)
+                    casella(*s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
+                QTest::mouseClick(campo<QToolButton>(*s, u"cmdSalva"), Qt::LeftButton);
+            }
+            aVideo = QStringList{casella(*s, u"txtLegNome")->text(), casella(*s, u"txtDesBanca")->text(),
+                                 casella(*s, u"txtDenomi")->text()};
+            if (altrove)
+                a.ui.expectBoxContaining(u"Salvare le modifiche ?"_s, u"Sezione 1 - Operatore"_s,
+                                         ui::Answer::No);
+            QTest::mouseClick(campo<QToolButton>(*s, u"cmdEsci"), Qt::LeftButton);
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        QCOMPARE(app::finestreProgramma().Operator(a.stato, a.servizi, nullptr),
+                 app::EsitoFinestra::Prosegui);
+        QVERIFY(scritto);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(aVideo, (QStringList{altrove ? u"VERDI LUCA"_s : u"BIANCHI ANNA"_s, u"BANCA DUE"_s,
+                                      u"FORMAZIONE ESTERO SRL"_s}));
+        const auto domanda = [&a](const QString& c) {
+            return a.valore(u"SELECT "_s + c + u" FROM Domande WHERE NumDoma=7"_s).toString();
+        };
+        if (altrove) {
+            QCOMPARE(domanda(colonna), suo);
+            if (colonna != u"LegNome"_s)
+                QCOMPARE(domanda(u"LegNome"_s), u"ROSSI MARIO"_s);
+            QCOMPARE(domanda(u"ContDesBanca"_s), u"BANCA UNO"_s);
+            QVERIFY(a.valore(u"SELECT LegNome FROM CorsiOper"_s).isNull());
+        } else {
+            QCOMPARE(domanda(u"LegNome"_s), u"BIANCHI ANNA"_s);
+            QCOMPARE(domanda(u"ContDesBanca"_s), u"BANCA DUE"_s);
+            QCOMPARE(domanda(u"DenominazioneOp"_s), u"FORMAZIONE ESTERO SRL"_s);
+            QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"BIANCHI ANNA"_s);
+        }
+        // What the seat wrote stays as it wrote it.
+        QCOMPARE(domanda(u"Tel"_s), u"0300"_s);
+        QCOMPARE(domanda(u"EMail"_s), u"sede@x.it"_s);
+    }
+
+    // The shared recordset reads application 7 again after another workstation (a second
+    // connection) changed it, as another window may: the sheet's save still compares with what the
+    // sheet read, and is refused.
+    void saveComparesWithTheSheetsOwnReading() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        Operator s(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET DenominazioneOp='ALTRA SRL' WHERE NumDoma=7"_s));
+        QVERIFY(a.de.rsQryDomande().requery().ok());
+        casella(s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
+        a.ui.expectBox(modificataAltrove, u"Accesso concorrente"_s, ui::Answer::No, ui::Buttons::YesNo,
+                       ui::Icon::Exclamation);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT DenominazioneOp FROM Domande"_s).toString(), u"ALTRA SRL"_s);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
+        QCOMPARE(casella(s, u"txtLegNome")->text(), u"VERDI LUCA"_s);
+    }
+
+    // Another workstation deletes the application while the seat's window is open: the sheet's
+    // save says so and offers to insert it again, as without the visit, and "Esci" then leaves.
+    void applicationDeletedDuringTheSeatVisit_data() {
+        QTest::addColumn<ui::Answer>("reinserisci");
+        QTest::newRow("inserted again") << ui::Answer::Yes;
+        QTest::newRow("not inserted") << ui::Answer::No;
+    }
+    void applicationDeletedDuringTheSeatVisit() {
+        QFETCH(ui::Answer, reinserisci);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        bool cancellata = false;
+        a.ui.onModal(u"Operator"_s, [&](QDialog* s) {
+            a.ui.onModal(u"Componen"_s, [&](QDialog* sede) {
+                cancellata = a.db.exec(u"DELETE FROM Domande WHERE NumDoma=7"_s);
+                QTest::mouseClick(campo<QToolButton>(*sede, u"cmdEsci"), Qt::LeftButton);
+                return testsupport::ScriptedUi::OwnResult;
+            });
+            QTest::mouseClick(campo<QToolButton>(*s, u"cmdSedeLeg"), Qt::LeftButton);
+            casella(*s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
+            a.ui.expectBox(
+                u"Il record che si sta cercando di aggiornare è stato cancellato da un altro operatore.\r\n"
+                u"Reinserire il record?"_s,
+                u"Accesso concorrente"_s, reinserisci, ui::Buttons::YesNo, ui::Icon::Exclamation);
+            if (reinserisci == ui::Answer::Yes)
+                a.ui.expectBox(u"Operatore reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok,
+                               ui::Buttons::Ok, ui::Icon::Information);
+            QTest::mouseClick(campo<QToolButton>(*s, u"cmdSalva"), Qt::LeftButton);
+            // Saved, or showing what is stored (nothing): leaving asks nothing.
+            QTest::mouseClick(campo<QToolButton>(*s, u"cmdEsci"), Qt::LeftButton);
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        QCOMPARE(app::finestreProgramma().Operator(a.stato, a.servizi, nullptr),
+                 app::EsitoFinestra::Prosegui);
+        QVERIFY(cancellata);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        if (reinserisci == ui::Answer::Yes) {
+            QCOMPARE(a.valore(u"SELECT LegNome FROM Domande WHERE NumDoma=7"_s).toString(), u"VERDI LUCA"_s);
+            QCOMPARE(a.valore(u"SELECT IdProgetto FROM Domande WHERE NumDoma=7"_s).toInt(), 44);
+        } else {
+            QCOMPARE(a.conta(u"Domande"_s), 0);
+        }
+    }
+
     void missingRowClosesTheSheet() {
         AmbienteDomanda a(false);
         QVERIFY(a.ok);
@@ -1016,6 +1166,38 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"NERI ADA"_s);
         QCOMPARE(a.valore(u"SELECT Denominazione FROM CorsiOper"_s).toString(), u"ALTRA SRL"_s);
+    }
+
+    // Another workstation (a second connection) stores the registry copy after the sheet was
+    // read: the first save leaves the columns the user did not touch as the other stored them, and
+    // so does the next one; a column typed before the next one is refused, not written over the
+    // other's. The registry read after a save is not the sheet's reading.
+    void registryReadAfterASaveIsNotTheReading_data() {
+        QTest::addColumn<bool>("digitato"); // LegNome typed before the second save
+        QTest::newRow("untouched") << false;
+        QTest::newRow("typed") << true;
+    }
+    void registryReadAfterASaveIsNotTheReading() {
+        QFETCH(bool, digitato);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiOper SET LegNome='ROSSI MARIO', ContDesBanca='BANCA UNO'"_s));
+        Operator s(a.stato, a.servizi);
+        QVERIFY(a.db.exec(u"UPDATE CorsiOper SET LegNome='NERI ADA', ContDesBanca='BANCA TRE'"_s));
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        if (digitato) {
+            casella(s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
+            a.ui.expectBox(modificataAltrove, u"Accesso concorrente"_s, ui::Answer::No, ui::Buttons::YesNo,
+                           ui::Icon::Exclamation);
+        }
+        QCOMPARE(s.SalvaOperatore(),
+                 digitato ? Operator::EsitoSalvataggio::NonSalvato : Operator::EsitoSalvataggio::Salvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"NERI ADA"_s);
+        QCOMPARE(a.valore(u"SELECT ContDesBanca FROM CorsiOper"_s).toString(), u"BANCA TRE"_s);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
+        QCOMPARE(casella(s, u"txtLegNome")->text(), digitato ? u"VERDI LUCA"_s : u"ROSSI MARIO"_s);
     }
 
     // Transmitted by another workstation after the sheet was opened: the save writes nothing.

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "applicant/frmAziendeInteressate.h"
 #include "applicant/frmRiepDomanda.h"
+#include "platform/db/Guarded.h"
 #include "platform/db/Recordset.h"
 
 #include <QAction>
@@ -216,6 +217,63 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT DimAzienda FROM Domande"_s).toString(), u"M"_s);
         QCOMPARE(a.valore(u"SELECT NumAddetti FROM Domande"_s).toInt(), 15);
+    }
+
+    // Another workstation (a second connection) stores the company-size columns, or deletes the
+    // application, before the first "Salva" or between two. A save that would write over the
+    // change is refused with the error box, also after an earlier save of the window, and a row
+    // gone is told as gone both times; Riprova is refused again, Annulla closes the window, and no
+    // success is told.
+    void companiesSaveKeepsItsReading_data() {
+        QTest::addColumn<QString>("altrove");
+        QTest::addColumn<QString>("errore");
+        QTest::addColumn<bool>("traDueSalvataggi");
+        const QString cambia = u"UPDATE Domande SET NumAddetti=99, DimAzienda='G' WHERE NumDoma=7"_s;
+        const QString cancella = u"DELETE FROM Domande WHERE NumDoma=7"_s;
+        const QString cancellata = u"Impossibile trovare la riga per l'aggiornamento: è stata eliminata da "
+                                   u"un'altra postazione dopo la lettura."_s;
+        QTest::newRow("changed before the first save") << cambia << db::messageChangedElsewhere() << false;
+        QTest::newRow("changed between two saves") << cambia << db::messageChangedElsewhere() << true;
+        QTest::newRow("deleted before the first save") << cancella << cancellata << false;
+        QTest::newRow("deleted between two saves") << cancella << cancellata << true;
+    }
+    void companiesSaveKeepsItsReading() {
+        QFETCH(QString, altrove);
+        QFETCH(QString, errore);
+        QFETCH(bool, traDueSalvataggi);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        frmAziendeInteressate f(a.stato, a.servizi);
+        bool scritto = false;
+        a.ui.onModal(u"frmAziendeInteressate"_s, [&](QDialog* d) {
+            auto* w = static_cast<frmAziendeInteressate*>(d);
+            if (traDueSalvataggi) {
+                a.ui.expectBox(u"Salvataggio effettuato con successo."_s, u"Salvataggio dati"_s,
+                               ui::Answer::Ok);
+                w->pulsante(u"Salva"_s)->trigger();
+            }
+            scritto = a.db.exec(altrove);
+            const QString rifiuto =
+                u"Errore "_s + QString::number(db::errnum::RowDeletedElsewhere) + u'\n' + errore +
+                u"\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
+                u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s;
+            a.ui.expectBox(rifiuto, u"Accesso concorrente"_s, ui::Answer::Retry, ui::Buttons::RetryCancel,
+                           ui::Icon::Exclamation);
+            a.ui.expectBox(rifiuto, u"Accesso concorrente"_s, ui::Answer::Cancel, ui::Buttons::RetryCancel,
+                           ui::Icon::Exclamation);
+            w->pulsante(u"Salva"_s)->trigger();
+            return ScriptedUi::OwnResult;
+        });
+        QCOMPARE(a.ui.showModal(&f), int(QDialog::Rejected));
+        QVERIFY(scritto);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        if (altrove.startsWith(u"UPDATE"_s)) {
+            QCOMPARE(a.valore(u"SELECT NumAddetti FROM Domande"_s).toInt(), 99);
+            QCOMPARE(a.valore(u"SELECT DimAzienda FROM Domande"_s).toString(), u"G"_s);
+        } else {
+            QCOMPARE(a.conta(u"Domande"_s), 0);
+        }
+        QVERIFY(!a.de.rsQryDomande().isOpen());
     }
 
     // A row deleted meanwhile: the error box; Cancel closes the window without a confirmation.

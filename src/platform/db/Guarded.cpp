@@ -80,6 +80,11 @@ Status readStored(Connection& db, const QString& table, const Fields& key, const
     return {};
 }
 
+// A stored value a save may write over: still the one read, or already the one written.
+bool mayOverwrite(const Value& stored, const Value* read, const Value& now) {
+    return sameStored(stored, now) || (read && sameStored(stored, *read));
+}
+
 } // namespace
 
 QString messageChangedElsewhere() {
@@ -120,7 +125,7 @@ Status updateGuarded(Connection& db, const GuardedRow& row, bool* wrote) {
         const Value& now = *find(row.write, changed[i]);
         const Value* r = find(row.read, changed[i]);
         const Value& s = stored[size_t(i)];
-        if (!sameStored(s, now) && !(r && sameStored(s, *r)))
+        if (!mayOverwrite(s, r, now))
             return changedElsewhere();
         set << quoteName(changed[i]) + u" = ?"_s;
         params << now;
@@ -146,6 +151,20 @@ Status checkUnchanged(Connection& db, const QString& table, const Fields& key, c
         return st;
     for (size_t i = 0; i < read.size(); ++i)
         if (!sameStored(stored[i], read[i].second))
+            return changedElsewhere();
+    return {};
+}
+
+Status checkWritable(Connection& db, const QString& table, const Fields& key, const Fields& read,
+                     const Fields& write) {
+    QStringList cols;
+    for (const auto& f : write)
+        cols << f.first;
+    std::vector<Value> stored;
+    if (Status st = readStored(db, table, key, cols, stored); !st.ok())
+        return st;
+    for (size_t i = 0; i < write.size(); ++i)
+        if (!mayOverwrite(stored[i], find(read, write[i].first), write[i].second))
             return changedElsewhere();
     return {};
 }

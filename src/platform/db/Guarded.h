@@ -46,6 +46,14 @@ Status updateGuarded(Connection& db, const GuardedRow& row, bool* wrote = nullpt
 // without writing.
 Status checkUnchanged(Connection& db, const QString& table, const Fields& key, const Fields& read);
 
+// RowChangedElsewhere unless every column of `write` still holds what `read` gives for it, or
+// already the value written (a column missing from `read` must hold the value written);
+// RowDeletedElsewhere when no row has the key. Writes nothing; to run inside the caller's
+// transaction before it writes every column of `write`, changed or not: another workstation's
+// change to any of them is refused, also one to a column the window left as shown.
+Status checkWritable(Connection& db, const QString& table, const Fields& key, const Fields& read,
+                     const Fields& write);
+
 // Adds the row with its key and every value of `write`: a row deleted elsewhere, written again
 // whole after the user agreed (never only its key). DuplicateKey when it came back meanwhile.
 Status insertRow(Connection& db, const QString& table, const Fields& key, const Fields& write);

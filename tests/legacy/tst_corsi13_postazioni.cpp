@@ -67,6 +67,47 @@ char* toString(const Conti& c) {
     return QTest::toString(
         u"%1 destinatari, riga %2, totale %3"_s.arg(c.destinatari).arg(c.riga).arg(c.costoTotale));
 }
+// What the sheet says when a write for the shown edition finds it deleted, or changed (its code
+// perhaps given to a new edition), by another workstation.
+QString eliminato(const QString& corso) {
+    return u"Il corso "_s + corso +
+           u" è stato eliminato da un'altra postazione, con le sue righe di spesa, i partner e i "
+           u"soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un corso ancora registrato."_s;
+}
+QString cambiato(const QString& corso) {
+    return u"Il corso "_s + corso +
+           u" è stato modificato da un'altra postazione, oppure eliminato e sostituito da un nuovo corso "
+           u"con lo stesso codice: nulla è stato scritto e i dati a video non sono stati salvati.\r\nViene "
+           u"mostrato il corso come è registrato ora: controllarne i dati e ripetere l'operazione."_s;
+}
+
+// What another workstation does to edition 0004 (site 2), on its own connection.
+enum class Altrove { Nulla, Eliminata, CodiceRiusato, ConteggiSalvati };
+bool altrove(db::Connection& b, Altrove cosa) {
+    QStringList sql;
+    if (cosa == Altrove::Eliminata || cosa == Altrove::CodiceRiusato) {
+        if (cosa == Altrove::CodiceRiusato)
+            sql << u"CREATE TEMP TABLE nuova AS SELECT * FROM CorsiProp WHERE Corso = '0004'"_s;
+        for (const char16_t* t :
+             {u"CorsiPropSpese", u"PartnerIntermediario", u"SoggettiInteressati", u"CorsiProp"})
+            sql << u"DELETE FROM "_s + QString::fromUtf16(t) + u" WHERE Corso = '0004'"_s;
+    }
+    if (cosa == Altrove::CodiceRiusato)
+        // A new edition from another macrocourse, with its own line following its own counts.
+        sql << u"UPDATE nuova SET idMacrocorso = 1234567, NumAll0 = 3, NumAll3 = 4, DenCorso = 'DI B'"_s
+            << u"INSERT INTO CorsiProp SELECT * FROM nuova"_s
+            << u"INSERT INTO CorsiPropSpese (NumDoma, SedeInteressata, Corso, CodCentro, CodSpesa, Ore, UCS, "
+               u"Dest, TotaleSpesa, posizione) VALUES (7, 2, '0004', 1, 1, 1, 20, 3, 60, 1)"_s;
+    if (cosa == Altrove::ConteggiSalvati)
+        // Saved there, with the line following the counts.
+        sql << u"UPDATE CorsiProp SET NumAll0 = 12, NumAll3 = 13 WHERE Corso = '0004'"_s
+            << u"UPDATE CorsiPropSpese SET Dest = 12, TotaleSpesa = 120 WHERE Corso = '0004'"_s;
+    for (const QString& q : sql)
+        if (!b.execute(q).ok())
+            return false;
+    return true;
+}
+
 Conti conti(const Ambiente13& a, const QString& corso) {
     const QList<db::Value> p{db::Value(corso)};
     return {a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = ?"_s, p).toInt(),
@@ -77,6 +118,8 @@ Conti conti(const Ambiente13& a, const QString& corso) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Altrove)
 
 // Two workstations with the earlier sheet open on the same site.
 class TestCorsi13Postazioni : public QObject {
@@ -214,8 +257,9 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
 
-    // The other stores its counts first: this save is refused whole, and what is stored still agrees
-    // although this sheet wrote its typed counts' lines meanwhile.
+    // The other stores a change first (not to the counts, which would stop the typed counts' lines
+    // at once): this save is refused whole, and what is stored still agrees although this sheet
+    // wrote its typed counts' lines meanwhile.
     void refusedSaveLeavesStoredCountsLinesAndTotalAgreeing() {
         Ambiente13 a;
         QVERIFY(a.ok);
@@ -223,13 +267,15 @@ private slots:
         QVERIFY(b.ok);
         Corsi13 w1(a.stato, a.servizi);
         Corsi13 w2(b.stato, b.servizi);
-        w2.txtNumAll[0]->setText(u"3"_s);
+        w2.txtDenSottotitolo->setText(u"DA DUE"_s);
         w2.cmdSalva->click();
+        w1.txtDenSottotitolo->setText(u"DA UNO"_s);
         w1.txtNumAll[0]->setText(u"7"_s);
         QCOMPARE(conti(a, u"0001"_s).riga, 70.0);
         a.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente, ui::Answer::No);
         w1.cmdSalva->click();
-        QCOMPARE(conti(a, u"0001"_s), (Conti{3, 30.0, 30.0}));
+        QCOMPARE(conti(a, u"0001"_s), (Conti{10, 100.0, 100.0}));
+        QCOMPARE(sottotitolo(a, u"0001"_s), u"DA DUE"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
@@ -257,10 +303,13 @@ private slots:
         w2.txtNumAll[0]->setText(u"7"_s);
         w2.cmdSalva->click();
         QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
-        // Typed back to the value read: nothing to store, and the lines follow what was typed.
+        // Typed back to the value read: the other's counts are stored now, so the lines are not
+        // written; the sheet shows the stored edition, with nothing left to store.
         if (uscita.endsWith(u" invariata")) {
+            a.ui.expectBox(cambiato(u"0001"_s), kConcorrente, ui::Answer::Ok);
             w1.txtNumAll[0]->setText(u"10"_s);
-            QCOMPARE(conti(a, u"0001"_s), (Conti{7, 100.0, 70.0}));
+            QCOMPARE(w1.txtNumAll[0]->text(), u"7"_s);
+            QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
         }
 
         if (uscita == u"esci" || uscita == u"rifiutata") {
@@ -477,6 +526,63 @@ private slots:
         QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0004'"_s), righe);
         QCOMPARE(w.lblCorso->text(), u"0004"_s);
         QCOMPARE(w.txtNumAll[0]->text(), destinatari);
+        QVERIFY(!w.daChiudere());
+    }
+
+    // A count typed on a stored edition recomputes its stored lines at once: only while the stored
+    // edition still holds the macrocourse, the action and the counts the sheet read (or its own
+    // saves stored). Deleted, changed, or its code given to a new edition by another workstation:
+    // no line is written, the sheet says so and shows what is stored.
+    void typedCountsRecomputeOnlyTheEditionRead_data() {
+        QTest::addColumn<Altrove>("cosa");
+        QTest::addColumn<QString>("avviso");
+        QTest::addColumn<QString>("righe"); // Dest and total of edition 0004's lines afterwards
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<QString>("salvatoQui"); // recipients this sheet stored before, if any
+        QTest::newRow("code given to a new edition")
+            << Altrove::CodiceRiusato << cambiato(u"0004"_s) << u"3/60"_s << u"0004 3"_s << QString();
+        QTest::newRow("counts stored elsewhere")
+            << Altrove::ConteggiSalvati << cambiato(u"0004"_s) << u"12/120"_s << u"0004 12"_s << QString();
+        QTest::newRow("edition deleted")
+            << Altrove::Eliminata << eliminato(u"0004"_s) << QString() << u" ----  0"_s << QString();
+        QTest::newRow("unchanged") << Altrove::Nulla << QString() << u"5/50"_s << u"0004 5"_s << QString();
+        // The counts this sheet stored are what the row holds: typing goes on writing the lines.
+        QTest::newRow("counts stored here")
+            << Altrove::Nulla << QString() << u"5/50"_s << u"0004 5"_s << u"7"_s;
+    }
+    void typedCountsRecomputeOnlyTheEditionRead() {
+        QFETCH(Altrove, cosa);
+        QFETCH(QString, avviso);
+        QFETCH(QString, righe);
+        QFETCH(QString, mostrato);
+        QFETCH(QString, salvatoQui);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"2"_s;
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w(a.stato, a.servizi);
+        QCOMPARE(w.lblCorso->text(), u"0004"_s);
+        if (!salvatoQui.isEmpty()) {
+            w.txtNumAll[0]->setText(salvatoQui);
+            w.cmdSalva->click();
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+            QCOMPARE(a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE Corso = '0004'"_s).toString(),
+                     salvatoQui);
+        }
+        QVERIFY(altrove(b.de.CorsiDB(), cosa));
+
+        if (!avviso.isEmpty())
+            a.ui.expectBox(avviso, kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        w.txtNumAll[0]->setText(u"5"_s);
+        QCOMPARE(
+            a.valore(
+                 u"SELECT group_concat(Dest || '/' || CAST(TotaleSpesa AS INTEGER), ';') FROM CorsiPropSpese "
+                 u"WHERE Corso = '0004'"_s)
+                .toString(),
+            righe);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(w.lblCorso->text() + u' ' + w.txtNumAll[0]->text(), mostrato);
         QVERIFY(!w.daChiudere());
     }
 

@@ -29,7 +29,9 @@
 //   - The text window: ApriTesto() (Testo.h).
 //   - Any other write for the shown stored edition that uses what the sheet read of it (the
 //     earlier sheet's copy of the macrocourse's lines and its lines following the typed counts):
-//     scriviSeComeLetta() with those columns.
+//     scriviSeComeLetta() with those columns. A row added to the edition (the partner and subject
+//     grids' dialogs) goes through it with IdentitaEdizione() of the edition read, given to the
+//     grid as a ScritturaEdizioneLetta.
 
 #include "courses/Edizione.h"
 #include "courses/VerificaCorso.h"

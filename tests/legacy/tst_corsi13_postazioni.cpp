@@ -3,12 +3,15 @@
 #include "legacy/Corsi13.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Guarded.h"
+#include "platform/ui/PictureButton.h"
 #include "tst_corsi13_ambiente.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -82,9 +85,12 @@ QString cambiato(const QString& corso) {
 }
 
 // What another workstation does to edition 0004 (site 2), on its own connection.
-enum class Altrove { Nulla, Eliminata, CodiceRiusato, ConteggiSalvati };
+enum class Altrove { Nulla, Eliminata, CodiceRiusato, ConteggiSalvati, Trasmessa };
 bool altrove(db::Connection& b, Altrove cosa) {
     QStringList sql;
+    if (cosa == Altrove::Trasmessa)
+        sql << u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, IdProgetto, DomandaTrasmessa) "
+               u"VALUES (7, 'A', 123, 44, -1)"_s;
     if (cosa == Altrove::Eliminata || cosa == Altrove::CodiceRiusato) {
         if (cosa == Altrove::CodiceRiusato)
             sql << u"CREATE TEMP TABLE nuova AS SELECT * FROM CorsiProp WHERE Corso = '0004'"_s;
@@ -583,6 +589,100 @@ private slots:
             righe);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(w.lblCorso->text() + u' ' + w.txtNumAll[0]->text(), mostrato);
+        QVERIFY(!w.daChiudere());
+    }
+
+    // "Aggiungi riga" of the partner and subject grids on a stored edition, and a partner stored
+    // again after it went: the row is added only while the stored edition still holds the
+    // macrocourse and the action the sheet read. Deleted, or its code given to a new edition, by
+    // another workstation while the dialog was open: nothing is added, the sheet says so and shows
+    // what is stored. The dialog's own refusals stay its own: a name already there keeps it open, an
+    // application transmitted meanwhile closes it.
+    void addedRowGoesOnlyToTheEditionRead_data() {
+        QTest::addColumn<QString>("dialogo");
+        QTest::addColumn<Altrove>("cosa");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("avviso");
+        QTest::addColumn<bool>("dellaScheda"); // the sheet's box, else the dialog's
+        QTest::addColumn<int>("righe");        // of edition 0004 afterwards, in the dialog's table
+        const QString doppio =
+            u"' è stato già inserito.\r\nCambiare la denominazione e riprovare a salvare."_s;
+        for (const QString& d : {u"FrmPartner"_s, u"FrmSoggetti"_s}) {
+            const QByteArray n = d.toUtf8();
+            const QString esistente = d == u"FrmPartner" ? u"INTERMEDIARIO"_s : u"SOGGETTO"_s;
+            QTest::newRow(n + " code given to a new edition")
+                << d << Altrove::CodiceRiusato << u"NUOVO"_s << cambiato(u"0004"_s) << true << 0;
+            QTest::newRow(n + " edition deleted")
+                << d << Altrove::Eliminata << u"NUOVO"_s << eliminato(u"0004"_s) << true << 0;
+            QTest::newRow(n + " unchanged") << d << Altrove::Nulla << u"NUOVO"_s << QString() << true << 2;
+            QTest::newRow(n + " name already there")
+                << d << Altrove::Nulla << esistente << u"Il soggetto partner '"_s + esistente + doppio
+                << false << 1;
+            QTest::newRow(n + " transmitted meanwhile")
+                << d << Altrove::Trasmessa << u"NUOVO"_s << data::messaggioDomandaBloccata() << false << 1;
+        }
+        // The partner being changed went with its edition: "Sì" to storing it again adds nothing.
+        QTest::newRow("FrmPartner stored again, edition deleted")
+            << u"FrmPartner modifica"_s << Altrove::Eliminata << QString() << eliminato(u"0004"_s) << true
+            << 0;
+    }
+    void addedRowGoesOnlyToTheEditionRead() {
+        QFETCH(QString, dialogo);
+        QFETCH(Altrove, cosa);
+        QFETCH(QString, nome);
+        QFETCH(QString, avviso);
+        QFETCH(bool, dellaScheda);
+        QFETCH(int, righe);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"2"_s;
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w(a.stato, a.servizi);
+        QCOMPARE(w.lblCorso->text(), u"0004"_s);
+        const bool partner = dialogo.startsWith(u"FrmPartner");
+        const bool modifica = dialogo.endsWith(u" modifica");
+
+        a.ui.onModal(dialogo.section(u' ', 0, 0), [&](QDialog* d) {
+            // The other workstation acts while the dialog is open.
+            if (!altrove(b.de.CorsiDB(), cosa))
+                return int(QDialog::Rejected);
+            const auto scrivi = [d](const QString& nome, const QString& testo) {
+                if (auto* c = d->findChild<QComboBox*>(nome))
+                    c->setCurrentIndex(c->findText(testo));
+                else
+                    d->findChild<QLineEdit*>(nome)->setText(testo);
+            };
+            if (!modifica)
+                scrivi(u"txtDenominazione"_s, nome);
+            scrivi(u"cmbSpeseViaggi"_s, u"FR  FRANCIA"_s);
+            scrivi(u"txtCitta"_s, u"LIONE"_s);
+            scrivi(u"txtIndirizzo"_s, u"RUE 2"_s);
+            scrivi(u"txtMail"_s, u"c@d.fr"_s);
+            if (partner) {
+                scrivi(u"txtTelefono"_s, u"0033"_s);
+                scrivi(u"txtFax"_s, u"0034"_s);
+                scrivi(u"txtPersRif"_s, u"JEAN"_s);
+            } else {
+                d->findChild<QPlainTextEdit*>(u"txtAttivitaSvolta"_s)->setPlainText(u"ALLOGGIO"_s);
+            }
+            d->findChild<QAbstractButton*>(u"cmdSalva"_s)->click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        if (modifica)
+            a.ui.expectBox(u"Il record che si sta cercando di aggiornare è stato cancellato da un altro "
+                           u"operatore.\r\nReinserire il record?"_s,
+                           kConcorrente, ui::Answer::Yes);
+        if (!avviso.isEmpty() && dellaScheda)
+            a.ui.expectBox(avviso, kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        else if (!avviso.isEmpty())
+            a.ui.expectBox(avviso, {}, ui::Answer::Ok);
+        (modifica ? w.CmdModPartner : partner ? w.CmdInsPartner : w.CmdInsSoggetto)->click();
+        const QString tabella = partner ? u"PartnerIntermediario"_s : u"SoggettiInteressati"_s;
+        QCOMPARE(a.conta(tabella, u"Corso = '0004'"_s), righe);
+        QCOMPARE(a.conta(tabella, u"Citta = 'LIONE'"_s), righe > 1 ? 1 : 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(w.lblCorso->text(), cosa == Altrove::Eliminata ? u" ---- "_s : u"0004"_s);
         QVERIFY(!w.daChiudere());
     }
 

@@ -146,6 +146,13 @@ QString daMostrareDopoEliminazione(const std::vector<QString>& rimasti, const QS
     return rimasti.back();
 }
 
+db::Fields IdentitaEdizione(const Edizione& e) {
+    return {{u"idMacrocorso"_s, db::Value(qint64(e.idMacrocorso))},
+            {u"CodAsse"_s, ValoreTesto(e.codAsse)},
+            {u"CodMisura"_s, ValoreTesto(e.codMisura)},
+            {u"CodAzione"_s, ValoreTesto(e.codAzione)}};
+}
+
 QString MessaggioMacrocorso(const db::Status& st) {
     return u"Impossibile riportare i dati del macrocorso nella scheda:\r\n"_s + st.text +
            u"\r\n\r\nVerificare i dati del piano approvato o scegliere un altro macrocorso."_s;

@@ -28,7 +28,10 @@
 //     ControlliBloccatiMacrocorso().
 //   - The text window: ApriTesto() (Testo.h).
 //   - Any other write for the shown stored edition that uses what the sheet read of it (the
-//     earlier sheet's copy of the macrocourse's lines): scriviSeComeLetta() with those columns.
+//     earlier sheet's copy of the macrocourse's lines and its lines following the typed counts):
+//     scriviSeComeLetta() with those columns. A row added to the edition (the partner and subject
+//     grids' dialogs) goes through it with IdentitaEdizione() of the edition read, given to the
+//     grid as a ScritturaEdizioneLetta.
 
 #include "courses/Edizione.h"
 #include "courses/VerificaCorso.h"
@@ -216,6 +219,16 @@ QString vicinoDopoEliminazione(const std::vector<QString>& codici, const QString
 // the deleted one, else the last; empty when none is left.
 QString daMostrareDopoEliminazione(const std::vector<QString>& rimasti, const QString& vicino,
                                    const QString& eliminato);
+
+// The columns that tell an edition from another that took its code after it was deleted (the
+// table has no identity beyond the key): its macrocourse and its action, with their values in `e`.
+db::Fields IdentitaEdizione(const Edizione& e);
+
+// A write for the sheet's shown stored edition that must land only on the edition the sheet read:
+// the sheet runs `scrivi` through CicloCorso::scriviSeComeLetta() with the columns it read. True
+// when `scrivi` ran and was stored; false when nothing was written (the sheet has said why).
+using ScritturaEdizioneLetta =
+    std::function<bool(const QString& titolo, const std::function<db::Status()>& scrivi)>;
 
 // The message shown when a macrocourse's defaults cannot be read.
 QString MessaggioMacrocorso(const db::Status& st);

@@ -111,6 +111,12 @@ Corsi::Corsi(core::AppState& state, core::Services& services, QWidget* parent)
         GrigliaPartner::Tipo::Soggetti, m_state, m_services,
         {m_tab5->GrdSoggetti, m_tab5->CmdInsSoggetto, m_tab5->CmdModSoggetto, m_tab5->CmdCancSoggetto},
         registra, this);
+    // A partner or subject is added only to the edition read, never to another one under its code.
+    const auto nellaLetta = [this](const QString& titolo, const std::function<db::Status()>& scrivi) {
+        return m_ciclo->scriviSeComeLetta(titolo, IdentitaEdizione(m_riga), scrivi);
+    };
+    m_grigliaPartner->setScritturaEdizione(nellaLetta);
+    m_grigliaSoggetti->setScritturaEdizione(nellaLetta);
     Form_Load();
 }
 

@@ -189,14 +189,16 @@ QString GrigliaPartner::titoloElimina() const {
 
 QString GrigliaPartner::apriDialogo() {
     if (m_dialogo)
-        return m_dialogo();
+        return m_dialogo(m_nellaLetta);
     QWidget* padre = m_griglia ? m_griglia->window() : nullptr;
     if (m_tipo == Tipo::PartnerEstero) {
         FrmPartnerEstero d(m_state, m_services, padre);
+        d.setScritturaEdizione(m_nellaLetta);
         m_services.ui->showModal(&d);
         return d.nomeSalvato();
     }
     FrmSoggetti d(m_state, m_services, padre);
+    d.setScritturaEdizione(m_nellaLetta);
     m_services.ui->showModal(&d);
     return d.nomeSalvato();
 }

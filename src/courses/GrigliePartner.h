@@ -1,5 +1,7 @@
 #pragma once
 
+#include "courses/CicloCorso.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,6 +44,9 @@ namespace courses {
 //   then: it stores the new edition as the sheet's save does (its three-line message, expense
 //   lines, template partners and subjects), leaves CorsoCorrente on the new code and returns
 //   true; false (a check failed and said so) stops the command. The dialog then opens.
+// - setScritturaEdizione(w) with the sheet's guard (CicloCorso::scriviSeComeLetta with
+//   IdentitaEdizione() of the edition read): the dialog adds its row through it, so that a row
+//   never lands on another workstation's edition under the same code, nor on a deleted one.
 // - righe() gives the rows shown, for the edition checks.
 class GrigliaPartner final : public QObject {
     Q_OBJECT
@@ -81,8 +86,13 @@ public:
     void Grd_DblClick();
 
     // Opens the row's dialog instead of the kind's own and gives the name of the row it wrote,
-    // empty when none (the earlier kinds' dialogs live beside their sheet).
-    void setDialogo(std::function<QString()> apri) { m_dialogo = std::move(apri); }
+    // empty when none (the earlier kinds' dialogs live beside their sheet). It hands the dialog
+    // the guard it is given (SchedaParteEdizione::setScritturaEdizione).
+    void setDialogo(std::function<QString(const ScritturaEdizioneLetta& nellaLetta)> apri) {
+        m_dialogo = std::move(apri);
+    }
+    // The sheet's guard for a row added to its shown stored edition; none: added straight away.
+    void setScritturaEdizione(ScritturaEdizioneLetta nellaLetta) { m_nellaLetta = std::move(nellaLetta); }
 
 private:
     // Shows the dialog; the name of the row it wrote, empty when none.
@@ -99,7 +109,8 @@ private:
     std::function<bool()> m_assicura;
     std::unique_ptr<db::Recordset> m_rs;
     bool m_modificabile = true;
-    std::function<QString()> m_dialogo;
+    std::function<QString(const ScritturaEdizioneLetta&)> m_dialogo;
+    ScritturaEdizioneLetta m_nellaLetta;
 };
 
 } // namespace courses

@@ -105,13 +105,34 @@ template <class Riga> bool SchedaParteEdizione<Riga>::SaveModif() const {
 
 template <class Riga> void SchedaParteEdizione<Riga>::scritta(const Riga&, bool) {}
 
+template <class Riga>
+bool SchedaParteEdizione<Riga>::scrivi(const Riga& nuovo, ModoSalva modo, db::Status& st) {
+    const auto salva = [&] {
+        return m_op.salva(m_services.de->CorsiDB(), m_chiave, m_letto, m_nomeLetto, nuovo, modo);
+    };
+    // A row that is already there keeps its edition; only an added one could land on another.
+    if (modo != ModoSalva::Nuovo || !m_nellaLetta) {
+        st = salva();
+        return true;
+    }
+    return m_nellaLetta(u"cmdSalva_Click"_s, [&] {
+        st = salva();
+        // The row's own refusals (a name already there, an application transmitted) are said below;
+        // the row's write went back with it, so nothing is stored.
+        return db::Status::success();
+    });
+}
+
 template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
     for (;;) {
         if (!verifica())
             return false;
         const Riga nuovo = rigaDaScrivere();
-        db::Connection& db = m_services.de->CorsiDB();
-        db::Status st = m_op.salva(db, m_chiave, m_letto, m_nomeLetto, nuovo, m_modo);
+        db::Status st;
+        if (!scrivi(nuovo, m_modo, st)) {
+            chiudi();
+            return false;
+        }
         if (st.ok()) {
             m_letto = nuovo;
             m_nomeLetto = nuovo.denominazione;
@@ -145,8 +166,12 @@ template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
                 chiudi();
                 return false;
             }
-            // Added again, never over a row that came back meanwhile (that is a duplicate).
-            st = m_op.salva(db, m_chiave, m_letto, m_nomeLetto, nuovo, ModoSalva::Nuovo);
+            // Added again, never over a row that came back meanwhile (that is a duplicate), and
+            // only onto the edition read: its row may have gone with the edition.
+            if (!scrivi(nuovo, ModoSalva::Nuovo, st)) {
+                chiudi();
+                return false;
+            }
             if (st.ok()) {
                 // From here on a row like any other: the next save compares with what was written.
                 m_salvato = true;

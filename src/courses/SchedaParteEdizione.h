@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courses/CicloCorso.h"
 #include "courses/PartnerEdizione.h"
 #include "platform/ui/Binding.h"
 
@@ -42,6 +43,11 @@ public:
     bool nuovo() const { return m_modo == ModoSalva::Nuovo; }
     // The name of the row this dialog wrote; empty when it wrote none.
     QString nomeSalvato() const { return m_salvato ? m_nomeLetto : QString(); }
+    // The sheet's guard for a row added to its edition (a new one, or one stored again): the
+    // insertion runs through it, so that it lands only on the edition the sheet read. Refused, the
+    // sheet has said so and shows what is stored; the dialog closes with nothing written. Without
+    // it the row is added straight away.
+    void setScritturaEdizione(ScritturaEdizioneLetta nellaLetta) { m_nellaLetta = std::move(nellaLetta); }
 
     // True when the fields hold the row as read (for a new row: nothing typed).
     virtual bool SaveModif() const;
@@ -95,8 +101,12 @@ protected:
 
 private:
     void chiudi();
+    // Writes the row in `modo`; `st` is the write's outcome. False when it did not run because the
+    // sheet's edition is no longer the one read (or the user gave up on its check): nothing written.
+    bool scrivi(const Riga& nuovo, ModoSalva modo, db::Status& st);
 
     const OperazioniRiga<Riga> m_op;
+    ScritturaEdizioneLetta m_nellaLetta;
     bool m_chiuso = false;
     bool m_salvato = false;
 };

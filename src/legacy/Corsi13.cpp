@@ -185,6 +185,12 @@ void Corsi13::costruisci() {
     grigliaSoggetti = GrigliaSoggetti13(
         m_state, m_services, {GrdSoggetti, CmdInsSoggetto, CmdModSoggetto, CmdCancSoggetto},
         [this] { return InserisciCorso(); }, this);
+    // A partner or subject is added only to the edition read, never to another one under its code.
+    const auto nellaLetta = [this](const QString& titolo, const std::function<db::Status()>& scrivi) {
+        return m_ciclo->scriviSeComeLetta(titolo, courses::IdentitaEdizione(m_riga), scrivi);
+    };
+    grigliaPartner->setScritturaEdizione(nellaLetta);
+    grigliaSoggetti->setScritturaEdizione(nellaLetta);
     v->addWidget(SSTab1, 1);
 
     // Twelve picture buttons of one size; a disabled one shows its grey picture.

@@ -35,13 +35,11 @@ namespace legacy {
 
 namespace {
 
-// What the copy of the macrocourse's lines uses of the edition, as the sheet read it: the
-// macrocourse, the action (the computation follows it) and the counts.
-db::Fields colonneCopiaRighe(const Edizione13& e) {
-    db::Fields f{{u"idMacrocorso"_s, db::Value(qint64(e.idMacrocorso))},
-                 {u"CodAsse"_s, courses::ValoreTesto(e.codAsse)},
-                 {u"CodMisura"_s, courses::ValoreTesto(e.codMisura)},
-                 {u"CodAzione"_s, courses::ValoreTesto(e.codAzione)}};
+// What the copy and the computation of the lines use of the edition, as the sheet read it or its
+// own saves stored it: the macrocourse, the action (the computation follows it) and the counts.
+// Counts only typed are not stored: the row holds these until a save.
+db::Fields colonneRighe(const Edizione13& e) {
+    db::Fields f = courses::IdentitaEdizione(e);
     for (size_t k = 0; k < e.numAll.size(); ++k)
         f.emplace_back(u"NumAll"_s + QString::number(k), db::Value(e.numAll[k]));
     return f;
@@ -119,7 +117,7 @@ void Corsi13::collegaEventi() {
             return;
         // The copy uses the macrocourse, the action and the counts the sheet read: another
         // workstation's edition under this code (or this one changed there) must not get them.
-        const bool copiate = m_ciclo->scriviSeComeLetta(u"SSTab1_Click"_s, colonneCopiaRighe(m_riga), [&] {
+        const bool copiate = m_ciclo->scriviSeComeLetta(u"SSTab1_Click"_s, colonneRighe(m_riga), [&] {
             // Lines stored meanwhile stay as they are.
             if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
                 return s;
@@ -249,13 +247,17 @@ void Corsi13::txtNumAll_Change() {
         txtNumAll[3]->setText(QString::number(*t.totale));
     }
     // The stored edition's lines follow the counts as they are typed; leaving without storing the
-    // counts puts them back.
+    // counts puts them back. Only onto the edition read: another workstation's edition under this
+    // code (or this one with its counts stored there) must not get lines of the counts typed here.
     if (m_caricamento || m_NuovoCorso || !m_CorsoInserito || m_state.DomandaBloccata)
         return;
     QStringList numAll;
     for (QLineEdit* b : txtNumAll)
         numAll << b->text();
-    if (schedaSpese->AggiornaSpese(numAll, m_ChiaveAzione))
+    const auto nellaLetta = [this](const QString& titolo, const std::function<db::Status()>& scrivi) {
+        return m_ciclo->scriviSeComeLetta(titolo, colonneRighe(m_riga), scrivi);
+    };
+    if (schedaSpese->AggiornaSpese(numAll, m_ChiaveAzione, nellaLetta))
         aggiornaTotale();
 }
 

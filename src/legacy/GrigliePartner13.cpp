@@ -16,8 +16,10 @@ courses::GrigliaPartner* GrigliaPartner13(core::AppState& state, core::Services&
     auto* g = new courses::GrigliaPartner(courses::GrigliaPartner::Tipo::PartnerIntermediario, state,
                                           services, controlli, std::move(inserisciCorso), parent);
     // The grid's window when the dialog opens: the sheet may place the grid after this.
-    g->setDialogo([&state, &services, griglia = QPointer<ui::DataGrid>(controlli.griglia)] {
+    g->setDialogo([&state, &services, griglia = QPointer<ui::DataGrid>(controlli.griglia)](
+                      const courses::ScritturaEdizioneLetta& nellaLetta) {
         FrmPartner d(state, services, griglia ? griglia->window() : nullptr);
+        d.setScritturaEdizione(nellaLetta);
         services.ui->showModal(&d);
         return d.nomeSalvato();
     });

@@ -13,7 +13,8 @@
 //       [this] { return InserisciCorso(); }, this);
 // The controller connects the buttons itself. Call aggiorna() at the end of each load and when the
 // sheet is cleared for a new edition (CorsoCorrente empty: no rows); setModificabile(b) with the
-// sheet's other data controls. A locked application (DomandaBloccata) opens nothing.
+// sheet's other data controls. A locked application (DomandaBloccata) opens nothing. The sheet gives
+// each its guard for added rows (courses::GrigliaPartner::setScritturaEdizione).
 // "Aggiungi riga" on an edition not stored yet calls the given insertion first: true when the
 // edition passed its checks and was stored (CorsoCorrente then names it); the box "Corso
 // inserito" follows, then the dialog (FrmPartner, courses::FrmSoggetti).

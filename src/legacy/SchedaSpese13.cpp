@@ -305,18 +305,20 @@ db::Status SchedaSpese13::impostaCampo(QString& titolo, QLineEdit* campo, const 
     return {};
 }
 
-bool SchedaSpese13::AggiornaSpese(const QStringList& numAll, const QString& chiaveAzione) {
+bool SchedaSpese13::AggiornaSpese(const QStringList& numAll, const QString& chiaveAzione,
+                                  const courses::ScritturaEdizioneLetta& nellaLetta) {
     if (m_state.DomandaBloccata)
         return false;
+    const QString titolo = u"AggiornaGrigliaSpese"_s;
     bool eseguito = false;
-    const db::Status st = ui::riprovaFinche(
-        *m_services.ui, u"AggiornaGrigliaSpese"_s,
-        [&] {
-            return AggiornaGrigliaSpese(m_services.de->CorsiDB(), edizioneCorrente(m_state), numAll,
-                                        chiaveAzione, &eseguito);
-        },
-        &data::RifiutoDomandaBloccata);
-    if (!st.ok() || !eseguito)
+    const auto scrivi = [&] {
+        return AggiornaGrigliaSpese(m_services.de->CorsiDB(), edizioneCorrente(m_state), numAll, chiaveAzione,
+                                    &eseguito);
+    };
+    const bool scritte =
+        nellaLetta ? nellaLetta(titolo, scrivi)
+                   : ui::riprovaFinche(*m_services.ui, titolo, scrivi, &data::RifiutoDomandaBloccata).ok();
+    if (!scritte || !eseguito)
         return false;
     CaricaGrigliaSpese();
     return true;

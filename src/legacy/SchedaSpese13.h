@@ -9,8 +9,10 @@
 // DomandaBloccata) at each call. Then:
 // - CaricaGrigliaSpese() at the end of each load, after the save, on the change to the tab and
 //   whenever the lines may have changed;
-// - AggiornaSpese(numAll, ChiaveAzione) on every change of a participant box txtNumAll(0..4): it
-//   recomputes and stores the lines, refills the grid and the total, and says what went wrong;
+// - AggiornaSpese(numAll, ChiaveAzione, nellaLetta) on every change of a participant box
+//   txtNumAll(0..4): it recomputes and stores the lines, refills the grid and the total, and says
+//   what went wrong. The sheet's nellaLetta runs the write only while the stored edition is the
+//   one it read (courses::CicloCorso::scriviSeComeLetta with the columns the computation uses);
 // - CopiaSeVuota() copies the macrocourse's lines to a stored edition without any, uncomputed. The
 //   sheet does not call it: its insertion and its tab change copy and compute the lines in one
 //   transaction (SpeseCorso13::copiaRighe), so that no edition is left with uncomputed lines;
@@ -19,6 +21,7 @@
 // - setModificabile(b) with the sheet's other data controls; a locked application never writes.
 // The signal costoTotaleScritto tells the sheet that the fee changed the stored CostoTotale.
 
+#include "courses/CicloCorso.h"
 #include "courses/PannelloSpese.h"
 #include "platform/db/Status.h"
 
@@ -77,8 +80,10 @@ public:
     [[nodiscard]] db::Status CodSpesaPosizione(const QString& chiaveAzione, int posizione, int& codSpesa);
 
     // Recomputes and stores the lines from the participant boxes, then refills the grid and the
-    // total. True when the lines were recomputed.
-    bool AggiornaSpese(const QStringList& numAll, const QString& chiaveAzione);
+    // total. With `nellaLetta` the write runs through it (nothing written when it refuses: it has
+    // said why); without, straight away. True when the lines were recomputed.
+    bool AggiornaSpese(const QStringList& numAll, const QString& chiaveAzione,
+                       const courses::ScritturaEdizioneLetta& nellaLetta = {});
     // Copies the macrocourse's lines when the stored edition has none. True when it copied.
     bool CopiaSeVuota();
 

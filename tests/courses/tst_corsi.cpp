@@ -12,11 +12,13 @@
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PictureButton.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -523,6 +525,97 @@ private slots:
         QCOMPARE(a.valore(u"SELECT idMacrocorso || '/' || NumAll0 FROM CorsiProp WHERE Corso = '0003'"_s)
                      .toString(),
                  u"15/3"_s);
+    }
+
+    // "Aggiungi riga" of the partner and subject grids on a stored edition: the dialog's row is added
+    // only while the stored edition still holds the macrocourse and the action the sheet read.
+    // Deleted, or its code given to a new edition, by another workstation while the dialog was
+    // open: nothing is added, the sheet says so and shows what is stored.
+    void addedRowGoesOnlyToTheEditionRead_data() {
+        QTest::addColumn<bool>("partner");
+        QTest::addColumn<QString>("altrove"); // "", "elimina", "riusa"
+        QTest::addColumn<QString>("avviso");
+        QTest::addColumn<int>("righe"); // of edition 0003 afterwards, in the dialog's table
+        QTest::addColumn<QString>("mostrato");
+        const QString cambiato =
+            u"Il corso 0003 è stato modificato da un'altra postazione, oppure eliminato e sostituito da un "
+            u"nuovo corso con lo stesso codice: nulla è stato scritto e i dati a video non sono stati "
+            u"salvati.\r\nViene mostrato il corso come è registrato ora: controllarne i dati e ripetere "
+            u"l'operazione."_s;
+        const QString eliminato =
+            u"Il corso 0003 è stato eliminato da un'altra postazione, con le sue righe di spesa, i partner "
+            u"e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un corso ancora "
+            u"registrato."_s;
+        for (bool partner : {true, false}) {
+            const QByteArray n = partner ? "partner" : "subject";
+            QTest::newRow(n + ", code given to a new edition")
+                << partner << u"riusa"_s << cambiato << 0 << u"0003"_s;
+            QTest::newRow(n + ", edition deleted") << partner << u"elimina"_s << eliminato << 0 << u"0001"_s;
+            QTest::newRow(n + ", unchanged") << partner << QString() << QString() << 2 << u"0003"_s;
+        }
+    }
+    void addedRowGoesOnlyToTheEditionRead() {
+        QFETCH(bool, partner);
+        QFETCH(QString, altrove);
+        QFETCH(QString, avviso);
+        QFETCH(int, righe);
+        QFETCH(QString, mostrato);
+        AmbienteCorsi a;
+        a.ok = a.ok && a.db.insert(u"SpeseViaggi", {{u"CodStato", u"FR"}, {u"DesStato", u"FRANCIA"}});
+        QVERIFY(a.ok);
+        Corsi w(a.stato, a.servizi);
+        w.Naviga(u"Successivo"_s);
+        QCOMPARE(a.stato.CorsoCorrente, u"0003"_s);
+        db::Connection b;
+        QVERIFY(b.open(a.db.path(), db::Connection::Mode::Shared).ok());
+        const Edizione letta = w.rigaCorrente();
+
+        a.ui.onModal(partner ? u"FrmPartnerEstero"_s : u"FrmSoggetti"_s, [&](QDialog* d) {
+            // The other workstation acts while the dialog is open.
+            bool trovata = false;
+            if (!altrove.isEmpty() && !courses::EliminaEdizione(b, 7, 1, u"0003"_s, trovata).ok())
+                return int(QDialog::Rejected);
+            if (altrove == u"riusa") {
+                Edizione nuova = letta;
+                nuova.corso.clear();
+                nuova.idMacrocorso = 15;
+                if (!courses::InserisciEdizione(b, nuova).ok() || nuova.corso != u"0003")
+                    return int(QDialog::Rejected);
+            }
+            const auto scrivi = [d](const QString& nome, const QString& testo) {
+                if (auto* c = d->findChild<QComboBox*>(nome))
+                    c->setCurrentIndex(c->findText(testo));
+                else if (auto* e = d->findChild<QPlainTextEdit*>(nome))
+                    e->setPlainText(testo);
+                else
+                    d->findChild<QLineEdit*>(nome)->setText(testo);
+            };
+            scrivi(u"txtDenominazione"_s, u"NUOVO"_s);
+            scrivi(u"cmbSpeseViaggi"_s, u"FR  FRANCIA"_s);
+            scrivi(u"txtCitta"_s, u"LIONE"_s);
+            scrivi(u"txtIndirizzo"_s, u"RUE 2"_s);
+            if (partner) {
+                for (const QString& c : {u"txtPrefTel"_s, u"txtNumTel"_s, u"txtPrefFax"_s, u"txtNumFax"_s})
+                    scrivi(c, u"0033"_s);
+                scrivi(u"txtEmail"_s, u"c@d.fr"_s);
+                scrivi(u"txtPersRif"_s, u"JEAN"_s);
+            } else {
+                scrivi(u"txtMail"_s, u"c@d.fr"_s);
+                scrivi(u"txtAttivitaSvolta"_s, u"ALLOGGIO"_s);
+            }
+            d->findChild<QAbstractButton*>(u"cmdSalva"_s)->click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        if (!avviso.isEmpty())
+            a.ui.expectBox(avviso, u"Accesso concorrente"_s, ui::Answer::Ok, ui::Buttons::Ok,
+                           ui::Icon::Exclamation);
+        pulsante(w, partner ? u"CmdInsPartner"_s : u"CmdInsSoggetto"_s)->click();
+        const QString tabella = partner ? u"CorsiPartnerEstero"_s : u"SoggettiInteressati"_s;
+        QCOMPARE(a.conta(tabella, u"Corso = '0003'"_s), righe);
+        QCOMPARE(a.conta(tabella, u"Denominazione = 'NUOVO'"_s), righe > 0 ? 1 : 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.stato.CorsoCorrente, mostrato);
+        QCOMPARE(w.findChild<QLabel*>(u"lblCorso"_s)->text(), mostrato);
     }
 
     // The lines of the edition moved to cannot be read and the user gives up: the grid and the

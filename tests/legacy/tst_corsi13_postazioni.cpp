@@ -3,12 +3,15 @@
 #include "legacy/Corsi13.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Guarded.h"
+#include "platform/ui/PictureButton.h"
 #include "tst_corsi13_ambiente.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -67,6 +70,50 @@ char* toString(const Conti& c) {
     return QTest::toString(
         u"%1 destinatari, riga %2, totale %3"_s.arg(c.destinatari).arg(c.riga).arg(c.costoTotale));
 }
+// What the sheet says when a write for the shown edition finds it deleted, or changed (its code
+// perhaps given to a new edition), by another workstation.
+QString eliminato(const QString& corso) {
+    return u"Il corso "_s + corso +
+           u" è stato eliminato da un'altra postazione, con le sue righe di spesa, i partner e i "
+           u"soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un corso ancora registrato."_s;
+}
+QString cambiato(const QString& corso) {
+    return u"Il corso "_s + corso +
+           u" è stato modificato da un'altra postazione, oppure eliminato e sostituito da un nuovo corso "
+           u"con lo stesso codice: nulla è stato scritto e i dati a video non sono stati salvati.\r\nViene "
+           u"mostrato il corso come è registrato ora: controllarne i dati e ripetere l'operazione."_s;
+}
+
+// What another workstation does to edition 0004 (site 2), on its own connection.
+enum class Altrove { Nulla, Eliminata, CodiceRiusato, ConteggiSalvati, Trasmessa };
+bool altrove(db::Connection& b, Altrove cosa) {
+    QStringList sql;
+    if (cosa == Altrove::Trasmessa)
+        sql << u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, IdProgetto, DomandaTrasmessa) "
+               u"VALUES (7, 'A', 123, 44, -1)"_s;
+    if (cosa == Altrove::Eliminata || cosa == Altrove::CodiceRiusato) {
+        if (cosa == Altrove::CodiceRiusato)
+            sql << u"CREATE TEMP TABLE nuova AS SELECT * FROM CorsiProp WHERE Corso = '0004'"_s;
+        for (const char16_t* t :
+             {u"CorsiPropSpese", u"PartnerIntermediario", u"SoggettiInteressati", u"CorsiProp"})
+            sql << u"DELETE FROM "_s + QString::fromUtf16(t) + u" WHERE Corso = '0004'"_s;
+    }
+    if (cosa == Altrove::CodiceRiusato)
+        // A new edition from another macrocourse, with its own line following its own counts.
+        sql << u"UPDATE nuova SET idMacrocorso = 1234567, NumAll0 = 3, NumAll3 = 4, DenCorso = 'DI B'"_s
+            << u"INSERT INTO CorsiProp SELECT * FROM nuova"_s
+            << u"INSERT INTO CorsiPropSpese (NumDoma, SedeInteressata, Corso, CodCentro, CodSpesa, Ore, UCS, "
+               u"Dest, TotaleSpesa, posizione) VALUES (7, 2, '0004', 1, 1, 1, 20, 3, 60, 1)"_s;
+    if (cosa == Altrove::ConteggiSalvati)
+        // Saved there, with the line following the counts.
+        sql << u"UPDATE CorsiProp SET NumAll0 = 12, NumAll3 = 13 WHERE Corso = '0004'"_s
+            << u"UPDATE CorsiPropSpese SET Dest = 12, TotaleSpesa = 120 WHERE Corso = '0004'"_s;
+    for (const QString& q : sql)
+        if (!b.execute(q).ok())
+            return false;
+    return true;
+}
+
 Conti conti(const Ambiente13& a, const QString& corso) {
     const QList<db::Value> p{db::Value(corso)};
     return {a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = ?"_s, p).toInt(),
@@ -77,6 +124,8 @@ Conti conti(const Ambiente13& a, const QString& corso) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Altrove)
 
 // Two workstations with the earlier sheet open on the same site.
 class TestCorsi13Postazioni : public QObject {
@@ -214,8 +263,9 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
 
-    // The other stores its counts first: this save is refused whole, and what is stored still agrees
-    // although this sheet wrote its typed counts' lines meanwhile.
+    // The other stores a change first (not to the counts, which would stop the typed counts' lines
+    // at once): this save is refused whole, and what is stored still agrees although this sheet
+    // wrote its typed counts' lines meanwhile.
     void refusedSaveLeavesStoredCountsLinesAndTotalAgreeing() {
         Ambiente13 a;
         QVERIFY(a.ok);
@@ -223,13 +273,15 @@ private slots:
         QVERIFY(b.ok);
         Corsi13 w1(a.stato, a.servizi);
         Corsi13 w2(b.stato, b.servizi);
-        w2.txtNumAll[0]->setText(u"3"_s);
+        w2.txtDenSottotitolo->setText(u"DA DUE"_s);
         w2.cmdSalva->click();
+        w1.txtDenSottotitolo->setText(u"DA UNO"_s);
         w1.txtNumAll[0]->setText(u"7"_s);
         QCOMPARE(conti(a, u"0001"_s).riga, 70.0);
         a.ui.expectBoxContaining(db::messageChangedElsewhere(), kConcorrente, ui::Answer::No);
         w1.cmdSalva->click();
-        QCOMPARE(conti(a, u"0001"_s), (Conti{3, 30.0, 30.0}));
+        QCOMPARE(conti(a, u"0001"_s), (Conti{10, 100.0, 100.0}));
+        QCOMPARE(sottotitolo(a, u"0001"_s), u"DA DUE"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
     }
@@ -257,10 +309,13 @@ private slots:
         w2.txtNumAll[0]->setText(u"7"_s);
         w2.cmdSalva->click();
         QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
-        // Typed back to the value read: nothing to store, and the lines follow what was typed.
+        // Typed back to the value read: the other's counts are stored now, so the lines are not
+        // written; the sheet shows the stored edition, with nothing left to store.
         if (uscita.endsWith(u" invariata")) {
+            a.ui.expectBox(cambiato(u"0001"_s), kConcorrente, ui::Answer::Ok);
             w1.txtNumAll[0]->setText(u"10"_s);
-            QCOMPARE(conti(a, u"0001"_s), (Conti{7, 100.0, 70.0}));
+            QCOMPARE(w1.txtNumAll[0]->text(), u"7"_s);
+            QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
         }
 
         if (uscita == u"esci" || uscita == u"rifiutata") {
@@ -477,6 +532,157 @@ private slots:
         QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0004'"_s), righe);
         QCOMPARE(w.lblCorso->text(), u"0004"_s);
         QCOMPARE(w.txtNumAll[0]->text(), destinatari);
+        QVERIFY(!w.daChiudere());
+    }
+
+    // A count typed on a stored edition recomputes its stored lines at once: only while the stored
+    // edition still holds the macrocourse, the action and the counts the sheet read (or its own
+    // saves stored). Deleted, changed, or its code given to a new edition by another workstation:
+    // no line is written, the sheet says so and shows what is stored.
+    void typedCountsRecomputeOnlyTheEditionRead_data() {
+        QTest::addColumn<Altrove>("cosa");
+        QTest::addColumn<QString>("avviso");
+        QTest::addColumn<QString>("righe"); // Dest and total of edition 0004's lines afterwards
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<QString>("salvatoQui"); // recipients this sheet stored before, if any
+        QTest::newRow("code given to a new edition")
+            << Altrove::CodiceRiusato << cambiato(u"0004"_s) << u"3/60"_s << u"0004 3"_s << QString();
+        QTest::newRow("counts stored elsewhere")
+            << Altrove::ConteggiSalvati << cambiato(u"0004"_s) << u"12/120"_s << u"0004 12"_s << QString();
+        QTest::newRow("edition deleted")
+            << Altrove::Eliminata << eliminato(u"0004"_s) << QString() << u" ----  0"_s << QString();
+        QTest::newRow("unchanged") << Altrove::Nulla << QString() << u"5/50"_s << u"0004 5"_s << QString();
+        // The counts this sheet stored are what the row holds: typing goes on writing the lines.
+        QTest::newRow("counts stored here")
+            << Altrove::Nulla << QString() << u"5/50"_s << u"0004 5"_s << u"7"_s;
+    }
+    void typedCountsRecomputeOnlyTheEditionRead() {
+        QFETCH(Altrove, cosa);
+        QFETCH(QString, avviso);
+        QFETCH(QString, righe);
+        QFETCH(QString, mostrato);
+        QFETCH(QString, salvatoQui);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"2"_s;
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w(a.stato, a.servizi);
+        QCOMPARE(w.lblCorso->text(), u"0004"_s);
+        if (!salvatoQui.isEmpty()) {
+            w.txtNumAll[0]->setText(salvatoQui);
+            w.cmdSalva->click();
+            QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+            QCOMPARE(a.valore(u"SELECT NumAll0 FROM CorsiProp WHERE Corso = '0004'"_s).toString(),
+                     salvatoQui);
+        }
+        QVERIFY(altrove(b.de.CorsiDB(), cosa));
+
+        if (!avviso.isEmpty())
+            a.ui.expectBox(avviso, kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        w.txtNumAll[0]->setText(u"5"_s);
+        QCOMPARE(
+            a.valore(
+                 u"SELECT group_concat(Dest || '/' || CAST(TotaleSpesa AS INTEGER), ';') FROM CorsiPropSpese "
+                 u"WHERE Corso = '0004'"_s)
+                .toString(),
+            righe);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(w.lblCorso->text() + u' ' + w.txtNumAll[0]->text(), mostrato);
+        QVERIFY(!w.daChiudere());
+    }
+
+    // "Aggiungi riga" of the partner and subject grids on a stored edition, and a partner stored
+    // again after it went: the row is added only while the stored edition still holds the
+    // macrocourse and the action the sheet read. Deleted, or its code given to a new edition, by
+    // another workstation while the dialog was open: nothing is added, the sheet says so and shows
+    // what is stored. The dialog's own refusals stay its own: a name already there keeps it open, an
+    // application transmitted meanwhile closes it.
+    void addedRowGoesOnlyToTheEditionRead_data() {
+        QTest::addColumn<QString>("dialogo");
+        QTest::addColumn<Altrove>("cosa");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("avviso");
+        QTest::addColumn<bool>("dellaScheda"); // the sheet's box, else the dialog's
+        QTest::addColumn<int>("righe");        // of edition 0004 afterwards, in the dialog's table
+        const QString doppio =
+            u"' è stato già inserito.\r\nCambiare la denominazione e riprovare a salvare."_s;
+        for (const QString& d : {u"FrmPartner"_s, u"FrmSoggetti"_s}) {
+            const QByteArray n = d.toUtf8();
+            const QString esistente = d == u"FrmPartner" ? u"INTERMEDIARIO"_s : u"SOGGETTO"_s;
+            QTest::newRow(n + " code given to a new edition")
+                << d << Altrove::CodiceRiusato << u"NUOVO"_s << cambiato(u"0004"_s) << true << 0;
+            QTest::newRow(n + " edition deleted")
+                << d << Altrove::Eliminata << u"NUOVO"_s << eliminato(u"0004"_s) << true << 0;
+            QTest::newRow(n + " unchanged") << d << Altrove::Nulla << u"NUOVO"_s << QString() << true << 2;
+            QTest::newRow(n + " name already there")
+                << d << Altrove::Nulla << esistente << u"Il soggetto partner '"_s + esistente + doppio
+                << false << 1;
+            QTest::newRow(n + " transmitted meanwhile")
+                << d << Altrove::Trasmessa << u"NUOVO"_s << data::messaggioDomandaBloccata() << false << 1;
+        }
+        // The partner being changed went with its edition: "Sì" to storing it again adds nothing.
+        QTest::newRow("FrmPartner stored again, edition deleted")
+            << u"FrmPartner modifica"_s << Altrove::Eliminata << QString() << eliminato(u"0004"_s) << true
+            << 0;
+    }
+    void addedRowGoesOnlyToTheEditionRead() {
+        QFETCH(QString, dialogo);
+        QFETCH(Altrove, cosa);
+        QFETCH(QString, nome);
+        QFETCH(QString, avviso);
+        QFETCH(bool, dellaScheda);
+        QFETCH(int, righe);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"2"_s;
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w(a.stato, a.servizi);
+        QCOMPARE(w.lblCorso->text(), u"0004"_s);
+        const bool partner = dialogo.startsWith(u"FrmPartner");
+        const bool modifica = dialogo.endsWith(u" modifica");
+
+        a.ui.onModal(dialogo.section(u' ', 0, 0), [&](QDialog* d) {
+            // The other workstation acts while the dialog is open.
+            if (!altrove(b.de.CorsiDB(), cosa))
+                return int(QDialog::Rejected);
+            const auto scrivi = [d](const QString& nome, const QString& testo) {
+                if (auto* c = d->findChild<QComboBox*>(nome))
+                    c->setCurrentIndex(c->findText(testo));
+                else
+                    d->findChild<QLineEdit*>(nome)->setText(testo);
+            };
+            if (!modifica)
+                scrivi(u"txtDenominazione"_s, nome);
+            scrivi(u"cmbSpeseViaggi"_s, u"FR  FRANCIA"_s);
+            scrivi(u"txtCitta"_s, u"LIONE"_s);
+            scrivi(u"txtIndirizzo"_s, u"RUE 2"_s);
+            scrivi(u"txtMail"_s, u"c@d.fr"_s);
+            if (partner) {
+                scrivi(u"txtTelefono"_s, u"0033"_s);
+                scrivi(u"txtFax"_s, u"0034"_s);
+                scrivi(u"txtPersRif"_s, u"JEAN"_s);
+            } else {
+                d->findChild<QPlainTextEdit*>(u"txtAttivitaSvolta"_s)->setPlainText(u"ALLOGGIO"_s);
+            }
+            d->findChild<QAbstractButton*>(u"cmdSalva"_s)->click();
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        if (modifica)
+            a.ui.expectBox(u"Il record che si sta cercando di aggiornare è stato cancellato da un altro "
+                           u"operatore.\r\nReinserire il record?"_s,
+                           kConcorrente, ui::Answer::Yes);
+        if (!avviso.isEmpty() && dellaScheda)
+            a.ui.expectBox(avviso, kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        else if (!avviso.isEmpty())
+            a.ui.expectBox(avviso, {}, ui::Answer::Ok);
+        (modifica ? w.CmdModPartner : partner ? w.CmdInsPartner : w.CmdInsSoggetto)->click();
+        const QString tabella = partner ? u"PartnerIntermediario"_s : u"SoggettiInteressati"_s;
+        QCOMPARE(a.conta(tabella, u"Corso = '0004'"_s), righe);
+        QCOMPARE(a.conta(tabella, u"Citta = 'LIONE'"_s), righe > 1 ? 1 : 0);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(w.lblCorso->text(), cosa == Altrove::Eliminata ? u" ---- "_s : u"0004"_s);
         QVERIFY(!w.daChiudere());
     }
 

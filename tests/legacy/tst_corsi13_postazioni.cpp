@@ -85,25 +85,40 @@ QString cambiato(const QString& corso) {
 }
 
 // What another workstation does to edition 0004 (site 2), on its own connection.
-enum class Altrove { Nulla, Eliminata, CodiceRiusato, ConteggiSalvati, Trasmessa };
+// CodiceRiusato: deleted, and its code taken by a new edition with a line of its own; SenzaRighe: by one
+// from a macrocourse whose template has no lines.
+enum class Altrove {
+    Nulla,
+    Eliminata,
+    CodiceRiusato,
+    CodiceRiusatoSenzaRighe,
+    ConteggiSalvati,
+    AzioneCambiata,
+    Trasmessa
+};
 bool altrove(db::Connection& b, Altrove cosa) {
     QStringList sql;
     if (cosa == Altrove::Trasmessa)
         sql << u"INSERT INTO Domande (NumDoma, GrupOpe, Operatore, IdProgetto, DomandaTrasmessa) "
                u"VALUES (7, 'A', 123, 44, -1)"_s;
-    if (cosa == Altrove::Eliminata || cosa == Altrove::CodiceRiusato) {
-        if (cosa == Altrove::CodiceRiusato)
+    const bool riusato = cosa == Altrove::CodiceRiusato || cosa == Altrove::CodiceRiusatoSenzaRighe;
+    if (cosa == Altrove::Eliminata || riusato) {
+        if (riusato)
             sql << u"CREATE TEMP TABLE nuova AS SELECT * FROM CorsiProp WHERE Corso = '0004'"_s;
         for (const char16_t* t :
              {u"CorsiPropSpese", u"PartnerIntermediario", u"SoggettiInteressati", u"CorsiProp"})
             sql << u"DELETE FROM "_s + QString::fromUtf16(t) + u" WHERE Corso = '0004'"_s;
     }
-    if (cosa == Altrove::CodiceRiusato)
-        // A new edition from another macrocourse, with its own line following its own counts.
+    if (riusato)
+        // A new edition from another macrocourse.
         sql << u"UPDATE nuova SET idMacrocorso = 1234567, NumAll0 = 3, NumAll3 = 4, DenCorso = 'DI B'"_s
-            << u"INSERT INTO CorsiProp SELECT * FROM nuova"_s
-            << u"INSERT INTO CorsiPropSpese (NumDoma, SedeInteressata, Corso, CodCentro, CodSpesa, Ore, UCS, "
+            << u"INSERT INTO CorsiProp SELECT * FROM nuova"_s;
+    if (cosa == Altrove::CodiceRiusato)
+        // Its own line, following its own counts.
+        sql << u"INSERT INTO CorsiPropSpese (NumDoma, SedeInteressata, Corso, CodCentro, CodSpesa, Ore, UCS, "
                u"Dest, TotaleSpesa, posizione) VALUES (7, 2, '0004', 1, 1, 1, 20, 3, 60, 1)"_s;
+    if (cosa == Altrove::AzioneCambiata)
+        sql << u"UPDATE CorsiProp SET CodAzione = '02' WHERE Corso = '0004'"_s;
     if (cosa == Altrove::ConteggiSalvati)
         // Saved there, with the line following the counts.
         sql << u"UPDATE CorsiProp SET NumAll0 = 12, NumAll3 = 13 WHERE Corso = '0004'"_s
@@ -112,6 +127,14 @@ bool altrove(db::Connection& b, Altrove cosa) {
         if (!b.execute(q).ok())
             return false;
     return true;
+}
+
+// Dest and total of each line of edition 0004, as "3/60;...".
+QString righeDellaQuarta(const Ambiente13& a) {
+    return a
+        .valore(u"SELECT group_concat(Dest || '/' || CAST(TotaleSpesa AS INTEGER), ';') FROM CorsiPropSpese "
+                u"WHERE Corso = '0004'"_s)
+        .toString();
 }
 
 Conti conti(const Ambiente13& a, const QString& corso) {
@@ -487,28 +510,19 @@ private slots:
     // counts. Changed by another workstation, or deleted and its code given to a new edition: no
     // line is written, the sheet says so and shows the edition as stored.
     void expenseTabCopiesOnlyOntoTheEditionRead_data() {
-        QTest::addColumn<QStringList>("altrove");
+        QTest::addColumn<Altrove>("cosa");
         QTest::addColumn<QString>("destinatari"); // shown afterwards
-        QTest::addColumn<int>("righe");           // of the edition 0004 afterwards
+        QTest::addColumn<QString>("righe");       // Dest and total of edition 0004's lines afterwards
         QTest::newRow("code given to a new edition")
-            << QStringList{u"CREATE TEMP TABLE nuova AS SELECT * FROM CorsiProp WHERE Corso = '0004'"_s,
-                           u"DELETE FROM PartnerIntermediario WHERE Corso = '0004'"_s,
-                           u"DELETE FROM SoggettiInteressati WHERE Corso = '0004'"_s,
-                           u"DELETE FROM CorsiProp WHERE Corso = '0004'"_s,
-                           u"UPDATE nuova SET idMacrocorso = 1234567, NumAll0 = 3, NumAll3 = 4, DenCorso = 'DI B'"_s,
-                           u"INSERT INTO CorsiProp SELECT * FROM nuova"_s}
-            << u"3"_s << 0;
-        QTest::newRow("counts changed") << QStringList{u"UPDATE CorsiProp SET NumAll0 = 12, NumAll3 = 13 "
-                                                       u"WHERE Corso = '0004'"_s}
-                                        << u"12"_s << 0;
-        QTest::newRow("action changed")
-            << QStringList{u"UPDATE CorsiProp SET CodAzione = '02' WHERE Corso = '0004'"_s} << u"10"_s << 0;
-        QTest::newRow("unchanged") << QStringList{} << u"10"_s << 1;
+            << Altrove::CodiceRiusatoSenzaRighe << u"3"_s << QString();
+        QTest::newRow("counts changed") << Altrove::ConteggiSalvati << u"12"_s << QString();
+        QTest::newRow("action changed") << Altrove::AzioneCambiata << u"10"_s << QString();
+        QTest::newRow("unchanged") << Altrove::Nulla << u"10"_s << u"10/400"_s;
     }
     void expenseTabCopiesOnlyOntoTheEditionRead() {
-        QFETCH(QStringList, altrove);
+        QFETCH(Altrove, cosa);
         QFETCH(QString, destinatari);
-        QFETCH(int, righe);
+        QFETCH(QString, righe);
         Ambiente13 a;
         QVERIFY(a.ok);
         a.stato.SedeCorrente = u"2"_s;
@@ -517,19 +531,14 @@ private slots:
         QVERIFY(b.ok);
         Corsi13 w(a.stato, a.servizi);
         QCOMPARE(w.lblCorso->text(), u"0004"_s);
-        for (const QString& sql : altrove)
-            QVERIFY(b.de.CorsiDB().execute(sql).ok());
+        QVERIFY(altrove(b.de.CorsiDB(), cosa));
 
-        if (righe == 0)
-            a.ui.expectBox(
-                u"Il corso 0004 è stato modificato da un'altra postazione, oppure eliminato e "
-                u"sostituito da un nuovo corso con lo stesso codice: nulla è stato scritto e i dati "
-                u"a video non sono stati salvati.\r\nViene mostrato il corso come è registrato "
-                u"ora: controllarne i dati e ripetere l'operazione."_s,
-                kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+        if (cosa != Altrove::Nulla)
+            a.ui.expectBox(cambiato(u"0004"_s), kConcorrente, ui::Answer::Ok, ui::Buttons::Ok,
+                           ui::Icon::Exclamation);
         w.SSTab1->setCurrentIndex(3);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
-        QCOMPARE(a.conta(u"CorsiPropSpese"_s, u"Corso = '0004'"_s), righe);
+        QCOMPARE(righeDellaQuarta(a), righe);
         QCOMPARE(w.lblCorso->text(), u"0004"_s);
         QCOMPARE(w.txtNumAll[0]->text(), destinatari);
         QVERIFY(!w.daChiudere());
@@ -581,12 +590,7 @@ private slots:
         if (!avviso.isEmpty())
             a.ui.expectBox(avviso, kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
         w.txtNumAll[0]->setText(u"5"_s);
-        QCOMPARE(
-            a.valore(
-                 u"SELECT group_concat(Dest || '/' || CAST(TotaleSpesa AS INTEGER), ';') FROM CorsiPropSpese "
-                 u"WHERE Corso = '0004'"_s)
-                .toString(),
-            righe);
+        QCOMPARE(righeDellaQuarta(a), righe);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(w.lblCorso->text() + u' ' + w.txtNumAll[0]->text(), mostrato);
         QVERIFY(!w.daChiudere());

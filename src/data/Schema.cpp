@@ -2,6 +2,7 @@
 
 #include "data/SchemaBuild.h"
 #include "platform/db/Connection.h"
+#include "platform/files/ScritturaSicura.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -382,6 +383,8 @@ Result createEmptyDatabase(const QString& path) {
     QFile::remove(work + u"-lock"_s); // the companion lock file of the connection
     if (result && !QFile::rename(work, path))
         result = Result::failure(u"cannot write "_s + path);
+    else if (result)
+        files::sincronizzaCartella(QFileInfo(path).absolutePath());
     if (!result)
         QFile::remove(work);
     return result;

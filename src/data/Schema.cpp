@@ -383,10 +383,10 @@ Result createEmptyDatabase(const QString& path) {
     QFile::remove(work + u"-lock"_s); // the companion lock file of the connection
     if (result && !QFile::rename(work, path))
         result = Result::failure(u"cannot write "_s + path);
-    else if (result)
-        files::sincronizzaCartella(QFileInfo(path).absolutePath());
     if (!result)
         QFile::remove(work);
+    else // the new name must survive a power loss
+        files::sincronizzaCartella(QFileInfo(path).absolutePath());
     return result;
 }
 

@@ -80,7 +80,8 @@ public:
     bool crea(); // false: codice() holds the system's error number
     const QString& percorso() const { return m_percorso; }
     int codice() const { return m_codice; }
-    // Renames the file over `destinazione`; from then on it is no temporary file of ours.
+    // Renames the file over `destinazione` and flushes its folder (rinominaInPosto); from then on
+    // it is no temporary file of ours.
     bool rinomina(const QString& destinazione);
 
 private:

@@ -31,7 +31,6 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -56,10 +55,6 @@ int erroreScritturaArchivio(const QString& testo) {
     if (testo.contains(u"disk I/O error"_s, Qt::CaseInsensitive))
         return EIO;
     return 0;
-}
-
-bool rinomina(const QString& da, const QString& a) {
-    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
 }
 
 // The one wording for a database whose structure is the program's but whose pages cannot all be
@@ -296,7 +291,7 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     QFile::remove(database + u"-journal"_s);
     QFile::remove(database + u"-wal"_s);
     QFile::remove(database + u"-shm"_s);
-    if (!rinomina(temporaneo, database)) {
+    if (!estratto.rinomina(database)) {
         QFile::remove(temporaneo);
         return {EsitoRecupero::ErroreScrittura, u"Impossibile sostituire "_s + database};
     }
@@ -464,6 +459,8 @@ void frmBackup::cmdConfermaBak_Click() {
     EsitoBackup esito;
     {
         ui::WaitCursor attesa(ui);
+        // The settings are written below: what earlier writes cut short left goes first.
+        m_services.FileINI->RimuoviScrittureInterrotte();
         esito = EseguiBackup(m_services.FileINI->leggi(u"BaseDati"_s, u"Database"_s), archivio);
     }
     if (esito.ok) {

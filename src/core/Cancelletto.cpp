@@ -1,5 +1,6 @@
 #include "core/Cancelletto.h"
 
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cstdio>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -180,8 +180,7 @@ EsitoSeparaFile SeparaFileDati(const QString& cartellaProgramma, const QString& 
         QString percorso = files::findCaseInsensitive(cartellaProgramma, s.nome);
         if (percorso.isEmpty())
             percorso = joinPath(cartellaProgramma, s.nome);
-        if (QFileInfo(percorso).isDir() || std::rename(QFile::encodeName(s.file->fileName()).constData(),
-                                                       QFile::encodeName(percorso).constData()) != 0)
+        if (QFileInfo(percorso).isDir() || files::rinominaInPosto(s.file->fileName(), percorso) != 0)
             return fallisci(
                 QStringLiteral("Impossibile sostituire il file %1.").arg(QDir::toNativeSeparators(percorso)));
         s.file->setAutoRemove(false);

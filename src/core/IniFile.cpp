@@ -1,8 +1,9 @@
 #include "core/IniFile.h"
 
+#include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <optional>
 
@@ -148,12 +149,18 @@ bool IniFile::scrivi(const QList<Voce>& voci) {
             lines.append(entry);
         }
     }
-    if (!files::writeLines(m_nomeFile, lines))
-        return false;
-    // The file holds the scrambled service password: only its owner may read it.
-    QFile::setPermissions(m_nomeFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ReadUser | QFileDevice::WriteUser);
-    return true;
+    // The file holds the scrambled service password: only its owner may read it, from the moment
+    // its temporary file is made.
+    return files::writeLines(m_nomeFile, lines, 0600);
+}
+
+void IniFile::RimuoviScrittureInterrotte() const {
+    if (m_nomeFile.isEmpty())
+        return;
+    const QFileInfo fi(m_nomeFile);
+    files::rimuoviScrittureInterrotte(fi.absolutePath(), fi.fileName());
+    // Earlier versions wrote through a temporary file "<name>.XXXXXX" that nothing marks as in use.
+    files::rimuoviRestiVecchi(fi.absolutePath(), {fi.fileName() + QStringLiteral(".XXXXXX")});
 }
 
 } // namespace core

@@ -39,6 +39,10 @@ public:
     // of them has changed.
     bool scrivi(const QList<Voce>& voci);
 
+    // Removes what writes of the file that a kill or a power loss cut short left beside it; the
+    // temporary file of a write still running, here or in another program, stays.
+    void RimuoviScrittureInterrotte() const;
+
 private:
     QString m_programFolder;
     QString m_nomeFile;

@@ -86,6 +86,7 @@ bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<d
     // folder of copies; the files of one still running elsewhere are marked as in use and stay.
     RimuoviCopieInterrotte(QFileInfo(stato.PercorsoDB).absolutePath());
     RimuoviCopieInterrotte(CartellaBackupDB(stato.PercorsoProgramma));
+    ini.RimuoviScrittureInterrotte();
     const QString provider = ini.leggi(u"Installazione"_s, u"PROVIDER"_s);
     const db::Connection::Mode mode = modo.value_or(modoInstallazione(stato.TipoInstallazione));
     const db::Status st = de.apri(stato.PercorsoDB, mode, provider);

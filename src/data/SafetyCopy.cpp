@@ -304,11 +304,11 @@ EsitoCopia Ripristina_DB_Backup(core::AppState& stato, core::Services& servizi, 
                 errore = Errore{3049, u"La copia %1 non è una base dati valida: %2"_s.arg(
                                           QDir::toNativeSeparators(copiaBak), MessaggioErrore(st, copiaBak))};
         }
-        // rename() replaces the live file in one step: there is never a moment without a database.
-        if (!errore && std::rename(QFile::encodeName(copiaBak).constData(),
-                                   QFile::encodeName(percorso).constData()) != 0)
-            errore = Errore{75, u"Impossibile sostituire %1: %2"_s.arg(
-                                    percorso, QString::fromLocal8Bit(std::strerror(errno)))};
+        // The rename replaces the live file in one step: there is never a moment without a database.
+        if (!errore)
+            if (const int codice = files::rinominaInPosto(copiaBak, percorso))
+                errore = Errore{75, u"Impossibile sostituire %1: %2"_s.arg(
+                                        percorso, QString::fromLocal8Bit(std::strerror(codice)))};
     }
     if (errore) {
         mostra(servizi, etichetta, *errore);

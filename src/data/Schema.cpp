@@ -2,6 +2,7 @@
 
 #include "data/SchemaBuild.h"
 #include "platform/db/Connection.h"
+#include "platform/files/ScritturaSicura.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -384,6 +385,8 @@ Result createEmptyDatabase(const QString& path) {
         result = Result::failure(u"cannot write "_s + path);
     if (!result)
         QFile::remove(work);
+    else // the new name must survive a power loss
+        files::sincronizzaCartella(QFileInfo(path).absolutePath());
     return result;
 }
 

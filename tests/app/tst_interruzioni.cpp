@@ -1,10 +1,12 @@
 // kill -9 at random moments of a bundle split, a backup, an exit copy, a restore and a database
 // update: what is left behind is always the old file or the new one, whole, and never a damaged
-// copy taken for good.
+// copy taken for good. What killed writes leave beside their files is removed later; a file put in
+// place by a rename is flushed to disk with its folder, for a power loss.
 #include "ScriptedUi.h"
 #include "TestDb.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
+#include "TestWidgets.h"
 #include "app/CopiaDiRiserva.h"
 #include "app/frmBackup.h"
 #include "core/AppState.h"
@@ -13,6 +15,8 @@
 #include "core/Services.h"
 #include "data/Connessione.h"
 #include "data/DE.h"
+#include "data/SafetyCopy.h"
+#include "data/Schema.h"
 #include "import/Avvio.h"
 #include "import/NotaAggiornamento.h"
 #include "import/mdAggiornaDB.h"
@@ -20,9 +24,12 @@
 #include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -34,6 +41,7 @@
 
 #include <csignal>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +121,18 @@ QStringList nuovi(const QStringList& prima, const QStringList& dopo) {
     QStringList n = dopo;
     n.removeIf([&prima](const QString& f) { return prima.contains(f); });
     return n;
+}
+
+// The file a name leads to, by its number on the disk; 0 when there is none.
+ino_t inode(const QString& percorso) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(percorso).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+bool invecchia(const QString& percorso, int secondi) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadWrite) &&
+           f.setFileTime(QDateTime::currentDateTime().addSecs(-secondi), QFileDevice::FileModificationTime);
 }
 
 // -1 when the file is no sound database; else its rows of Domande.
@@ -550,6 +570,163 @@ private slots:
         QCOMPARE(import::AvviaAggiornamentoBaseDati(p.stato, p.servizi, server),
                  import::EsitoAggiornamento::Riuscito);
         QCOMPARE(versione(p), u"B"_s);
+    }
+
+    // A settings write killed halfway leaves its temporary file beside the settings file: the next
+    // start, or the next backup, removes it, and the temporary files that earlier versions left
+    // there over an hour ago; never the one of a write still running, the user settings' own files
+    // or a file whose name only looks alike. The database lives elsewhere, so that only the
+    // settings file's folder is at stake.
+    void leftoversOfAKilledSettingsWrite_data() {
+        QTest::addColumn<bool>("avvio");
+        QTest::newRow("start-up") << true;
+        QTest::newRow("backup") << false;
+    }
+    void leftoversOfAKilledSettingsWrite() {
+        QFETCH(bool, avvio);
+        testsupport::TestDb db;
+        {
+            QSqlDatabase d = db.database();
+            d.close();
+        }
+        QTemporaryDir programma;
+        QTemporaryDir archivi;
+        const QString cartella = programma.path();
+        scriviImpostazioni(cartella, db.path());
+        const QString ini = cartella + u"/QD58VREL.INI"_s;
+        const QByteArray impostazioni = readBytes(ini);
+        const auto scrivi = [&ini] {
+            core::IniFile f;
+            f.setNomeFile(ini);
+            f.scrivi(u"BaseDati"_s, u"FileBackup"_s, u"/altrove/copia.zip"_s);
+        };
+        const auto rimuovi = [&] {
+            if (avvio) {
+                Programma p(cartella);
+                QVERIFY2(p.avvia(), qPrintable(p.ui.shownTexts().join(u'\n')));
+                return;
+            }
+            core::AppState stato;
+            stato.PercorsoProgramma = cartella + u'/';
+            core::IniFile f;
+            f.setNomeFile(ini);
+            testsupport::ScriptedUi ui;
+            core::Services servizi;
+            servizi.ui = &ui;
+            servizi.FileINI = &f;
+            app::frmBackup w(stato, servizi);
+            w.show();
+            child<QLineEdit>(w, u"txtFileBak")->setText(archivi.filePath(u"copia.zip"_s));
+            ui.expectBox(u"Backup eseguito con successo."_s, {}, ui::Answer::Ok, ui::Buttons::Ok,
+                         ui::Icon::Information);
+            click(w, u"cmdConfermaBak");
+            QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+        };
+
+        const QStringList prima = fileDi(cartella);
+        const pid_t ucciso = fermoPrimaDi(ini, 0, scrivi);
+        QVERIFY2(ucciso > 0, "the settings file is not written through a temporary file marked as in use");
+        uccidi(ucciso);
+        const QStringList lasciati = nuovi(prima, fileDi(cartella));
+        QCOMPARE(lasciati.size(), 1);
+        QVERIFY2(
+            QRegularExpression(u"^QD58VREL\\.INI\\.parziale-[A-Za-z0-9]{6}$"_s).match(lasciati[0]).hasMatch(),
+            qPrintable(lasciati[0]));
+        QCOMPARE(readBytes(ini), impostazioni);
+
+        const QString diUnaVersionePrecedente = cartella + u"/QD58VREL.INI.Xy34Zw"_s;
+        writeBytes(diUnaVersionePrecedente, {});
+        QVERIFY(invecchia(diUnaVersionePrecedente, 7200));
+        const QStringList simili = {u"QD58VREL.INI.Qw56Er"_s, // recent: an earlier version may still write it
+                                    u"QD58VREL.INI.parziale-Ab12"_s,
+                                    u"QD58VREL.INI.parziale-Ab12Cd.bak"_s,
+                                    u"QD58VREL.INI.bak"_s,
+                                    u"XQD58VREL.INI.parziale-Ab12Cd"_s,
+                                    u"QD58VREL.INI.Ab12C"_s,
+                                    u"utente.ini.Ab12Cd"_s,
+                                    u"utente.ini.lock"_s};
+        for (const QString& f : simili)
+            writeBytes(cartella + u'/' + f, "di qualcun altro");
+        QVERIFY(invecchia(cartella + u"/utente.ini.Ab12Cd"_s, 7200));
+
+        const QStringList primaDelVivo = fileDi(cartella);
+        const pid_t vivo = fermoPrimaDi(ini, 0, scrivi);
+        QVERIFY(vivo > 0);
+        auto ferma = qScopeGuard([vivo] { uccidi(vivo); });
+        const QStringList suo = nuovi(primaDelVivo, fileDi(cartella));
+        QCOMPARE(suo.size(), 1);
+
+        rimuovi();
+        QStringList attesi = prima + simili + suo;
+        attesi.sort();
+        QCOMPARE(fileDi(cartella), attesi);
+        core::IniFile letto;
+        letto.setNomeFile(ini);
+        QCOMPARE(letto.leggi(u"BaseDati"_s, u"FileBackup"_s, u"-"_s),
+                 avvio ? u"-"_s : archivi.filePath(u"copia.zip"_s));
+
+        ferma.dismiss();
+        uccidi(vivo);
+        rimuovi();
+        attesi = prima + simili;
+        attesi.sort();
+        QCOMPARE(fileDi(cartella), attesi);
+    }
+
+    // Each rename that puts a file in place is followed by a flush of its folder, so that after a
+    // power loss the name does not lead back to the old file, or to none.
+    void renamesIntoPlaceReachTheDisk_data() {
+        QTest::addColumn<QString>("operazione");
+        for (const char* o :
+             {"restore", "consistent copy", "safety copy put back", "bundle split", "new database"})
+            QTest::newRow(o) << QString::fromLatin1(o);
+    }
+    void renamesIntoPlaceReachTheDisk() {
+        QFETCH(QString, operazione);
+        testsupport::TestDb db;
+        QVERIFY(db.insert(u"Domande"_s, {{u"NumDoma"_s, 1}}));
+        {
+            QSqlDatabase d = db.database();
+            d.close();
+        }
+        QTemporaryDir altra;
+        // The name whose file the operation puts in place, and what each flush of a folder found there.
+        QString destinazione;
+        QList<std::pair<QString, ino_t>> flush;
+        files::impostaOsservaSincronia([&](const QString& cartella) {
+            flush << std::pair{QFileInfo(cartella).canonicalFilePath(), inode(destinazione)};
+        });
+        const auto basta = qScopeGuard([] { files::impostaOsservaSincronia({}); });
+        if (operazione == u"restore") {
+            const QString archivio = altra.filePath(u"copia.zip"_s);
+            QVERIFY(app::EseguiBackup(db.path(), archivio).ok);
+            destinazione = db.path();
+            const app::RisultatoRecupero r = app::EseguiRecupero(archivio, db.path(), {});
+            QVERIFY2(r.esito == app::EsitoRecupero::Ok, qPrintable(r.dettaglio));
+        } else if (operazione == u"consistent copy") {
+            destinazione = altra.filePath(u"copia.db"_s);
+            writeBytes(destinazione, "copia precedente");
+            QVERIFY(data::CopiaCoerente(db.path(), destinazione).ok());
+        } else if (operazione == u"safety copy put back") {
+            scriviImpostazioni(db.folder(), db.path());
+            Programma p(db.folder());
+            QVERIFY2(p.avvia(), qPrintable(p.ui.shownTexts().join(u'\n')));
+            QVERIFY(data::Crea_DB_Backup(p.stato, p.servizi, db.path()).ok);
+            destinazione = db.path();
+            QVERIFY(data::Ripristina_DB_Backup(p.stato, p.servizi, db.path()).ok);
+        } else if (operazione == u"bundle split") {
+            writeBytes(altra.filePath(u"$a.tx1"_s), "f0.tx1\r\n#riga nuova#\r\nEOF\r\n");
+            destinazione = altra.filePath(u"f0.tx1"_s);
+            writeBytes(destinazione, "#riga vecchia#\r\n");
+            QVERIFY(core::SeparaFileDati(altra.path(), u"$a.tx1"_s, {u"f0.tx1"_s}).ok);
+            QCOMPARE(readBytes(destinazione), QByteArray("#riga nuova#\r\n"));
+        } else {
+            destinazione = altra.filePath(u"nuova.db"_s);
+            QVERIFY(data::schema::createEmptyDatabase(destinazione));
+        }
+        const std::pair<QString, ino_t> inPosto{QFileInfo(destinazione).canonicalPath(), inode(destinazione)};
+        QVERIFY(inPosto.second != 0);
+        QVERIFY2(flush.contains(inPosto), qPrintable(destinazione + u" is not flushed once in place"_s));
     }
 };
 QD_TEST(TestInterruzioni)

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +24,11 @@ namespace {
 
 using testsupport::readBytes;
 using testsupport::writeBytes;
+
+int modo(const QString& percorso) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(percorso).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
 
 bool zipStat(const QString& archivio, const QString& voce, zip_stat_t& st) {
     int err = 0;
@@ -166,6 +172,35 @@ private slots:
         QVERIFY(files::writeLines(path, {u"perché"_s, QString(), u"#A#,#1#"_s}));
         QCOMPARE(readBytes(path), QByteArray("perch\xE9\r\n\r\n#A#,#1#\r\n"));
         QVERIFY(!files::writeLines(dir.filePath(u"no/such/folder/x.txt"_s), {u"a"_s}));
+    }
+
+    // A rewrite replaces the file a link names, not the link, and keeps the permissions the
+    // replaced file had; those given instead apply from the temporary file's creation.
+    void writeLinesKeepsTheLinkAndThePermissions() {
+        QTemporaryDir dir;
+        const QString cartella = dir.filePath(u"dati"_s);
+        const QString file = cartella + u"/impostazioni.ini"_s;
+        QVERIFY(QDir().mkpath(cartella));
+        writeBytes(file, "vecchio\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        const QString link = dir.filePath(u"impostazioni.ini"_s);
+        QVERIFY(QFile::link(u"dati/impostazioni.ini"_s, link));
+        QVERIFY(files::writeLines(link, {u"nuovo"_s}));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readBytes(file), QByteArray("nuovo\r\n"));
+        QCOMPARE(modo(file), 0640);
+
+        int temporaneo = -1;
+        files::impostaGuastoScrittura([&](const QString&, qint64 scritti) {
+            const QStringList t = QDir(cartella).entryList({u"*.parziale-*"_s}, QDir::Files);
+            if (scritti > 0 && t.size() == 1)
+                temporaneo = modo(cartella + u'/' + t[0]);
+            return 0;
+        });
+        const auto togli = qScopeGuard([] { files::impostaGuastoScrittura({}); });
+        QVERIFY(files::writeLines(link, {u"segreto"_s}, 0600));
+        QCOMPARE(temporaneo, 0600);
+        QCOMPARE(modo(file), 0600);
     }
 
     void lineWriterStreams() {

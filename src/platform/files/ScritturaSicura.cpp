@@ -30,6 +30,11 @@ GuastoScrittura& guasto() {
     return g;
 }
 
+OsservaSincronia& osservaSincronia() {
+    static OsservaSincronia o;
+    return o;
+}
+
 int guastoPer(const QString& destinazione, qint64 scritti) {
     return guasto() ? guasto()(destinazione, scritti) : 0;
 }
@@ -51,12 +56,12 @@ bool stessoFile(int fd, const QByteArray& percorso) {
 
 // Makes an empty file under a free name, `prefisso` and six letters or digits, and marks it as in
 // use. The descriptor holds the mark; -1 with `codice` set when the system refused.
-int creaSegnato(const QString& prefisso, int modo, QString& nome, int& codice) {
+int creaSegnato(const QString& prefisso, int modo, unsigned permessi, QString& nome, int& codice) {
     for (int tentativo = 0; tentativo < 100; ++tentativo) {
         const QString candidato = prefisso + casuale();
         const QByteArray n = QFile::encodeName(candidato);
-        // 0666: the umask gives the file the permissions of any file the user creates.
-        const int fd = ::open(n.constData(), modo | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The umask applies, as to any file the user creates.
+        const int fd = ::open(n.constData(), modo | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(permessi));
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -85,15 +90,24 @@ QRegularExpression modelloNome(const QString& modello) {
     return QRegularExpression(QRegularExpression::anchoredPattern(m));
 }
 
+} // namespace
+
 void sincronizzaCartella(const QString& cartella) {
     const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd); // best effort: the rename is already done
+    ::fsync(fd);
     ::close(fd);
+    if (osservaSincronia())
+        osservaSincronia()(cartella);
 }
 
-} // namespace
+int rinominaInPosto(const QString& da, const QString& a) {
+    if (::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) != 0)
+        return errno;
+    sincronizzaCartella(QFileInfo(a).absolutePath());
+    return 0;
+}
 
 QString motivoErrore(int codice) {
     switch (codice) {
@@ -148,8 +162,9 @@ QString messaggioScritturaFallita(const QString& destinazione, int codice) {
     return testo;
 }
 
-ScritturaSicura::ScritturaSicura(QString destinazione)
-    : m_destinazione(std::move(destinazione)) {}
+ScritturaSicura::ScritturaSicura(QString destinazione, unsigned permessi)
+    : m_destinazione(std::move(destinazione))
+    , m_permessi(permessi) {}
 
 ScritturaSicura::~ScritturaSicura() {
     scarta();
@@ -178,7 +193,7 @@ bool ScritturaSicura::apri() {
     if (const int g = guastoPer(m_destinazione, -1))
         return fallisci(g);
     int codice = 0;
-    m_fd = creaSegnato(m_destinazione + Segno, O_WRONLY, m_temporaneo, codice);
+    m_fd = creaSegnato(m_destinazione + Segno, O_WRONLY, m_permessi, m_temporaneo, codice);
     if (m_fd < 0)
         return fallisci(codice);
     return true;
@@ -247,19 +262,18 @@ bool ScritturaSicura::concludi(const std::function<QString(const QString&)>& ver
             return false;
         }
     }
-    if (::rename(n.constData(), QFile::encodeName(m_destinazione).constData()) != 0)
-        return fallisci(errno);
+    if (const int codice = rinominaInPosto(m_temporaneo, m_destinazione))
+        return fallisci(codice);
     m_temporaneo.clear();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    sincronizzaCartella(QFileInfo(m_destinazione).absolutePath());
     return true;
 }
 
 QString scriviFileSicuro(const QString& destinazione, const QByteArray& contenuto,
-                         const std::function<QString(const QString&)>& verifica) {
-    ScritturaSicura s(destinazione);
+                         const std::function<QString(const QString&)>& verifica, unsigned permessi) {
+    ScritturaSicura s(destinazione, permessi);
     if (!s.apri() || !s.scrivi(contenuto) || !s.concludi(verifica))
         return s.errore();
     return {};
@@ -308,14 +322,13 @@ FileInUso::~FileInUso() {
 }
 
 bool FileInUso::crea() {
-    m_fd = creaSegnato(m_prefisso, O_RDONLY, m_percorso, m_codice);
+    m_fd = creaSegnato(m_prefisso, O_RDONLY, 0666, m_percorso, m_codice);
     return m_fd >= 0;
 }
 
 bool FileInUso::rinomina(const QString& destinazione) {
-    if (::rename(QFile::encodeName(m_percorso).constData(), QFile::encodeName(destinazione).constData()) !=
-        0) {
-        m_codice = errno;
+    if (const int codice = rinominaInPosto(m_percorso, destinazione)) {
+        m_codice = codice;
         return false;
     }
     ::close(m_fd);
@@ -323,7 +336,9 @@ bool FileInUso::rinomina(const QString& destinazione) {
     return true;
 }
 
-int rimuoviResti(const QString& cartella, const QStringList& modelli) {
+namespace {
+
+int rimuovi(const QString& cartella, const QStringList& modelli, bool soloVecchi) {
     QList<QRegularExpression> nomi;
     for (const QString& m : modelli)
         nomi << modelloNome(m);
@@ -349,7 +364,9 @@ int rimuoviResti(const QString& cartella, const QStringList& modelli) {
         const QByteArray n = QFile::encodeName(d.filePath(nome));
         const int fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
         bool via = false;
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (soloVecchi)
+            via = fd >= 0 && stessoFile(fd, n) && QFileInfo(d.filePath(nome)).lastModified() < vecchi;
+        else if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             // Only a file no program marks as in use can be locked exclusively.
             via = stessoFile(fd, n);
         else if (fd < 0 || errno != EWOULDBLOCK)
@@ -365,12 +382,26 @@ int rimuoviResti(const QString& cartella, const QStringList& modelli) {
     return rimossi;
 }
 
-int rimuoviScrittureInterrotte(const QString& cartella) {
-    return rimuoviResti(cartella, {u"*"_s + Segno + u"XXXXXX"_s});
+} // namespace
+
+int rimuoviResti(const QString& cartella, const QStringList& modelli) {
+    return rimuovi(cartella, modelli, false);
+}
+
+int rimuoviRestiVecchi(const QString& cartella, const QStringList& modelli) {
+    return rimuovi(cartella, modelli, true);
+}
+
+int rimuoviScrittureInterrotte(const QString& cartella, const QString& nome) {
+    return rimuoviResti(cartella, {nome + Segno + u"XXXXXX"_s});
 }
 
 void impostaGuastoScrittura(GuastoScrittura g) {
     guasto() = std::move(g);
+}
+
+void impostaOsservaSincronia(OsservaSincronia o) {
+    osservaSincronia() = std::move(o);
 }
 
 } // namespace files

@@ -22,10 +22,10 @@ QString messaggioScritturaFallita(const QString& destinazione, int codice);
 // temporary file beside the destination ("<destinazione>.parziale-XXXXXX", locked while it is
 // written); every write, the flush to disk and the close are checked; `verifica` (when given)
 // checks the finished temporary file; only then one rename replaces the old file. The new file
-// gets the permissions of any file the user creates (the umask applies).
+// gets `permessi` less the user's umask: by default the permissions of any file the user creates.
 class ScritturaSicura final {
 public:
-    explicit ScritturaSicura(QString destinazione);
+    explicit ScritturaSicura(QString destinazione, unsigned permessi = 0666);
     ~ScritturaSicura(); // an unfinished write leaves no temporary file
     ScritturaSicura(const ScritturaSicura&) = delete;
     ScritturaSicura& operator=(const ScritturaSicura&) = delete;
@@ -50,6 +50,7 @@ private:
     bool scriviBlocchi(qint64 posizione, const char* dati, qint64 quanti); // posizione -1: at the end
 
     QString m_destinazione;
+    unsigned m_permessi;
     QString m_temporaneo;
     int m_fd = -1;
     int m_codice = 0;
@@ -58,7 +59,8 @@ private:
 
 // The whole file in one call; the failure's message, empty when it was written.
 QString scriviFileSicuro(const QString& destinazione, const QByteArray& contenuto,
-                         const std::function<QString(const QString& temporaneo)>& verifica = {});
+                         const std::function<QString(const QString& temporaneo)>& verifica = {},
+                         unsigned permessi = 0666);
 
 // A copy that replaces the destination only when it is whole; the failure's message, empty
 // when the copy is in place.
@@ -78,7 +80,8 @@ public:
     bool crea(); // false: codice() holds the system's error number
     const QString& percorso() const { return m_percorso; }
     int codice() const { return m_codice; }
-    // Renames the file over `destinazione`; from then on it is no temporary file of ours.
+    // Renames the file over `destinazione` and flushes its folder (rinominaInPosto); from then on
+    // it is no temporary file of ours.
     bool rinomina(const QString& destinazione);
 
 private:
@@ -88,6 +91,14 @@ private:
     int m_codice = 0;
 };
 
+// Renames `da` over `a` in one step, then flushes a's folder to disk, so that after a power loss
+// the name leads to the new file and not back to the old one. The flush is best effort: once the
+// rename is done the file is in place. 0, or the system's error number of a failed rename.
+int rinominaInPosto(const QString& da, const QString& a);
+
+// Flushes the entries of a folder (a file just renamed or made there) to disk; best effort.
+void sincronizzaCartella(const QString& cartella);
+
 // Removes from `cartella` what writes that no longer run left behind: the files whose name is
 // exactly one of `modelli` ("XXXXXX" stands for the six letters or digits of a temporary name, a
 // leading "*" for any name) and that can be locked exclusively, which a file still in use cannot.
@@ -95,13 +106,21 @@ private:
 // journal of a leftover ("<name>-journal") goes with it. How many leftovers were removed.
 int rimuoviResti(const QString& cartella, const QStringList& modelli);
 
-// The same for the temporary files of ScritturaSicura.
-int rimuoviScrittureInterrotte(const QString& cartella);
+// The same for the temporary files of ScritturaSicura: of every file, or of the file `nome` alone.
+int rimuoviScrittureInterrotte(const QString& cartella, const QString& nome = QStringLiteral("*"));
+
+// The same for the temporary files that writers which mark nothing as in use leave: such a writer
+// may still be running, so only a file nobody has written to for an hour goes.
+int rimuoviRestiVecchi(const QString& cartella, const QStringList& modelli);
 
 // Tests only: before every create and every write the hook may answer a system error number
 // that the operation then fails with (0: go on). `scritti` is -1 for the creation, otherwise the
 // size the file would reach with this write. An empty function removes the hook.
 using GuastoScrittura = std::function<int(const QString& destinazione, qint64 scritti)>;
 void impostaGuastoScrittura(GuastoScrittura guasto);
+
+// Tests only: called after every flush of a folder that follows a rename, with the folder.
+using OsservaSincronia = std::function<void(const QString& cartella)>;
+void impostaOsservaSincronia(OsservaSincronia osserva);
 
 } // namespace files

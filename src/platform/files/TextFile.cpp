@@ -4,8 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <array>
+
+#include <sys/stat.h>
 
 namespace files {
 
@@ -98,25 +99,23 @@ std::optional<QStringList> readLines(const QString& path) {
     return lines;
 }
 
-bool writeLines(const QString& path, const QStringList& lines) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+bool writeLines(const QString& path, const QStringList& lines, std::optional<unsigned> permessi) {
+    // A link keeps pointing where it did: the file it names is the one replaced.
+    QFileInfo destinazione(path);
+    for (int livelli = 0; destinazione.isSymLink() && livelli < 40; ++livelli)
+        destinazione.setFile(destinazione.symLinkTarget());
+    const QString file = destinazione.isSymLink() ? path : destinazione.filePath();
+    if (!permessi) {
+        struct stat st {};
+        permessi =
+            ::stat(QFile::encodeName(file).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0666u;
+    }
+    QByteArray bytes;
     for (const QString& line : lines) {
-        QByteArray bytes = toCp1252(line);
+        bytes += toCp1252(line);
         bytes.append("\r\n", 2);
-        if (f.write(bytes) != bytes.size()) {
-            f.cancelWriting();
-            return false;
-        }
     }
-    // commit() does not see a failure of its own flush in every Qt version, and would then put a
-    // file cut short in place of the old one.
-    if (!f.flush()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return scriviFileSicuro(file, bytes, {}, *permessi).isEmpty();
 }
 
 bool LineReader::open(const QString& path) {

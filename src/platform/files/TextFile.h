@@ -23,9 +23,11 @@ QString fromCp1252(const QByteArray& bytes);
 QString fromCp1252(const char* data, qsizetype size);
 
 // Whole-file helpers. Reading ends a line at CR LF, LF or a lone CR; a last line without its
-// line end still counts. Writing puts CR LF after every line and replaces the file atomically.
+// line end still counts. Writing puts CR LF after every line and replaces the file in one step,
+// through a temporary file marked as in use (ScritturaSicura); a link is followed to the file it
+// names. The file gets `permessi` less the umask, or else keeps those of the file it replaces.
 std::optional<QStringList> readLines(const QString& path);
-bool writeLines(const QString& path, const QStringList& lines);
+bool writeLines(const QString& path, const QStringList& lines, std::optional<unsigned> permessi = {});
 
 // Reads a text file one line at a time, in constant memory, with the line ends of readLines.
 class LineReader final {

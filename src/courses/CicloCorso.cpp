@@ -21,7 +21,31 @@ bool trasmessa(const db::Status& st) {
     return st.code == db::ErrorCode::BadValue && st.text == data::messaggioDomandaBloccata();
 }
 
+// A refusal no retry mends: said once under the sheet's title, and the sheet keeps what was typed.
+void diciRifiuto(ui::Ui& ui, const QString& motivo, const QString& titoloScheda) {
+    ui.msgBox(motivo, ui::Buttons::Ok, ui::Icon::Exclamation, titoloScheda);
+}
+
 } // namespace
+
+db::Status RiprovaSalvoRifiuti(ui::Ui& ui, const QString& titolo, const QString& titoloScheda,
+                               const std::function<db::Status()>& passo, const RifiutoScrittura& rifiuto) {
+    for (;;) {
+        const db::Status st = passo();
+        if (st.ok())
+            return st;
+        if (const std::optional<QString> motivo = rifiuto ? rifiuto(st) : std::nullopt) {
+            diciRifiuto(ui, *motivo, titoloScheda);
+            return st;
+        }
+        if (data::RifiutoDomandaBloccata(st)) {
+            ui.msgBox(st.text, ui::Buttons::Ok, ui::Icon::Information, titolo);
+            return st;
+        }
+        if (!ui::chiediRiprova(ui, st, titolo))
+            return st;
+    }
+}
 
 const TestiScheda& testiCorsi() {
     static const TestiScheda t{
@@ -223,50 +247,46 @@ void CicloCorso::eliminata(const QString& corso) {
 }
 
 bool CicloCorso::scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
-                                   const std::function<db::Status()>& scrivi) {
+                                   const std::function<db::Status()>& scrivi,
+                                   const RifiutoScrittura& rifiuto) {
     const QString corso = corsoRegistrato();
     if (corso.isEmpty())
         return false;
     db::Status altrove;
-    const db::Status st = ui::riprovaFinche(
-        m_ui, titolo,
-        [&] {
-            altrove = {};
-            db::Transaction tr(m_db);
-            if (!tr.status().ok())
-                return tr.status();
-            if (db::Status c = EdizioneComeLetta(m_db, m_state.NumDomaCorrente,
-                                                 qint32(core::Val(m_state.SedeCorrente)), corso, lette);
-                !c.ok()) {
-                if (c.code != db::ErrorCode::RowDeletedElsewhere &&
-                    c.code != db::ErrorCode::RowChangedElsewhere)
-                    return c;
-                // Nothing written: said below, never offered again.
-                altrove = c;
-                return db::Status::success();
-            }
-            if (db::Status w = scrivi(); !w.ok())
-                return w;
-            return tr.commit();
-        },
-        &data::RifiutoDomandaBloccata);
-    if (!st.ok())
+    const auto passo = [&] {
+        altrove = {};
+        db::Transaction tr(m_db);
+        if (!tr.status().ok())
+            return tr.status();
+        if (db::Status c = EdizioneComeLetta(m_db, m_state.NumDomaCorrente,
+                                             qint32(core::Val(m_state.SedeCorrente)), corso, lette);
+            !c.ok()) {
+            if (c.code != db::ErrorCode::RowDeletedElsewhere && c.code != db::ErrorCode::RowChangedElsewhere)
+                return c;
+            // Nothing written: said below, never offered again.
+            altrove = c;
+            return db::Status::success();
+        }
+        if (db::Status w = scrivi(); !w.ok())
+            return w;
+        return tr.commit();
+    };
+    if (!RiprovaSalvoRifiuti(m_ui, titolo, m_edizione.testi().titolo, passo, rifiuto).ok())
         return false;
     if (altrove.code == db::ErrorCode::RowDeletedElsewhere) {
         eliminata(corso);
         return false;
     }
     if (altrove.code == db::ErrorCode::RowChangedElsewhere) {
-        m_ui.msgBox(
-            u"Il corso %1 è stato modificato da un'altra postazione, oppure eliminato e sostituito da "
-            u"un nuovo corso con lo stesso codice: nulla è stato scritto e i dati a video non sono "
-            u"stati salvati.\r\nViene mostrato il corso come è registrato ora: controllarne i dati "
-            u"e ripetere l'operazione."_s.arg(corso),
-            ui::Buttons::Ok, ui::Icon::Exclamation, ui::TitoloConcorrente);
-        (void)mostraEdizione(corso);
+        offriRilettura(corso);
         return false;
     }
     return true;
+}
+
+void CicloCorso::offriRilettura(const QString& corso) {
+    if (ui::chiediRilettura(m_ui, ui::TitoloConcorrente))
+        (void)mostraEdizione(corso);
 }
 
 void CicloCorso::mostraRegistrata() {
@@ -379,12 +399,7 @@ CicloCorso::Scrittura CicloCorso::scrivi(bool& invariata) {
             return Scrittura::NonScritta;
         }
         if (st.code == db::ErrorCode::RowChangedElsewhere) {
-            if (ui::chiediRilettura(m_ui, ui::TitoloConcorrente) && m_vista.AggControl(corso)) {
-                StatoScheda& s = m_vista.stato();
-                s.SchedaVuota = false;
-                s.EdizioneRegistrata = true;
-                m_vista.AggiornaPulsantiNavigazione();
-            }
+            offriRilettura(corso);
             return Scrittura::NonScritta;
         }
         if (st.code == db::ErrorCode::DuplicateKey && reinserisci) {
@@ -405,7 +420,7 @@ CicloCorso::Scrittura CicloCorso::scrivi(bool& invariata) {
         // No retry mends it and it is no concurrent access: said once under the sheet's title, and the
         // sheet keeps what was typed rather than closing (Cancel closes it on any other failure).
         if (const std::optional<QString> motivo = m_edizione.rifiutoDati(st)) {
-            m_ui.msgBox(*motivo, ui::Buttons::Ok, ui::Icon::Exclamation, m_edizione.testi().titolo);
+            diciRifiuto(m_ui, *motivo, m_edizione.testi().titolo);
             return Scrittura::NonScritta;
         }
         if (!ui::chiediRiprovaAggiornamento(m_ui, st, u"AggQuery - Accesso concorrente"_s)) {

@@ -229,6 +229,15 @@ db::Fields IdentitaEdizione(const Edizione& e);
 // when `scrivi` ran and was stored; false when nothing was written (the sheet has said why).
 using ScritturaEdizioneLetta =
     std::function<bool(const QString& titolo, const std::function<db::Status()>& scrivi)>;
+// A failed write that no retry mends and that is no concurrent access (a fault of the reference
+// tables): the text that names it and what was left undone. Nothing for any other failure.
+using RifiutoScrittura = std::function<std::optional<QString>(const db::Status& st)>;
+// Runs `passo` until it succeeds or the user gives up in the common box titled `titolo`. A failure
+// that `rifiuto` names is said once with OK under the sheet's title `titoloScheda`, a transmitted
+// application once under `titolo`: neither is offered again. Returns the last status.
+[[nodiscard]] db::Status RiprovaSalvoRifiuti(ui::Ui& ui, const QString& titolo, const QString& titoloScheda,
+                                             const std::function<db::Status()>& passo,
+                                             const RifiutoScrittura& rifiuto);
 
 // The message shown when a macrocourse's defaults cannot be read.
 QString MessaggioMacrocorso(const db::Status& st);
@@ -288,12 +297,14 @@ public:
     bool eliminataAltrove();
     // A write for the shown stored edition that uses what the sheet read of it (`lette`: those
     // columns with the values read; the sheets differ in them): `scrivi` runs inside one
-    // transaction, only while the stored row still holds them. Deleted or changed by another
-    // workstation (or its code given to a new edition): nothing is written, the sheet says so and
-    // shows what is stored. A failure offers Riprova under `titolo`; a transmitted application is
-    // said once and a locked one never written. True when `scrivi` ran and was stored.
+    // transaction, only while the stored row still holds them. Deleted by another workstation:
+    // nothing is written, the sheet says so and shows what is stored. Changed there (or its code
+    // given to a new edition): nothing is written and the save's choice is offered, to read the
+    // stored edition again or to keep everything typed on screen. A failure that `rifiuto` names is
+    // said once with OK; any other offers Riprova under `titolo`; a transmitted application is said
+    // once and a locked one never written. True when `scrivi` ran and was stored.
     bool scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
-                           const std::function<db::Status()>& scrivi);
+                           const std::function<db::Status()>& scrivi, const RifiutoScrittura& rifiuto = {});
 
 private:
     // AggQuery(); `invariata` tells that nothing was to be written.
@@ -306,6 +317,9 @@ private:
     void mostraRegistrata();
     // Shows a stored edition; false when it could not be read (the sheet has said why).
     bool mostraEdizione(const QString& corso);
+    // A write refused because another workstation changed the edition: says so and offers to read
+    // it again ("Sì": the stored edition is shown; "No": what was typed stays on screen, not saved).
+    void offriRilettura(const QString& corso);
     std::optional<std::vector<QString>> codiciSede(const QString& titolo);
 
     db::Connection& m_db;

@@ -103,9 +103,7 @@ public:
     }
 
     std::optional<QString> rifiutoDati(const db::Status& st) const override {
-        if (guastoRiferimento(st) == GuastoRiferimento::Nessuno)
-            return std::nullopt;
-        return st.text + u"\r\nIl corso non è stato salvato: le modifiche restano a video."_s;
+        return messaggioGuasto(st, PassoRighe::Salvataggio);
     }
 
 private:

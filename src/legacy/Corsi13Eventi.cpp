@@ -117,17 +117,29 @@ void Corsi13::collegaEventi() {
             return;
         // The copy uses the macrocourse, the action and the counts the sheet read: another
         // workstation's edition under this code (or this one changed there) must not get them.
-        const bool copiate = m_ciclo->scriviSeComeLetta(u"SSTab1_Click"_s, colonneRighe(m_riga), [&] {
-            // Lines stored meanwhile stay as they are.
-            if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
-                return s;
-            double totale = 0;
-            return m_spese->copiaRighe(db(), m_riga, totale);
-        });
-        if (copiate) {
-            schedaSpese->CaricaGrigliaSpese();
-            aggiornaTotale();
+        double totale = 0;
+        const bool copiate = m_ciclo->scriviSeComeLetta(
+            u"SSTab1_Click"_s, colonneRighe(m_riga),
+            [&] {
+                // Lines stored meanwhile stay as they are.
+                if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
+                    return s;
+                return CopiaRigheEdizione13(
+                    db(), m_riga,
+                    [this](const Edizione13& ed, double& t) { return m_spese->copiaRighe(db(), ed, t); },
+                    totale);
+            },
+            [](const db::Status& st) { return messaggioGuasto(st, PassoRighe::Copia); });
+        if (!copiate)
+            return;
+        if (vuota) {
+            // The copy stored the total with its lines: what was read follows it.
+            m_totale = totale;
+            m_riga.costoTotale = totale;
+            m_mostrata.costoTotale = totale;
         }
+        schedaSpese->CaricaGrigliaSpese();
+        aggiornaTotale();
     });
 }
 
@@ -255,7 +267,9 @@ void Corsi13::txtNumAll_Change() {
     for (QLineEdit* b : txtNumAll)
         numAll << b->text();
     const auto nellaLetta = [this](const QString& titolo, const std::function<db::Status()>& scrivi) {
-        return m_ciclo->scriviSeComeLetta(titolo, colonneRighe(m_riga), scrivi);
+        return m_ciclo->scriviSeComeLetta(titolo, colonneRighe(m_riga), scrivi, [](const db::Status& st) {
+            return messaggioGuasto(st, PassoRighe::Conteggi);
+        });
     };
     if (schedaSpese->AggiornaSpese(numAll, m_ChiaveAzione, nellaLetta))
         aggiornaTotale();

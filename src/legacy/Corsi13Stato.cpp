@@ -1,9 +1,9 @@
 // The earlier sheet's opening, lists, loading and states.
-#include "data/DomandaBloccata.h"
 #include "legacy/Corsi13.h"
 #include "legacy/LegamiCorsi13.h"
 #include "legacy/Liste13.h"
 #include "legacy/SchedaSpese13.h"
+#include "legacy/SpeseCorsi13.h"
 
 #include "courses/GrigliePartner.h"
 
@@ -164,10 +164,12 @@ bool Corsi13::caricaPosizione() {
     m_state.IdMacrocorsoCorrente = e.idMacrocorso;
     m_riga = e;
     // The lines follow the stored counts; an unchanged edition is not written, a locked one never.
+    // A fault of the reference tables is named once: the edition is shown all the same.
     if (!m_state.DomandaBloccata)
-        (void)ui::riprovaFinche(
-            *m_services.ui, u"AggControl"_s, [&] { return m_spese->ricalcolaRighe(db(), e); },
-            &data::RifiutoDomandaBloccata);
+        (void)courses::RiprovaSalvoRifiuti(
+            *m_services.ui, u"AggControl"_s, m_edizione->testi().titolo,
+            [&] { return m_spese->ricalcolaRighe(db(), e); },
+            [](const db::Status& st) { return messaggioGuasto(st, PassoRighe::Caricamento); });
     double totale = 0;
     if (m_spese->totale(db(), e, totale).ok())
         m_totale = totale;

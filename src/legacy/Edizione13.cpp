@@ -210,7 +210,34 @@ db::Status RipristinaRigheEdizione13(db::Connection& db, const Edizione13& ed, c
     if (db::Status st = righeDaConteggi(db, ed, righe, totale, scritto); !st.ok())
         // Deleted elsewhere: its lines went with it.
         return st.code == db::ErrorCode::NoCurrentRow ? db::Status::success() : st;
+    if (scritto)
+        if (db::Status st = courses::ScriviColonneFisse(db, ed.numDoma, ed.sede, ed.corso); !st.ok())
+            return st;
     return tr.commit();
+}
+
+db::Status CopiaRigheEdizione13(db::Connection& db, const Edizione13& ed, const RigheNuovaEdizione& righe,
+                                double& totale) {
+    totale = 0;
+    db::Transaction tr(db);
+    if (!tr.status().ok())
+        return tr.status();
+    if (db::Status st = data::VerificaDomandaModificabile(db, ed.numDoma); !st.ok())
+        return st;
+    double somma = 0;
+    if (db::Status st = righe(ed, somma); !st.ok())
+        return st;
+    if (db::Status st = db.execute(u"UPDATE CorsiProp SET CostoTotale = ?"_s + courses::ClausolaEdizione,
+                                   {db::Value(somma), db::Value(qint64(ed.numDoma)),
+                                    db::Value(qint64(ed.sede)), db::Value(ed.corso)});
+        !st.ok())
+        return st;
+    if (db::Status st = courses::ScriviColonneFisse(db, ed.numDoma, ed.sede, ed.corso); !st.ok())
+        return st;
+    if (db::Status st = tr.commit(); !st.ok())
+        return st;
+    totale = somma;
+    return db::Status::success();
 }
 
 db::Status InserisciEdizione13(db::Connection& db, Edizione13& ed, const RigheNuovaEdizione& righe) {

@@ -59,7 +59,8 @@ using RigheEdizione = std::function<db::Status(const Edizione13& stored, double&
                                             const RigheEdizione& righe = {}, Edizione13* dopo = nullptr);
 
 // The edition is left without storing what was typed: in one transaction its lines and CostoTotale
-// follow the counts the row holds now, whoever stored them. An edition no longer stored: nothing.
+// follow the counts the row holds now, whoever stored them, and when either is written the fixed
+// columns are written with them. An edition no longer stored: nothing.
 [[nodiscard]] db::Status RipristinaRigheEdizione13(db::Connection& db, const Edizione13& ed,
                                                    const RigheEdizione& righe);
 
@@ -68,6 +69,12 @@ using RigheEdizione = std::function<db::Status(const Edizione13& stored, double&
 // when the edition is stored. Codes above 9999 are refused.
 [[nodiscard]] db::Status InserisciEdizione13(db::Connection& db, Edizione13& ed,
                                              const RigheNuovaEdizione& righe);
+
+// A stored edition without lines gets them in one transaction (part of the caller's, when it has
+// one): `righe` copies and computes them, CostoTotale takes their total (given back in `totale`) and
+// the fixed columns are written with them. A transmitted application is refused, nothing written.
+[[nodiscard]] db::Status CopiaRigheEdizione13(db::Connection& db, const Edizione13& ed,
+                                              const RigheNuovaEdizione& righe, double& totale);
 
 // Stores again, under its own key, an edition another workstation deleted; a stored one is never
 // overwritten (DuplicateKey).

@@ -74,6 +74,28 @@ GuastoRiferimento guastoRiferimento(const db::Status& st) {
     return GuastoRiferimento::Nessuno;
 }
 
+std::optional<QString> messaggioGuasto(const db::Status& st, PassoRighe passo) {
+    if (guastoRiferimento(st) == GuastoRiferimento::Nessuno)
+        return std::nullopt;
+    QString esito;
+    switch (passo) {
+    case PassoRighe::Caricamento:
+        esito = u"Le righe di spesa del corso non sono state ricalcolate dai partecipanti registrati."_s;
+        break;
+    case PassoRighe::Conteggi:
+        esito = u"Le righe di spesa non sono state ricalcolate: i partecipanti digitati restano a video, non "
+                u"salvati."_s;
+        break;
+    case PassoRighe::Copia:
+        esito = u"Le righe di spesa del macrocorso non sono state copiate nel corso."_s;
+        break;
+    case PassoRighe::Salvataggio:
+        esito = u"Il corso non è stato salvato: le modifiche restano a video."_s;
+        break;
+    }
+    return st.text + u"\r\n"_s + esito;
+}
+
 QString messaggioVoceMancante(int centro, int spesa) {
     return u"La voce di spesa "_s + QString::number(centro) + u'.' + QString::number(spesa) +
            u" manca dall'elenco delle voci: aggiornare le tabelle."_s;

@@ -147,6 +147,12 @@ QString messaggioDomandaBloccata();
 // own error number, by which guastoRiferimento() tells it from any other refusal.
 enum class GuastoRiferimento { Nessuno, VoceMancante, CasellaInesistente };
 GuastoRiferimento guastoRiferimento(const db::Status& st);
+// The step of the sheet a fault of the reference tables stopped: the load's recomputation of the
+// lines, a typed count's, the expense tab's copy, the save.
+enum class PassoRighe { Caricamento, Conteggi, Copia, Salvataggio };
+// The text of the box (OK only) that tells a fault of the reference tables met at that step: the
+// fault, then what was left undone. Nothing for any other failure.
+std::optional<QString> messaggioGuasto(const db::Status& st, PassoRighe passo);
 QString messaggioVoceMancante(int centro, int spesa);
 QString messaggioCasellaInesistente(int centro, int spesa, const QString& dest);
 

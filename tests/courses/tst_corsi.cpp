@@ -530,18 +530,18 @@ private slots:
     // "Aggiungi riga" of the partner and subject grids on a stored edition: the dialog's row is added
     // only while the stored edition still holds the macrocourse and the action the sheet read.
     // Deleted, or its code given to a new edition, by another workstation while the dialog was
-    // open: nothing is added, the sheet says so and shows what is stored.
+    // open: nothing is added, the sheet says so and shows what is stored (a changed one once read
+    // again).
     void addedRowGoesOnlyToTheEditionRead_data() {
         QTest::addColumn<bool>("partner");
         QTest::addColumn<QString>("altrove"); // "", "elimina", "riusa"
         QTest::addColumn<QString>("avviso");
         QTest::addColumn<int>("righe"); // of edition 0003 afterwards, in the dialog's table
         QTest::addColumn<QString>("mostrato");
+        // The save's question, answered Sì.
         const QString cambiato =
-            u"Il corso 0003 è stato modificato da un'altra postazione, oppure eliminato e sostituito da un "
-            u"nuovo corso con lo stesso codice: nulla è stato scritto e i dati a video non sono stati "
-            u"salvati.\r\nViene mostrato il corso come è registrato ora: controllarne i dati e ripetere "
-            u"l'operazione."_s;
+            db::messageChangedElsewhere() +
+            u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a video, non salvati.)"_s;
         const QString eliminato =
             u"Il corso 0003 è stato eliminato da un'altra postazione, con le sue righe di spesa, i partner "
             u"e i soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un corso ancora "
@@ -606,9 +606,10 @@ private slots:
             d->findChild<QAbstractButton*>(u"cmdSalva"_s)->click();
             return testsupport::ScriptedUi::OwnResult;
         });
+        const bool domanda = avviso.startsWith(db::messageChangedElsewhere());
         if (!avviso.isEmpty())
-            a.ui.expectBox(avviso, u"Accesso concorrente"_s, ui::Answer::Ok, ui::Buttons::Ok,
-                           ui::Icon::Exclamation);
+            a.ui.expectBox(avviso, u"Accesso concorrente"_s, domanda ? ui::Answer::Yes : ui::Answer::Ok,
+                           domanda ? ui::Buttons::YesNo : ui::Buttons::Ok, ui::Icon::Exclamation);
         pulsante(w, partner ? u"CmdInsPartner"_s : u"CmdInsSoggetto"_s)->click();
         const QString tabella = partner ? u"CorsiPartnerEstero"_s : u"SoggettiInteressati"_s;
         QCOMPARE(a.conta(tabella, u"Corso = '0003'"_s), righe);

@@ -191,35 +191,50 @@ private slots:
 
     // A save or a move that writes the edition writes its fixed columns as well, whatever the row
     // held there; one that writes nothing leaves them.
+    // A move or an exit that puts back the lines or the total of an edition left unsaved writes
+    // them too.
     void fixedColumnsWrittenWithTheEdition_data() {
-        QTest::addColumn<bool>("digita");
-        QTest::addColumn<bool>("sposta");
-        QTest::newRow("typed, saved") << true << false;
-        QTest::newRow("typed, moved") << true << true;
-        QTest::newRow("unchanged, saved") << false << false;
-        QTest::newRow("unchanged, moved") << false << true;
+        QTest::addColumn<QString>("prima"); // "digita": a subtitle typed; "conteggio": a count typed;
+                                            // "totale": a stored total the lines do not give
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<bool>("scritta");
+        QTest::newRow("typed, saved") << u"digita"_s << u"cmdSalva"_s << true;
+        QTest::newRow("typed, moved") << u"digita"_s << u"cmdNext"_s << true;
+        QTest::newRow("unchanged, saved") << QString() << u"cmdSalva"_s << false;
+        QTest::newRow("unchanged, moved") << QString() << u"cmdNext"_s << false;
+        QTest::newRow("unchanged, exit") << QString() << u"cmdEsci"_s << false;
+        QTest::newRow("total put back, moved") << u"totale"_s << u"cmdNext"_s << true;
+        QTest::newRow("total put back, exit") << u"totale"_s << u"cmdEsci"_s << true;
+        QTest::newRow("lines put back, exit without saving") << u"conteggio"_s << u"cmdEsci"_s << true;
     }
     void fixedColumnsWrittenWithTheEdition() {
-        QFETCH(bool, digita);
-        QFETCH(bool, sposta);
+        QFETCH(QString, prima);
+        QFETCH(QString, comando);
+        QFETCH(bool, scritta);
         Ambiente13 a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(u"UPDATE CorsiProp SET CompoResp = 5, CodQualif = 'X', Percorso = 'N'"_s));
+        if (prima == u"totale")
+            QVERIFY(a.db.exec(
+                u"UPDATE CorsiProp SET CostoTotale = 50 WHERE SedeInteressata = 1 AND Corso = '0001'"_s));
         QVERIFY(contaScritture(a));
         Corsi13 w(a.stato, a.servizi);
-        if (digita)
+        if (prima == u"digita")
             w.txtDenSottotitolo->setText(u"NUOVO"_s);
-        (sposta ? w.cmdNext : w.cmdSalva)->click();
-        QCOMPARE(
-            a.valore(u"SELECT IFNULL(CompoResp, '-') || '/' || CodQualif || '/' || Percorso FROM CorsiProp "
-                     u"WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
-                .toString(),
-            digita ? u"-//S"_s : u"5/X/N"_s);
-        QCOMPARE(a.conta(u"Scritture"_s) > 0, digita);
+        if (prima == u"conteggio") {
+            w.txtNumAll[0]->setText(u"5"_s);
+            a.ui.expectBox(kEsci, kCorsi, ui::Answer::No);
+        }
+        w.findChild<QPushButton*>(comando)->click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.valore(u"SELECT IFNULL(CompoResp, '-') || '/' || CodQualif || '/' || Percorso || ' ' || "
+                          u"CostoTotale FROM CorsiProp WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
+                     .toString(),
+                 scritta ? u"-//S 100.0"_s : u"5/X/N 100.0"_s);
+        QCOMPARE(a.conta(u"Scritture"_s) > 0, scritta);
         // The other editions are left as they are.
         QCOMPARE(a.conta(u"CorsiProp"_s, u"CompoResp = 5 AND CodQualif = 'X' AND Percorso = 'N'"_s),
-                 digita ? 3 : 4);
-        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+                 scritta ? 3 : 4);
     }
 
     // Counts typed and then dropped at the exit: the lines and the total follow the stored counts
@@ -252,8 +267,9 @@ private slots:
     void abandonedWriteRestoresLines() {
         Ambiente13 a;
         QVERIFY(a.ok);
-        QVERIFY(a.db.exec(u"CREATE TRIGGER Rifiuta BEFORE UPDATE ON CorsiProp BEGIN SELECT RAISE(ABORT, "
-                          u"'disco pieno'); END"_s));
+        // Only the write of the typed count fails.
+        QVERIFY(a.db.exec(u"CREATE TRIGGER Rifiuta BEFORE UPDATE OF NumAll0 ON CorsiProp BEGIN SELECT "
+                          u"RAISE(ABORT, 'disco pieno'); END"_s));
         Corsi13 w(a.stato, a.servizi);
         const QString totale =
             u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s;
@@ -286,9 +302,13 @@ private slots:
         Ambiente13 a;
         QVERIFY(a.ok);
         QVERIFY(a.db.exec(guasto));
-        a.ui.expectBoxContaining(voce, u"AggControl"_s, ui::Answer::Cancel);
+        // The load names it once: no retry mends it.
+        a.ui.expectBox(voce + u"\r\nLe righe di spesa del corso non sono state ricalcolate dai partecipanti "
+                              u"registrati."_s,
+                       kCorsi, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
         Corsi13 w(a.stato, a.servizi);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(w.lblCorso->text(), u"0001"_s);
 
         w.txtDenSottotitolo->setText(u"NUOVO"_s);
         a.ui.expectBox(voce + u"\r\nIl corso non è stato salvato: le modifiche restano a video."_s, kCorsi,
@@ -308,18 +328,80 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
-    // The expense tab gives a stored edition without lines its macrocourse's, computed at once.
+    // The same fault met by a typed count, or by the expense tab on an edition without lines: named
+    // once, with OK only; nothing is written and what was typed stays.
+    void referenceFaultOnCountsAndTab_data() {
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<QString>("voce");
+        QTest::addColumn<bool>("scheda"); // the expense tab, else a typed count
+        const QString mancante =
+            u"La voce di spesa 1.1 manca dall'elenco delle voci: aggiornare le tabelle."_s;
+        const QString casella = u"La voce di spesa 1.1 indica una casella dei partecipanti che non esiste "
+                                u"(\"9\"): aggiornare le tabelle."_s;
+        for (bool scheda : {false, true}) {
+            const QByteArray strada = scheda ? "expense tab, " : "typed count, ";
+            QTest::newRow(strada + "missing item") << u"DELETE FROM CentroCostoSpesa"_s << mancante << scheda;
+            QTest::newRow(strada + "Dest naming no box")
+                << u"UPDATE CentroCostoSpesa SET Dest = '9'"_s << casella << scheda;
+        }
+    }
+    void referenceFaultOnCountsAndTab() {
+        QFETCH(QString, guasto);
+        QFETCH(QString, voce);
+        QFETCH(bool, scheda);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(guasto));
+        const QString dove = u"SedeInteressata = 1 AND Corso = '0001'"_s;
+        if (scheda)
+            QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE "_s + dove));
+        else
+            a.ui.expectBoxContaining(voce, kCorsi, ui::Answer::Ok);
+        Corsi13 w(a.stato, a.servizi);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(contaScritture(a));
+
+        const QString esito =
+            scheda
+                ? u"Le righe di spesa del macrocorso non sono state copiate nel corso."_s
+                : u"Le righe di spesa non sono state ricalcolate: i partecipanti digitati restano a video, "
+                  u"non salvati."_s;
+        a.ui.expectBox(voce + u"\r\n"_s + esito, kCorsi, ui::Answer::Ok, ui::Buttons::Ok,
+                       ui::Icon::Exclamation);
+        if (scheda)
+            w.SSTab1->setCurrentIndex(3);
+        else
+            w.txtNumAll[0]->setText(u"5"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!w.daChiudere());
+        QCOMPARE(w.txtNumAll[0]->text(), scheda ? u"10"_s : u"5"_s);
+        QCOMPARE(a.conta(u"Scritture"_s), 0);
+        QCOMPARE(a.conta(u"CorsiPropSpese"_s, dove), scheda ? 0 : 1);
+    }
+
+    // The expense tab gives a stored edition without lines its macrocourse's, computed at once, and
+    // stores their total and the fixed columns with them: a save that then finds nothing changed
+    // leaves a total that agrees with the lines.
     void expenseTabCopiesComputedLines() {
         Ambiente13 a;
         QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE CorsiProp SET CompoResp = 5, CodQualif = 'X', Percorso = 'N'"_s));
         QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s));
         Corsi13 w(a.stato, a.servizi);
         w.SSTab1->setCurrentIndex(3);
         // Macrocourse 12345: 2 hours at 20 for the stored 10 recipients.
-        QCOMPARE(
-            a.valore(u"SELECT TotaleSpesa FROM CorsiPropSpese WHERE SedeInteressata = 1 AND Corso = '0001'"_s)
-                .toDouble(),
-            400.0);
+        const QString stato =
+            u"SELECT S.TotaleSpesa || ' ' || P.CostoTotale || ' ' || IFNULL(P.CompoResp, '-') || '/' || "
+            u"P.CodQualif || '/' || P.Percorso FROM CorsiProp P JOIN CorsiPropSpese S ON S.Corso = P.Corso "
+            u"AND "
+            u"S.SedeInteressata = P.SedeInteressata WHERE P.SedeInteressata = 1 AND P.Corso = '0001'"_s;
+        QCOMPARE(a.valore(stato).toString(), u"400.0 400.0 -//S"_s);
+        QCOMPARE(w.lblTotale->text(), u"400"_s);
+        // The other editions are left as they are.
+        QCOMPARE(a.conta(u"CorsiProp"_s, u"CompoResp = 5"_s), 3);
+
+        w.cmdSalva->click();
+        QCOMPARE(a.valore(stato).toString(), u"400.0 400.0 -//S"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

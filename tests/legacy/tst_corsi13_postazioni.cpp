@@ -70,18 +70,25 @@ char* toString(const Conti& c) {
     return QTest::toString(
         u"%1 destinatari, riga %2, totale %3"_s.arg(c.destinatari).arg(c.riga).arg(c.costoTotale));
 }
-// What the sheet says when a write for the shown edition finds it deleted, or changed (its code
-// perhaps given to a new edition), by another workstation.
+// What the sheet says when a write for the shown edition finds it deleted by another workstation.
 QString eliminato(const QString& corso) {
     return u"Il corso "_s + corso +
            u" è stato eliminato da un'altra postazione, con le sue righe di spesa, i partner e i "
            u"soggetti: i dati a video non sono stati salvati.\r\nViene mostrato un corso ancora registrato."_s;
 }
-QString cambiato(const QString& corso) {
-    return u"Il corso "_s + corso +
-           u" è stato modificato da un'altra postazione, oppure eliminato e sostituito da un nuovo corso "
-           u"con lo stesso codice: nulla è stato scritto e i dati a video non sono stati salvati.\r\nViene "
-           u"mostrato il corso come è registrato ora: controllarne i dati e ripetere l'operazione."_s;
+// What it asks when the edition was changed there (its code perhaps given to a new edition): the
+// save's question.
+const QString kRilettura =
+    db::messageChangedElsewhere() +
+    u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a video, non salvati.)"_s;
+
+// Expects the sheet's box about another workstation's act; the offer to read again gets `rileggi`.
+void attendiAvviso(testsupport::ScriptedUi& ui, const QString& avviso, bool rileggi = true) {
+    if (avviso == kRilettura)
+        ui.expectBox(avviso, kConcorrente, rileggi ? ui::Answer::Yes : ui::Answer::No, ui::Buttons::YesNo,
+                     ui::Icon::Exclamation);
+    else
+        ui.expectBox(avviso, kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
 }
 
 // What another workstation does to edition 0004 (site 2), on its own connection.
@@ -94,6 +101,7 @@ enum class Altrove {
     CodiceRiusatoSenzaRighe,
     ConteggiSalvati,
     AzioneCambiata,
+    MacrocorsoCambiato,
     Trasmessa
 };
 bool altrove(db::Connection& b, Altrove cosa) {
@@ -119,6 +127,8 @@ bool altrove(db::Connection& b, Altrove cosa) {
                u"Dest, TotaleSpesa, posizione) VALUES (7, 2, '0004', 1, 1, 1, 20, 3, 60, 1)"_s;
     if (cosa == Altrove::AzioneCambiata)
         sql << u"UPDATE CorsiProp SET CodAzione = '02' WHERE Corso = '0004'"_s;
+    if (cosa == Altrove::MacrocorsoCambiato)
+        sql << u"UPDATE CorsiProp SET idMacrocorso = 1234567 WHERE Corso = '0004'"_s;
     if (cosa == Altrove::ConteggiSalvati)
         // Saved there, with the line following the counts.
         sql << u"UPDATE CorsiProp SET NumAll0 = 12, NumAll3 = 13 WHERE Corso = '0004'"_s
@@ -135,6 +145,31 @@ QString righeDellaQuarta(const Ambiente13& a) {
         .valore(u"SELECT group_concat(Dest || '/' || CAST(TotaleSpesa AS INTEGER), ';') FROM CorsiPropSpese "
                 u"WHERE Corso = '0004'"_s)
         .toString();
+}
+
+// Fills the partner or subject dialog (the name only when given) in Lyon and saves it.
+int salvaDialogo(QDialog* d, bool partner, const QString& nome) {
+    const auto scrivi = [d](const QString& campo, const QString& testo) {
+        if (auto* c = d->findChild<QComboBox*>(campo))
+            c->setCurrentIndex(c->findText(testo));
+        else
+            d->findChild<QLineEdit*>(campo)->setText(testo);
+    };
+    if (!nome.isEmpty())
+        scrivi(u"txtDenominazione"_s, nome);
+    scrivi(u"cmbSpeseViaggi"_s, u"FR  FRANCIA"_s);
+    scrivi(u"txtCitta"_s, u"LIONE"_s);
+    scrivi(u"txtIndirizzo"_s, u"RUE 2"_s);
+    scrivi(u"txtMail"_s, u"c@d.fr"_s);
+    if (partner) {
+        scrivi(u"txtTelefono"_s, u"0033"_s);
+        scrivi(u"txtFax"_s, u"0034"_s);
+        scrivi(u"txtPersRif"_s, u"JEAN"_s);
+    } else {
+        d->findChild<QPlainTextEdit*>(u"txtAttivitaSvolta"_s)->setPlainText(u"ALLOGGIO"_s);
+    }
+    d->findChild<QAbstractButton*>(u"cmdSalva"_s)->click();
+    return testsupport::ScriptedUi::OwnResult;
 }
 
 Conti conti(const Ambiente13& a, const QString& corso) {
@@ -333,9 +368,9 @@ private slots:
         w2.cmdSalva->click();
         QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
         // Typed back to the value read: the other's counts are stored now, so the lines are not
-        // written; the sheet shows the stored edition, with nothing left to store.
+        // written; read again, the sheet shows the stored edition, with nothing left to store.
         if (uscita.endsWith(u" invariata")) {
-            a.ui.expectBox(cambiato(u"0001"_s), kConcorrente, ui::Answer::Ok);
+            attendiAvviso(a.ui, kRilettura);
             w1.txtNumAll[0]->setText(u"10"_s);
             QCOMPARE(w1.txtNumAll[0]->text(), u"7"_s);
             QCOMPARE(conti(a, u"0001"_s), (Conti{7, 70.0, 70.0}));
@@ -508,7 +543,7 @@ private slots:
     // The expense tab on a stored edition without lines copies its macrocourse's lines computed from
     // what the sheet read: only while the stored edition still holds that macrocourse, action and
     // counts. Changed by another workstation, or deleted and its code given to a new edition: no
-    // line is written, the sheet says so and shows the edition as stored.
+    // line is written, the sheet says so and, read again, shows the edition as stored.
     void expenseTabCopiesOnlyOntoTheEditionRead_data() {
         QTest::addColumn<Altrove>("cosa");
         QTest::addColumn<QString>("destinatari"); // shown afterwards
@@ -534,8 +569,7 @@ private slots:
         QVERIFY(altrove(b.de.CorsiDB(), cosa));
 
         if (cosa != Altrove::Nulla)
-            a.ui.expectBox(cambiato(u"0004"_s), kConcorrente, ui::Answer::Ok, ui::Buttons::Ok,
-                           ui::Icon::Exclamation);
+            attendiAvviso(a.ui, kRilettura);
         w.SSTab1->setCurrentIndex(3);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(righeDellaQuarta(a), righe);
@@ -547,7 +581,7 @@ private slots:
     // A count typed on a stored edition recomputes its stored lines at once: only while the stored
     // edition still holds the macrocourse, the action and the counts the sheet read (or its own
     // saves stored). Deleted, changed, or its code given to a new edition by another workstation:
-    // no line is written, the sheet says so and shows what is stored.
+    // no line is written, the sheet says so and shows what is stored (a changed one once read again).
     void typedCountsRecomputeOnlyTheEditionRead_data() {
         QTest::addColumn<Altrove>("cosa");
         QTest::addColumn<QString>("avviso");
@@ -555,9 +589,9 @@ private slots:
         QTest::addColumn<QString>("mostrato");
         QTest::addColumn<QString>("salvatoQui"); // recipients this sheet stored before, if any
         QTest::newRow("code given to a new edition")
-            << Altrove::CodiceRiusato << cambiato(u"0004"_s) << u"3/60"_s << u"0004 3"_s << QString();
+            << Altrove::CodiceRiusato << kRilettura << u"3/60"_s << u"0004 3"_s << QString();
         QTest::newRow("counts stored elsewhere")
-            << Altrove::ConteggiSalvati << cambiato(u"0004"_s) << u"12/120"_s << u"0004 12"_s << QString();
+            << Altrove::ConteggiSalvati << kRilettura << u"12/120"_s << u"0004 12"_s << QString();
         QTest::newRow("edition deleted")
             << Altrove::Eliminata << eliminato(u"0004"_s) << QString() << u" ----  0"_s << QString();
         QTest::newRow("unchanged") << Altrove::Nulla << QString() << u"5/50"_s << u"0004 5"_s << QString();
@@ -588,12 +622,70 @@ private slots:
         QVERIFY(altrove(b.de.CorsiDB(), cosa));
 
         if (!avviso.isEmpty())
-            a.ui.expectBox(avviso, kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+            attendiAvviso(a.ui, avviso);
         w.txtNumAll[0]->setText(u"5"_s);
         QCOMPARE(righeDellaQuarta(a), righe);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(w.lblCorso->text() + u' ' + w.txtNumAll[0]->text(), mostrato);
         QVERIFY(!w.daChiudere());
+    }
+
+    // Another workstation stores the edition's macrocourse while this sheet holds a name and a
+    // subtitle typed and not saved; then a count is typed, "Sez. 2.2" is chosen on the edition
+    // without lines, or a partner is added. Nothing is written and the save's question is asked:
+    // "Sì" shows the stored edition, "No" keeps everything typed on screen, the count included.
+    void changedElsewhereOffersToReadAgain_data() {
+        QTest::addColumn<QString>("strada");
+        QTest::addColumn<bool>("rileggi");
+        for (const char* strada : {"count", "expense tab", "partner"})
+            for (bool rileggi : {true, false})
+                QTest::newRow(QByteArray(strada) + (rileggi ? ", Sì" : ", No"))
+                    << QString::fromLatin1(strada) << rileggi;
+    }
+    void changedElsewhereOffersToReadAgain() {
+        QFETCH(QString, strada);
+        QFETCH(bool, rileggi);
+        Ambiente13 a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = u"2"_s;
+        const bool scheda = strada == u"expense tab";
+        if (scheda)
+            QVERIFY(a.db.exec(u"DELETE FROM CorsiPropSpese WHERE Corso = '0004'"_s));
+        Postazione b(a);
+        QVERIFY(b.ok);
+        Corsi13 w(a.stato, a.servizi);
+        QCOMPARE(w.lblCorso->text(), u"0004"_s);
+        w.txtDenCorso->setText(u"NOME MIO"_s);
+        w.txtDenSottotitolo->setText(u"SOTTO MIO"_s);
+        QVERIFY(altrove(b.de.CorsiDB(), Altrove::MacrocorsoCambiato));
+
+        const bool partner = strada == u"partner";
+        if (partner)
+            a.ui.onModal(u"FrmPartner"_s, [](QDialog* d) { return salvaDialogo(d, true, u"NUOVO"_s); });
+        attendiAvviso(a.ui, kRilettura, rileggi);
+        if (partner)
+            w.CmdInsPartner->click();
+        else if (scheda)
+            w.SSTab1->setCurrentIndex(3);
+        else
+            w.txtNumAll[0]->setText(u"5"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(!w.daChiudere());
+        // Nothing of this sheet's is stored.
+        QCOMPARE(
+            a.valore(u"SELECT idMacrocorso || ' ' || DenCorso || '/' || DenSottotitolo || '/' || NumAll0 "
+                     u"FROM CorsiProp WHERE Corso = '0004'"_s)
+                .toString(),
+            u"1234567 ALTROVE/SOTTO/10"_s);
+        QCOMPARE(righeDellaQuarta(a), scheda ? QString() : u"10/100"_s);
+        QCOMPARE(a.conta(u"PartnerIntermediario"_s, u"Corso = '0004'"_s), 1);
+        // The stored edition, or everything typed.
+        const QString schermo = w.cmbMacrocorso->currentData().toString() + u' ' + w.txtDenCorso->text() +
+                                u'/' + w.txtDenSottotitolo->text() + u'/' + w.txtNumAll[0]->text();
+        const QString conteggio = strada == u"count" ? u"5"_s : u"10"_s;
+        QCOMPARE(schermo,
+                 rileggi ? u"1234567 ALTROVE/SOTTO/10"_s : u"12345 NOME MIO/SOTTO MIO/"_s + conteggio);
+        QCOMPARE(w.lblCorso->text(), u"0004"_s);
     }
 
     // "Aggiungi riga" of the partner and subject grids on a stored edition, and a partner stored
@@ -615,7 +707,7 @@ private slots:
             const QByteArray n = d.toUtf8();
             const QString esistente = d == u"FrmPartner" ? u"INTERMEDIARIO"_s : u"SOGGETTO"_s;
             QTest::newRow(n + " code given to a new edition")
-                << d << Altrove::CodiceRiusato << u"NUOVO"_s << cambiato(u"0004"_s) << true << 0;
+                << d << Altrove::CodiceRiusato << u"NUOVO"_s << kRilettura << true << 0;
             QTest::newRow(n + " edition deleted")
                 << d << Altrove::Eliminata << u"NUOVO"_s << eliminato(u"0004"_s) << true << 0;
             QTest::newRow(n + " unchanged") << d << Altrove::Nulla << u"NUOVO"_s << QString() << true << 2;
@@ -651,34 +743,14 @@ private slots:
             // The other workstation acts while the dialog is open.
             if (!altrove(b.de.CorsiDB(), cosa))
                 return int(QDialog::Rejected);
-            const auto scrivi = [d](const QString& nome, const QString& testo) {
-                if (auto* c = d->findChild<QComboBox*>(nome))
-                    c->setCurrentIndex(c->findText(testo));
-                else
-                    d->findChild<QLineEdit*>(nome)->setText(testo);
-            };
-            if (!modifica)
-                scrivi(u"txtDenominazione"_s, nome);
-            scrivi(u"cmbSpeseViaggi"_s, u"FR  FRANCIA"_s);
-            scrivi(u"txtCitta"_s, u"LIONE"_s);
-            scrivi(u"txtIndirizzo"_s, u"RUE 2"_s);
-            scrivi(u"txtMail"_s, u"c@d.fr"_s);
-            if (partner) {
-                scrivi(u"txtTelefono"_s, u"0033"_s);
-                scrivi(u"txtFax"_s, u"0034"_s);
-                scrivi(u"txtPersRif"_s, u"JEAN"_s);
-            } else {
-                d->findChild<QPlainTextEdit*>(u"txtAttivitaSvolta"_s)->setPlainText(u"ALLOGGIO"_s);
-            }
-            d->findChild<QAbstractButton*>(u"cmdSalva"_s)->click();
-            return testsupport::ScriptedUi::OwnResult;
+            return salvaDialogo(d, partner, modifica ? QString() : nome);
         });
         if (modifica)
             a.ui.expectBox(u"Il record che si sta cercando di aggiornare è stato cancellato da un altro "
                            u"operatore.\r\nReinserire il record?"_s,
                            kConcorrente, ui::Answer::Yes);
         if (!avviso.isEmpty() && dellaScheda)
-            a.ui.expectBox(avviso, kConcorrente, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Exclamation);
+            attendiAvviso(a.ui, avviso);
         else if (!avviso.isEmpty())
             a.ui.expectBox(avviso, {}, ui::Answer::Ok);
         (modifica ? w.CmdModPartner : partner ? w.CmdInsPartner : w.CmdInsSoggetto)->click();

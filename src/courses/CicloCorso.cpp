@@ -246,12 +246,12 @@ void CicloCorso::eliminata(const QString& corso) {
     mostraRegistrata();
 }
 
-bool CicloCorso::scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
-                                   const std::function<db::Status()>& scrivi,
-                                   const RifiutoScrittura& rifiuto) {
+EsitoNellaLetta CicloCorso::scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
+                                              const std::function<db::Status()>& scrivi,
+                                              const RifiutoScrittura& rifiuto) {
     const QString corso = corsoRegistrato();
     if (corso.isEmpty())
-        return false;
+        return EsitoNellaLetta::NonScritta;
     db::Status altrove;
     const auto passo = [&] {
         altrove = {};
@@ -272,21 +272,21 @@ bool CicloCorso::scriviSeComeLetta(const QString& titolo, const db::Fields& lett
         return tr.commit();
     };
     if (!RiprovaSalvoRifiuti(m_ui, titolo, m_edizione.testi().titolo, passo, rifiuto).ok())
-        return false;
+        return EsitoNellaLetta::NonScritta;
     if (altrove.code == db::ErrorCode::RowDeletedElsewhere) {
         eliminata(corso);
-        return false;
+        return EsitoNellaLetta::NonScritta;
     }
-    if (altrove.code == db::ErrorCode::RowChangedElsewhere) {
-        offriRilettura(corso);
-        return false;
-    }
-    return true;
+    if (altrove.code == db::ErrorCode::RowChangedElsewhere)
+        return offriRilettura(corso) ? EsitoNellaLetta::TenutaAVideo : EsitoNellaLetta::NonScritta;
+    return EsitoNellaLetta::Scritta;
 }
 
-void CicloCorso::offriRilettura(const QString& corso) {
-    if (ui::chiediRilettura(m_ui, ui::TitoloConcorrente))
-        (void)mostraEdizione(corso);
+bool CicloCorso::offriRilettura(const QString& corso) {
+    if (!ui::chiediRilettura(m_ui, ui::TitoloConcorrente))
+        return true;
+    (void)mostraEdizione(corso);
+    return false;
 }
 
 void CicloCorso::mostraRegistrata() {
@@ -399,7 +399,7 @@ CicloCorso::Scrittura CicloCorso::scrivi(bool& invariata) {
             return Scrittura::NonScritta;
         }
         if (st.code == db::ErrorCode::RowChangedElsewhere) {
-            offriRilettura(corso);
+            (void)offriRilettura(corso);
             return Scrittura::NonScritta;
         }
         if (st.code == db::ErrorCode::DuplicateKey && reinserisci) {

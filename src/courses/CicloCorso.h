@@ -224,11 +224,16 @@ QString daMostrareDopoEliminazione(const std::vector<QString>& rimasti, const QS
 // table has no identity beyond the key): its macrocourse and its action, with their values in `e`.
 db::Fields IdentitaEdizione(const Edizione& e);
 
+// How a write for the edition the sheet read ended.
+enum class EsitoNellaLetta {
+    Scritta,     // `scrivi` ran and was stored
+    NonScritta,  // nothing written; the sheet has said why (and may show what is stored now)
+    TenutaAVideo // nothing written: changed elsewhere, and the user chose to keep what is typed
+};
 // A write for the sheet's shown stored edition that must land only on the edition the sheet read:
-// the sheet runs `scrivi` through CicloCorso::scriviSeComeLetta() with the columns it read. True
-// when `scrivi` ran and was stored; false when nothing was written (the sheet has said why).
+// the sheet runs `scrivi` through CicloCorso::scriviSeComeLetta() with the columns it read.
 using ScritturaEdizioneLetta =
-    std::function<bool(const QString& titolo, const std::function<db::Status()>& scrivi)>;
+    std::function<EsitoNellaLetta(const QString& titolo, const std::function<db::Status()>& scrivi)>;
 // A failed write that no retry mends and that is no concurrent access (a fault of the reference
 // tables): the text that names it and what was left undone. Nothing for any other failure.
 using RifiutoScrittura = std::function<std::optional<QString>(const db::Status& st)>;
@@ -302,9 +307,10 @@ public:
     // given to a new edition): nothing is written and the save's choice is offered, to read the
     // stored edition again or to keep everything typed on screen. A failure that `rifiuto` names is
     // said once with OK; any other offers Riprova under `titolo`; a transmitted application is said
-    // once and a locked one never written. True when `scrivi` ran and was stored.
-    bool scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
-                           const std::function<db::Status()>& scrivi, const RifiutoScrittura& rifiuto = {});
+    // once and a locked one never written.
+    EsitoNellaLetta scriviSeComeLetta(const QString& titolo, const db::Fields& lette,
+                                      const std::function<db::Status()>& scrivi,
+                                      const RifiutoScrittura& rifiuto = {});
 
 private:
     // AggQuery(); `invariata` tells that nothing was to be written.
@@ -319,7 +325,8 @@ private:
     bool mostraEdizione(const QString& corso);
     // A write refused because another workstation changed the edition: says so and offers to read
     // it again ("Sì": the stored edition is shown; "No": what was typed stays on screen, not saved).
-    void offriRilettura(const QString& corso);
+    // True when the user chose to keep what was typed.
+    bool offriRilettura(const QString& corso);
     std::optional<std::vector<QString>> codiciSede(const QString& titolo);
 
     db::Connection& m_db;

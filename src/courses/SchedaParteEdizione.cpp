@@ -106,14 +106,14 @@ template <class Riga> bool SchedaParteEdizione<Riga>::SaveModif() const {
 template <class Riga> void SchedaParteEdizione<Riga>::scritta(const Riga&, bool) {}
 
 template <class Riga>
-bool SchedaParteEdizione<Riga>::scrivi(const Riga& nuovo, ModoSalva modo, db::Status& st) {
+EsitoNellaLetta SchedaParteEdizione<Riga>::scrivi(const Riga& nuovo, ModoSalva modo, db::Status& st) {
     const auto salva = [&] {
         return m_op.salva(m_services.de->CorsiDB(), m_chiave, m_letto, m_nomeLetto, nuovo, modo);
     };
     // A row that is already there keeps its edition; only an added one could land on another.
     if (modo != ModoSalva::Nuovo || !m_nellaLetta) {
         st = salva();
-        return true;
+        return EsitoNellaLetta::Scritta;
     }
     return m_nellaLetta(u"cmdSalva_Click"_s, [&] {
         st = salva();
@@ -129,7 +129,13 @@ template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
             return false;
         const Riga nuovo = rigaDaScrivere();
         db::Status st;
-        if (!scrivi(nuovo, m_modo, st)) {
+        switch (scrivi(nuovo, m_modo, st)) {
+        case EsitoNellaLetta::Scritta:
+            break;
+        case EsitoNellaLetta::TenutaAVideo:
+            // The sheet keeps what was typed, and so does this dialog.
+            return false;
+        case EsitoNellaLetta::NonScritta:
             chiudi();
             return false;
         }
@@ -168,8 +174,11 @@ template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
             }
             // Added again, never over a row that came back meanwhile (that is a duplicate), and
             // only onto the edition read: its row may have gone with the edition.
-            if (!scrivi(nuovo, ModoSalva::Nuovo, st)) {
-                chiudi();
+            if (const EsitoNellaLetta e = scrivi(nuovo, ModoSalva::Nuovo, st);
+                e != EsitoNellaLetta::Scritta) {
+                // Kept on screen by the user's choice, the typing stays here too.
+                if (e == EsitoNellaLetta::NonScritta)
+                    chiudi();
                 return false;
             }
             if (st.ok()) {

@@ -101,9 +101,9 @@ protected:
 
 private:
     void chiudi();
-    // Writes the row in `modo`; `st` is the write's outcome. False when it did not run because the
-    // sheet's edition is no longer the one read (or the user gave up on its check): nothing written.
-    bool scrivi(const Riga& nuovo, ModoSalva modo, db::Status& st);
+    // Writes the row in `modo`; `st` is the write's outcome when it ran (Scritta). Otherwise nothing
+    // was written: the sheet's edition is no longer the one read, or the user gave up on its check.
+    EsitoNellaLetta scrivi(const Riga& nuovo, ModoSalva modo, db::Status& st);
 
     const OperazioniRiga<Riga> m_op;
     ScritturaEdizioneLetta m_nellaLetta;

@@ -118,18 +118,20 @@ void Corsi13::collegaEventi() {
         // The copy uses the macrocourse, the action and the counts the sheet read: another
         // workstation's edition under this code (or this one changed there) must not get them.
         double totale = 0;
-        const bool copiate = m_ciclo->scriviSeComeLetta(
-            u"SSTab1_Click"_s, colonneRighe(m_riga),
-            [&] {
-                // Lines stored meanwhile stay as they are.
-                if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
-                    return s;
-                return CopiaRigheEdizione13(
-                    db(), m_riga,
-                    [this](const Edizione13& ed, double& t) { return m_spese->copiaRighe(db(), ed, t); },
-                    totale);
-            },
-            [](const db::Status& st) { return messaggioGuasto(st, PassoRighe::Copia); });
+        const bool copiate =
+            m_ciclo->scriviSeComeLetta(
+                u"SSTab1_Click"_s, colonneRighe(m_riga),
+                [&] {
+                    // Lines stored meanwhile stay as they are.
+                    if (db::Status s = ContaSpeseCorso(db(), es, vuota); !s.ok() || !vuota)
+                        return s;
+                    return CopiaRigheEdizione13(
+                        db(), m_riga,
+                        [this](const Edizione13& ed, double& t) { return m_spese->copiaRighe(db(), ed, t); },
+                        totale);
+                },
+                [](const db::Status& st) { return messaggioGuasto(st, PassoRighe::Copia); }) ==
+            courses::EsitoNellaLetta::Scritta;
         if (!copiate)
             return;
         if (vuota) {

@@ -316,7 +316,7 @@ bool SchedaSpese13::AggiornaSpese(const QStringList& numAll, const QString& chia
                                     &eseguito);
     };
     const bool scritte =
-        nellaLetta ? nellaLetta(titolo, scrivi)
+        nellaLetta ? nellaLetta(titolo, scrivi) == courses::EsitoNellaLetta::Scritta
                    : ui::riprovaFinche(*m_services.ui, titolo, scrivi, &data::RifiutoDomandaBloccata).ok();
     if (!scritte || !eseguito)
         return false;

@@ -660,8 +660,15 @@ private slots:
         QVERIFY(altrove(b.de.CorsiDB(), Altrove::MacrocorsoCambiato));
 
         const bool partner = strada == u"partner";
+        bool dialogoAperto = false;
+        QString nomeNelDialogo;
         if (partner)
-            a.ui.onModal(u"FrmPartner"_s, [](QDialog* d) { return salvaDialogo(d, true, u"NUOVO"_s); });
+            a.ui.onModal(u"FrmPartner"_s, [&](QDialog* d) {
+                const int esito = salvaDialogo(d, true, u"NUOVO"_s);
+                dialogoAperto = d->isVisible();
+                nomeNelDialogo = d->findChild<QLineEdit*>(u"txtDenominazione"_s)->text();
+                return esito;
+            });
         attendiAvviso(a.ui, kRilettura, rileggi);
         if (partner)
             w.CmdInsPartner->click();
@@ -686,6 +693,12 @@ private slots:
         QCOMPARE(schermo,
                  rileggi ? u"1234567 ALTROVE/SOTTO/10"_s : u"12345 NOME MIO/SOTTO MIO/"_s + conteggio);
         QCOMPARE(w.lblCorso->text(), u"0004"_s);
+        // The dialog keeps its typing as the sheet does; read again, the sheet's edition is another.
+        if (partner) {
+            QCOMPARE(dialogoAperto, !rileggi);
+            if (!rileggi)
+                QCOMPARE(nomeNelDialogo, u"NUOVO"_s);
+        }
     }
 
     // "Aggiungi riga" of the partner and subject grids on a stored edition, and a partner stored

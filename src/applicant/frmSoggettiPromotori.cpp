@@ -361,10 +361,9 @@ void frmSoggettiPromotori::VisualizzaDatiPromotore(bool mostra) {
     const PannelloPromotore p =
         CaricaPannelloPromotore(m_services.de->CorsiDB(), m_state.NumDomaCorrente, m_promotore, &st);
     esito(st);
-    // The save writes on this party and compares with its row as read now.
+    // The save writes on this party and compares with its row as the panel shows it.
     m_letta.promotore = m_promotore;
-    esito(LeggiRigaPromotore(m_services.de->CorsiDB(), m_state.NumDomaCorrente, m_promotore,
-                             m_letta.rigaPromotore));
+    m_letta.rigaPromotore = p.riga;
     m_componenti = p.componenti;
     m_cmbCorrispondenza->clear();
     m_cmbCorrispondenza->addItem(QString());

@@ -584,8 +584,16 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             done(QDialog::Rejected);
             return E::Fermati;
         }
-        if (st.code == db::ErrorCode::RowChangedElsewhere) {
-            if (ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente))
+        // Another workstation stored the site again while the user was asked: theirs stays.
+        const bool registrataAltrove = reinserisci && st.code == db::ErrorCode::DuplicateKey;
+        if (st.code == db::ErrorCode::RowChangedElsewhere || registrataAltrove) {
+            const bool rileggi = registrataAltrove
+                                     ? ui::chiediRilettura(*m_services.ui,
+                                                           ui::messaggioRegistrataDiNuovo(
+                                                               u"la sede "_s + QString::number(k.componente)),
+                                                           ui::TitoloConcorrente)
+                                     : ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente);
+            if (rileggi)
                 CaricaSede(k.componente);
             return E::Riletto;
         }

@@ -1,6 +1,7 @@
 #include "AmbienteDomanda.h"
 #include "ScritturaAllaLettura.h"
 #include "TestRegistry.h"
+#include "UiConSonda.h"
 #include "applicant/FrmEleSedi.h"
 #include "applicant/SchedaSede.h"
 #include "applicant/Sedi.h"
@@ -398,6 +399,48 @@ private slots:
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo WHERE Componente=2"_s).toInt(), 0);
         QCOMPARE(componente(&w), u"3"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Another workstation stores the site again while "Reinserire il record?" is open: one box says
+    // so and offers to read again; its row stays, and "No" keeps what was typed on screen.
+    void reinsertionMeetsTheRowStoredAgain_data() {
+        QTest::addColumn<ui::Answer>("rileggi");
+        QTest::addColumn<QString>("aVideo");
+        QTest::newRow("read again") << ui::Answer::Yes << u"0555"_s;
+        QTest::newRow("keep typed") << ui::Answer::No << u"0777"_s;
+    }
+    void reinsertionMeetsTheRowStoredAgain() {
+        QFETCH(ui::Answer, rileggi);
+        QFETCH(QString, aVideo);
+        TreSedi a;
+        QVERIFY(a.ok);
+        bool reinserita = false;
+        testsupport::UiConSonda sonda(a.ui, [&](const QString& testo) {
+            if (testo.contains(u"Reinserire il record?"_s))
+                reinserita = a.db.insert(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                                                         {u"Operatore", 123},
+                                                         {u"Componente", 2},
+                                                         {u"TipoCompo", u"SO"},
+                                                         {u"Denominazione", u"SEDE NUOVA"},
+                                                         {u"Tel", u"0555"}});
+        });
+        a.servizi.ui = &sonda;
+        applicant::SediOperative w(a.stato, a.servizi);
+        pulsante(&w, u"cmdNext"_s)->click();
+        casella(&w, u"txtTel"_s)->setText(u"0777"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
+        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::Yes);
+        a.ui.expectBox(u"Nel frattempo un'altra postazione ha registrato di nuovo la sede 2: i dati digitati "
+                       u"non sono stati salvati e quelli dell'altra postazione restano.\r\n\r\n"
+                       u"Rileggere ora i dati?\r\n(No: i dati digitati restano a video, non salvati.)"_s,
+                       u"Accesso concorrente"_s, rileggi, ui::Buttons::YesNo, ui::Icon::Exclamation);
+        w.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(reinserita);
+        QCOMPARE(a.campo(2, u"Tel"_s), u"0555"_s);
+        QCOMPARE(a.campo(2, u"Denominazione"_s), u"SEDE NUOVA"_s);
+        QCOMPARE(componente(&w), u"2"_s);
+        QCOMPARE(casella(&w, u"txtTel"_s)->text(), aVideo);
     }
 
     // "No" to storing again a site deleted elsewhere: the sheet says that the typed data were not

@@ -486,10 +486,7 @@ bool frmSoggettiPromotori::SalvaDatiSezione() {
                                                       m_letta, domandaPrecedente(), datiPromotore());
     if (st.code == db::ErrorCode::RowChangedElsewhere) {
         m_services.ui->setWaitCursor(false);
-        if (m_services.ui->msgBox(
-                st.text + u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a "
-                          u"video, non salvati.)"_s,
-                ui::Buttons::YesNo, ui::Icon::Exclamation, TitoloSoggettiPromotori) == ui::Answer::Yes) {
+        if (ui::chiediRilettura(*m_services.ui, st.text, TitoloSoggettiPromotori)) {
             CaricaDomandaPrecedente();
             VisualizzaDatiPromotore(cercaPromotore());
             AggiornaGrigliaSoggetti();

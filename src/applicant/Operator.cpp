@@ -922,9 +922,18 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
             m_services.ui->msgBox(u"RESUME"_s);
             continue;
         }
-        if (st.code == db::ErrorCode::RowChangedElsewhere) {
+        // Another workstation stored the application again while the user was asked: theirs stays.
+        const bool registrataAltrove = reinserisci && latoDomande && st.code == db::ErrorCode::DuplicateKey;
+        if (st.code == db::ErrorCode::RowChangedElsewhere || registrataAltrove) {
             // Sì reads both rows again; No keeps what was typed on screen, not saved.
-            if (ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente)) {
+            const bool rileggi =
+                registrataAltrove
+                    ? ui::chiediRilettura(*m_services.ui,
+                                          ui::messaggioRegistrataDiNuovo(
+                                              u"la domanda "_s + QString::number(m_state.NumDomaCorrente)),
+                                          ui::TitoloConcorrente)
+                    : ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente);
+            if (rileggi) {
                 if (const db::Status rq = rs.requery(); !rq.ok())
                     m_services.ui->msgBox(testoErrore(rq), ui::Buttons::Ok, ui::Icon::Critical);
                 CaricaDatiOperatore();

@@ -442,23 +442,22 @@ void SchedaSede::CaricaSede(int componente) {
     m_SSTab1->setCurrentIndex(0);
     m_caricata = false;
     m_riga.clear();
-    db::Recordset r(&m_services.de->CorsiDB());
-    db::Status st = r.open(
-        u"SELECT * FROM QryCompo WHERE GrupOpe=? AND Operatore=? AND Componente=?"_s,
-        {m_state.GrupOpeCorrente, m_state.OperatoreCorrente.trimmed().toLongLong(), qint64(componente)});
-    if (st.ok() && r.eof())
-        st = db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::Generic,
-                               u"La sede "_s + QString::number(componente) + u" non è più presente."_s);
-    if (st.ok())
-        for (const QString& c : r.fieldNames())
-            m_riga.insert(c.toLower(), r.value(c));
     m_compo.clear();
     m_domandaLetta.clear();
-    if (st.ok())
-        st = LeggiRigaSede(m_services.de->CorsiDB(),
-                           ChiaveSede{m_state.GrupOpeCorrente,
-                                      qint32(m_state.OperatoreCorrente.trimmed().toLongLong()), componente},
-                           m_compo);
+    // The sheet shows the very row its save compares with.
+    LetturaSede l;
+    db::Status st =
+        LeggiSede(m_services.de->CorsiDB(),
+                  ChiaveSede{m_state.GrupOpeCorrente,
+                             qint32(m_state.OperatoreCorrente.trimmed().toLongLong()), componente},
+                  l);
+    if (st.ok() && l.riga.empty())
+        st = db::Status::error(db::ErrorCode::NoCurrentRow, db::errnum::Generic,
+                               u"La sede "_s + QString::number(componente) + u" non è più presente."_s);
+    if (st.ok()) {
+        m_riga = std::move(l.vista);
+        m_compo = std::move(l.riga);
+    }
     if (st.ok() && m_tipo == Tipo::Legale && sedeLegaleMostrata()) {
         // The legal seat shows the application's own copy of its contacts.
         db::Recordset d(&m_services.de->CorsiDB());
@@ -585,8 +584,16 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             done(QDialog::Rejected);
             return E::Fermati;
         }
-        if (st.code == db::ErrorCode::RowChangedElsewhere) {
-            if (ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente))
+        // Another workstation stored the site again while the user was asked: theirs stays.
+        const bool registrataAltrove = reinserisci && st.code == db::ErrorCode::DuplicateKey;
+        if (st.code == db::ErrorCode::RowChangedElsewhere || registrataAltrove) {
+            const bool rileggi = registrataAltrove
+                                     ? ui::chiediRilettura(*m_services.ui,
+                                                           ui::messaggioRegistrataDiNuovo(
+                                                               u"la sede "_s + QString::number(k.componente)),
+                                                           ui::TitoloConcorrente)
+                                     : ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente);
+            if (rileggi)
                 CaricaSede(k.componente);
             return E::Riletto;
         }

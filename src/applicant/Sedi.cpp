@@ -3,6 +3,7 @@
 #include "core/Controlli.h"
 #include "core/General.h"
 #include "data/DomandaBloccata.h"
+#include "data/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -144,17 +145,30 @@ db::Status scriviSede(db::Connection& conn, const ScritturaSede& s, bool reinser
 
 } // namespace
 
-db::Status LeggiRigaSede(db::Connection& conn, const ChiaveSede& k, db::Fields& riga) {
-    riga.clear();
+db::Status LeggiSede(db::Connection& conn, const ChiaveSede& k, LetturaSede& lettura) {
+    lettura = {};
     db::Recordset r(&conn);
-    if (db::Status st = r.open(u"SELECT * FROM CorsiCompo WHERE GrupOpe=? AND Operatore=? AND Componente=?"_s,
+    if (db::Status st = r.open(u"SELECT * FROM QryCompo WHERE GrupOpe=? AND Operatore=? AND Componente=?"_s,
                                {k.grupOpe, qint64(k.operatore), qint64(k.componente)});
         !st.ok())
         return st;
-    if (!r.eof())
-        for (const QString& c : r.fieldNames())
-            riga.emplace_back(c, r.value(c));
+    if (r.eof())
+        return {};
+    // The view carries every column of the site's row, some under another name.
+    const data::schema::View* vista = data::schema::findView(u"QryCompo");
+    for (const QString& c : r.fieldNames()) {
+        lettura.vista.insert(c.toLower(), r.value(c));
+        if (const QString base = vista ? vista->baseColumn(c) : QString(); !base.isEmpty())
+            lettura.riga.emplace_back(base, r.value(c));
+    }
     return {};
+}
+
+db::Status LeggiRigaSede(db::Connection& conn, const ChiaveSede& k, db::Fields& riga) {
+    LetturaSede l;
+    const db::Status st = LeggiSede(conn, k, l);
+    riga = std::move(l.riga);
+    return st;
 }
 
 db::Status SalvaSede(db::Connection& conn, qint32 numDoma, const ScritturaSede& s, bool reinserisci,

@@ -5,6 +5,7 @@
 #include "platform/db/Value.h"
 #include "platform/ui/Ui.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -75,6 +76,15 @@ db::Status SalvaSede(db::Connection& conn, qint32 numDoma, const ScritturaSede& 
 // application gives BadValue and nothing is written.
 db::Status SalvaSedeLegale(db::Connection& conn, qint32 numDoma, const ScritturaSede& s,
                            const db::Fields& domandaLetta, bool reinserisci = false);
+
+// A site as its sheet shows it and the site's own row, from one read: what the sheet shows and
+// what its save compares with are never from two moments.
+struct LetturaSede {
+    QHash<QString, db::Value> vista; // every field of QryCompo, by its name in small letters
+    db::Fields riga;                 // every CorsiCompo column (a re-insertion writes them all back)
+};
+// Both empty when the site has no row.
+db::Status LeggiSede(db::Connection& conn, const ChiaveSede& chiave, LetturaSede& lettura);
 
 // Every column of the site's CorsiCompo row; empty when there is none.
 db::Status LeggiRigaSede(db::Connection& conn, const ChiaveSede& chiave, db::Fields& riga);

@@ -191,6 +191,23 @@ QString RecuperaCodFisc(db::Connection& conn, const Soggetto& s, db::Status* st)
                     {s.grupOpe, s.operatore}, st));
 }
 
+namespace {
+
+const QString SelectRigaPromotore =
+    u"SELECT Corrispondenza, Email, Riferimento FROM SchedePromotoriSostenitori "
+    u"WHERE NumDoma=? AND GrupOpe=? AND Operatore=?"_s;
+
+// The party's three columns from what SelectRigaPromotore returned; none when it has no row.
+db::Status rigaPromotore(const db::Rows& r, db::Fields& riga) {
+    riga.clear();
+    if (r.empty())
+        return nessunaRiga(0, u"Il soggetto promotore"_s);
+    riga = {{u"Corrispondenza"_s, r[0][0]}, {u"Email"_s, r[0][1]}, {u"Riferimento"_s, r[0][2]}};
+    return {};
+}
+
+} // namespace
+
 PannelloPromotore CaricaPannelloPromotore(db::Connection& conn, qint32 numDoma, const Soggetto& s,
                                           db::Status* st) {
     PannelloPromotore p;
@@ -210,14 +227,17 @@ PannelloPromotore CaricaPannelloPromotore(db::Connection& conn, qint32 numDoma, 
                 return c.componente;
         return std::nullopt;
     };
+    // One read gives both what the panel shows and what the save compares with.
+    db::Rows riga;
+    db::Status mancante;
     if (esito.ok())
-        esito = r.open(u"SELECT Corrispondenza, Email, Riferimento FROM SchedePromotoriSostenitori "
-                       u"WHERE NumDoma=? AND GrupOpe=? AND Operatore=?"_s,
-                       {numDoma, s.grupOpe, s.operatore});
-    if (esito.ok() && !r.eof()) {
-        p.dati.corrispondenza = scegli(r.value(u"Corrispondenza"));
-        p.dati.email = testo(r.value(u"Email"));
-        p.dati.riferimento = testo(r.value(u"Riferimento"));
+        esito = db::readRows(conn, SelectRigaPromotore, {numDoma, s.grupOpe, s.operatore}, riga);
+    if (esito.ok())
+        mancante = rigaPromotore(riga, p.riga);
+    if (!p.riga.empty()) {
+        p.dati.corrispondenza = scegli(riga[0][0]);
+        p.dati.email = testo(riga[0][1]);
+        p.dati.riferimento = testo(riga[0][2]);
     }
     // The registry's defaults fill only what the party's own row leaves open.
     if (esito.ok() && !p.dati.corrispondenza)
@@ -233,7 +253,7 @@ PannelloPromotore CaricaPannelloPromotore(db::Connection& conn, qint32 numDoma, 
     }
     if (esito.ok())
         p.codFisc = RecuperaCodFisc(conn, s, &esito);
-    imposta(st, esito);
+    imposta(st, esito.ok() ? mancante : esito);
     return p;
 }
 
@@ -251,19 +271,12 @@ EsitoVerifica VerificaDatiPromotore(const DatiPromotore& d) {
 }
 
 db::Status LeggiRigaPromotore(db::Connection& conn, qint32 numDoma, const Soggetto& s, db::Fields& riga) {
+    riga.clear();
     db::Rows r;
-    if (db::Status st =
-            db::readRows(conn,
-                         u"SELECT Corrispondenza, Email, Riferimento FROM SchedePromotoriSostenitori "
-                         u"WHERE NumDoma=? AND GrupOpe=? AND Operatore=?"_s,
-                         {numDoma, s.grupOpe, s.operatore}, r);
+    if (db::Status st = db::readRows(conn, SelectRigaPromotore, {numDoma, s.grupOpe, s.operatore}, r);
         !st.ok())
         return st;
-    riga.clear();
-    if (r.empty())
-        return nessunaRiga(0, u"Il soggetto promotore"_s);
-    riga = {{u"Corrispondenza"_s, r[0][0]}, {u"Email"_s, r[0][1]}, {u"Riferimento"_s, r[0][2]}};
-    return {};
+    return rigaPromotore(r, riga);
 }
 
 namespace {

@@ -92,7 +92,11 @@ struct PannelloPromotore {
     QList<ComponentePromotore> componenti;
     DatiPromotore dati;
     QString codFisc;
+    // The row's three columns as stored (Corrispondenza, Email, Riferimento), from the very read
+    // that gave `dati`: what the save compares with. Empty when the party has no row.
+    db::Fields riga;
 };
+// A party without its row gets the registry's defaults, and RowDeletedElsewhere in `st`.
 PannelloPromotore CaricaPannelloPromotore(db::Connection& conn, qint32 numDoma, const Soggetto& s,
                                           db::Status* st = nullptr);
 // The party's fiscal code in the registry; "" when the registry has no such party.

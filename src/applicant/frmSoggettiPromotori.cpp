@@ -361,10 +361,9 @@ void frmSoggettiPromotori::VisualizzaDatiPromotore(bool mostra) {
     const PannelloPromotore p =
         CaricaPannelloPromotore(m_services.de->CorsiDB(), m_state.NumDomaCorrente, m_promotore, &st);
     esito(st);
-    // The save writes on this party and compares with its row as read now.
+    // The save writes on this party and compares with its row as the panel shows it.
     m_letta.promotore = m_promotore;
-    esito(LeggiRigaPromotore(m_services.de->CorsiDB(), m_state.NumDomaCorrente, m_promotore,
-                             m_letta.rigaPromotore));
+    m_letta.rigaPromotore = p.riga;
     m_componenti = p.componenti;
     m_cmbCorrispondenza->clear();
     m_cmbCorrispondenza->addItem(QString());
@@ -487,10 +486,7 @@ bool frmSoggettiPromotori::SalvaDatiSezione() {
                                                       m_letta, domandaPrecedente(), datiPromotore());
     if (st.code == db::ErrorCode::RowChangedElsewhere) {
         m_services.ui->setWaitCursor(false);
-        if (m_services.ui->msgBox(
-                st.text + u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a "
-                          u"video, non salvati.)"_s,
-                ui::Buttons::YesNo, ui::Icon::Exclamation, TitoloSoggettiPromotori) == ui::Answer::Yes) {
+        if (ui::chiediRilettura(*m_services.ui, st.text, TitoloSoggettiPromotori)) {
             CaricaDomandaPrecedente();
             VisualizzaDatiPromotore(cercaPromotore());
             AggiornaGrigliaSoggetti();

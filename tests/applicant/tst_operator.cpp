@@ -1,6 +1,7 @@
 #include "AmbienteDomanda.h"
 #include "ImprontaBaseDati.h"
 #include "TestRegistry.h"
+#include "UiConSonda.h"
 #include "app/Application.h"
 #include "app/Finestre.h"
 #include "applicant/Operator.h"
@@ -1127,6 +1128,49 @@ private slots:
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"BIANCHI ANNA"_s);
         QCOMPARE(casella(s, u"txtLegNome")->text(), QString());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Another workstation stores the application again while "Reinserire il record?" is open: one
+    // box says so and offers to read again, as for a row changed elsewhere; its row stays, and "No"
+    // keeps what was typed on screen.
+    void reinsertionMeetsTheRowStoredAgain_data() {
+        QTest::addColumn<ui::Answer>("rileggi");
+        QTest::addColumn<QString>("aVideo");
+        QTest::newRow("read again") << ui::Answer::Yes << u"NERI PIA"_s;
+        QTest::newRow("keep typed") << ui::Answer::No << u"VERDI LUCA"_s;
+    }
+    void reinsertionMeetsTheRowStoredAgain() {
+        QFETCH(ui::Answer, rileggi);
+        QFETCH(QString, aVideo);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        bool reinserita = false;
+        testsupport::UiConSonda sonda(a.ui, [&](const QString& testo) {
+            if (testo.contains(u"Reinserire il record?"_s))
+                reinserita = a.db.insert(u"Domande", {{u"NumDoma", 7},
+                                                      {u"GrupOpe", u"A"},
+                                                      {u"Operatore", 123},
+                                                      {u"IdProgetto", 45},
+                                                      {u"LegNome", u"NERI PIA"}});
+        });
+        a.servizi.ui = &sonda;
+        Operator s(a.stato, a.servizi);
+        casella(s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM Domande WHERE NumDoma=7"_s));
+        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::Yes);
+        a.ui.expectBox(
+            u"Nel frattempo un'altra postazione ha registrato di nuovo la domanda 7: i dati digitati "
+            u"non sono stati salvati e quelli dell'altra postazione restano.\r\n\r\n"
+            u"Rileggere ora i dati?\r\n(No: i dati digitati restano a video, non salvati.)"_s,
+            u"Accesso concorrente"_s, rileggi, ui::Buttons::YesNo, ui::Icon::Exclamation);
+        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(reinserita);
+        QCOMPARE(a.conta(u"Domande"_s), 1);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"NERI PIA"_s);
+        QCOMPARE(a.valore(u"SELECT IdProgetto FROM Domande"_s).toInt(), 45);
+        QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), QString());
+        QCOMPARE(casella(s, u"txtLegNome")->text(), aVideo);
     }
 
     // Another workstation (a second connection) changes the registry copy while the sheet is

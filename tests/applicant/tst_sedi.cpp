@@ -1,9 +1,12 @@
 #include "AmbienteDomanda.h"
+#include "ScritturaAllaLettura.h"
 #include "TestRegistry.h"
+#include "UiConSonda.h"
 #include "applicant/FrmEleSedi.h"
 #include "applicant/SchedaSede.h"
 #include "applicant/Sedi.h"
 #include "applicant/SelComp.h"
+#include "data/Schema.h"
 #include "platform/ui/PictureButton.h"
 
 #include <QCheckBox>
@@ -398,6 +401,48 @@ private slots:
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
+    // Another workstation stores the site again while "Reinserire il record?" is open: one box says
+    // so and offers to read again; its row stays, and "No" keeps what was typed on screen.
+    void reinsertionMeetsTheRowStoredAgain_data() {
+        QTest::addColumn<ui::Answer>("rileggi");
+        QTest::addColumn<QString>("aVideo");
+        QTest::newRow("read again") << ui::Answer::Yes << u"0555"_s;
+        QTest::newRow("keep typed") << ui::Answer::No << u"0777"_s;
+    }
+    void reinsertionMeetsTheRowStoredAgain() {
+        QFETCH(ui::Answer, rileggi);
+        QFETCH(QString, aVideo);
+        TreSedi a;
+        QVERIFY(a.ok);
+        bool reinserita = false;
+        testsupport::UiConSonda sonda(a.ui, [&](const QString& testo) {
+            if (testo.contains(u"Reinserire il record?"_s))
+                reinserita = a.db.insert(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                                                         {u"Operatore", 123},
+                                                         {u"Componente", 2},
+                                                         {u"TipoCompo", u"SO"},
+                                                         {u"Denominazione", u"SEDE NUOVA"},
+                                                         {u"Tel", u"0555"}});
+        });
+        a.servizi.ui = &sonda;
+        applicant::SediOperative w(a.stato, a.servizi);
+        pulsante(&w, u"cmdNext"_s)->click();
+        casella(&w, u"txtTel"_s)->setText(u"0777"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
+        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::Yes);
+        a.ui.expectBox(u"Nel frattempo un'altra postazione ha registrato di nuovo la sede 2: i dati digitati "
+                       u"non sono stati salvati e quelli dell'altra postazione restano.\r\n\r\n"
+                       u"Rileggere ora i dati?\r\n(No: i dati digitati restano a video, non salvati.)"_s,
+                       u"Accesso concorrente"_s, rileggi, ui::Buttons::YesNo, ui::Icon::Exclamation);
+        w.cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(reinserita);
+        QCOMPARE(a.campo(2, u"Tel"_s), u"0555"_s);
+        QCOMPARE(a.campo(2, u"Denominazione"_s), u"SEDE NUOVA"_s);
+        QCOMPARE(componente(&w), u"2"_s);
+        QCOMPARE(casella(&w, u"txtTel"_s)->text(), aVideo);
+    }
+
     // "No" to storing again a site deleted elsewhere: the sheet says that the typed data were not
     // saved and that it left the site; a second "Salva" on the site now shown, unchanged, rightly
     // writes nothing. With no site left the window closes, saying why.
@@ -485,6 +530,67 @@ private slots:
         QCOMPARE(a.campo(1, u"PEC"_s), u"altra@pec.it"_s);
         QCOMPARE(a.campo(1, u"Tel"_s), u"0300"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // The sheet and the reading its save compares with come from one read: what another
+    // workstation stores while a site loads is never written over by an older value. B writes
+    // again at each statement that reads the column, so that two reads would see two values.
+    void changeStoredAtTheLoadIsKept_data() {
+        QTest::addColumn<bool>("legale");
+        QTest::addColumn<QString>("colonna");
+        QTest::addColumn<QStringList>("valori");
+        QTest::newRow("operating site, e-mail")
+            << false << u"Email"_s
+            << QStringList{u"altro1@x.it"_s, u"altro2@x.it"_s, u"altro3@x.it"_s, u"altro4@x.it"_s};
+        QTest::newRow("legal seat, accreditation")
+            << true << u"Sez22_Acc_A"_s << QStringList{u"-1"_s, u"0"_s, u"-1"_s, u"0"_s};
+    }
+    void changeStoredAtTheLoadIsKept() {
+        QFETCH(bool, legale);
+        QFETCH(QString, colonna);
+        QFETCH(QStringList, valori);
+        TreSedi a;
+        QVERIFY(a.ok);
+        QVERIFY(a.db.exec(u"UPDATE Domande SET Tel='0299', EMail='dom@x.it', PECSL='d@pec.it', "
+                          u"Riferimento='BIANCHI' WHERE NumDoma=7"_s));
+        const int sede = legale ? 1 : 2;
+        AltraPostazione b(
+            a.db, u"UPDATE CorsiCompo SET "_s + colonna + u"=? WHERE Componente="_s + QString::number(sede),
+            [valori](int n) { return db::Value(valori.value(n - 1, valori.last())); });
+        const QByteArray col = colonna.toLatin1();
+        std::unique_ptr<applicant::SchedaSede> w;
+        if (legale) {
+            ScritturaAllaLettura seam(a.de.CorsiDB(), "CorsiCompo", col.constData(), std::ref(b));
+            w = std::make_unique<applicant::Componen>(a.stato, a.servizi);
+        } else {
+            w = std::make_unique<applicant::SediOperative>(a.stato, a.servizi);
+            ScritturaAllaLettura seam(a.de.CorsiDB(), "CorsiCompo", col.constData(), std::ref(b));
+            pulsante(w.get(), u"cmdNext"_s)->click();
+        }
+        QCOMPARE(componente(w.get()), QString::number(sede));
+        QVERIFY(!b.ultimo().isNull());
+        casella(w.get(), u"txtTel"_s)->setText(u"0300"_s);
+        w->cmdSalva_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.campo(sede, u"Tel"_s), u"0300"_s);
+        QCOMPARE(a.campo(sede, colonna), b.ultimo().toString());
+    }
+
+    // The sheet's one read gives the whole row that a re-insertion writes back, columns under
+    // another name in the view included, and nothing of the joined tables.
+    void siteReadingHoldsEveryColumn() {
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::LetturaSede l;
+        QVERIFY(applicant::LeggiSede(a.de.CorsiDB(), {u"A"_s, 123, 3}, l).ok());
+        QStringList nomi;
+        for (const auto& [n, v] : l.riga)
+            nomi << n;
+        QCOMPARE(nomi, data::schema::findTable(u"CorsiCompo")->columnNames());
+        QCOMPARE(l.riga[4].second.toString(), u"SEDE ESTERA"_s);
+        QCOMPARE(l.vista.value(u"corsicompo_denominazione"_s).toString(), u"SEDE ESTERA"_s);
+        QVERIFY(applicant::LeggiSede(a.de.CorsiDB(), {u"A"_s, 123, 9}, l).ok());
+        QVERIFY(l.riga.empty() && l.vista.isEmpty());
     }
 
     void siteThatDidNotLoadIsNeverWritten() {

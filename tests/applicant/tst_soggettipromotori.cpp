@@ -1,4 +1,5 @@
 #include "AmbienteDomanda.h"
+#include "ScritturaAllaLettura.h"
 #include "TestRegistry.h"
 #include "applicant/ElencoRegistro.h"
 #include "applicant/SoggettiPromotori.h"
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using applicant::DomandaPrecedente;
@@ -440,6 +443,30 @@ private slots:
         QCOMPARE(a.valore(u"SELECT Email FROM SchedePromotoriSostenitori WHERE Operatore = 1"_s).toString(),
                  u"mio@primo.it"_s);
         QCOMPARE(campo<QLineEdit>(w, u"txEmail"_s)->text(), u"pannello@primo.it"_s);
+    }
+
+    // The panel and the reading its save compares with come from one read: what another
+    // workstation stores while the panel loads is never written over by an older value.
+    void changeStoredAtTheLoadIsKept() {
+        AmbienteDomanda a;
+        QVERIFY(a.ok && registroPromotori(a) && sezioneCompleta(a, u"RXQ"_s));
+        AltraPostazione b(a.db,
+                          u"UPDATE SchedePromotoriSostenitori SET Email=? WHERE NumDoma=7 AND Operatore=1"_s,
+                          [](int n) { return db::Value(u"b%1@b.it"_s.arg(n)); });
+        std::unique_ptr<frmSoggettiPromotori> w;
+        {
+            ScritturaAllaLettura seam(a.de.CorsiDB(), "SchedePromotoriSostenitori", "Email", std::ref(b));
+            w = std::make_unique<frmSoggettiPromotori>(a.stato, a.servizi);
+        }
+        QVERIFY(!b.ultimo().isNull());
+        campo<QLineEdit>(*w, u"txRiferimento"_s)->setText(u"VERDI"_s);
+        w->cmdOK_Click();
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(
+            a.valore(u"SELECT Riferimento FROM SchedePromotoriSostenitori WHERE Operatore=1"_s).toString(),
+            u"VERDI"_s);
+        QCOMPARE(a.valore(u"SELECT Email FROM SchedePromotoriSostenitori WHERE Operatore=1"_s).toString(),
+                 b.ultimo().toString());
     }
 
     // A transmitted application takes no parties from another one.

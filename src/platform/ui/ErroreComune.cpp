@@ -39,10 +39,19 @@ bool chiediReinserimento(Ui& ui, const QString& title) {
 }
 
 bool chiediRilettura(Ui& ui, const QString& title) {
+    return chiediRilettura(ui, db::messageChangedElsewhere(), title);
+}
+
+bool chiediRilettura(Ui& ui, const QString& motivo, const QString& title) {
     return ui.msgBox(
-               db::messageChangedElsewhere() +
+               motivo +
                    u"\r\n\r\nRileggere ora i dati?\r\n(No: i dati digitati restano a video, non salvati.)"_s,
                Buttons::YesNo, Icon::Exclamation, title) == Answer::Yes;
+}
+
+QString messaggioRegistrataDiNuovo(const QString& cosa) {
+    return u"Nel frattempo un'altra postazione ha registrato di nuovo "_s + cosa +
+           u": i dati digitati non sono stati salvati e quelli dell'altra postazione restano."_s;
 }
 
 } // namespace ui

@@ -30,6 +30,11 @@ inline QString testoErrore(const db::Status& st) {
 // the refusal, then whether to read the data again now (Sì/No, exclamation). True for Sì; on No
 // what the user typed stays on screen, not saved.
 [[nodiscard]] bool chiediRilettura(Ui& ui, const QString& title);
+// The same choice after another refusal, told in `motivo`.
+[[nodiscard]] bool chiediRilettura(Ui& ui, const QString& motivo, const QString& title);
+// That refusal for a re-insertion that met the row stored again by another workstation while the
+// user was asked; `cosa` names the row ("la domanda 7").
+QString messaggioRegistrataDiNuovo(const QString& cosa);
 
 // The title of the boxes about another workstation's change.
 inline const QString TitoloConcorrente = QStringLiteral("Accesso concorrente");

@@ -210,6 +210,7 @@ private:
         m_area = new QTextEdit(this);
         m_area->setObjectName(u"MsgBoxText"_s);
         m_area->setReadOnly(true);
+        m_area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_area->setFont(l->font());
         m_area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

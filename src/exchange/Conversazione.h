@@ -50,9 +50,9 @@ QString TestoCitabile(const QString& testo, qsizetype massimo = 200);
 // True for a server's text a person can read: no control character but tabs and line breaks.
 bool TestoLeggibile(const QString& testo);
 // A server's message to the user as the box shows it: blanks trimmed, line breaks kept (as CR LF),
-// tabs as blanks, characters that show nothing made visible (U+FFFD). So that the box fits the
-// screen it keeps at most RigheMostrabili lines and CaratteriMostrabili characters, and then says
-// that the message was cut.
+// tabs as blanks, characters that show nothing made visible (U+FFFD). So that it stays a message
+// to read (the box fits the screen whatever its text), it keeps at most RigheMostrabili lines and
+// CaratteriMostrabili characters, and then says that the message was cut.
 inline constexpr qsizetype RigheMostrabili = 25;
 inline constexpr qsizetype CaratteriMostrabili = 2000;
 QString TestoMostrabile(const QString& testo);

@@ -16,13 +16,21 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSpacerItem>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -147,6 +155,101 @@ QString fileDialog(QFileDialog::AcceptMode mode, const QString& title, const QSt
     return QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
 }
 
+// QMessageBox sizes itself to its text when it is shown. A text that would make it taller or
+// wider than the screen, or hold a word longer than the box is wide, goes into an area that
+// wraps anywhere and scrolls; other texts keep the box's own label and look.
+class MessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        if (!m_area && !e->spontaneous()) {
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(this, &request); // Qt sizes the box to its text
+            if (!fitsScreen()) {
+                showTextInArea();
+                QCoreApplication::sendEvent(this, &request);
+            }
+        }
+        QMessageBox::showEvent(e);
+    }
+
+private:
+    // A window manager adds a title bar and borders around the box.
+    static constexpr int FrameWidth = 16;
+    static constexpr int FrameHeight = 48;
+    // Beyond this many characters a line is hard to follow: the area wraps it.
+    static constexpr int CharactersPerLine = 100;
+
+    QLabel* label() const { return findChild<QLabel*>(u"qt_msgbox_label"_s); }
+    // What the box may take of the screen it is shown on.
+    QRect room() const { return screen()->availableGeometry().adjusted(0, 0, -FrameWidth, -FrameHeight); }
+
+    bool fitsScreen() const {
+        const QLabel* l = label();
+        const QRect r = room();
+        // A word wider than the label would be cut: the label never breaks one.
+        return width() <= r.width() && height() <= r.height() &&
+               (!l || l->minimumSizeHint().width() <= l->width());
+    }
+
+    void showTextInArea() {
+        QLabel* l = label();
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        const int at = grid && l ? grid->indexOf(l) : -1;
+        if (at < 0)
+            return;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        // What the box takes besides its text stays; the area has the rest of the screen.
+        const QRect r = room();
+        const int otherWidth = width() - l->width();
+        const int otherHeight = height() - l->height();
+
+        m_area = new QTextEdit(this);
+        m_area->setObjectName(u"MsgBoxText"_s);
+        m_area->setReadOnly(true);
+        m_area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        m_area->setFont(l->font());
+        m_area->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_area->setPlainText(l->text());
+
+        // As wide as the longest line, within the box's usual width and the screen; room is kept
+        // for the scroll bar, so the text wraps the same whether or not it shows.
+        const QFontMetrics fm(m_area->font());
+        int longest = 0;
+        for (const QString& line : l->text().split(u'\n'))
+            longest = std::max(longest, fm.horizontalAdvance(line));
+        const int chrome = 2 * m_area->frameWidth() + m_area->verticalScrollBar()->sizeHint().width();
+        const qreal margin = m_area->document()->documentMargin();
+        const int widest =
+            std::max(std::min(r.width() - otherWidth, CharactersPerLine * fm.averageCharWidth()), 100);
+        const int areaWidth = std::clamp(longest + int(std::ceil(2 * margin)) + chrome + 1,
+                                         std::min(l->width(), widest), widest);
+        // The text's height at that width, laid out as the area lays it out.
+        QTextDocument measure;
+        measure.setDefaultFont(m_area->font());
+        measure.setDocumentMargin(margin);
+        QTextOption wrap = measure.defaultTextOption();
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        measure.setDefaultTextOption(wrap);
+        measure.setPlainText(l->text());
+        measure.setTextWidth(areaWidth - chrome);
+        const int textHeight = int(std::ceil(measure.size().height())) + 2 * m_area->frameWidth();
+        const int highest = std::max(r.height() - otherHeight, 3 * fm.lineSpacing());
+        m_area->setFixedSize(areaWidth, std::min(textHeight, highest));
+
+        grid->removeWidget(l);
+        l->hide();
+        grid->addWidget(m_area, row, column, rows, columns);
+        m_area->show(); // the box is already visible to its children
+    }
+
+    QTextEdit* m_area = nullptr;
+};
+
 } // namespace
 
 class QtUi::HiddenWaitWindows final : public QObject {
@@ -260,7 +363,7 @@ Answer QtUi::escapeAnswer(Buttons buttons) {
 
 QMessageBox* QtUi::buildBox(const QString& text, Buttons buttons, Icon icon, const Title& title,
                             QWidget* parent) {
-    auto* box = new QMessageBox(parent);
+    auto* box = new MessageBox(parent);
     box->setObjectName(u"MsgBox"_s);
     // The window system puts the program's name in an empty title bar: one blank keeps it empty.
     const QString shown = title.shown();

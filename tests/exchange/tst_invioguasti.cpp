@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("silent past the wait")
             << u"muto"_s << tempo << u"12002 : Tempo di attesa della risposta scaduto"_s;
         QTest::newRow("trickling past the deadline")
-            << u"goccia"_s << tempo << u"12002 : Il server non ha completato la risposta entro 2 secondi."_s;
+            << u"goccia"_s << tempo << u"12002 : Il server non ha completato la risposta entro 3 secondi."_s;
         QTest::newRow("reply over the size limit")
             << u"grande"_s
             << u"la risposta del server ha superato il limite di dimensione ed è stata scartata"_s
@@ -146,7 +146,11 @@ private slots:
             b.server.setSilent(exchange::PercorsoInvio);
         } else if (modo == u"goccia"_s) {
             b.server.setTrickle(exchange::PercorsoInvio, 40);
-            f.conversazione().Inet().setDeadline(1500);
+            // For the upload alone: the version check before it is no part of the fault.
+            b.dopoCreaFile = [&] {
+                caricato = true;
+                f.conversazione().Inet().setDeadline(2500);
+            };
         } else if (modo == u"grande"_s) {
             b.server.setReply(exchange::PercorsoInvio, QByteArray(3 * 1024 * 1024, '#'));
             f.conversazione().Inet().setMaxReplyBytes(1024 * 1024);

@@ -24,6 +24,10 @@ QString hostMaiuscolo(const QString& url) {
     return QUrl(url).host().toUpper();
 }
 
+QString codiceETesto(int codice, const QString& testo) {
+    return QString::number(codice) + QStringLiteral(" : ") + testo;
+}
+
 } // namespace
 
 IndirizzoServizio ComponiIndirizzo(const QString& valoreIni, const QString& credenziali,
@@ -135,8 +139,10 @@ void Conversazione::EseguiRichiesta(const QString& indirizzo, const QByteArray& 
 }
 
 void Conversazione::EseguiRichiesta(const QUrl& indirizzo, const QByteArray& corpo, const QByteArray& tipo,
-                                    const QString& conferma) {
+                                    const QString& conferma, Segnalazione segnalazione) {
     TestoRisposta.clear();
+    m_errore.reset();
+    m_erroreDaSegnalare = false;
     CorpoRisposta.clear();
     TestoParziale.clear();
     m_indirizzo = indirizzo.adjusted(QUrl::RemoveUserInfo);
@@ -146,7 +152,7 @@ void Conversazione::EseguiRichiesta(const QUrl& indirizzo, const QByteArray& cor
     const QString ca = files::findCaseInsensitive(m_stato.PercorsoProgramma, NomeFileCertificato);
     if (!ca.isEmpty())
         m_inet.addCaCertificateFile(ca);
-    concludi(m_inet.post(indirizzo, corpo, tipo), conferma);
+    concludi(m_inet.post(indirizzo, corpo, tipo), conferma, segnalazione);
 }
 
 QString Conversazione::serverRichiesta() const {
@@ -157,14 +163,13 @@ QString Conversazione::serverRichiesta() const {
 }
 
 QString Conversazione::testoErrore(const net::Outcome& esito) const {
-    const QString codice = QString::number(esito.code);
+    const QString codiceEInfo = codiceETesto(esito.code, esito.infoAndAdvice());
     QString testo;
     switch (m_finestra) {
     case Finestra::frmInet:
     case Finestra::Trasmis:
-        testo = QStringLiteral("Si è verificato un errore in trasmissione, ") + codice +
-                QStringLiteral(" : ") + esito.info + QStringLiteral(" (servizio: ") + m_stato.NomeServizio +
-                QStringLiteral(")");
+        testo = QStringLiteral("Si è verificato un errore in trasmissione, ") + codiceEInfo +
+                QStringLiteral(" (servizio: ") + m_stato.NomeServizio + QStringLiteral(")");
         if (esito.code == net::codes::InvalidCa)
             testo +=
                 CrLf + CrLf +
@@ -180,12 +185,11 @@ QString Conversazione::testoErrore(const net::Outcome& esito) const {
                     "VRK riportando questo messaggio");
         break;
     case Finestra::FrmnReg:
-        testo = QStringLiteral("Si è verificato un errore: ") + codice + QStringLiteral(" : ") + esito.info;
+        testo = QStringLiteral("Si è verificato un errore: ") + codiceEInfo;
         break;
     case Finestra::frmEmail:
     case Finestra::frmInstOper:
-        testo = QStringLiteral("Si è verificato un errore in trasmissione, ") + codice +
-                QStringLiteral(" : ") + esito.info;
+        testo = QStringLiteral("Si è verificato un errore in trasmissione, ") + codiceEInfo;
         if (esito.code == net::codes::InvalidCa)
             testo +=
                 CrLf + CrLf +
@@ -201,7 +205,7 @@ QString Conversazione::testoErrore(const net::Outcome& esito) const {
     return testo;
 }
 
-void Conversazione::concludi(const net::Outcome& esito, const QString& conferma) {
+void Conversazione::concludi(const net::Outcome& esito, const QString& conferma, Segnalazione segnalazione) {
     Errore = esito.failure;
     StatoHttp = esito.httpStatus;
     MotivoHttp = QString::fromLatin1(esito.httpReason);
@@ -232,12 +236,31 @@ void Conversazione::concludi(const net::Outcome& esito, const QString& conferma)
     // A request the user stopped needs no message.
     if (esito.failure == net::Failure::Cancelled)
         return;
+    m_errore = esito;
+    if (segnalazione == Segnalazione::DalMittente)
+        m_erroreDaSegnalare = true;
+    else
+        mostraErrore(esito);
+}
+
+void Conversazione::mostraErrore(const net::Outcome& esito) {
     const QString testo = testoErrore(esito);
     const QString titolo =
         m_finestra == Finestra::FrmnReg ? QStringLiteral("Errore") : QStringLiteral("Errore di trasmissione");
     m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Critical, titolo);
     if (m_finestra == Finestra::frmInstOper)
         TestoRisposta = testo;
+}
+
+void Conversazione::SegnalaErroreTrasmissione() {
+    if (!m_erroreDaSegnalare || !m_errore)
+        return;
+    m_erroreDaSegnalare = false;
+    mostraErrore(*m_errore);
+}
+
+QString Conversazione::CausaErrore() const {
+    return m_errore ? codiceETesto(m_errore->code, m_errore->info) : QString();
 }
 
 void Conversazione::SegnalaErroreConnessione(Forma forma) {

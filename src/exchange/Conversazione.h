@@ -22,6 +22,12 @@ enum class Finestra { frmInet, Trasmis, FrmnReg, frmEmail, frmInstOper };
 // How the failure reports name the destination: a service of the settings file, or the upload.
 enum class Forma { Servizio, Invio };
 
+// Who shows the message of a request that ended in error.
+enum class Segnalazione {
+    Subito,      // the conversation, as soon as the request ends
+    DalMittente, // the sender, once it has judged the outcome (SegnalaErroreTrasmissione)
+};
+
 // Address of the administration's page with the certificate and its instructions.
 inline const QString IndirizzoPaginaCertificato =
     QStringLiteral("https://servizi.regione.example/certificati/");
@@ -75,7 +81,7 @@ public:
     // The same to an address already made (e.g. with credentials), with the body's content type.
     // A reply cut short that already holds `conferma` counts as the server's whole answer.
     void EseguiRichiesta(const QUrl& indirizzo, const QByteArray& corpo, const QByteArray& tipo,
-                         const QString& conferma = {});
+                         const QString& conferma = {}, Segnalazione segnalazione = Segnalazione::Subito);
     // Stops the running request; the outcome is a cancelled request, with no message.
     void annulla() { m_inet.cancel(); }
     bool inCorso() const { return m_inet.stillExecuting(); }
@@ -120,20 +126,29 @@ public:
 
     // The message shown when a request ends in error, as this window words it.
     QString testoErrore(const net::Outcome& esito) const;
+    // With Segnalazione::DalMittente: shows the message of the last request when it ended in error
+    // (not when it was cancelled), once.
+    void SegnalaErroreTrasmissione();
+    // The code and what happened in the last request's error, without the advice; empty when it
+    // did not end in error or was cancelled.
+    QString CausaErrore() const;
 
 signals:
     // The transfer's progress (net::State numbers, 3..8, then 11 or 12).
     void statoCambiato(int stato);
 
 private:
-    void concludi(const net::Outcome& esito, const QString& conferma);
+    void concludi(const net::Outcome& esito, const QString& conferma, Segnalazione segnalazione);
+    void mostraErrore(const net::Outcome& esito);
     QString serverRichiesta() const;
 
     core::AppState& m_stato;
     core::Services& m_servizi;
     Finestra m_finestra;
     net::Transfer m_inet;
-    QUrl m_indirizzo; // of the last request, without credentials
+    QUrl m_indirizzo;                     // of the last request, without credentials
+    std::optional<net::Outcome> m_errore; // the last request's error that called for a message
+    bool m_erroreDaSegnalare = false;     // ... held for the sender, not shown yet
 };
 
 } // namespace exchange

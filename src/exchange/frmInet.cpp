@@ -237,10 +237,15 @@ frmInet::Esito frmInet::invio() {
                              ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Errore di connessione"));
         return Esito::Resta;
     }
-    m_inet.EseguiRichiesta(indirizzo.url, corpo, TipoCorpoInvio, TestoSuccesso());
+    // The transfer's message waits for the verdict: an outcome that is unknown must not be told
+    // to try again, so its code and cause go into the one box that says so.
+    m_inet.EseguiRichiesta(indirizzo.url, corpo, TipoCorpoInvio, TestoSuccesso(), Segnalazione::DalMittente);
+    const EsitoInvio esito = ValutaRispostaInvio(m_inet.completa(), m_inet.Errore, m_inet.CorpoInviato,
+                                                 m_inet.LunghezzaDichiarata, m_inet.TestoRisposta);
+    if (esito != EsitoInvio::Incerto)
+        m_inet.SegnalaErroreTrasmissione();
 
-    switch (ValutaRispostaInvio(m_inet.completa(), m_inet.Errore, m_inet.CorpoInviato,
-                                m_inet.LunghezzaDichiarata, m_inet.TestoRisposta)) {
+    switch (esito) {
     case EsitoInvio::Trasmessa: {
         m_servizi.ui->msgBox(TestoSuccesso(), ui::Buttons::Ok, ui::Icon::Information,
                              QStringLiteral("TRASMISSIONE TERMINATA"));
@@ -271,19 +276,24 @@ frmInet::Esito frmInet::invio() {
     case EsitoInvio::Certificato:
         cancellaFile(nome);
         return Esito::Chiudi;
-    case EsitoInvio::Incerto:
+    case EsitoInvio::Incerto: {
         // The file went out and no answer known to be whole came back: sending again blindly could
         // deliver the application twice, and saying it was refused could be false.
-        m_servizi.ui->msgBox(
+        QString testo =
             QStringLiteral("La domanda n. ") + QString::number(m_stato.NumDomaCorrente) +
-                QStringLiteral(" è stata inviata al server di destinazione ") + m_stato.NomeServizio +
-                QStringLiteral(", ma ") + CausaIncertezza(m_inet.Errore) +
-                QStringLiteral(": non è possibile sapere se il server l'ha ricevuta.") + CrLf + CrLf +
-                QStringLiteral("La domanda non è stata segnata come trasmessa e il file di trasmissione è "
-                               "stato conservato. Prima di inviarla di nuovo, contattare il servizio di "
-                               "assistenza VRK per sapere se la trasmissione è arrivata."),
-            ui::Buttons::Ok, ui::Icon::Exclamation, QStringLiteral("Esito della trasmissione incerto"));
+            QStringLiteral(" è stata inviata al server di destinazione ") + m_stato.NomeServizio +
+            QStringLiteral(", ma ") + CausaIncertezza(m_inet.Errore) +
+            QStringLiteral(": non è possibile sapere se il server l'ha ricevuta.") + CrLf + CrLf +
+            QStringLiteral("La domanda non è stata segnata come trasmessa e il file di trasmissione è "
+                           "stato conservato. Prima di inviarla di nuovo, contattare il servizio di "
+                           "assistenza VRK per sapere se la trasmissione è arrivata.");
+        const QString causa = m_inet.CausaErrore();
+        if (!causa.isEmpty())
+            testo += CrLf + CrLf + QStringLiteral("Dettaglio dell'errore: ") + causa;
+        m_servizi.ui->msgBox(testo, ui::Buttons::Ok, ui::Icon::Exclamation,
+                             QStringLiteral("Esito della trasmissione incerto"));
         break;
+    }
     case EsitoInvio::ErroreConnessione:
         m_inet.SegnalaErroreConnessione(Forma::Invio);
         break;

@@ -87,13 +87,19 @@ struct Banco {
     QString rispostaServer(const QString& citazione) const {
         return testsupport::rifiutoServer(destinazione(), citazione, true);
     }
-    // The box of an upload whose outcome is unknown, naming what happened after "ma ".
-    QString incerto(const QString& causa) const {
+    // The box of an upload whose outcome is unknown, naming what happened after "ma ", and the
+    // transfer's code and cause when it ended in error.
+    QString incerto(const QString& causa, const QString& dettaglio = {}) const {
         return u"La domanda n. 12 è stata inviata al server di destinazione "_s + destinazione() +
                u", ma "_s + causa + u": non è possibile sapere se il server l'ha ricevuta."_s + CrLf + CrLf +
                u"La domanda non è stata segnata come trasmessa e il file di trasmissione è stato conservato. "
                u"Prima di inviarla di nuovo, contattare il servizio di assistenza VRK per sapere se la "
-               u"trasmissione è arrivata."_s;
+               u"trasmissione è arrivata."_s +
+               (dettaglio.isEmpty() ? QString() : CrLf + CrLf + u"Dettaglio dell'errore: "_s + dettaglio);
+    }
+    // "%h" of a text made into the upload's host and port, as the transfer names them.
+    QString conHost(QString testo) const {
+        return testo.replace(u"%h"_s, u"127.0.0.1:%1"_s.arg(server.port()));
     }
 };
 

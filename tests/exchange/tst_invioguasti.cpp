@@ -4,6 +4,7 @@
 #include "exchange/frmInet.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +15,15 @@ using namespace bancoinvio;
 class TestInvioGuasti : public QObject {
     Q_OBJECT
 private:
+    // The first text that tells the user to try again, empty when none does.
+    static QString invitoARiprovare(const QStringList& testi) {
+        static const QRegularExpression invito(u"riprova|ritenta"_s,
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (const QString& t : testi)
+            if (t.contains(invito))
+                return t;
+        return {};
+    }
     static int postsTo(const testsupport::StandInServer& server, const QString& path) {
         int n = 0;
         for (const QString& r : server.requests())
@@ -24,31 +34,38 @@ private:
 private slots:
     // The server takes the upload and closes, cuts its reply, or sends one that ends with the
     // connection (no declared length, closed or reset): the application is posted once, and the user
-    // learns that the outcome is unknown, unless the confirmation had already arrived.
+    // learns that the outcome is unknown, with the transfer's code and cause when it ended in error,
+    // unless the confirmation had already arrived.
     void uploadWithoutWholeReply_data() {
         QTest::addColumn<QString>("modo");
         QTest::addColumn<QByteArray>("parte");
         QTest::addColumn<bool>("trasmessa");
-        QTest::addColumn<bool>("interrotta"); // the transfer's own error box comes first
-        QTest::newRow("closed without reply") << u"chiude"_s << QByteArray() << false << true;
+        QTest::addColumn<QString>("dettaglio"); // "%h" is the upload's host and port
+        QTest::newRow("closed without reply")
+            << u"chiude"_s << QByteArray() << false
+            << u"12031 : il server %h ha chiuso la connessione dopo aver ricevuto la richiesta, senza "
+               u"rispondere"_s;
         QTest::newRow("cut before the confirmation")
-            << u"taglia"_s << QByteArray("Trasmissione comp") << false << true;
+            << u"taglia"_s << QByteArray("Trasmissione comp") << false
+            << u"12152 : la risposta del server %h si è interrotta prima della fine (ricevuti 17 byte su "
+               u"5000)"_s;
         QTest::newRow("cut after the confirmation")
             << u"taglia"_s << QByteArray("Trasmissione completata con successo. Protocollo n") << true
-            << false;
+            << QString();
         QTest::newRow("no length, closed before the confirmation")
-            << u"senza lunghezza"_s << QByteArray("Trasmissione comp") << false << false;
+            << u"senza lunghezza"_s << QByteArray("Trasmissione comp") << false << QString();
         QTest::newRow("no length, reset before the confirmation")
-            << u"reset"_s << QByteArray("Trasmissione comp") << false << false;
-        QTest::newRow("no length, empty") << u"senza lunghezza"_s << QByteArray() << false << false;
+            << u"reset"_s << QByteArray("Trasmissione comp") << false << QString();
+        QTest::newRow("no length, empty") << u"senza lunghezza"_s << QByteArray() << false << QString();
         QTest::newRow("no length, with the confirmation")
-            << u"senza lunghezza"_s << QByteArray("Trasmissione completata con successo") << true << false;
+            << u"senza lunghezza"_s << QByteArray("Trasmissione completata con successo") << true
+            << QString();
     }
     void uploadWithoutWholeReply() {
         QFETCH(QString, modo);
         QFETCH(QByteArray, parte);
         QFETCH(bool, trasmessa);
-        QFETCH(bool, interrotta);
+        QFETCH(QString, dettaglio);
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
         if (modo == u"chiude"_s)
@@ -57,16 +74,13 @@ private slots:
             b.server.setCut(exchange::PercorsoInvio, parte, 5000);
         else
             b.server.setUnframed(exchange::PercorsoInvio, parte, modo == u"reset"_s);
-        if (trasmessa) {
+        if (trasmessa)
             b.ui.expectBox(u"Trasmissione completata con successo"_s, u"TRASMISSIONE TERMINATA"_s,
                            ui::Answer::Ok);
-        } else {
-            if (interrotta)
-                b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, "_s,
-                                         u"Errore di trasmissione"_s, ui::Answer::Ok);
-            b.ui.expectBox(b.incerto(u"la connessione si è interrotta prima della conferma"_s),
-                           u"Esito della trasmissione incerto"_s, ui::Answer::Ok);
-        }
+        else
+            b.ui.expectBox(
+                b.incerto(u"la connessione si è interrotta prima della conferma"_s, b.conHost(dettaglio)),
+                u"Esito della trasmissione incerto"_s, ui::Answer::Ok);
         exchange::frmInet f(b.stato, b.servizi, b.invio);
         f.show();
         f.Cmd_Send_Click();
@@ -77,49 +91,76 @@ private slots:
         QCOMPARE(f.isVisible(), !trasmessa);
         for (const QString& t : b.ui.shownTexts()) // never said to be refused by the server
             QVERIFY2(!t.contains(u"Operazione non riuscita"_s), qPrintable(t));
+        const QString invito = invitoARiprovare(b.ui.shownTexts());
+        QVERIFY2(invito.isEmpty(), qPrintable(invito));
     }
 
-    // The server had the whole upload, then its answer was too late or too large (a cancel:
-    // esciCancelsTheRunningUpload): the application may have arrived, so the user is told that the
-    // outcome is unknown and what stopped the answer, never to send again. A server that stopped
-    // reading part way through a body larger than the connection's buffers never had the
-    // application: that is a connection error.
+    // The server had the whole upload, then its answer was too late, too large or never came (a
+    // cancel: esciCancelsTheRunningUpload): the application may have arrived, so one box tells the
+    // user that the outcome is unknown, what stopped the answer and the transfer's code and cause,
+    // and never to try again. A server that stopped reading, or went away, part way through a body
+    // larger than the connection's buffers never had the application: that is a connection error,
+    // with the transfer's box first.
     void uploadWithoutAnswer_data() {
         QTest::addColumn<QString>("modo");
-        QTest::addColumn<QString>("guasto"); // the transfer's own box, "" when none
-        QTest::addColumn<QString>("causa");  // "" for the connection error
+        QTest::addColumn<QString>("causa");     // "" for the connection error
+        QTest::addColumn<QString>("dettaglio"); // the uncertain box's, or the transfer's own box's
+        const QString tempo = u"la risposta del server non è arrivata entro il tempo di attesa"_s;
         QTest::newRow("silent past the wait")
-            << u"muto"_s << u"12002 : Tempo di attesa della risposta scaduto"_s
-            << u"la risposta del server non è arrivata entro il tempo di attesa"_s;
+            << u"muto"_s << tempo << u"12002 : Tempo di attesa della risposta scaduto"_s;
         QTest::newRow("trickling past the deadline")
-            << u"goccia"_s << u"12002 : Il server non ha completato la risposta entro 2 secondi"_s
-            << u"la risposta del server non è arrivata entro il tempo di attesa"_s;
+            << u"goccia"_s << tempo << u"12002 : Il server non ha completato la risposta entro 3 secondi."_s;
         QTest::newRow("reply over the size limit")
-            << u"grande"_s << u"12152 : La risposta del server supera il limite di 1 MB"_s
-            << u"la risposta del server ha superato il limite di dimensione ed è stata scartata"_s;
+            << u"grande"_s
+            << u"la risposta del server ha superato il limite di dimensione ed è stata scartata"_s
+            << u"12152 : La risposta del server supera il limite di 1 MB ed è stata scartata."_s;
+        QTest::newRow("16 MB read whole, then closed")
+            << u"chiude"_s << u"la connessione si è interrotta prima della conferma"_s
+            << u"12031 : il server %h ha chiuso la connessione dopo aver ricevuto la richiesta, senza "
+               u"rispondere"_s;
         QTest::newRow("16 MB not read past the start")
-            << u"fermo"_s << u"12002 : Tempo di attesa della risposta scaduto"_s << QString();
+            << u"fermo"_s << QString() << u"12002 : Tempo di attesa della risposta scaduto"_s;
+        QTest::newRow("64 KB of 16 MB read, then closed")
+            << u"lascia"_s << QString()
+            << u"12031 : il server %h ha chiuso la connessione prima di ricevere l'intera richiesta, senza "
+               u"rispondere"_s;
+        QTest::newRow("64 KB of 16 MB read, then reset")
+            << u"reset"_s << QString()
+            << u"12031 : il server %h ha chiuso la connessione prima di ricevere l'intera richiesta, senza "
+               u"rispondere"_s;
     }
     void uploadWithoutAnswer() {
         QFETCH(QString, modo);
-        QFETCH(QString, guasto);
         QFETCH(QString, causa);
+        QFETCH(QString, dettaglio);
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
         exchange::frmInet f(b.stato, b.servizi, b.invio);
-        f.conversazione().setAttesaMassima(1000);
+        // Short where the wait is the fault; elsewhere a guard only, as the server ends the request.
+        const bool attesa =
+            modo == u"muto"_s || modo == u"goccia"_s || modo == u"grande"_s || modo == u"fermo"_s;
+        f.conversazione().setAttesaMassima(attesa ? 1000 : 120000);
         bool caricato = false; // the upload, not the version check, is under way
         b.dopoCreaFile = [&] { caricato = true; };
         if (modo == u"muto"_s) {
             b.server.setSilent(exchange::PercorsoInvio);
         } else if (modo == u"goccia"_s) {
             b.server.setTrickle(exchange::PercorsoInvio, 40);
-            f.conversazione().Inet().setDeadline(1500);
+            // For the upload alone: the version check before it is no part of the fault.
+            b.dopoCreaFile = [&] {
+                caricato = true;
+                f.conversazione().Inet().setDeadline(2500);
+            };
         } else if (modo == u"grande"_s) {
             b.server.setReply(exchange::PercorsoInvio, QByteArray(3 * 1024 * 1024, '#'));
             f.conversazione().Inet().setMaxReplyBytes(1024 * 1024);
-        } else if (modo == u"fermo"_s) {
-            b.server.setStalled(exchange::PercorsoInvio);
+        } else {
+            if (modo == u"chiude"_s)
+                b.server.setClosing(exchange::PercorsoInvio);
+            else if (modo == u"fermo"_s)
+                b.server.setStalled(exchange::PercorsoInvio);
+            else
+                b.server.setDropping(exchange::PercorsoInvio, modo == u"reset"_s);
             // Far more than the buffers of both ends hold.
             b.dopoCreaFile = [&] {
                 caricato = true;
@@ -130,16 +171,18 @@ private slots:
                     file.write(riga);
             };
         }
-        if (!guasto.isEmpty())
-            b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, "_s + guasto,
+        if (causa.isEmpty()) {
+            b.ui.expectBoxContaining(u"Si è verificato un errore in trasmissione, "_s + b.conHost(dettaglio) +
+                                         u" (servizio: "_s,
                                      u"Errore di trasmissione"_s, ui::Answer::Ok);
-        if (causa.isEmpty())
             b.ui.expectBox(u"Errore di connessione al server (server di destinazione: "_s + b.destinazione() +
                                u"). Riprovare in un secondo momento, oppure contattare il servizio di "
                                u"assistenza VRK riportando questo messaggio."_s,
                            u"Errore di connessione"_s, ui::Answer::Ok);
-        else
-            b.ui.expectBox(b.incerto(causa), u"Esito della trasmissione incerto"_s, ui::Answer::Ok);
+        } else {
+            b.ui.expectBox(b.incerto(causa, b.conHost(dettaglio)), u"Esito della trasmissione incerto"_s,
+                           ui::Answer::Ok);
+        }
         f.show();
         f.Cmd_Send_Click();
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
@@ -148,6 +191,31 @@ private slots:
         QVERIFY(!b.trasmessa());
         QVERIFY(QFile::exists(b.percorso(NomeFile)));
         QVERIFY(f.isVisible());
+        if (!causa.isEmpty()) {
+            const QString invito = invitoARiprovare(b.ui.shownTexts());
+            QVERIFY2(invito.isEmpty(), qPrintable(invito));
+        }
+    }
+
+    // The version check runs on the upload's window, and a retry there does no harm: its failure
+    // keeps the transfer's advice.
+    void versionCheckKeepsItsAdvice() {
+        Banco b;
+        QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
+        b.server.setTrickle(u"/servizi/versione.asp"_s, 40);
+        exchange::frmInet f(b.stato, b.servizi, b.invio);
+        f.conversazione().setAttesaMassima(1000);
+        f.conversazione().Inet().setDeadline(1500);
+        b.ui.expectBox(u"Si è verificato un errore in trasmissione, 12002 : Il server non ha completato la "
+                       u"risposta entro 2 secondi. Riprovare più tardi. (servizio: "_s +
+                           b.versione() + u')',
+                       u"Errore di trasmissione"_s, ui::Answer::Ok);
+        b.ui.expectBoxContaining(u"Errore di connessione al server (server: "_s, u"Errore di connessione"_s,
+                                 ui::Answer::Ok);
+        f.show();
+        f.Cmd_Send_Click();
+        QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
+        QVERIFY(b.fileScritto.isEmpty());
     }
 
     // The upload's verdict on what came back, without a network.

@@ -421,6 +421,55 @@ private slots:
         QCOMPARE(server.requests(), QStringList{QStringLiteral("POST /chiuso corpo=1")});
     }
 
+    // A server that closes without a reply had the whole request only when the body went out
+    // whole: one that went away part way through a body larger than the connection's buffers,
+    // with the TLS close or a reset, is not said to have received it.
+    void closedConnectionSaysWhetherTheRequestArrived_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("64 KB of 16 MB read, then closed")
+            << QStringLiteral("chiude") << 16 * 1024 * 1024 << false;
+        QTest::newRow("64 KB of 16 MB read, then reset")
+            << QStringLiteral("reset") << 16 * 1024 * 1024 << false;
+        QTest::newRow("16 MB read whole, then closed")
+            << QStringLiteral("intero") << 16 * 1024 * 1024 << true;
+        QTest::newRow("no body, closed") << QStringLiteral("intero") << 0 << false;
+    }
+    void closedConnectionSaysWhetherTheRequestArrived() {
+        QFETCH(QString, modo);
+        QFETCH(int, size);
+        QFETCH(bool, sent);
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        if (modo == QStringLiteral("intero"))
+            server.setClosing(QStringLiteral("/via"));
+        else
+            server.setDropping(QStringLiteral("/via"), modo == QStringLiteral("reset"));
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(120000); // a guard only: the server's close ends the request
+        const Outcome o = t.post(url(server, QStringLiteral("/via")), QByteArray(size, 'x'), "text/plain");
+        QCOMPARE(o.failure, Failure::NoReply);
+        QCOMPARE(o.code, net::codes::ConnectionReset);
+        QCOMPARE(o.bodySent, sent);
+        const QString arrived = QStringLiteral("il server 127.0.0.1:%1 ha chiuso la connessione dopo aver "
+                                               "ricevuto la richiesta, senza rispondere")
+                                    .arg(server.port());
+        const QString cut =
+            QStringLiteral("il server 127.0.0.1:%1 ha chiuso la connessione prima di ricevere "
+                           "l'intera richiesta, senza rispondere")
+                .arg(server.port());
+        QCOMPARE(o.info, modo == QStringLiteral("intero") ? arrived : cut);
+        QVERIFY(o.advice.isEmpty());
+        // Logged before the server went away. A body never goes out twice; an empty request the
+        // network layer may repeat on a new connection.
+        if (size > 0)
+            QCOMPARE(server.requests().size(), 1);
+        else
+            QVERIFY(!server.requests().isEmpty());
+    }
+
     // The credentials of the address go with the first request; a challenge is still answered once.
     void credentialsGoFirstAndAnswerAChallenge_data() {
         QTest::addColumn<bool>("challenge");

@@ -295,6 +295,10 @@ void StandInServer::setStalled(const QString& path) const {
     marker(m_data.path() + path + QStringLiteral(".stall"), {});
 }
 
+void StandInServer::setDropping(const QString& path, bool reset) const {
+    marker(m_data.path() + path + QStringLiteral(".drop"), reset ? "reset" : "close");
+}
+
 QStringList StandInServer::requests() const {
     QFile f(m_data.path() + QStringLiteral("/richieste.log"));
     if (!f.open(QIODevice::ReadOnly))

@@ -65,6 +65,9 @@ public:
     // Makes the server stop reading requests on that path after their header and never answer: a
     // body larger than the connection's buffers is left half sent.
     void setStalled(const QString& path) const;
+    // Makes the server read the first 64 KB of a request's body on that path and end the connection
+    // without replying: with the TLS close, or (reset) with a TCP reset.
+    void setDropping(const QString& path, bool reset) const;
     // The requests received so far: one "METHOD path body" line each.
     QStringList requests() const;
 

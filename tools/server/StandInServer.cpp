@@ -100,6 +100,26 @@ void StandInServer::onReadyRead(QSslSocket* socket) {
         return;
     }
     const qsizetype length = headers.value("content-length", "0").toLongLong();
+    if (QFile drop(QDir::cleanPath(QDir(m_options.dataDir).absolutePath() + QLatin1Char('/') +
+                                   QUrl::fromPercentEncoding(path)) +
+                   QStringLiteral(".drop"));
+        drop.open(QIODevice::ReadOnly)) {
+        // Goes away once the start of the body is in, before the rest of it has been read.
+        constexpr qsizetype Start = 64 * 1024;
+        if (it->buffer.size() < headerEnd + 4 + std::min(length, Start))
+            return;
+        log(requestLine.value(0), path, "(corpo letto in parte)");
+        it->buffer.clear();
+        disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+        if (drop.readAll().trimmed() == "reset") {
+            const linger l{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            socket->abort();
+        } else {
+            socket->disconnectFromHost();
+        }
+        return;
+    }
     if (it->buffer.size() < headerEnd + 4 + length)
         return;
     const QByteArray body = it->buffer.mid(headerEnd + 4, length);

@@ -16,8 +16,9 @@ class QSslSocket;
 //    length) announces that length, sends the file and closes, "<file>.close" takes the request and
 //    closes without replying, "<file>.nolength" (holding "close" or "reset") sends the file without
 //    a declared length and ends with the TLS close or with a reset, "<file>.challenge" asks once for
-//    credentials (401) and is removed, and "<file>.stall" stops reading the request after its header
-//    and never answers.
+//    credentials (401) and is removed, "<file>.stall" stops reading the request after its header
+//    and never answers, and "<file>.drop" (holding "close" or "reset") reads the first 64 KB of the
+//    request's body and ends the connection without replying, with the TLS close or with a reset.
 //  - The new-number service (its path is configurable) hands out the next number of the counter kept in
 //    data/nreg.contatore, unless a reply file for its path exists.
 //  - Every request is appended to data/richieste.log (method, path, body).

@@ -147,6 +147,7 @@ Outcome Transfer::post(const QUrl& url, const QByteArray& body, const QByteArray
         return busy;
     }
     m_cancelled = m_timedOut = m_sslFailed = m_deadlinePassed = m_tooLarge = m_bodySent = false;
+    m_hasBody = !body.isEmpty();
     m_challengeAnswered = false;
     m_certFault = CertFault::None;
     m_sslText.clear();
@@ -356,10 +357,11 @@ void Transfer::onFinished() {
     const bool stopped = m_cancelled || m_timedOut || m_deadlinePassed || m_tooLarge;
     const QNetworkReply::NetworkError error = reply->error();
     const QString host = m_host;
-    const auto say = [&o](Failure f, int code, const QString& info) {
+    const auto say = [&o](Failure f, int code, const QString& info, const QString& advice = {}) {
         o.failure = f;
         o.code = code;
         o.info = info;
+        o.advice = advice;
     };
     if (!stopped && status.isValid()) {
         o.httpStatus = status.toInt();
@@ -390,15 +392,15 @@ void Transfer::onFinished() {
             say(Failure::Cancelled, codes::Cancelled, QStringLiteral("Operazione annullata"));
         } else if (m_tooLarge) {
             say(Failure::TooLarge, codes::InvalidResponse,
-                QStringLiteral("La risposta del server supera il limite di %1 MB ed è stata scartata. "
-                               "Riprovare più tardi; se il problema persiste, contattare il servizio "
-                               "assistenza.")
-                    .arg((m_maxReplyBytes + 1024 * 1024 - 1) / (1024 * 1024)));
+                QStringLiteral("La risposta del server supera il limite di %1 MB ed è stata scartata.")
+                    .arg((m_maxReplyBytes + 1024 * 1024 - 1) / (1024 * 1024)),
+                QStringLiteral("Riprovare più tardi; se il problema persiste, contattare il servizio "
+                               "assistenza."));
         } else if (m_deadlinePassed) {
             say(Failure::TimedOut, codes::Timeout,
-                QStringLiteral("Il server non ha completato la risposta entro %1 secondi. Riprovare più "
-                               "tardi.")
-                    .arg((m_deadlineMs + 999) / 1000));
+                QStringLiteral("Il server non ha completato la risposta entro %1 secondi.")
+                    .arg((m_deadlineMs + 999) / 1000),
+                QStringLiteral("Riprovare più tardi."));
         } else if (m_timedOut) {
             say(Failure::TimedOut, codes::Timeout, QStringLiteral("Tempo di attesa della risposta scaduto"));
         } else if (m_sslFailed || error == QNetworkReply::SslHandshakeFailedError) {
@@ -479,9 +481,13 @@ void Transfer::onFinished() {
                 break;
             case QNetworkReply::RemoteHostClosedError:
             case QNetworkReply::ContentReSendError:
+                // Part of a body still unwritten cannot have reached the server.
                 say(Failure::NoReply, codes::ConnectionReset,
-                    QStringLiteral("il server %1 ha chiuso la connessione dopo aver ricevuto la richiesta, "
-                                   "senza rispondere")
+                    (m_hasBody && !m_bodySent
+                         ? QStringLiteral("il server %1 ha chiuso la connessione prima di ricevere l'intera "
+                                          "richiesta, senza rispondere")
+                         : QStringLiteral("il server %1 ha chiuso la connessione dopo aver ricevuto la "
+                                          "richiesta, senza rispondere"))
                         .arg(host));
                 break;
             default:

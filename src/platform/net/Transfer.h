@@ -42,7 +42,7 @@ enum class Failure {
     TooLarge, // the reply is longer than the limit
     Cancelled,
     Incomplete, // the reply stopped before its end: shorter than announced, or the connection broke
-    NoReply,    // the connection closed after the request and before any reply
+    NoReply,    // the connection closed before any reply (see Outcome::bodySent for how much went out)
     Redirect,   // a redirect the transfer does not follow (to plain http, or round in a loop)
     Other,
 };
@@ -106,8 +106,12 @@ enum class State : int {
 struct Outcome {
     State state = State::Error;
     Failure failure = Failure::Other;
-    int code = 0;   // one of net::codes when state is Error, 0 otherwise
-    QString info;   // description of the error, in Italian, for the user
+    int code = 0; // one of net::codes when state is Error, 0 otherwise
+    QString info; // what happened, in Italian, for the user
+    // What the user may do about it, for a request that does no harm when repeated; empty when the
+    // failure needs no advice of its own. A caller that must not have the request repeated blindly
+    // leaves it out.
+    QString advice;
     QString detail; // the network layer's own words, for the log only
     int httpStatus = 0;
     QByteArray httpReason;       // the status line's reason phrase
@@ -119,6 +123,8 @@ struct Outcome {
     QByteArray contentType;
 
     bool complete() const { return state == State::ReplyComplete; }
+    // What happened, then the advice.
+    QString infoAndAdvice() const { return advice.isEmpty() ? info : info + u' ' + advice; }
     bool success() const { return complete() && httpStatus >= 200 && httpStatus <= 299; }
     // The body as text: UTF-8 when the reply says so, otherwise Windows-1252 (the servers' code page).
     QString text() const;
@@ -188,6 +194,7 @@ private:
     bool m_deadlinePassed = false;
     bool m_tooLarge = false;
     bool m_bodySent = false;
+    bool m_hasBody = false;
     bool m_sslFailed = false;
     QString m_sslText;
     enum class CertFault { None, Authority, Name, Dates, Other };

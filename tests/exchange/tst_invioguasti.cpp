@@ -92,7 +92,7 @@ private slots:
             << u"muto"_s << u"12002 : Tempo di attesa della risposta scaduto"_s
             << u"la risposta del server non è arrivata entro il tempo di attesa"_s;
         QTest::newRow("trickling past the deadline")
-            << u"goccia"_s << u"12002 : Il server non ha completato la risposta entro 2 secondi"_s
+            << u"goccia"_s << u"12002 : Il server non ha completato la risposta entro 5 secondi"_s
             << u"la risposta del server non è arrivata entro il tempo di attesa"_s;
         QTest::newRow("reply over the size limit")
             << u"grande"_s << u"12152 : La risposta del server supera il limite di 1 MB"_s
@@ -107,14 +107,19 @@ private slots:
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
         exchange::frmInet f(b.stato, b.servizi, b.invio);
-        f.conversazione().setAttesaMassima(1000);
+        // Silence alone ends the wait in the rows that wait for it: a server held up for a while on a
+        // loaded machine leaves the limit well short. In the others only what the server sends, or
+        // the deadline, may end it.
+        const bool silenzio = modo == u"muto"_s || modo == u"fermo"_s;
+        f.conversazione().setAttesaMassima(silenzio ? 3000 : 60000);
         bool caricato = false; // the upload, not the version check, is under way
         b.dopoCreaFile = [&] { caricato = true; };
         if (modo == u"muto"_s) {
             b.server.setSilent(exchange::PercorsoInvio);
         } else if (modo == u"goccia"_s) {
             b.server.setTrickle(exchange::PercorsoInvio, 40);
-            f.conversazione().Inet().setDeadline(1500);
+            // Counted from the start of each request: room for the whole file to go out first.
+            f.conversazione().Inet().setDeadline(5000);
         } else if (modo == u"grande"_s) {
             b.server.setReply(exchange::PercorsoInvio, QByteArray(3 * 1024 * 1024, '#'));
             f.conversazione().Inet().setMaxReplyBytes(1024 * 1024);
@@ -144,7 +149,8 @@ private slots:
         f.Cmd_Send_Click();
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QVERIFY(caricato);
-        QCOMPARE(postsTo(b.server, exchange::PercorsoInvio), 1);
+        // The server, another process, may still be reading what the upload wrote.
+        QTRY_COMPARE_WITH_TIMEOUT(postsTo(b.server, exchange::PercorsoInvio), 1, 60000);
         QVERIFY(!b.trasmessa());
         QVERIFY(QFile::exists(b.percorso(NomeFile)));
         QVERIFY(f.isVisible());

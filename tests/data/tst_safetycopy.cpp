@@ -173,7 +173,11 @@ private slots:
         QVERIFY2(scrittore.avvia(), qPrintable(scrittore.errore()));
         QElapsedTimer tempo;
         tempo.start();
-        for (int i = 0; i < 4 || tempo.elapsed() < 1000; ++i) {
+        // Until the writer has committed during the copies too, however slowly a loaded machine
+        // lets it write: the bound only ends a writer that stopped.
+        for (int i = 0;
+             i < 4 || tempo.elapsed() < 1000 || (scrittore.transazioni() < 2 && tempo.elapsed() < 60000);
+             ++i) {
             {
                 const testsupport::ScrittoreContinuo::Turno turno(scrittore);
                 QVERIFY2(data::Crea_DB_Backup(p.stato, p.servizi, p.testDb.path()).ok,

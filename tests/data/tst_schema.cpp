@@ -806,7 +806,8 @@ private slots:
         before.close();
         QProcess mkdb;
         mkdb.start(binary + u"/tools/mkdb/mkdb"_s, {path});
-        QVERIFY(mkdb.waitForFinished());
+        // A bound only: the tool takes seconds on a loaded machine, a sanitizer build far more.
+        QVERIFY(mkdb.waitForFinished(120000));
         QCOMPARE(mkdb.exitCode(), 0);
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));

@@ -1,4 +1,5 @@
 #include "BancoInvio.h"
+#include "CorpoInviato.h"
 #include "DomandaDiProva.h"
 #include "ScriptedUi.h"
 #include "StandInServer.h"
@@ -507,18 +508,22 @@ private slots:
         bool fileScritto = false;
         b.dopoCreaFile = [&] { fileScritto = true; };
         bool inviaDisabilitato = false;
-        connect(&f.conversazione(), &exchange::Conversazione::statoCambiato, &f, [&](int s) {
-            if (s != int(net::State::RequestSent) || !fileScritto)
+        bool sorvegliato = false;
+        connect(&f.conversazione(), &exchange::Conversazione::statoCambiato, &f, [&](int) {
+            if (!fileScritto || sorvegliato)
                 return;
-            QTimer::singleShot(200, &f, [&] {
+            // From the upload's first state, before any of the file goes out: the user stops the wait
+            // once all of it has, however long a loaded machine takes.
+            sorvegliato = testsupport::dopoIlCorpoInviato(f.conversazione().Inet(), [&] {
                 inviaDisabilitato = !f.findChild<QPushButton*>(u"Cmd_Send"_s)->isEnabled();
                 f.findChild<QAbstractButton*>(u"Cmd_Esci"_s)->click();
             });
         });
-        // The server had the whole file when the user stopped the wait: it may have taken it.
+        // The whole file had gone out when the user stopped the wait: the server may have taken it.
         b.ui.expectBox(b.incerto(u"l'invio è stato annullato prima che arrivasse la risposta del server"_s),
                        u"Esito della trasmissione incerto"_s, ui::Answer::Ok);
         f.Cmd_Send_Click();
+        QVERIFY(sorvegliato);
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QVERIFY(inviaDisabilitato);
         QVERIFY(!f.isVisible());

@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("silent past the wait")
             << u"muto"_s << tempo << u"12002 : Tempo di attesa della risposta scaduto"_s;
         QTest::newRow("trickling past the deadline")
-            << u"goccia"_s << tempo << u"12002 : Il server non ha completato la risposta entro 3 secondi."_s;
+            << u"goccia"_s << tempo << u"12002 : Il server non ha completato la risposta entro 5 secondi."_s;
         QTest::newRow("reply over the size limit")
             << u"grande"_s
             << u"la risposta del server ha superato il limite di dimensione ed è stata scartata"_s
@@ -136,20 +136,22 @@ private slots:
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
         exchange::frmInet f(b.stato, b.servizi, b.invio);
-        // Short where the wait is the fault; elsewhere a guard only, as the server ends the request.
-        const bool attesa =
-            modo == u"muto"_s || modo == u"goccia"_s || modo == u"grande"_s || modo == u"fermo"_s;
-        f.conversazione().setAttesaMassima(attesa ? 1000 : 120000);
+        // Silence alone ends the wait in the rows that wait for it: a server held up for a while on a
+        // loaded machine leaves the limit well short. In the others only what the server sends, or
+        // the deadline, may end it.
+        const bool silenzio = modo == u"muto"_s || modo == u"fermo"_s;
+        f.conversazione().setAttesaMassima(silenzio ? 3000 : 60000);
         bool caricato = false; // the upload, not the version check, is under way
         b.dopoCreaFile = [&] { caricato = true; };
         if (modo == u"muto"_s) {
             b.server.setSilent(exchange::PercorsoInvio);
         } else if (modo == u"goccia"_s) {
             b.server.setTrickle(exchange::PercorsoInvio, 40);
-            // For the upload alone: the version check before it is no part of the fault.
+            // For the upload alone, the version check before it being no part of the fault; room for
+            // the whole file to go out first.
             b.dopoCreaFile = [&] {
                 caricato = true;
-                f.conversazione().Inet().setDeadline(2500);
+                f.conversazione().Inet().setDeadline(5000);
             };
         } else if (modo == u"grande"_s) {
             b.server.setReply(exchange::PercorsoInvio, QByteArray(3 * 1024 * 1024, '#'));
@@ -187,7 +189,8 @@ private slots:
         f.Cmd_Send_Click();
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QVERIFY(caricato);
-        QCOMPARE(postsTo(b.server, exchange::PercorsoInvio), 1);
+        // The server, another process, may still be reading what the upload wrote.
+        QTRY_COMPARE_WITH_TIMEOUT(postsTo(b.server, exchange::PercorsoInvio), 1, 60000);
         QVERIFY(!b.trasmessa());
         QVERIFY(QFile::exists(b.percorso(NomeFile)));
         QVERIFY(f.isVisible());

@@ -202,13 +202,18 @@ private slots:
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
         p.server.setTrickle(u"/servizi/aggiornadb.asp"_s, 40);
         exchange::frmInstOper f(p.stato, p.servizi);
-        f.conversazione().setAttesaMassima(500);
-        f.conversazione().Inet().setDeadline(come == u"scadenza" ? 1500 : 30000);
+        // Fifty of the server's steps: a server held up for a while on a loaded machine does not
+        // fire the limit, and the stop comes after it.
+        f.conversazione().setAttesaMassima(2000);
+        f.conversazione().Inet().setDeadline(come == u"scadenza" ? 1500 : 60000);
+        QElapsedTimer tempo;
+        qint64 fermato = -1; // when the user stops the wait
         bool annullaAttivo = false;
         connect(&f.conversazione(), &exchange::Conversazione::statoCambiato, &f, [&](int s) {
             if (s != int(net::State::ReceivingResponse) || come == u"scadenza")
                 return;
-            QTimer::singleShot(800, &f, [&] {
+            QTimer::singleShot(2500, &f, [&] {
+                fermato = tempo.elapsed();
                 auto* annulla = f.findChild<QAbstractButton*>(u"cmdAnnulla"_s);
                 annullaAttivo = annulla->isEnabled();
                 if (come == u"esc")
@@ -225,10 +230,15 @@ private slots:
             p.ui.expectBoxContaining(u"Il server non ha completato la risposta entro 2 secondi"_s,
                                      u"Errore di trasmissione"_s, ui::Answer::Ok);
         }
-        QElapsedTimer tempo;
         tempo.start();
         const int esito = p.ui.showModal(&f);
-        QVERIFY2(tempo.elapsed() < 10000, qPrintable(QString::number(tempo.elapsed())));
+        if (come == u"scadenza") {
+            QVERIFY2(tempo.elapsed() < 10000, qPrintable(QString::number(tempo.elapsed())));
+        } else { // at once, however long the server took to start its reply
+            QVERIFY(fermato >= 0);
+            QVERIFY2(tempo.elapsed() - fermato < 3000,
+                     qPrintable(QStringLiteral("%1 %2").arg(tempo.elapsed()).arg(fermato)));
+        }
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
         QVERIFY(!f.conversazione().inCorso());
         if (come == u"scadenza") {

@@ -36,7 +36,11 @@ int readFromAnotherProcess(const QString& path, QString* errorText) {
         return -1;
     QProcess p;
     p.start(sqlite, {u"-cmd"_s, u".timeout 200"_s, path, u"SELECT count(*) FROM T;"_s});
-    p.waitForFinished(20000);
+    // A bound only, far beyond what a loaded machine needs; one that never ends is no answer.
+    if (!p.waitForFinished(120000)) {
+        *errorText = u"sqlite3 did not end"_s;
+        return -1;
+    }
     *errorText = QString::fromLocal8Bit(p.readAllStandardError());
     return p.exitCode();
 }

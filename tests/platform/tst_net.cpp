@@ -11,6 +11,13 @@ using net::Failure;
 using net::Outcome;
 using net::Transfer;
 
+// The stand-in server is another process, which a loaded machine may keep from running for seconds:
+// what it did is waited for, up to this, and a limit meant only to end a hung test is this long.
+constexpr int ServerMs = 60000;
+// An inactivity limit that silence alone fires: a server held up for a while on a loaded machine,
+// in the handshake say, leaves it well short.
+constexpr int SilenceMs = 3000;
+
 class TestNet : public QObject {
     Q_OBJECT
 private:
@@ -143,12 +150,12 @@ private slots:
         server.setSilent(QStringLiteral("/muto"));
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(700);
+        t.setTimeout(SilenceMs);
         const Outcome o = t.post(url(server, QStringLiteral("/muto")), "a=1", "text/plain");
         QVERIFY(!o.complete());
         QCOMPARE(o.failure, Failure::TimedOut);
         QCOMPARE(o.code, net::codes::Timeout);
-        QCOMPARE(server.requests().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, ServerMs);
     }
 
     void silentPeerWithoutHandshakeTimesOut() {
@@ -203,11 +210,14 @@ private slots:
             server.setSilent(QStringLiteral("/muto"));
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(1000);
+        // A server reading a large body on a loaded machine may pause for seconds between reads (a
+        // sanitizer build the longest): that is no silence either.
+        t.setTimeout(sent && size > 1024 * 1024 ? 10000 : SilenceMs);
         const Outcome o = t.post(url(server, QStringLiteral("/muto")), QByteArray(size, 'x'), "text/plain");
         QCOMPARE(o.failure, Failure::TimedOut);
         QCOMPARE(o.bodySent, sent);
-        QCOMPARE(server.requests().size(), 1); // the request reached the server either way
+        // The request reached the server either way; it may still be reading what was written.
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, ServerMs);
     }
 
     // Every byte re-arms the inactivity limit: a server that trickles is stopped by the overall
@@ -224,22 +234,29 @@ private slots:
         server.setTrickle(QStringLiteral("/goccia"), 40);
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(500);
-        t.setDeadline(cancel ? 20000 : 1500);
-        qint64 received = 0;
+        // A limit of fifty of the server's steps, which a server held up for a while on a loaded
+        // machine does not fire; the cancel comes after it.
+        t.setTimeout(2000);
+        t.setDeadline(cancel ? ServerMs : 4000);
+        QElapsedTimer clock;
+        qint64 stop = cancel ? -1 : t.deadline(); // when the wait is told to end
         connect(&t, &Transfer::stateChanged, this, [&](net::State s) {
             if (s == net::State::ReceivingResponse && cancel)
-                QTimer::singleShot(800, &t, [&] { t.cancel(); });
+                QTimer::singleShot(2500, &t, [&] {
+                    stop = clock.elapsed();
+                    t.cancel();
+                });
         });
-        QElapsedTimer clock;
         clock.start();
         const Outcome o = t.post(url(server, QStringLiteral("/goccia")), "a=1", "text/plain");
-        received = clock.elapsed();
+        const qint64 received = clock.elapsed();
         QCOMPARE(o.failure, cancel ? Failure::Cancelled : Failure::TimedOut);
-        QVERIFY2(received < 5000, qPrintable(QString::number(received)));
-        QVERIFY(received > 700); // the bytes kept the inactivity limit from firing
+        QVERIFY(stop >= 0);
+        // At once, however long the server took to start its reply.
+        QVERIFY2(received - stop < 3000, qPrintable(QStringLiteral("%1 %2").arg(received).arg(stop)));
+        QVERIFY(received > t.timeout()); // the bytes kept the inactivity limit from firing
         if (!cancel)
-            QVERIFY2(o.info.contains(QStringLiteral("entro 2 secondi")), qPrintable(o.info));
+            QVERIFY2(o.info.contains(QStringLiteral("entro 4 secondi")), qPrintable(o.info));
         QVERIFY(!t.stillExecuting());
     }
 
@@ -275,7 +292,7 @@ private slots:
         server.setReply(QStringLiteral("/altrove"), "dati da non accettare");
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(5000);
+        t.setTimeout(ServerMs);
         const Outcome o = t.post(url(server, QStringLiteral("/giro")), "a=1", "text/plain");
         QVERIFY(!o.body.contains("dati da non accettare"));
         QVERIFY2(!o.complete() || o.httpStatus == 302, qPrintable(QString::number(o.httpStatus)));
@@ -292,7 +309,7 @@ private slots:
         server.setCut(QStringLiteral("/pacchetto"), part, 100000);
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(5000);
+        t.setTimeout(ServerMs);
         const Outcome o = t.post(url(server, QStringLiteral("/pacchetto")), "a=1", "text/plain");
         QVERIFY(!o.complete());
         QCOMPARE(o.state, net::State::Error);
@@ -323,7 +340,7 @@ private slots:
             server.setUnframed(QStringLiteral("/r"), body, modo == QStringLiteral("reset"));
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(5000);
+        t.setTimeout(ServerMs);
         const Outcome o = t.post(url(server, QStringLiteral("/r")), "a=1", "text/plain");
         QCOMPARE(o.body, body);
         QCOMPARE(o.lengthDeclared, dichiarata);
@@ -413,7 +430,7 @@ private slots:
         server.setClosing(QStringLiteral("/chiuso"));
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(5000);
+        t.setTimeout(ServerMs);
         const Outcome o = t.post(url(server, QStringLiteral("/chiuso")), "corpo=1", "text/plain");
         QVERIFY(!o.complete());
         QCOMPARE(o.failure, Failure::NoReply);
@@ -487,7 +504,7 @@ private slots:
             server.setChallenge(QStringLiteral("/s"));
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(5000);
+        t.setTimeout(ServerMs);
         const QUrl u(QStringLiteral("https://utente:segreto@127.0.0.1:%1/s").arg(server.port()));
         for (int round = 0; round < 2; ++round) { // the second request finds nothing remembered
             const Outcome o = t.post(u, "a=1", "text/plain");
@@ -524,7 +541,7 @@ private slots:
         server.setReply(QStringLiteral("/s"), "ok");
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(5000);
+        t.setTimeout(ServerMs);
         const Outcome o = t.post(url(server, QStringLiteral("/s")), "a=1", "text/plain");
         QVERIFY(!o.complete());
         QCOMPARE(int(o.failure), failure);

@@ -122,6 +122,10 @@ Pki& pki() {
     return instance;
 }
 
+// A loaded machine may take seconds to start the server (a sanitizer build the longest): a bound
+// only, far beyond what it needs.
+constexpr int StartMs = 60000;
+
 QString serverExecutable() {
     QString bin = qEnvironmentVariable("QD_BINARY_DIR");
     if (bin.isEmpty())
@@ -157,13 +161,13 @@ bool StandInServer::start(const QString& credentials, Certificate certificate) {
         args << QStringLiteral("--credenziali") << credentials;
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start(serverExecutable(), args);
-    if (!m_process->waitForStarted(10000)) {
+    if (!m_process->waitForStarted(StartMs)) {
         m_error = QStringLiteral("stand-in server not started: ") + m_process->errorString();
         return false;
     }
     QByteArray line;
     while (!line.contains('\n')) {
-        if (!m_process->waitForReadyRead(10000)) {
+        if (!m_process->waitForReadyRead(StartMs)) {
             m_error = QStringLiteral("stand-in server gave no port: ") +
                       QString::fromLocal8Bit(m_process->readAllStandardError());
             return false;

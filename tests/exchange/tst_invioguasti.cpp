@@ -207,7 +207,9 @@ private slots:
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
         b.server.setTrickle(u"/servizi/versione.asp"_s, 40);
         exchange::frmInet f(b.stato, b.servizi, b.invio);
-        f.conversazione().setAttesaMassima(1000);
+        // The deadline ends it: a server held up for a while on a loaded machine leaves the
+        // inactivity limit, longer than the deadline, unreached.
+        f.conversazione().setAttesaMassima(3000);
         f.conversazione().Inet().setDeadline(1500);
         b.ui.expectBox(u"Si è verificato un errore in trasmissione, 12002 : Il server non ha completato la "
                        u"risposta entro 2 secondi. Riprovare più tardi. (servizio: "_s +

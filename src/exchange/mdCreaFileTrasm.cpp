@@ -150,12 +150,10 @@ mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const std::function<QString()>&
         const Campo& c = campi.at(i);
         const qsizetype pos = files::firstNonCp1252(c.testo);
         if (pos >= 0) {
-            const char32_t cp = QStringView(c.testo).mid(pos).toUcs4().value(0);
             return Esito::rifiutato(u"Il file di trasmissione non può essere creato: nel "_s + record() +
-                                    u" il campo "_s + c.nome + u" contiene il carattere \""_s +
-                                    QString::fromUcs4(&cp, 1) + u"\" (U+"_s +
-                                    QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0') +
-                                    u"), che il file non può contenere (codifica Windows-1252).\r\n"_s
+                                    u" il campo "_s + c.nome + u" contiene il carattere "_s +
+                                    files::nomeCarattere(c.testo, pos) +
+                                    u", che il file non può contenere (codifica Windows-1252).\r\n"_s
                                     u"Sostituirlo nel dato e ripetere l'operazione."_s);
         }
         if (i > 0)

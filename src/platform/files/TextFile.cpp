@@ -62,6 +62,12 @@ qsizetype firstNonCp1252(QStringView text) {
     return -1;
 }
 
+QString nomeCarattere(QStringView text, qsizetype pos) {
+    const char32_t cp = text.mid(pos).toUcs4().value(0);
+    return u'"' + QString::fromUcs4(&cp, 1) + QStringLiteral("\" (U+") +
+           QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0') + u')';
+}
+
 QString fromCp1252(const char* data, qsizetype size) {
     QString out(size, Qt::Uninitialized);
     QChar* dst = out.data();

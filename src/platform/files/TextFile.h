@@ -19,6 +19,9 @@ QByteArray toCp1252(QStringView text);
 // Where the first character that Windows-1252 cannot hold stands in `text` (-1: none); a
 // surrogate pair counts as one character at the position of its first half.
 qsizetype firstNonCp1252(QStringView text);
+// The character at `pos` for a message: itself in quotes and its code, `"Ł" (U+0141)`; a
+// surrogate pair is one character.
+QString nomeCarattere(QStringView text, qsizetype pos);
 QString fromCp1252(const QByteArray& bytes);
 QString fromCp1252(const char* data, qsizetype size);
 

@@ -376,6 +376,8 @@ QWidget* Main::costruisciGriglia() {
         l->setFixedWidth(170);
         l->setCursor(cursoreComando());
         l->installEventFilter(this);
+        // The picture has no caption of its own: the label beside it names it.
+        l->setBuddy(b);
 
         if (c[i].finestra && !(m_finestre.*(c[i].finestra)))
             b->setEnabled(false);

@@ -207,6 +207,9 @@ void Corsi::AbilitaCampi(bool abilita) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{t1.txtNumAll[2], t1.txtNumAll[3], t2.txtDurataOre[1], t2.FraPrec})
         w->setEnabled(false);
+    // The expense lines are computed, never edited by hand: their edit command, which does nothing,
+    // stays disabled whatever the state.
+    m_tab3->CmdModSpesa->setEnabled(false);
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_tab3->grdSpese, m_tab4->GrdPartnerEstero, m_tab5->GrdSoggetti})
         w->setEnabled(true);
@@ -215,9 +218,9 @@ void Corsi::AbilitaCampi(bool abilita) {
 void Corsi::bloccaScheda() {
     SchedaPartecipanti& t1 = *m_tab1;
     SchedaDurata& t2 = *m_tab2;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m_tab0->txtDenSottotitolo, m_tab4->txtEstremiAccordo, t1.chkGISI, t1.chkGINO, t2.chkSLSI,
-             t2.chkSLNO, t1.txtNumAll[2], t2.txtDurataOre[1], t2.FraPrec, m_tab3->CmdModSpesa})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_tab0->txtDenSottotitolo, m_tab4->txtEstremiAccordo,
+                                                      t1.chkGISI, t1.chkGINO, t2.chkSLSI, t2.chkSLNO,
+                                                      t1.txtNumAll[2], t2.txtDurataOre[1], t2.FraPrec})
         w->setEnabled(false);
     for (QCheckBox* c : m_tab4->chkPOC)
         c->setEnabled(false);
@@ -233,7 +236,6 @@ void Corsi::SolaLettura() {
     m_cmdAiuto->setEnabled(true);
     m_cmdEsci->setEnabled(true);
     m_cmdStampa->setEnabled(!m_stato.SchedaVuota);
-    m_tab3->CmdModSpesa->setEnabled(false);
 }
 
 void Corsi::PulsantiDisabilitati() {

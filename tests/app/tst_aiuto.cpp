@@ -18,6 +18,7 @@
 #include "applicant/frmSoggettiPromotori.h"
 #include "courses/Corsi.h"
 #include "courses/ElencoCorsi.h"
+#include "courses/FrmPartnerEstero.h"
 #include "courses/Testo.h"
 #include "exchange/FrmScaricoAziende.h"
 #include "exchange/FrmnReg.h"
@@ -36,6 +37,7 @@
 #include "printing/FinestreStampa.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -122,12 +124,23 @@ bool raggiungibile(const QWidget* w, const QWidget* finestra) {
     return w == finestra;
 }
 
+// The corner button of a grid and Qt's own parts of a control belong to that control: no page
+// names them.
+bool parteDiUnControllo(const QWidget* w) {
+    if (w->objectName().startsWith(u"qt_"_s))
+        return true;
+    for (const QWidget* su = w->parentWidget(); su; su = su->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(su))
+            return true;
+    return false;
+}
+
 QString descrizione(const QObject* o) {
     return QString::fromLatin1(o->metaObject()->className()) + u' ' + o->objectName();
 }
 
-// A button of a window and the names that name it on a page: its caption, its tool tip and, for
-// a choice, the title of the frame that holds it.
+// A button of a window and the names that name it on a page: its caption, its tool tip, the label
+// that names it (its buddy) and, for a choice, the title of the frame that holds it.
 struct Pulsante {
     QString dove;
     QStringList nomi;
@@ -135,37 +148,58 @@ struct Pulsante {
 
 // What the windows of one help context show.
 struct Raccolta {
-    QSet<QString> didascalie; // every caption a user reads on them
+    QSet<QString> didascalie;                  // every caption a user reads on them
+    QHash<QString, QSet<QString>> perFinestra; // the same, by the window's object name
     QList<Pulsante> pulsanti;
+    QStringList senzaNome; // the buttons nothing names: no caption, no tip, no label paired
     QStringList finestre;  // the windows seen
-    QStringList nonAperte; // the entries of the table that showed no window
+    QStringList nonAperte; // the entries of the table that showed no window, the parts not brought forward
 
-    void aggiungi(const QString& testo) {
+    void aggiungi(const QString& finestra, const QString& testo) {
         const QString n = normalizzata(testo);
         if (n.isEmpty())
             return;
-        didascalie.insert(n);
-        // "Caption: value" is named by its caption.
-        if (const qsizetype i = n.indexOf(u": "_s); i > 0)
-            didascalie.insert(n.left(i));
+        QSet<QString>& sua = perFinestra[finestra];
+        for (QSet<QString>* s : {&didascalie, &sua}) {
+            s->insert(n);
+            // "Caption: value" is named by its caption.
+            if (const qsizetype i = n.indexOf(u": "_s); i > 0)
+                s->insert(n.left(i));
+        }
     }
 
     // The captions of a window: its title, the texts and tool tips of its controls, the labels,
-    // the frames' titles, the tabs and the choices of its lists; and its buttons.
+    // the frames' titles, the tabs and the choices of its lists; and its buttons. Then again after
+    // each part the user brings forward.
     void raccogli(QWidget* finestra) {
         finestre << finestra->objectName() + u" \""_s + normalizzata(finestra->windowTitle()) + u'"';
-        aggiungi(finestra->windowTitle());
+        guarda(finestra);
+        portaAvanti(finestra);
+    }
+
+    void guarda(QWidget* finestra) {
+        const QString nome = finestra->objectName();
+        aggiungi(nome, finestra->windowTitle());
         const QList<QWidget*> figli = finestra->findChildren<QWidget*>();
+        QHash<const QWidget*, QLabel*> etichette; // a button and the label paired with it
+        for (QWidget* w : figli)
+            if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && raggiungibile(l, finestra))
+                etichette.insert(l->buddy(), l);
         for (QWidget* w : figli) {
             if (!raggiungibile(w, finestra))
                 continue;
-            aggiungi(w->toolTip());
+            aggiungi(nome, w->toolTip());
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-                aggiungi(b->text());
-                Pulsante p{finestra->objectName() + u": "_s + descrizione(b), {}};
+                if (parteDiUnControllo(b))
+                    continue;
+                aggiungi(nome, b->text());
+                Pulsante p{nome + u": "_s + descrizione(b), {}};
                 for (const QString& t : {b->text(), b->toolTip()})
                     if (!normalizzata(t).isEmpty())
                         p.nomi << normalizzata(t);
+                // A picture with no caption and no tip is named by the label the user reads beside it.
+                if (const QLabel* l = etichette.value(b); l && !normalizzata(l->text()).isEmpty())
+                    p.nomi << normalizzata(l->text());
                 p.nomi.removeDuplicates();
                 if (b->isCheckable())
                     for (QWidget* su = b->parentWidget(); su && su != finestra; su = su->parentWidget())
@@ -173,23 +207,49 @@ struct Raccolta {
                             p.nomi << normalizzata(g->title());
                             break;
                         }
-                // A picture with no caption and no tip is named by the label beside it.
-                if (!p.nomi.isEmpty())
+                if (p.nomi.isEmpty())
+                    senzaNome << p.dove;
+                else
                     pulsanti << p;
             } else if (auto* l = qobject_cast<QLabel*>(w)) {
-                aggiungi(l->text());
+                aggiungi(nome, l->text());
             } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-                aggiungi(g->title());
+                aggiungi(nome, g->title());
             } else if (auto* c = qobject_cast<QComboBox*>(w)) {
                 for (int i = 0; i < c->count(); ++i)
-                    aggiungi(c->itemText(i));
+                    aggiungi(nome, c->itemText(i));
             } else if (auto* t = qobject_cast<QTabBar*>(w)) {
                 for (int i = 0; i < t->count(); ++i)
                     if (t->isTabVisible(i)) {
-                        aggiungi(t->tabText(i));
-                        aggiungi(t->tabToolTip(i));
+                        aggiungi(nome, t->tabText(i));
+                        aggiungi(nome, t->tabToolTip(i));
                     }
             }
+        }
+    }
+
+    // What the user brings forward on a window, looked at once shown: on the area plan, the list of
+    // each area, shown by its button, whose caption then changes. Choosing the other area asks
+    // whether to drop the first one's entries: the boldest user answers yes.
+    void portaAvanti(QWidget* finestra) {
+        if (finestra->objectName() != u"frmPianoArea")
+            return;
+        const std::tuple<QString, QString, QString> elenchi[] = {
+            {u"optTerritoriale"_s, u"cmdComu"_s, u"frmTerr"_s},
+            {u"optSettoriale"_s, u"cmdsett"_s, u"frmSett"_s}};
+        for (const auto& [opzione, pulsante, cornice] : elenchi) {
+            auto* o = finestra->findChild<QAbstractButton*>(opzione);
+            auto* b = finestra->findChild<QAbstractButton*>(pulsante);
+            auto* c = finestra->findChild<QWidget*>(cornice);
+            if (o && !o->isChecked())
+                o->click();
+            if (b && b->isVisible())
+                b->click();
+            if (!o || !b || !c || !c->isVisible()) {
+                nonAperte << finestra->objectName() + u": "_s + cornice;
+                continue;
+            }
+            guarda(finestra);
         }
     }
 };
@@ -304,8 +364,28 @@ const QList<FinestraGuida>& finestreGuida() {
     return t;
 }
 
-// Opens the windows of one help context, one after the other on one test database.
-Raccolta raccoltaDi(int contesto) {
+// The windows a page names besides its own, by their object names, opened as the program opens
+// them: the page marks a control of one of them with data-finestra="Main" and the like.
+const QMap<QString, std::function<void(AmbienteBloccato&, Raccolta&)>>& altreFinestre() {
+    static const QMap<QString, std::function<void(AmbienteBloccato&, Raccolta&)>> t{
+        {u"Main"_s, &propria<app::Main>},
+        {u"frmAziendeInteressate"_s, &modale<applicant::frmAziendeInteressate>},
+        {u"SediOperative"_s, &modale<applicant::SediOperative>},
+        {u"FrmPartnerEstero"_s, &modale<courses::FrmPartnerEstero>},
+        {u"ViewStam"_s,
+         [](AmbienteBloccato& a, Raccolta& r) {
+             // Shown, it would start to print: built, it has all its captions.
+             printing::ViewStam w(a.stato, a.servizi, nullptr);
+             r.raccogli(&w);
+         }},
+    };
+    return t;
+}
+
+// Opens windows one after the other on one test database: each window they show gives its
+// captions.
+Raccolta
+raccoltaDa(const QList<std::pair<QString, std::function<void(AmbienteBloccato&, Raccolta&)>>>& aperture) {
     Raccolta r;
     AmbienteBloccato a(false, false);
     if (!a.ok)
@@ -316,25 +396,169 @@ Raccolta raccoltaDi(int contesto) {
         r.raccogli(d);
         return int(QDialog::Rejected);
     });
-    for (const FinestraGuida& f : finestreGuida()) {
-        if (f.contesto != contesto)
-            continue;
+    for (const auto& [nome, apri] : aperture) {
         const qsizetype prima = r.finestre.size();
-        f.apri(a, r);
+        apri(a, r);
         if (r.finestre.size() == prima)
-            r.nonAperte << QString::fromLatin1(f.nome);
+            r.nonAperte << nome;
     }
     return r;
 }
 
-// The names a page marks as those of its windows' controls: <b class="ctl">…</b>.
-QStringList nomiMarcati(const QString& html) {
-    static const QRegularExpression marca(u"<b class=\"ctl\">(.*?)</b>"_s,
-                                          QRegularExpression::DotMatchesEverythingOption);
-    QStringList nomi;
-    for (auto m = marca.globalMatch(html); m.hasNext();)
-        nomi << normalizzata(QTextDocumentFragment::fromHtml(m.next().captured(1)).toPlainText());
+// One of the other windows, opened once for all the pages that name it.
+const Raccolta& raccoltaDellaFinestra(const QString& nome) {
+    static QMap<QString, Raccolta> viste;
+    if (!viste.contains(nome))
+        viste.insert(nome, raccoltaDa({{nome, altreFinestre().value(nome)}}));
+    return viste[nome];
+}
+
+// The windows of one help context.
+Raccolta raccoltaDi(int contesto) {
+    QList<std::pair<QString, std::function<void(AmbienteBloccato&, Raccolta&)>>> aperture;
+    for (const FinestraGuida& f : finestreGuida())
+        if (f.contesto == contesto)
+            aperture.append({QString::fromLatin1(f.nome), f.apri});
+    return raccoltaDa(aperture);
+}
+
+// A name a page marks as a control: <b class="ctl">…</b> on the page's own windows,
+// <b class="ctl" data-finestra="Main">…</b> on another window, named by its object name.
+struct Marca {
+    QString nome;
+    QString finestra; // empty: one of the page's windows
+};
+
+const QRegularExpression& espressioneMarca() {
+    static const QRegularExpression marca(
+        u"<b\\s+class=\"ctl\"(?:\\s+data-finestra=\"([^\"]*)\")?\\s*>(.*?)</b>"_s,
+        QRegularExpression::DotMatchesEverythingOption);
+    return marca;
+}
+
+QList<Marca> nomiMarcati(const QString& html, QStringList& errori) {
+    QList<Marca> nomi;
+    for (auto m = espressioneMarca().globalMatch(html); m.hasNext();) {
+        const auto trovata = m.next();
+        nomi.append({normalizzata(QTextDocumentFragment::fromHtml(trovata.captured(2)).toPlainText()),
+                     trovata.captured(1)});
+    }
+    // A mark written another way would escape the check.
+    static const QRegularExpression classe(u"class\\s*=\\s*\"ctl\""_s);
+    if (const qsizetype tutte = html.count(classe); tutte != nomi.size())
+        errori << u"%1 marche scritte in un'altra forma"_s.arg(tutte - nomi.size());
     return nomi;
+}
+
+// A marked name inside quotes stands as this sign.
+const QString SegnoMarca = u"\uE000"_s;
+
+// The texts a page puts in quotes ("…", “…”, «…»), the marked names inside them made SegnoMarca.
+QStringList citazioni(const QString& html, QStringList& errori) {
+    QString h = html;
+    h.replace(espressioneMarca(), SegnoMarca);
+    QString testo = QTextDocumentFragment::fromHtml(h).toPlainText();
+    static const QRegularExpression citazione(
+        u"\"([^\"]*)\"|\u201C([^\u201D]*)\u201D|\u00AB([^\u00BB]*)\u00BB"_s);
+    QStringList trovate;
+    for (auto m = citazione.globalMatch(testo); m.hasNext();) {
+        const auto c = m.next();
+        trovate << normalizzata(c.captured(1) + c.captured(2) + c.captured(3));
+    }
+    testo.remove(citazione);
+    static const QRegularExpression virgolette(u"[\"\u201C\u201D\u00AB\u00BB]"_s);
+    if (testo.contains(virgolette))
+        errori << u"virgolette spaiate"_s;
+    return trovate;
+}
+
+// The texts a page may put in quotes without marking them, being no control's name: each is a
+// text of the program (a message, a character it refuses) and no caption of the windows the page
+// describes or names.
+const QMap<int, QStringList>& citazioniNonComandi() {
+    static const QMap<int, QStringList> t{
+        {6000, {u"Corso inserito"_s}},
+        {17000, {u"#"_s}},
+    };
+    return t;
+}
+
+// The string literals of the program's sources, adjacent ones joined, escapes as written.
+const QStringList& testiDelProgramma() {
+    static const QStringList testi = [] {
+        QStringList out;
+        QDirIterator it(sorgenti().filePath(u"src"_s), {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString s = QString::fromUtf8(f.readAll());
+            enum class Dove { Codice, Testo, Carattere, Commento, Blocco } dove = Dove::Codice;
+            QString corrente;
+            bool aperto = false; // a literal closed, which the next one may continue
+            for (qsizetype i = 0; i < s.size(); ++i) {
+                const QChar c = s[i];
+                const QChar dopo = i + 1 < s.size() ? s[i + 1] : QChar();
+                switch (dove) {
+                case Dove::Codice:
+                    if (c == u'"') {
+                        dove = Dove::Testo;
+                    } else if (c.isSpace() || (c == u'u' && dopo == u'"')) {
+                    } else {
+                        if (aperto)
+                            out << corrente;
+                        aperto = false;
+                        corrente.clear();
+                        if (c == u'\'')
+                            dove = Dove::Carattere;
+                        else if (c == u'/' && dopo == u'/')
+                            dove = Dove::Commento;
+                        else if (c == u'/' && dopo == u'*')
+                            dove = Dove::Blocco;
+                    }
+                    break;
+                case Dove::Testo:
+                    if (c == u'\\') {
+                        corrente += dopo == u'"' || dopo == u'\\' ? dopo : c;
+                        if (dopo == u'"' || dopo == u'\\')
+                            ++i;
+                    } else if (c == u'"') {
+                        dove = Dove::Codice;
+                        aperto = true;
+                    } else {
+                        corrente += c;
+                    }
+                    break;
+                case Dove::Carattere:
+                    if (c == u'\\')
+                        ++i;
+                    else if (c == u'\'')
+                        dove = Dove::Codice;
+                    break;
+                case Dove::Commento:
+                    if (c == u'\n')
+                        dove = Dove::Codice;
+                    break;
+                case Dove::Blocco:
+                    if (c == u'*' && dopo == u'/') {
+                        dove = Dove::Codice;
+                        ++i;
+                    }
+                    break;
+                }
+            }
+            if (aperto)
+                out << corrente;
+        }
+        return out;
+    }();
+    return testi;
+}
+
+bool testoDelProgramma(const QString& testo) {
+    return std::any_of(testiDelProgramma().begin(), testiDelProgramma().end(),
+                       [&](const QString& t) { return t.contains(testo); });
 }
 
 } // namespace guida
@@ -378,9 +602,12 @@ private slots:
         }
     }
 
-    // Every name a page marks as a control (<b class="ctl">) is a caption, tool tip, frame title or
-    // tab of one of the windows that open that page; and every button of those windows is named on
-    // it, by its caption or tip (a choice also by its frame's title).
+    // Every name a page marks as a control is a caption, tool tip, frame title, tab or title of its
+    // windows, as they open and with what the user brings forward on them; a name marked as another
+    // window's is one of that window. Every button of the page's windows is named on it, by its
+    // caption, its tip or the label paired with it (a choice also by its frame's title), and a
+    // button with none of these is an error. A text in quotes is a marked name or one of the few
+    // texts that name no control.
     void paginaNominaIComandiDelleSueFinestre_data() {
         QTest::addColumn<int>("contesto");
         QSet<int> contesti;
@@ -396,19 +623,64 @@ private slots:
         const QString pagina = ui::HelpViewer::pageFor(sorgenti().filePath(u"help"_s), contesto);
         QFile f(pagina);
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(pagina));
-        const QStringList marcati = guida::nomiMarcati(QString::fromUtf8(f.readAll()));
+        const QString html = QString::fromUtf8(f.readAll());
+        QStringList errori;
+        const QList<guida::Marca> marcati = guida::nomiMarcati(html, errori);
         const guida::Raccolta r = guida::raccoltaDi(contesto);
         QVERIFY2(!r.didascalie.isEmpty(), "nessuna finestra aperta");
         QVERIFY2(r.nonAperte.isEmpty(), qPrintable(u"non aperte: "_s + r.nonAperte.join(u", "_s)));
-        QStringList errori;
-        for (const QString& nome : marcati)
-            if (!r.didascalie.contains(nome))
-                errori << u"la pagina nomina \"%1\", che nessuna finestra mostra"_s.arg(nome);
-        const QSet<QString> nominati(marcati.begin(), marcati.end());
+
+        QSet<QString> nominati;
+        QMap<QString, const guida::Raccolta*> altre; // the other windows the page names
+        for (const guida::Marca& m : marcati) {
+            if (m.finestra.isEmpty()) {
+                nominati.insert(m.nome);
+                if (!r.didascalie.contains(m.nome))
+                    errori << u"la pagina nomina \"%1\", che nessuna finestra mostra"_s.arg(m.nome);
+                continue;
+            }
+            if (r.perFinestra.contains(m.finestra)) {
+                errori << u"\"%1\" è segnato come di un'altra finestra, ma %2 è della pagina"_s.arg(
+                    m.nome, m.finestra);
+                continue;
+            }
+            if (!guida::altreFinestre().contains(m.finestra)) {
+                errori << u"\"%1\": finestra %2 sconosciuta"_s.arg(m.nome, m.finestra);
+                continue;
+            }
+            if (!altre.contains(m.finestra))
+                altre.insert(m.finestra, &guida::raccoltaDellaFinestra(m.finestra));
+            const guida::Raccolta& a = *altre[m.finestra];
+            if (!a.perFinestra.contains(m.finestra))
+                errori << u"la finestra %1 non si è aperta"_s.arg(m.finestra);
+            else if (!a.perFinestra[m.finestra].contains(m.nome))
+                errori << u"la pagina nomina \"%1\" di %2, che non lo mostra"_s.arg(m.nome, m.finestra);
+        }
+
         for (const guida::Pulsante& p : r.pulsanti)
             if (std::none_of(p.nomi.begin(), p.nomi.end(),
                              [&](const QString& n) { return nominati.contains(n); }))
                 errori << u"la pagina non nomina \"%1\" (%2)"_s.arg(p.nomi.join(u"\" / \""_s), p.dove);
+        for (const QString& p : r.senzaNome)
+            errori << u"%1: pulsante senza didascalia, suggerimento o etichetta accanto"_s.arg(p);
+
+        const QStringList nonComandi = guida::citazioniNonComandi().value(contesto);
+        const QStringList citate = guida::citazioni(html, errori);
+        for (const QString& c : citate)
+            if (c != guida::SegnoMarca && !nonComandi.contains(c))
+                errori << u"la pagina cita \"%1\" senza segnarlo come comando"_s.arg(c);
+        for (const QString& t : nonComandi) {
+            if (!citate.contains(t))
+                errori << u"\"%1\" non è più citato dalla pagina"_s.arg(t);
+            if (!guida::testoDelProgramma(t))
+                errori << u"\"%1\" non è un testo del programma"_s.arg(t);
+            bool comando = r.didascalie.contains(t);
+            for (const guida::Raccolta* a : std::as_const(altre))
+                comando = comando || a->didascalie.contains(t);
+            if (comando)
+                errori << u"\"%1\" è il nome di un comando: va segnato"_s.arg(t);
+        }
+
         errori.removeDuplicates();
         for (const QString& e : std::as_const(errori))
             qWarning().noquote() << QFileInfo(pagina).fileName() << e;

@@ -195,6 +195,39 @@ private slots:
         QCOMPARE(a.ui.shownBoxes().size(), 1);
     }
 
+    // The expense lines are computed and their edit command does nothing: on a sheet open to
+    // changes the expense frame is enabled, its command is not.
+    void expenseEditStaysDisabled_data() {
+        QTest::addColumn<QString>("sede");
+        QTest::addColumn<bool>("nuova");
+        QTest::newRow("stored edition") << u"1"_s << false;
+        QTest::newRow("new edition beside stored ones") << u"1"_s << true;
+        QTest::newRow("new edition on an empty site") << u"3"_s << true;
+    }
+    void expenseEditStaysDisabled() {
+        QFETCH(QString, sede);
+        QFETCH(bool, nuova);
+        AmbienteCorsi a;
+        QVERIFY(a.ok);
+        a.stato.SedeCorrente = sede;
+        Corsi w(a.stato, a.servizi);
+        // An empty site offers a new edition; on the others the user asks for one.
+        if (w.SchedaVuota())
+            a.ui.expectBox(kNessuno, u"Interventi proposti"_s, ui::Answer::Yes);
+        w.Form_Activate();
+        if (nuova && !w.NuovaEdizione())
+            QTest::mouseClick(pulsante(w, u"cmdInserisci"_s), Qt::LeftButton);
+        QCOMPARE(w.NuovaEdizione(), nuova);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        // The rest of the frame is open: the sheet is one the user may change.
+        const QWidget* spese = w.scheda3()->FraSpese;
+        QVERIFY(abilitato(w, u"txtNumAll_0"_s));
+        for (QLabel* l : spese->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(l->isEnabled(), qPrintable(l->text()));
+        QVERIFY(abilitato(w, u"grdSpese"_s));
+        QVERIFY(!abilitato(w, u"CmdModSpesa"_s));
+    }
+
     // Only the three stored priorities are offered; the uncaptioned boxes, never stored, are hidden.
     void onlyStoredPrioritiesShown() {
         AmbienteCorsi a;

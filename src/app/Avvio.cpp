@@ -170,9 +170,17 @@ bool Avvio::ControllaFileIni() {
         if (m_s.ui->showModal(&impostazioni) == RisultatoInterrompi)
             return termina(0);
         // In one write: a start that finds the type finds the database too.
-        m_s.FileINI->scrivi({{u"Installazione"_s, u"Tipo"_s, m_state.TipoInstallazione},
-                             {u"BaseDati"_s, u"Database"_s, m_state.PercorsoDB},
-                             {u"BaseDati"_s, u"NFileDB"_s, m_state.NomeFileDB}});
+        if (!m_s.FileINI->scrivi({{u"Installazione"_s, u"Tipo"_s, m_state.TipoInstallazione},
+                                  {u"BaseDati"_s, u"Database"_s, m_state.PercorsoDB},
+                                  {u"BaseDati"_s, u"NFileDB"_s, m_state.NomeFileDB}})) {
+            // Without them the start would go on to say that the database is missing.
+            m_s.ui->msgBox(u"Impossibile registrare le impostazioni di installazione.\n"_s +
+                               m_s.FileINI->ErroreScrittura() +
+                               u"\nLa procedura verrà terminata: al "
+                               u"prossimo avvio chiederà di nuovo le impostazioni."_s,
+                           ui::Buttons::Ok, ui::Icon::Critical, u"Errore di inizializzazione"_s);
+            return termina(1);
+        }
     } else if (m_state.TipoInstallazione != u"StandAlone" && m_state.TipoInstallazione != u"Multiutenza") {
         chiudiSplash();
         m_s.ui->msgBox(QStringList{u"E' stata rilevata una situazione anomala in fase di inizializzazione."_s,

@@ -176,6 +176,8 @@ void Frm_Impostazioni::Cmd_Ok_Click() {
         return rifiuta(u"Il file selezionato non è un database SQLite."_s);
     if (!QFileInfo::exists(m_fileScelto))
         return rifiuta(u"File inesistente."_s);
+    if (const QString motivo = MotivoPercorsoNonRegistrabile(m_fileScelto); !motivo.isEmpty())
+        return rifiuta(motivo);
     // A file of another program would fail at the first query that meets a column it lacks.
     if (const QString motivo = MotivoBaseDatiRifiutata(m_fileScelto); !motivo.isEmpty())
         return rifiuta(motivo);

@@ -8,6 +8,7 @@
 #include "data/MessaggiErrore.h"
 #include "data/SafetyCopy.h"
 #include "data/Schema.h"
+#include "platform/files/BloccoEsclusivo.h"
 #include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
@@ -193,6 +194,20 @@ bool DatabaseValido(const QString& path, QString* dettaglio) {
     return v.ok();
 }
 
+QString MotivoPercorsoNonRegistrabile(const QString& path) {
+    const core::IniFile::CarattereNonAmmesso c = core::IniFile::NonAmmesso(path);
+    if (c.posizione < 0)
+        return {};
+    const bool nelNome = c.posizione > path.lastIndexOf(u'/');
+    return u"Il percorso della base dati \""_s + QDir::toNativeSeparators(path) + u"\" contiene "_s +
+           c.descrizione + u".\r\n"_s +
+           (nelNome
+                ? u"Dare al file della base dati un nome senza questo carattere, poi sceglierlo e salvare "
+                  u"di nuovo."_s
+                : u"Scegliere una base dati in una cartella il cui nome non contenga questo carattere (o "
+                  u"spostarla in una tale cartella), poi salvare di nuovo."_s);
+}
+
 QString MotivoBaseDatiRifiutata(const QString& path) {
     const data::schema::FileCheck v = data::schema::checkDatabaseFile(path);
     const QString file = u"La base dati \""_s + QDir::toNativeSeparators(path) + u'"';
@@ -224,8 +239,9 @@ RisultatoRecupero EseguiRecupero(const QString& archivio, const QString& databas
     if (voce.isEmpty())
         return {EsitoRecupero::DatabaseAssente, nomeDb};
 
-    // Nobody else may have the database open while it is replaced, nor open it meanwhile.
-    const data::BloccoEsclusivo blocco(database);
+    // Nobody else may have the database open while it is replaced, nor open it meanwhile: every
+    // connection of ours locks the same companion file.
+    const files::BloccoEsclusivo blocco(database);
     if (!blocco.acquisito())
         return {EsitoRecupero::BaseDatiInUso, data::MessaggioBaseDatiInUso(database)};
     const QString cartellaDb = QFileInfo(database).absolutePath();
@@ -464,8 +480,20 @@ void frmBackup::cmdConfermaBak_Click() {
         esito = EseguiBackup(m_services.FileINI->leggi(u"BaseDati"_s, u"Database"_s), archivio);
     }
     if (esito.ok) {
-        m_services.FileINI->scrivi(u"BaseDati"_s, u"FileBackup"_s, archivio);
-        ui.msgBox(u"Backup eseguito con successo."_s, ui::Buttons::Ok, ui::Icon::Information);
+        core::IniFile& ini = *m_services.FileINI;
+        QString testo = u"Backup eseguito con successo."_s;
+        if (!ini.scrivi(u"BaseDati"_s, u"FileBackup"_s, archivio)) {
+            testo += u"\r\n\r\nIl percorso dell'archivio non è stato registrato nelle impostazioni: alla "
+                     u"prossima apertura questa finestra non lo proporrà.\r\n"_s;
+            if (const auto c = core::IniFile::NonAmmesso(archivio); c.posizione >= 0) {
+                testo += u"Il percorso contiene "_s + c.descrizione + u'.';
+                // Not an older archive in its place, as if it were the last one.
+                ini.scrivi(u"BaseDati"_s, u"FileBackup"_s, QString());
+            } else {
+                testo += ini.ErroreScrittura();
+            }
+        }
+        ui.msgBox(testo, ui::Buttons::Ok, ui::Icon::Information);
     } else {
         m_services.FileINI->scrivi(u"BaseDati"_s, u"FileBackup"_s, QString());
         ui.msgBox(u"Backup fallito"_s + u"\r\n"_s + esito.dettaglio, ui::Buttons::Ok, ui::Icon::Critical);

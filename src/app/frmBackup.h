@@ -74,6 +74,9 @@ bool DatabaseValido(const QString& path, QString* dettaglio = nullptr);
 // or why it cannot be read); empty when it is sound. Used before a file replaces or becomes the
 // program's database.
 QString MotivoBaseDatiRifiutata(const QString& path);
+// Why the settings file cannot record `path` as the database, for a message box: the character it
+// cannot hold and what to do; empty when it can.
+QString MotivoPercorsoNonRegistrabile(const QString& path);
 
 // --- The window.
 

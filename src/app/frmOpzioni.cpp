@@ -221,6 +221,13 @@ bool frmOpzioni::SalvaOpzioni() {
         txtDatabase->setFocus();
         return false;
     }
+    if (m_installazioneModificata) {
+        if (const QString motivo = MotivoPercorsoNonRegistrabile(database); !motivo.isEmpty()) {
+            ui.msgBox(motivo, ui::Buttons::Ok, ui::Icon::Critical, TitoloSalvataggio);
+            txtDatabase->setFocus();
+            return false;
+        }
+    }
     // Another file than the one in use (which this program holds open) must be the program's.
     const QString inUso = m_services.FileINI->leggi(u"BaseDati"_s, u"Database"_s);
     if (m_installazioneModificata &&

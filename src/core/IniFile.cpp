@@ -1,11 +1,15 @@
 #include "core/IniFile.h"
 
+#include "platform/files/BloccoEsclusivo.h"
 #include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace core {
 
@@ -126,19 +130,51 @@ bool IniFile::scrivi(const QString& sezione, const QString& chiave, const QStrin
     return scrivi(QList<Voce>{{sezione, chiave, valore}});
 }
 
+IniFile::CarattereNonAmmesso IniFile::NonAmmesso(QStringView valore) {
+    const auto aCapo =
+        std::find_if(valore.begin(), valore.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    const qsizetype inCodifica = files::firstNonCp1252(valore);
+    const qsizetype riga = aCapo == valore.end() ? -1 : aCapo - valore.begin();
+    if (riga >= 0 && (inCodifica < 0 || riga < inCodifica))
+        // It would split the entry in two lines.
+        return {riga, u"un a capo, che il file delle impostazioni non può contenere (ogni voce vi sta su "
+                      u"una riga sola)"_s};
+    if (inCodifica >= 0)
+        return {inCodifica, u"il carattere "_s + files::nomeCarattere(valore, inCodifica) +
+                                u", che il file delle impostazioni non può contenere (è scritto nella "
+                                u"codifica Windows-1252)"_s};
+    return {};
+}
+
 bool IniFile::scrivi(const QList<Voce>& voci) {
-    if (m_nomeFile.isEmpty() || voci.isEmpty())
+    m_errore.clear();
+    if (m_nomeFile.isEmpty() || voci.isEmpty()) {
+        m_errore = u"Impossibile scrivere il file delle impostazioni: nessun file o nessuna voce indicati."_s;
         return false;
+    }
+    for (const Voce& v : voci) {
+        if (trimBlanks(v.sezione).isEmpty() || trimBlanks(v.chiave).isEmpty()) {
+            m_errore = u"Impossibile scrivere nel file "_s + m_nomeFile + u" una voce senza nome."_s;
+            return false;
+        }
+        // Stored otherwise, the value would come back changed: a path would lead elsewhere.
+        if (const CarattereNonAmmesso c = NonAmmesso(v.valore); c.posizione >= 0) {
+            m_errore = u"Impossibile scrivere nel file "_s + m_nomeFile + u" la voce "_s +
+                       trimBlanks(v.chiave).toString() + u": il valore \""_s + v.valore + u"\" contiene "_s +
+                       c.descrizione + u'.';
+            if (QFileInfo::exists(m_nomeFile))
+                m_errore += u"\r\nIl file è rimasto invariato."_s;
+            return false;
+        }
+    }
+    // Another write, here or in another program, reads the file only once this one has replaced it.
+    const files::BloccoEsclusivo blocco(files::fileDelCollegamento(m_nomeFile),
+                                        files::BloccoEsclusivo::Attesa::FinoAlRilascio);
     QStringList lines = files::readLines(m_nomeFile).value_or(QStringList());
     for (const Voce& v : voci) {
         const QStringView nomeSezione = trimBlanks(v.sezione);
         const QStringView nomeChiave = trimBlanks(v.chiave);
-        if (nomeSezione.isEmpty() || nomeChiave.isEmpty())
-            return false;
-        // A line break in the value would split the entry and spoil the file.
-        QString riga = v.valore;
-        riga.replace(u'\r', u' ').replace(u'\n', u' ');
-        const QString entry = nomeChiave.toString() + u'=' + riga;
+        const QString entry = nomeChiave.toString() + u'=' + v.valore;
         const Location loc = locate(lines, nomeSezione, nomeChiave);
         if (loc.key >= 0) {
             lines[loc.key] = entry;
@@ -151,16 +187,16 @@ bool IniFile::scrivi(const QList<Voce>& voci) {
     }
     // The file holds the scrambled service password: only its owner may read it, from the moment
     // its temporary file is made.
-    return files::writeLines(m_nomeFile, lines, 0600);
+    return files::writeLines(m_nomeFile, lines, 0600, &m_errore);
 }
 
 void IniFile::RimuoviScrittureInterrotte() const {
     if (m_nomeFile.isEmpty())
         return;
     const QFileInfo fi(m_nomeFile);
+    // Only files of the program's own temporary name: any other beside the settings file may be the
+    // user's ("QD58VREL.INI.backup"), whatever its name and age.
     files::rimuoviScrittureInterrotte(fi.absolutePath(), fi.fileName());
-    // Earlier versions wrote through a temporary file "<name>.XXXXXX" that nothing marks as in use.
-    files::rimuoviRestiVecchi(fi.absolutePath(), {fi.fileName() + QStringLiteral(".XXXXXX")});
 }
 
 } // namespace core

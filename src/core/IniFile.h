@@ -23,7 +23,8 @@ public:
     // missing. A key written empty reads as the empty text.
     QString Leggi(const QString& chiave, const QString& predefinito = {}) const;
     // Writes the key in the current section, creating section and key when missing. An empty
-    // value leaves "key=" in the file. Non-zero on success.
+    // value leaves "key=" in the file. Non-zero on success; a failed write, or a value refused
+    // as NonAmmesso says, changes nothing and ErroreScrittura() says why.
     long Scrivi(const QString& chiave, const QString& valore);
 
     // The same on a given section, leaving Sezione() alone.
@@ -36,8 +37,22 @@ public:
         QString valore;
     };
     // Several keys in one rewrite of the file, so that they change together: after a failure none
-    // of them has changed.
+    // of them has changed. A write reads and replaces the file holding the exclusive lock of its
+    // companion "<file>-lock" (beside the file a link leads to), after any write that holds it here
+    // or in another program: each changes its own keys on the file as the other one left it.
     bool scrivi(const QList<Voce>& voci);
+
+    // Why the last write left the file as it was, for a message box; empty after a success.
+    const QString& ErroreScrittura() const { return m_errore; }
+
+    // A character that the file would not give back as written: where it stands in `valore` (-1:
+    // none) and, for a message, what it is and why the file cannot hold it
+    // ("il carattere "ł" (U+0142), che il file delle impostazioni non può contenere (...)").
+    struct CarattereNonAmmesso {
+        qsizetype posizione = -1;
+        QString descrizione;
+    };
+    static CarattereNonAmmesso NonAmmesso(QStringView valore);
 
     // Removes what writes of the file that a kill or a power loss cut short left beside it; the
     // temporary file of a write still running, here or in another program, stays.
@@ -47,6 +62,7 @@ private:
     QString m_programFolder;
     QString m_nomeFile;
     QString m_sezione;
+    QString m_errore;
 };
 
 } // namespace core

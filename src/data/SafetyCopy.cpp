@@ -5,6 +5,7 @@
 #include "data/Connessione.h"
 #include "data/DE.h"
 #include "data/MessaggiErrore.h"
+#include "platform/files/BloccoEsclusivo.h"
 #include "platform/files/ScritturaSicura.h"
 #include "platform/ui/Ui.h"
 
@@ -19,10 +20,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace data {
@@ -245,19 +244,6 @@ QString CartellaBackupDB(const QString& percorsoProgramma) {
     return QDir(percorsoProgramma).filePath(u"BackupDB"_s);
 }
 
-BloccoEsclusivo::BloccoEsclusivo(const QString& database) {
-    m_fd = ::open(QFile::encodeName(database + u"-lock"_s).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // Without a lock file (a folder we cannot write) nobody of ours can hold it either.
-    m_acquisito = m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-BloccoEsclusivo::~BloccoEsclusivo() {
-    if (m_fd >= 0) {
-        ::flock(m_fd, LOCK_UN);
-        ::close(m_fd);
-    }
-}
-
 QString MessaggioBaseDatiInUso(const QString& database) {
     return u"La base dati \""_s + QDir::toNativeSeparators(database) +
            u"\" è aperta da un altro programma o da un'altra postazione.\n"_s +
@@ -294,9 +280,10 @@ EsitoCopia Ripristina_DB_Backup(core::AppState& stato, core::Services& servizi, 
 
     std::optional<Errore> errore;
     {
-        // Nobody else may have the file open while it is replaced, nor open it meanwhile; the lock
-        // goes before the connection is opened again.
-        const BloccoEsclusivo blocco(percorso);
+        // Nobody else may have the file open while it is replaced, nor open it meanwhile: every
+        // connection of ours locks the same companion file. The lock goes before the connection is
+        // opened again.
+        const files::BloccoEsclusivo blocco(percorso);
         if (!blocco.acquisito() || QFileInfo::exists(percorso + u"-journal"_s))
             errore = Errore{3045, MessaggioBaseDatiInUso(percorso)};
         if (!errore) {

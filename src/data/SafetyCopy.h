@@ -39,21 +39,6 @@ void RimuoviCopieInterrotte(const QString& cartella);
 // The folder where a restore keeps a copy of the database it replaces.
 QString CartellaBackupDB(const QString& percorsoProgramma);
 
-// Holds the database for this program alone while it is replaced: the companion lock file that
-// every connection of ours takes. acquisito() is false while another program holds the database.
-class BloccoEsclusivo final {
-public:
-    explicit BloccoEsclusivo(const QString& database);
-    ~BloccoEsclusivo();
-    BloccoEsclusivo(const BloccoEsclusivo&) = delete;
-    BloccoEsclusivo& operator=(const BloccoEsclusivo&) = delete;
-    bool acquisito() const { return m_acquisito; }
-
-private:
-    int m_fd = -1;
-    bool m_acquisito = false;
-};
-
 // The message of a database held by another program while a restore needs it alone.
 QString MessaggioBaseDatiInUso(const QString& database);
 

@@ -6,14 +6,21 @@
 #include "app/Main.h"
 #include "app/SplashScreen.h"
 #include "platform/db/Connection.h"
+#include "platform/files/ScritturaSicura.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using testapp::Ambiente;
@@ -194,6 +201,8 @@ private slots:
             QTest::mouseClick(ok, Qt::LeftButton); // missing file
             QTest::mouseClick(sfoglia, Qt::LeftButton);
             QTest::mouseClick(ok, Qt::LeftButton); // another program's columns
+            QTest::mouseClick(sfoglia, Qt::LeftButton);
+            QTest::mouseClick(ok, Qt::LeftButton); // a path the settings cannot hold
             return int(QDialog::Rejected);
         });
         a.ui.expectBox(u"Selezionare una base dati."_s, u"Controllo dati"_s, Answer::Ok);
@@ -213,11 +222,54 @@ private slots:
         a.ui.expectBoxContaining(u"- tabella CorsiProp: manca la colonna CostoTotale\r\n"
                                  u"- tabella CorsiProp: colonna non prevista CostoAltrove"_s,
                                  u"Controllo dati"_s, Answer::Ok);
+        // A sound database in a folder whose name the settings file cannot hold.
+        const QString lontano = QDir(a.cartella()).filePath(u"home/łukasz/QD58VREL.db"_s);
+        QVERIFY(QDir().mkpath(QFileInfo(lontano).absolutePath()));
+        QVERIFY(QFile::copy(a.db.path(), lontano));
+        a.ui.expectOpenFile(u"Scegliere il database"_s, lontano);
+        a.ui.expectBox(
+            u"Il percorso della base dati \""_s + lontano +
+                u"\" contiene il carattere \"ł\" (U+0142), che il file delle impostazioni non può "
+                u"contenere (è scritto nella codifica Windows-1252).\r\nScegliere una base dati in "
+                u"una cartella il cui nome non contenga questo carattere (o spostarla in una tale "
+                u"cartella), poi salvare di nuovo."_s,
+            u"Controllo dati"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
         // Closed without a choice: the keys are written empty and the database check stops the start.
         a.ui.expectBoxContaining(u"File base dati non presente."_s, u"Imposta base dati"_s, Answer::No);
         app::Avvio avvio(a.state, a.services, a.cartella());
         QVERIFY(!avvio.esegui());
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+    }
+
+    // Settings that cannot be written stop the first start with the cause, rather than going on
+    // to say that the database is missing.
+    void primoAvvioSenzaImpostazioniScritte() {
+        Ambiente a;
+        a.scriviIni(QString(), u"SERVER"_s, QString());
+        const QString scelto = QDir(a.cartella()).filePath(u"scelto.db"_s);
+        QVERIFY(QFile::copy(a.db.path(), scelto));
+        a.ui.onModal(u"Frm_Impostazioni"_s, [&](QDialog* d) {
+            QTest::mouseClick(d->findChild<QPushButton*>(u"cmdSfoglia"_s), Qt::LeftButton);
+            // From here the disk refuses the settings file.
+            files::impostaGuastoScrittura([&a](const QString& destinazione, qint64) {
+                return destinazione == a.percorsoIni() ? ENOSPC : 0;
+            });
+            QTest::mouseClick(d->findChild<QToolButton*>(u"Cmd_Ok"_s), Qt::LeftButton);
+            return testsupport::ScriptedUi::OwnResult;
+        });
+        const auto via = qScopeGuard([] { files::impostaGuastoScrittura({}); });
+        a.ui.expectOpenFile(u"Scegliere il database"_s, scelto);
+        a.ui.expectBox(u"Impossibile registrare le impostazioni di installazione.\n"_s +
+                           files::messaggioScritturaFallita(a.percorsoIni(), ENOSPC) +
+                           u"\nLa procedura verrà terminata: al prossimo avvio chiederà di nuovo le "
+                           u"impostazioni."_s,
+                       TitoloIni, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QVERIFY(!avvio.esegui());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(avvio.codiceUscita(), 1);
+        QCOMPARE(a.leggiIni(u"Installazione"_s, u"Tipo"_s), QString());
+        QVERIFY(!avvio.main());
     }
 
     void percorsoAccorciato_data() {

@@ -278,6 +278,29 @@ private slots:
         QVERIFY(!QFile::exists(QDir(f.db.folder()).filePath(u"../fuori.txt"_s)));
     }
 
+    // A backup into a folder whose name the settings file cannot hold is done, and the box says that
+    // the window will not offer it next time, and why; no older archive is offered as the last one.
+    void archiveInAFolderTheSettingsCannotName() {
+        BackupFixture f;
+        f.ini.scrivi(u"BaseDati"_s, u"FileBackup"_s, f.archivio(u"vecchio.zip"_s));
+        const QString cartella = f.archivio(u"łukasz"_s);
+        QVERIFY(QDir().mkpath(cartella));
+        const QString archivio = cartella + u"/copia.zip"_s;
+        app::frmBackup w(f.state, f.services);
+        w.show();
+        child<QLineEdit>(w, u"txtFileBak")->setText(archivio);
+        f.ui.expectBox(
+            u"Backup eseguito con successo.\r\n\r\nIl percorso dell'archivio non è stato registrato "
+            u"nelle impostazioni: alla prossima apertura questa finestra non lo proporrà.\r\nIl "
+            u"percorso contiene il carattere \"ł\" (U+0142), che il file delle impostazioni non può "
+            u"contenere (è scritto nella codifica Windows-1252)."_s,
+            {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        click(w, u"cmdConfermaBak");
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+        QVERIFY(QFile::exists(archivio));
+        QCOMPARE(f.ini.leggi(u"BaseDati"_s, u"FileBackup"_s, u"x"_s), QString());
+    }
+
     // A failed backup keeps the old archive whole and forgets the last backup's path.
     void failedBackupKeepsOldArchive() {
         BackupFixture f;

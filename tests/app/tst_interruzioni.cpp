@@ -579,11 +579,15 @@ private slots:
     // settings file's folder is at stake.
     void leftoversOfAKilledSettingsWrite_data() {
         QTest::addColumn<bool>("avvio");
-        QTest::newRow("start-up") << true;
-        QTest::newRow("backup") << false;
+        QTest::addColumn<bool>("copiaVecchia"); // the user's copy beside the settings is two hours old
+        QTest::newRow("start-up, the user's new copy") << true << false;
+        QTest::newRow("start-up, the user's old copy") << true << true;
+        QTest::newRow("backup, the user's new copy") << false << false;
+        QTest::newRow("backup, the user's old copy") << false << true;
     }
     void leftoversOfAKilledSettingsWrite() {
         QFETCH(bool, avvio);
+        QFETCH(bool, copiaVecchia);
         testsupport::TestDb db;
         {
             QSqlDatabase d = db.database();
@@ -634,10 +638,11 @@ private slots:
             qPrintable(lasciati[0]));
         QCOMPARE(readBytes(ini), impostazioni);
 
-        const QString diUnaVersionePrecedente = cartella + u"/QD58VREL.INI.Xy34Zw"_s;
-        writeBytes(diUnaVersionePrecedente, {});
-        QVERIFY(invecchia(diUnaVersionePrecedente, 7200));
-        const QStringList simili = {u"QD58VREL.INI.Qw56Er"_s, // recent: an earlier version may still write it
+        // Only the program's own temporary name is a leftover: a file of any other name beside the
+        // settings may be the user's, whatever its age, and an earlier version's stays too.
+        const QStringList simili = {u"QD58VREL.INI.backup"_s,
+                                    u"QD58VREL.INI.Xy34Zw"_s,
+                                    u"QD58VREL.INI.Qw56Er"_s,
                                     u"QD58VREL.INI.parziale-Ab12"_s,
                                     u"QD58VREL.INI.parziale-Ab12Cd.bak"_s,
                                     u"QD58VREL.INI.bak"_s,
@@ -648,9 +653,14 @@ private slots:
         for (const QString& f : simili)
             writeBytes(cartella + u'/' + f, "di qualcun altro");
         QVERIFY(invecchia(cartella + u"/utente.ini.Ab12Cd"_s, 7200));
+        QVERIFY(invecchia(cartella + u"/QD58VREL.INI.Xy34Zw"_s, 7200));
+        if (copiaVecchia)
+            QVERIFY(invecchia(cartella + u"/QD58VREL.INI.backup"_s, 7200));
 
+        // A write still running that holds no lock of the settings (which would hold up those of the
+        // start-up and of the backup until it ends): its temporary file stays all the same.
         const QStringList primaDelVivo = fileDi(cartella);
-        const pid_t vivo = fermoPrimaDi(ini, 0, scrivi);
+        const pid_t vivo = fermoPrimaDi(ini, 0, [&ini] { files::writeLines(ini, {u"[BaseDati]"_s}); });
         QVERIFY(vivo > 0);
         auto ferma = qScopeGuard([vivo] { uccidi(vivo); });
         const QStringList suo = nuovi(primaDelVivo, fileDi(cartella));

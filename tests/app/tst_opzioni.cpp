@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -241,7 +242,57 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(leggiIni(), prima);
         QCOMPARE(QDir(f.dir.path()).entryList({u"QD58VREL.INI*"_s}, QDir::Files | QDir::Hidden),
-                 QStringList{u"QD58VREL.INI"_s});
+                 (QStringList{u"QD58VREL.INI"_s, u"QD58VREL.INI-lock"_s}));
+        for (const QString& key : {u"E-Mail"_s, u"OptAumenta"_s})
+            QVERIFY2(f.user.value(key).isNull(), qPrintable(key));
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
+    // A database whose path the settings file cannot hold, as the file dialog gives it, is refused
+    // with the character, the cause and what to do; no setting changes.
+    void pathTheSettingsCannotHoldIsRefused_data() {
+        QTest::addColumn<QString>("database"); // relative to the folder
+        QTest::addColumn<QString>("consiglio");
+        QTest::newRow("in a folder's name")
+            << u"home/łukasz/QD58VREL.db"_s
+            << u"Scegliere una base dati in una cartella il cui nome non contenga questo carattere (o "
+               u"spostarla in una tale cartella), poi salvare di nuovo."_s;
+        QTest::newRow("in the file's name")
+            << u"home/lukasz/łukasz.db"_s
+            << u"Dare al file della base dati un nome senza questo carattere, poi sceglierlo e salvare di "
+               u"nuovo."_s;
+    }
+    void pathTheSettingsCannotHoldIsRefused() {
+        QFETCH(QString, database);
+        QFETCH(QString, consiglio);
+        OptionsFixture f;
+        testsupport::TestDb t;
+        const QString percorso = f.dir.filePath(database);
+        QVERIFY(QDir().mkpath(QFileInfo(percorso).absolutePath()));
+        QVERIFY(QFile::copy(t.path(), percorso));
+        f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
+        f.ini.scrivi(u"BaseDati"_s, u"Database"_s, u"/vecchio.db"_s);
+        QFile i(f.ini.NomeFile());
+        QVERIFY(i.open(QIODevice::ReadOnly));
+        const QByteArray prima = i.readAll();
+        i.close();
+        app::frmOpzioni w(f.state, f.services);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        type(w, u"txtEmail", u"mario@esempio.it"_s);
+        f.ui.expectOpenFile(u"Scegli il database"_s, percorso);
+        click(w, u"cmdSfoglia");
+        click(w, u"ckAumenta");
+        f.ui.expectBox(u"Il percorso della base dati \""_s + percorso +
+                           u"\" contiene il carattere \"ł\" (U+0142), che il file delle impostazioni non può "
+                           u"contenere (è scritto nella codifica Windows-1252).\r\n"_s +
+                           consiglio,
+                       u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        click(w, u"cmdSalva");
+        QVERIFY(w.isVisible());
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), u"txtDatabase"_s);
+        QVERIFY(i.open(QIODevice::ReadOnly));
+        QCOMPARE(i.readAll(), prima);
         for (const QString& key : {u"E-Mail"_s, u"OptAumenta"_s})
             QVERIFY2(f.user.value(key).isNull(), qPrintable(key));
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));

@@ -1,8 +1,10 @@
+#include "ScritturaFerma.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "core/IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -175,6 +177,60 @@ private slots:
         QCOMPARE(denominazione(due.filePath(u"backup.001"_s)), u"SECONDA COPIA"_s);
         QVERIFY(!uno.exists(u"backup.001"_s));
         QCOMPARE(denominazione(uno.filePath(u"QD58VREL.db"_s)), u"PRIMA COPIA"_s);
+    }
+
+    // The script takes the lock of the program's settings writes: started while one of them stands
+    // between its reading and its rename, it waits, then changes its line on what the write left.
+    // Where the settings file is a link, both lock for the file it leads to, and it stays a link.
+    void cloneAttendeLaScritturaDelProgramma_data() {
+        QTest::addColumn<bool>("collegamento");
+        QTest::newRow("il file") << false;
+        QTest::newRow("un collegamento") << true;
+    }
+    void cloneAttendeLaScritturaDelProgramma() {
+        QFETCH(bool, collegamento);
+        QTemporaryDir radice;
+        const QDir due(radice.filePath(u"due/build/prog"_s));
+        QVERIFY(due.mkpath(u"."_s));
+        {
+            QFile file(due.filePath(u"QD58VREL.db"_s));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(preparaCartella(due, radice.filePath(u"uno/build/prog/QD58VREL.db"_s)));
+        const QString nome = due.filePath(u"QD58VREL.INI"_s);
+        if (collegamento) {
+            const QString altrove = radice.filePath(u"QD58VREL.INI"_s);
+            QVERIFY(QFile::rename(nome, altrove));
+            QVERIFY(QFile::link(altrove, nome));
+        }
+        testsupport::ScritturaFerma scrittura(nome, [nome] {
+            core::IniFile ini;
+            ini.setNomeFile(nome);
+            return ini.scrivi(u"BaseDati"_s, u"FileBackup"_s, u"/copie/a.zip"_s);
+        });
+        QVERIFY(scrittura.ferma());
+
+        QProcess p;
+        p.start(u"bash"_s, {sorgenti().filePath(u"tools/scripts/clone-ini.sh"_s), due.path()});
+        QVERIFY(p.waitForStarted(120000));
+        QElapsedTimer tempo;
+        tempo.start();
+        bool finito = false;
+        while (!testsupport::attendeUnBlocco(pid_t(p.processId())) && !(finito = p.waitForFinished(10)))
+            QVERIFY2(tempo.elapsed() < 120000, "the script neither waits nor ends");
+        QVERIFY2(!finito,
+                 "the script changed the settings while a write stood between its reading and its rename");
+
+        scrittura.rilascia();
+        QCOMPARE(scrittura.fine(120000), std::optional<int>(0));
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        core::IniFile ini;
+        ini.setNomeFile(nome);
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"Database"_s), due.filePath(u"QD58VREL.db"_s));
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"FileBackup"_s), u"/copie/a.zip"_s);
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"NumDoma"_s), u"101"_s);
+        QCOMPARE(QFileInfo(nome).isSymLink(), collegamento);
     }
 
     // Any path but another clone's program folder stays as it is, byte for byte.

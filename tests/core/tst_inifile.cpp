@@ -1,13 +1,20 @@
 #include "LimiteFile.h"
+#include "ScritturaFerma.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "core/IniFile.h"
 #include "core/UserSettings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -103,11 +110,43 @@ private slots:
         QCOMPARE(readBytes(dir.filePath(u"QD58VREL.INI"_s)),
                  QByteArray("[BaseDati]\r\nDatabase=/home/perch\xE9/QD58VREL.db\r\n"));
         QCOMPARE(ini.Leggi(u"DATABASE"_s), u"/home/perché/QD58VREL.db"_s);
-        // A value with a line break stays on its own line.
-        QVERIFY(ini.Scrivi(u"Database"_s, u"a\r\n[Altra]"_s) != 0);
-        QCOMPARE(ini.Leggi(u"Database"_s), u"a  [Altra]"_s);
-        QCOMPARE(readBytes(dir.filePath(u"QD58VREL.INI"_s)),
-                 QByteArray("[BaseDati]\r\nDatabase=a  [Altra]\r\n"));
+    }
+
+    // A value that the file would give back changed is refused, and the message names the
+    // character and says why; the file, and the other keys of the same write, stay as they were.
+    void refusesWhatItWouldGiveBackChanged_data() {
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("letter outside the code page")
+            << u"/home/łukasz/QD58VREL.db"_s
+            << u"il carattere \"ł\" (U+0142), che il file delle impostazioni non può contenere (è scritto "
+               u"nella codifica Windows-1252)"_s;
+        QTest::newRow("beyond the basic plane")
+            << u"/dati/\U0001F600/QD58VREL.db"_s << u"il carattere \"\U0001F600\" (U+1F600)"_s;
+        QTest::newRow("line break") << u"a\r\n[Altra]"_s << u"un a capo"_s;
+    }
+    void refusesWhatItWouldGiveBackChanged() {
+        QFETCH(QString, valore);
+        QFETCH(QString, motivo);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"QD58VREL.INI"_s);
+        writeBytes(path, "[Installazione]\r\nTipo=StandAlone\r\n[BaseDati]\r\nDatabase=/vecchio.db\r\n");
+        const QByteArray prima = readBytes(path);
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(path);
+        QVERIFY(!ini.scrivi(
+            {{u"Installazione"_s, u"Tipo"_s, u"Multiutenza"_s}, {u"BaseDati"_s, u"Database"_s, valore}}));
+        QVERIFY2(ini.ErroreScrittura().startsWith(u"Impossibile scrivere nel file "_s + path +
+                                                  u" la voce Database: il valore \""_s + valore +
+                                                  u"\" contiene "_s + motivo),
+                 qPrintable(ini.ErroreScrittura()));
+        QVERIFY(ini.ErroreScrittura().endsWith(u".\r\nIl file è rimasto invariato."_s));
+        QCOMPARE(readBytes(path), prima);
+        ini.setSezione(u"BaseDati"_s);
+        QCOMPARE(ini.Scrivi(u"Database"_s, valore), 0L);
+        QCOMPARE(readBytes(path), prima);
+        QVERIFY(ini.Scrivi(u"Database"_s, u"/home/lukasz/QD58VREL.db"_s) != 0);
+        QCOMPARE(ini.ErroreScrittura(), QString());
     }
 
     void readsLfOnlyFilesAndFirstSectionOnly() {
@@ -184,7 +223,8 @@ private slots:
             QVERIFY(!ini.scrivi(voci));
         }
         QCOMPARE(readBytes(path), prima);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"QD58VREL.INI"_s});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{u"QD58VREL.INI"_s, u"QD58VREL.INI-lock"_s}));
         // A key without a name spoils the whole write.
         QVERIFY(!ini.scrivi({voci.first(), {u"BaseDati"_s, u" "_s, u"x"_s}}));
         QCOMPARE(readBytes(path), prima);
@@ -197,6 +237,73 @@ private slots:
                                              "NFileDB=QD58VREL.db\r\n"
                                              "[Help]\r\n"
                                              "FILEHELP=help/indice.html\r\n"));
+    }
+
+    // Two programs write at once: the second waits until the first, held between its reading and its
+    // rename, has replaced the file, then changes its own key on what the first left, so both keys
+    // are there. A first one killed midway lets the second through and leaves nothing of its own.
+    void concurrentWritesKeepEachOthersKeys_data() {
+        QTest::addColumn<bool>("collegamento"); // the first writes through a link, the second by its file
+        QTest::addColumn<bool>("uccisa");
+        QTest::newRow("one after the other") << false << false;
+        QTest::newRow("through a link and by the file") << true << false;
+        QTest::newRow("the first one killed") << false << true;
+    }
+    void concurrentWritesKeepEachOthersKeys() {
+        QFETCH(bool, collegamento);
+        QFETCH(bool, uccisa);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(u"prog"_s) && QDir(dir.path()).mkpath(u"dati"_s));
+        const QString impostazioni = dir.filePath(u"prog/QD58VREL.INI"_s);
+        const QString file = collegamento ? dir.filePath(u"dati/QD58VREL.INI"_s) : impostazioni;
+        writeBytes(file, "[BaseDati]\r\nDatabase=/dati/QD58VREL.db\r\n");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        if (collegamento)
+            QVERIFY(QFile::link(u"../dati/QD58VREL.INI"_s, impostazioni));
+        const auto scrittura = [](const QString& nome, const QString& chiave, const QString& valore) {
+            return [=] {
+                core::IniFile ini;
+                ini.setNomeFile(nome);
+                return ini.scrivi(u"BaseDati"_s, chiave, valore);
+            };
+        };
+
+        testsupport::ScritturaFerma prima(file, scrittura(impostazioni, u"FileBackup"_s, u"/copie/a.zip"_s));
+        QVERIFY(prima.ferma());
+        const pid_t seconda = testsupport::inProcessoFiglio(scrittura(file, u"NumDoma"_s, u"7"_s));
+        QVERIFY(seconda > 0);
+        auto ferma = qScopeGuard([seconda] {
+            ::kill(seconda, SIGKILL);
+            testsupport::fineDi(seconda, 120000);
+        });
+        // The second either waits for the lock or goes ahead and ends: whichever comes first.
+        std::optional<int> finita;
+        QElapsedTimer tempo;
+        tempo.start();
+        while (!testsupport::attendeUnBlocco(seconda) && !(finita = testsupport::fineDi(seconda, 0))) {
+            QVERIFY2(tempo.elapsed() < 120000, "the second write neither waits nor ends");
+            QTest::qWait(10);
+        }
+        QVERIFY2(!finita,
+                 "the second write went ahead while the first was between its reading and its rename");
+
+        if (uccisa) {
+            prima.uccidi();
+        } else {
+            prima.rilascia();
+            QCOMPARE(prima.fine(120000), std::optional<int>(0));
+        }
+        QCOMPARE(testsupport::fineDi(seconda, 120000), std::optional<int>(0));
+        ferma.dismiss();
+        core::IniFile ini;
+        ini.setNomeFile(impostazioni);
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"NumDoma"_s), u"7"_s);
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"FileBackup"_s, u"-"_s), uccisa ? u"-"_s : u"/copie/a.zip"_s);
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"Database"_s), u"/dati/QD58VREL.db"_s);
+        QCOMPARE(QFileInfo(impostazioni).isSymLink(), collegamento);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
     }
 
     void failedWriteReportsZero() {

@@ -9,8 +9,17 @@ set -euo pipefail
 prog="$(cd "$1" && pwd -P)"
 ini="$prog/QD58VREL.INI"
 [ -f "$ini" ] || exit 0
+# Where the settings file is a link, the file it leads to is read and replaced, and the link stays.
+file="$(readlink -f "$ini")"
+# The program reads and replaces the settings while it holds the flock lock of "<file>-lock": so does
+# this script, so that neither puts back a reading older than the other's change. Opened for reading
+# and writing, as the program opens it, for the lock to hold on a network folder too. Without a lock
+# (no flock, a folder we cannot write, a file system without locks) it writes as the program does.
+if command -v flock >/dev/null && { exec {lock}<>"$file-lock"; } 2>/dev/null; then
+    flock "$lock" 2>/dev/null || true
+fi
 # The settings file is in the Windows-1252 code page with CR LF.
-raw="$(LC_ALL=C sed -n 's/^Database=\(.*\)$/\1/p' "$ini" | head -1 | tr -d '\r')"
+raw="$(LC_ALL=C sed -n 's/^Database=\(.*\)$/\1/p' "$file" | head -1 | tr -d '\r')"
 [ -n "$raw" ] || exit 0
 db="$(printf '%s' "$raw" | iconv -f WINDOWS-1252 -t UTF-8)" || exit 0
 name="${db##*/}"
@@ -29,7 +38,7 @@ if ! enc="$(printf '%s' "$new" | iconv -f UTF-8 -t WINDOWS-1252 2>/dev/null)"; t
         "di questa cartella non si può scrivere nelle impostazioni: sceglierla dalle Opzioni del programma."
     exit 0
 fi
-tmp="$(mktemp "$prog/.QD58VREL.INI.XXXXXX")"
+tmp="$(mktemp "$(dirname "$file")/.$(basename "$file").XXXXXX")"
 trap 'rm -f "$tmp"' EXIT
 # Only the Database line changes; every other byte (code page, line ends) is kept.
 while IFS= read -r line || [ -n "$line" ]; do
@@ -41,10 +50,10 @@ while IFS= read -r line || [ -n "$line" ]; do
     else
         printf '%s\n' "$line"
     fi
-done <"$ini" >"$tmp"
-chmod --reference="$ini" "$tmp"
+done <"$file" >"$tmp"
+chmod --reference="$file" "$tmp"
 sync "$tmp"
-mv -f "$tmp" "$ini"
+mv -f "$tmp" "$file"
 trap - EXIT
 echo "Le impostazioni indicavano la base dati di un'altra copia del progetto ($db):" \
     "ora indicano quella di questa cartella ($new)."

@@ -336,9 +336,7 @@ bool FileInUso::rinomina(const QString& destinazione) {
     return true;
 }
 
-namespace {
-
-int rimuovi(const QString& cartella, const QStringList& modelli, bool soloVecchi) {
+int rimuoviResti(const QString& cartella, const QStringList& modelli) {
     QList<QRegularExpression> nomi;
     for (const QString& m : modelli)
         nomi << modelloNome(m);
@@ -364,9 +362,7 @@ int rimuovi(const QString& cartella, const QStringList& modelli, bool soloVecchi
         const QByteArray n = QFile::encodeName(d.filePath(nome));
         const int fd = ::open(n.constData(), O_RDONLY | O_CLOEXEC);
         bool via = false;
-        if (soloVecchi)
-            via = fd >= 0 && stessoFile(fd, n) && QFileInfo(d.filePath(nome)).lastModified() < vecchi;
-        else if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             // Only a file no program marks as in use can be locked exclusively.
             via = stessoFile(fd, n);
         else if (fd < 0 || errno != EWOULDBLOCK)
@@ -380,16 +376,6 @@ int rimuovi(const QString& cartella, const QStringList& modelli, bool soloVecchi
             ::close(fd);
     }
     return rimossi;
-}
-
-} // namespace
-
-int rimuoviResti(const QString& cartella, const QStringList& modelli) {
-    return rimuovi(cartella, modelli, false);
-}
-
-int rimuoviRestiVecchi(const QString& cartella, const QStringList& modelli) {
-    return rimuovi(cartella, modelli, true);
 }
 
 int rimuoviScrittureInterrotte(const QString& cartella, const QString& nome) {

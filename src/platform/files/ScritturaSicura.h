@@ -109,10 +109,6 @@ int rimuoviResti(const QString& cartella, const QStringList& modelli);
 // The same for the temporary files of ScritturaSicura: of every file, or of the file `nome` alone.
 int rimuoviScrittureInterrotte(const QString& cartella, const QString& nome = QStringLiteral("*"));
 
-// The same for the temporary files that writers which mark nothing as in use leave: such a writer
-// may still be running, so only a file nobody has written to for an hour goes.
-int rimuoviRestiVecchi(const QString& cartella, const QStringList& modelli);
-
 // Tests only: before every create and every write the hook may answer a system error number
 // that the operation then fails with (0: go on). `scritti` is -1 for the creation, otherwise the
 // size the file would reach with this write. An empty function removes the hook.

@@ -105,12 +105,17 @@ std::optional<QStringList> readLines(const QString& path) {
     return lines;
 }
 
-bool writeLines(const QString& path, const QStringList& lines, std::optional<unsigned> permessi) {
-    // A link keeps pointing where it did: the file it names is the one replaced.
+QString fileDelCollegamento(const QString& path) {
     QFileInfo destinazione(path);
     for (int livelli = 0; destinazione.isSymLink() && livelli < 40; ++livelli)
         destinazione.setFile(destinazione.symLinkTarget());
-    const QString file = destinazione.isSymLink() ? path : destinazione.filePath();
+    return destinazione.isSymLink() ? path : destinazione.filePath();
+}
+
+bool writeLines(const QString& path, const QStringList& lines, std::optional<unsigned> permessi,
+                QString* errore) {
+    // A link keeps pointing where it did: the file it names is the one replaced.
+    const QString file = fileDelCollegamento(path);
     if (!permessi) {
         struct stat st {};
         permessi =
@@ -121,7 +126,10 @@ bool writeLines(const QString& path, const QStringList& lines, std::optional<uns
         bytes += toCp1252(line);
         bytes.append("\r\n", 2);
     }
-    return scriviFileSicuro(file, bytes, {}, *permessi).isEmpty();
+    const QString e = scriviFileSicuro(file, bytes, {}, *permessi);
+    if (errore)
+        *errore = e;
+    return e.isEmpty();
 }
 
 bool LineReader::open(const QString& path) {

@@ -28,9 +28,15 @@ QString fromCp1252(const char* data, qsizetype size);
 // Whole-file helpers. Reading ends a line at CR LF, LF or a lone CR; a last line without its
 // line end still counts. Writing puts CR LF after every line and replaces the file in one step,
 // through a temporary file marked as in use (ScritturaSicura); a link is followed to the file it
-// names. The file gets `permessi` less the umask, or else keeps those of the file it replaces.
+// names (fileDelCollegamento). The file gets `permessi` less the umask, or else keeps those of the
+// file it replaces. After a failed write `errore`, when given, holds the message for the user.
 std::optional<QStringList> readLines(const QString& path);
-bool writeLines(const QString& path, const QStringList& lines, std::optional<unsigned> permessi = {});
+bool writeLines(const QString& path, const QStringList& lines, std::optional<unsigned> permessi = {},
+                QString* errore = nullptr);
+
+// The file that `path` names through symbolic links, however many; `path` itself when it is no link
+// or the links go round in a circle.
+QString fileDelCollegamento(const QString& path);
 
 // Reads a text file one line at a time, in constant memory, with the line ends of readLines.
 class LineReader final {

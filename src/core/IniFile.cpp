@@ -15,6 +15,9 @@ namespace core {
 
 namespace {
 
+constexpr std::chrono::milliseconds AttesaPredefinita{30000};
+std::chrono::milliseconds AttesaBlocco = AttesaPredefinita;
+
 QStringView trimBlanks(QStringView s) {
     qsizetype b = 0;
     qsizetype e = s.size();
@@ -130,6 +133,10 @@ bool IniFile::scrivi(const QString& sezione, const QString& chiave, const QStrin
     return scrivi(QList<Voce>{{sezione, chiave, valore}});
 }
 
+void IniFile::impostaAttesaBlocco(std::chrono::milliseconds attesa) {
+    AttesaBlocco = attesa.count() > 0 ? attesa : AttesaPredefinita;
+}
+
 IniFile::CarattereNonAmmesso IniFile::NonAmmesso(QStringView valore) {
     const auto aCapo =
         std::find_if(valore.begin(), valore.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
@@ -168,8 +175,17 @@ bool IniFile::scrivi(const QList<Voce>& voci) {
         }
     }
     // Another write, here or in another program, reads the file only once this one has replaced it.
-    const files::BloccoEsclusivo blocco(files::fileDelCollegamento(m_nomeFile),
-                                        files::BloccoEsclusivo::Attesa::FinoAlRilascio);
+    // A write holds the lock for a moment: one held far longer is a program that hangs, and this one
+    // does not hang with it.
+    const files::BloccoEsclusivo blocco(files::fileDelCollegamento(m_nomeFile), AttesaBlocco);
+    if (blocco.occupato()) {
+        m_errore = u"Impossibile scrivere il file "_s + m_nomeFile +
+                   u": un altro programma lo sta scrivendo da più di "_s +
+                   QString::number(AttesaBlocco.count() / 1000) +
+                   u" secondi e il file è rimasto invariato.\r\nChiudere gli altri programmi che usano "
+                   u"questa cartella e ripetere l'operazione."_s;
+        return false;
+    }
     QStringList lines = files::readLines(m_nomeFile).value_or(QStringList());
     for (const Voce& v : voci) {
         const QStringView nomeSezione = trimBlanks(v.sezione);

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+
 namespace core {
 
 // The program's settings file (QD58VREL.INI): a private-profile file in Windows-1252 with
@@ -53,6 +55,10 @@ public:
         QString descrizione;
     };
     static CarattereNonAmmesso NonAmmesso(QStringView valore);
+
+    // Tests only: how long a write waits for another write's lock before it gives up (30 s; zero or
+    // less puts back the default).
+    static void impostaAttesaBlocco(std::chrono::milliseconds attesa);
 
     // Removes what writes of the file that a kill or a power loss cut short left beside it; the
     // temporary file of a write still running, here or in another program, stays.

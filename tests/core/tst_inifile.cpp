@@ -306,6 +306,41 @@ private slots:
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
     }
 
+    // A write that holds the lock far beyond a write's moment is a program that hangs: the next
+    // write gives up with the reason and changes nothing, and once the holder lets go the lock is
+    // free again, also of the wait that gave up.
+    void writeHeldTooLongGivesUp() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"QD58VREL.INI"_s);
+        writeBytes(file, "[BaseDati]\r\nDatabase=/dati/QD58VREL.db\r\n");
+        const auto scrittura = [file](const QString& chiave, const QString& valore) {
+            core::IniFile ini;
+            ini.setNomeFile(file);
+            return ini.scrivi(u"BaseDati"_s, chiave, valore);
+        };
+        testsupport::ScritturaFerma prima(file,
+                                          [&] { return scrittura(u"FileBackup"_s, u"/copie/a.zip"_s); });
+        QVERIFY(prima.ferma());
+
+        core::IniFile::impostaAttesaBlocco(std::chrono::milliseconds(300));
+        auto predefinita = qScopeGuard([] { core::IniFile::impostaAttesaBlocco({}); });
+        core::IniFile ini;
+        ini.setNomeFile(file);
+        QVERIFY(!ini.scrivi(u"BaseDati"_s, u"NumDoma"_s, u"7"_s));
+        QVERIFY2(ini.ErroreScrittura().contains(u"un altro programma lo sta scrivendo da più di"_s),
+                 qPrintable(ini.ErroreScrittura()));
+        QVERIFY(ini.ErroreScrittura().contains(u"il file è rimasto invariato"_s));
+        QCOMPARE(readBytes(file), QByteArray("[BaseDati]\r\nDatabase=/dati/QD58VREL.db\r\n"));
+
+        predefinita.dismiss();
+        core::IniFile::impostaAttesaBlocco({});
+        prima.rilascia();
+        QCOMPARE(prima.fine(120000), std::optional<int>(0));
+        QVERIFY(ini.scrivi(u"BaseDati"_s, u"NumDoma"_s, u"7"_s));
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"FileBackup"_s), u"/copie/a.zip"_s);
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"NumDoma"_s), u"7"_s);
+    }
+
     void failedWriteReportsZero() {
         QTemporaryDir dir;
         core::IniFile ini(dir.path());

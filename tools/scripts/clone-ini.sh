@@ -15,8 +15,16 @@ file="$(readlink -f "$ini")"
 # this script, so that neither puts back a reading older than the other's change. Opened for reading
 # and writing, as the program opens it, for the lock to hold on a network folder too. Without a lock
 # (no flock, a folder we cannot write, a file system without locks) it writes as the program does.
+# A write holds the lock for a moment: one held far longer is a program that hangs, and the settings
+# then stay as they are.
 if command -v flock >/dev/null && { exec {lock}<>"$file-lock"; } 2>/dev/null; then
-    flock "$lock" 2>/dev/null || true
+    rc=0
+    flock -w 30 -E 75 "$lock" 2>/dev/null || rc=$?
+    if [ "$rc" = 75 ]; then
+        echo "Le impostazioni in $ini non sono state verificate per questa copia: un altro programma le scrive da" \
+            "più di 30 secondi. Chiudere gli altri programmi di questa cartella e avviare di nuovo." >&2
+        exit 0
+    fi
 fi
 # The settings file is in the Windows-1252 code page with CR LF.
 raw="$(LC_ALL=C sed -n 's/^Database=\(.*\)$/\1/p' "$file" | head -1 | tr -d '\r')"

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace files {
 
 // An exclusive lock on the companion file "<file>-lock" of a file that programs replace by a rename,
@@ -11,21 +13,21 @@ namespace files {
 // ends, however it ends. The companion file stays: with a new one, two holders could lock two files.
 class BloccoEsclusivo final {
 public:
-    enum class Attesa {
-        Nessuna,       // another holder: not acquired
-        FinoAlRilascio // another holder: wait until it lets go
-    };
-    explicit BloccoEsclusivo(const QString& file, Attesa attesa = Attesa::Nessuna);
+    // Nothing: another holder means not acquired. A time: wait up to it for the holder to let go.
+    explicit BloccoEsclusivo(const QString& file, std::chrono::milliseconds attesa = {});
     ~BloccoEsclusivo();
     BloccoEsclusivo(const BloccoEsclusivo&) = delete;
     BloccoEsclusivo& operator=(const BloccoEsclusivo&) = delete;
     // Ours, or nobody's: where the companion cannot be made (a folder we cannot write), nobody can
     // hold it. False while another holds it, or when the file system gives no lock.
     bool acquisito() const { return m_acquisito; }
+    // Another holder kept it beyond the wait (not a file system without locks).
+    bool occupato() const { return m_occupato; }
 
 private:
     int m_fd = -1;
     bool m_acquisito = false;
+    bool m_occupato = false;
 };
 
 } // namespace files

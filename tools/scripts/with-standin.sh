@@ -127,6 +127,7 @@ stop_server() {
 finish() {
     local pid
     if ! lock; then
+        rm -f "$users/$$"
         { read -r pid _ <"$pidfile"; } 2>/dev/null || pid="?"
         echo "Un altro avvio di questa cartella tiene occupato il server di prova da più di $lock_wait s:" \
             "il server resta in funzione (processo $pid). Lo ferma la fine dell'ultimo avvio di questa" \

@@ -35,7 +35,7 @@ pause() {
 
 # Sets id to what tells process $1 apart from a later one with the same process id: the boot and its
 # start time (field 22 of its stat line, after the name in brackets, which may hold spaces); fails for a
-# process that has ended. Without a subprocess: on a loaded machine each one costs a good part of a second.
+# process that has ended. Without a subprocess: on a loaded machine each one costs a tenth of a second or more.
 read -r boot </proc/sys/kernel/random/boot_id
 identity() {
     local stat state start

@@ -9,23 +9,10 @@ set -euo pipefail
 prog="$(cd "$1" && pwd -P)"
 ini="$prog/QD58VREL.INI"
 [ -f "$ini" ] || exit 0
-# Where the settings file is a link, the file it leads to is read and replaced, and the link stays.
-file="$(readlink -f "$ini")"
-# The program reads and replaces the settings while it holds the flock lock of "<file>-lock": so does
-# this script, so that neither puts back a reading older than the other's change. Opened for reading
-# and writing, as the program opens it, for the lock to hold on a network folder too. Without a lock
-# (no flock, a folder we cannot write, a file system without locks) it writes as the program does.
-# A write holds the lock for a moment: one held far longer is a program that hangs, and the settings
-# then stay as they are.
-if command -v flock >/dev/null && { exec {lock}<>"$file-lock"; } 2>/dev/null; then
-    rc=0
-    flock -w 30 -E 75 "$lock" 2>/dev/null || rc=$?
-    if [ "$rc" = 75 ]; then
-        echo "Le impostazioni in $ini non sono state verificate per questa copia: un altro programma le scrive da" \
-            "più di 30 secondi. Chiudere gli altri programmi di questa cartella e avviare di nuovo." >&2
-        exit 0
-    fi
-fi
+# shellcheck source=tools/scripts/ini-lib.sh
+source "$(dirname "$0")/ini-lib.sh"
+ini_lock "$ini" || exit 0
+file="$ini_file"
 # The settings file is in the Windows-1252 code page with CR LF.
 raw="$(LC_ALL=C sed -n 's/^Database=\(.*\)$/\1/p' "$file" | head -1 | tr -d '\r')"
 [ -n "$raw" ] || exit 0
@@ -46,22 +33,24 @@ if ! enc="$(printf '%s' "$new" | iconv -f UTF-8 -t WINDOWS-1252 2>/dev/null)"; t
         "di questa cartella non si può scrivere nelle impostazioni: sceglierla dalle Opzioni del programma."
     exit 0
 fi
-tmp="$(mktemp "$(dirname "$file")/.$(basename "$file").XXXXXX")"
-trap 'rm -f "$tmp"' EXIT
 # Only the Database line changes; every other byte (code page, line ends) is kept.
-while IFS= read -r line || [ -n "$line" ]; do
-    if [[ "$line" == Database=* ]] && [ -z "${done:-}" ]; then
-        cr=""
-        [[ "$line" == *$'\r' ]] && cr=$'\r'
-        printf 'Database=%s%s\n' "$enc" "$cr"
-        done=1
-    else
-        printf '%s\n' "$line"
-    fi
-done <"$file" >"$tmp"
-chmod --reference="$file" "$tmp"
-sync "$tmp"
-mv -f "$tmp" "$file"
-trap - EXIT
+point_database() {
+    local line cr done=""
+    while IFS= read -r line || [ -n "$line" ]; do
+        if [[ "$line" == Database=* ]] && [ -z "$done" ]; then
+            cr=""
+            [[ "$line" == *$'\r' ]] && cr=$'\r'
+            printf 'Database=%s%s\n' "$enc" "$cr"
+            done=1
+        else
+            printf '%s\n' "$line"
+        fi
+    done
+}
+if ! ini_replace point_database; then
+    echo "Le impostazioni in $ini indicano la base dati di un'altra copia del progetto ($db), ma non è stato" \
+        "possibile cambiarle: sceglierla dalle Opzioni del programma." >&2
+    exit 0
+fi
 echo "Le impostazioni indicavano la base dati di un'altra copia del progetto ($db):" \
     "ora indicano quella di questa cartella ($new)."

@@ -23,6 +23,8 @@ users="$standin/users"        # one file per start using the server: named by it
 lockfile="$standin/lock"
 lock_wait=180 # seconds; the holder starts the server (a minute at most) or stops it
 mkdir -p "$standin/data" "$users"
+# shellcheck source=tools/scripts/ini-lib.sh
+source "$root/tools/scripts/ini-lib.sh"
 
 # Test hook: with QD_STANDIN_PAUSE naming a folder that holds a FIFO named after the point, the script
 # says it got there (file POINT.reached) and waits until the test writes a line into the FIFO.
@@ -165,10 +167,15 @@ else
         tail -5 "$log"
         exit 1
     fi
-    if [ "$port" != "$wanted" ]; then
-        LC_ALL=C sed -i -E "s#(https://127\.0\.0\.1:)[0-9]+/#\1$port/#g" "$ini"
-        LC_ALL=C sed -i -E "s#^(HOSTINVIO=127\.0\.0\.1:)[0-9]+#\1$port#" "$ini"
-        echo "Indirizzi del server di prova in $ini: porta $port."
+    if [ "$port" != "$wanted" ] && ini_lock "$ini"; then
+        if ini_replace env LC_ALL=C sed -E -e "s#(https://127\.0\.0\.1:)[0-9]+/#\1$port/#g" \
+            -e "s#^(HOSTINVIO=127\.0\.0\.1:)[0-9]+#\1$port#"; then
+            echo "Indirizzi del server di prova in $ini: porta $port."
+        else
+            echo "Non è stato possibile scrivere in $ini la porta del server di prova ($port): il programma" \
+                "non lo raggiungerà. Liberare la porta $wanted e avviare di nuovo."
+        fi
+        ini_unlock
     fi
 fi
 identity $$

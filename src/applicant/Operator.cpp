@@ -866,7 +866,7 @@ bool Operator::VerificaDatiOperatore() {
 bool Operator::VerificaESalva() {
     if (!VerificaDatiOperatore())
         return false;
-    return SalvaOperatore() == EsitoSalvataggio::Salvato;
+    return SalvaOperatore() == ui::EsitoSalvataggio::Salvato;
 }
 
 void Operator::cmdSalva_Click() {
@@ -886,13 +886,14 @@ void Operator::cmdEsci_Click() {
     } else if (a == ui::Answer::Yes) {
         if (!VerificaDatiOperatore())
             return;
-        // Cancel in the save's error box keeps the sheet open with what was typed.
-        if (SalvaOperatore() != EsitoSalvataggio::Annullato)
+        // Refused for another workstation's change, the sheet stays on the row read again or on what
+        // was typed; Cancel in the save's error box keeps it open with what was typed.
+        if (SalvaOperatore() != ui::EsitoSalvataggio::Fermato)
             chiudi();
     }
 }
 
-Operator::EsitoSalvataggio Operator::SalvaOperatore() {
+ui::EsitoSalvataggio Operator::SalvaOperatore() {
     db::Recordset& rs = m_services.de->rsQryDomande();
     bool reinserisci = false;
     int tentativiDebug = 0;
@@ -915,7 +916,7 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
             if (reinserisci)
                 m_services.ui->msgBox(u"Operatore reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
                                       ui::TitoloConcorrente);
-            return EsitoSalvataggio::Salvato;
+            return ui::EsitoSalvataggio::Salvato;
         }
         if (m_state.Debug && tentativiDebug < TentativiDebug) {
             ++tentativiDebug;
@@ -926,23 +927,22 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
         const bool registrataAltrove = reinserisci && latoDomande && st.code == db::ErrorCode::DuplicateKey;
         if (st.code == db::ErrorCode::RowChangedElsewhere || registrataAltrove) {
             // Sì reads both rows again; No keeps what was typed on screen, not saved.
-            const bool rileggi =
-                registrataAltrove
-                    ? ui::chiediRilettura(*m_services.ui,
-                                          ui::messaggioRegistrataDiNuovo(
-                                              u"la domanda "_s + QString::number(m_state.NumDomaCorrente)),
-                                          ui::TitoloConcorrente)
-                    : ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente);
-            if (rileggi) {
+            const auto rileggi = [this, &rs] {
                 if (const db::Status rq = rs.requery(); !rq.ok())
                     m_services.ui->msgBox(testoErrore(rq), ui::Buttons::Ok, ui::Icon::Critical);
                 CaricaDatiOperatore();
-            }
-            return EsitoSalvataggio::NonSalvato;
+            };
+            return registrataAltrove
+                       ? ui::salvataggioRifiutato(
+                             *m_services.ui,
+                             ui::messaggioRegistrataDiNuovo(u"la domanda "_s +
+                                                            QString::number(m_state.NumDomaCorrente)),
+                             ui::TitoloConcorrente, rileggi)
+                       : ui::salvataggioRifiutato(*m_services.ui, ui::TitoloConcorrente, rileggi);
         }
         if (esito.bloccata) {
             m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Critical, TitoloScheda);
-            return EsitoSalvataggio::NonSalvato;
+            return ui::EsitoSalvataggio::NonSalvato;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && latoDomande && !reinserisci) {
             if (ui::chiediReinserimento(*m_services.ui, ui::TitoloConcorrente)) {
@@ -952,10 +952,10 @@ Operator::EsitoSalvataggio Operator::SalvaOperatore() {
             if (const db::Status rq = rs.requery(); !rq.ok())
                 m_services.ui->msgBox(testoErrore(rq), ui::Buttons::Ok, ui::Icon::Critical);
             CaricaDatiOperatore();
-            return EsitoSalvataggio::NonSalvato;
+            return ui::EsitoSalvataggio::NonSalvato;
         }
         if (!ui::chiediRiprovaAggiornamento(*m_services.ui, testoErrore(st), ui::TitoloConcorrente))
-            return EsitoSalvataggio::Annullato;
+            return ui::EsitoSalvataggio::Fermato;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Status.h"
 #include "platform/db/Value.h"
 #include "platform/ui/Binding.h"
+#include "platform/ui/ErroreComune.h"
 
 #include <QDialog>
 #include <QHash>
@@ -42,7 +43,6 @@ struct FinestreSedi {
 class Operator final : public QDialog {
     Q_OBJECT
 public:
-    enum class EsitoSalvataggio { Salvato, NonSalvato, Annullato };
     // The result of a sheet closed because the user gave up after an error: the program ends.
     static constexpr int RisultatoTermina = 3;
 
@@ -58,8 +58,9 @@ public:
     bool VerificaDatiOperatore();
     // Checks, then saves; true when the rows were written.
     bool VerificaESalva();
-    // Writes the application row and the operator's registry row together, or neither.
-    EsitoSalvataggio SalvaOperatore();
+    // Writes the application row and the operator's registry row together, or neither. Fermato:
+    // refused for another workstation's change, or given up in the error box; the sheet stays.
+    ui::EsitoSalvataggio SalvaOperatore();
     // Copies the applicant and its seats into the registry of bodies when missing there.
     db::Status CopiaOperatoreInAnagrafe();
 

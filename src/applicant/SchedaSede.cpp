@@ -95,14 +95,9 @@ void NavigatoreSedi::cmdLast_Click() {
 void NavigatoreSedi::muovi(int verso) {
     if (m_sedi.isEmpty())
         return;
-    const int lasciata = corrente();
-    const EsitoSalva e = m_azioni.salva();
-    if (e == EsitoSalva::Fermati)
+    if (m_azioni.salva() == ui::EsitoSalvataggio::Fermato)
         return;
-    // After the rows were read again the move goes on from the row then current.
-    int pos = m_sedi.indexOf(lasciata);
-    if (pos < 0)
-        pos = std::max(m_pos, 0);
+    int pos = std::max(m_pos, 0);
     const int ultimo = int(m_sedi.size()) - 1;
     switch (verso) {
     case -2:
@@ -127,7 +122,8 @@ void NavigatoreSedi::cmdVai_Click() {
     if (m_sedi.isEmpty())
         return;
     const int lasciata = corrente();
-    if (m_azioni.salva() == EsitoSalva::Fermati)
+    // Refused, the sheet stays on what the box said and no list opens.
+    if (m_azioni.salva() == ui::EsitoSalvataggio::Fermato)
         return;
     const std::optional<int> scelta = m_azioni.scegli(lasciata);
     const int cercata = scelta.value_or(lasciata);
@@ -534,17 +530,17 @@ bool SchedaSede::verifica() {
     return false;
 }
 
-NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
-    using E = NavigatoreSedi::EsitoSalva;
-    // A locked application and a site that did not load are never written.
+ui::EsitoSalvataggio SchedaSede::salva(bool conControlli) {
+    using E = ui::EsitoSalvataggio;
+    // A locked application and a site that did not load are never written; a move goes on.
     if (!m_caricata || m_state.DomandaBloccata)
-        return conControlli ? E::Riletto : E::Prosegui;
+        return E::NonSalvato;
     if (conControlli && !verifica())
-        return E::Riletto;
+        return E::NonSalvato;
     // Nothing typed since the reading: nothing is written, so nothing of another workstation's
     // comes back to an old value.
     if (SedeNonModificata())
-        return E::Prosegui;
+        return E::Salvato;
     const ContattiSede c = contatti();
     const ChiaveSede k{m_state.GrupOpeCorrente, qint32(m_state.OperatoreCorrente.trimmed().toLongLong()),
                        int(m_riga.value(u"componente"_s).toInt())};
@@ -576,26 +572,24 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
             if (reinserisci)
                 m_services.ui->msgBox(u"Componente reinserito."_s, ui::Buttons::Ok, ui::Icon::Information,
                                       ui::TitoloConcorrente);
-            return E::Prosegui;
+            return E::Salvato;
         }
         if (data::RifiutoDomandaBloccata(st)) {
             // Transmitted by another workstation after the opening: trying again cannot help.
             m_services.ui->msgBox(st.text, ui::Buttons::Ok, ui::Icon::Information, m_titolo);
             done(QDialog::Rejected);
-            return E::Fermati;
+            return E::Fermato;
         }
         // Another workstation stored the site again while the user was asked: theirs stays.
         const bool registrataAltrove = reinserisci && st.code == db::ErrorCode::DuplicateKey;
         if (st.code == db::ErrorCode::RowChangedElsewhere || registrataAltrove) {
-            const bool rileggi = registrataAltrove
-                                     ? ui::chiediRilettura(*m_services.ui,
-                                                           ui::messaggioRegistrataDiNuovo(
-                                                               u"la sede "_s + QString::number(k.componente)),
-                                                           ui::TitoloConcorrente)
-                                     : ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente);
-            if (rileggi)
-                CaricaSede(k.componente);
-            return E::Riletto;
+            const auto rileggi = [this, &k] { CaricaSede(k.componente); };
+            return registrataAltrove
+                       ? ui::salvataggioRifiutato(
+                             *m_services.ui,
+                             ui::messaggioRegistrataDiNuovo(u"la sede "_s + QString::number(k.componente)),
+                             ui::TitoloConcorrente, rileggi)
+                       : ui::salvataggioRifiutato(*m_services.ui, ui::TitoloConcorrente, rileggi);
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && !reinserisci) {
             if (ui::chiediReinserimento(*m_services.ui, ui::TitoloConcorrente)) {
@@ -615,15 +609,16 @@ NavigatoreSedi::EsitoSalva SchedaSede::salva(bool conControlli) {
                                   ui::Buttons::Ok, ui::Icon::Information, m_titolo);
             if (sedi.isEmpty()) {
                 done(QDialog::Rejected);
-                return E::Fermati;
+                return E::Fermato;
             }
+            // The way that saved stops there, on the first of them.
             m_nav->imposta(sedi, 0);
             CaricaSede(sedi.first());
-            return E::Riletto;
+            return E::Fermato;
         }
         if (!ui::chiediRiprovaAggiornamento(*m_services.ui, st, ui::TitoloConcorrente)) {
             done(QDialog::Rejected);
-            return E::Fermati;
+            return E::Fermato;
         }
     }
 }
@@ -657,7 +652,7 @@ void SchedaSede::aggiornaLettura(const QString& tipo, const ContattiSede& c) {
 }
 
 bool SchedaSede::VerificaESalva() {
-    return salva(true) == NavigatoreSedi::EsitoSalva::Prosegui;
+    return salva(true) == ui::EsitoSalvataggio::Salvato;
 }
 
 void SchedaSede::cmdSalva_Click() {
@@ -681,8 +676,7 @@ void SchedaSede::cmdEsci_Click() {
         ControlliAttivi = true;
         if (m_chiuso)
             return;
-        const NavigatoreSedi::EsitoSalva e = salva(true);
-        if (e == NavigatoreSedi::EsitoSalva::Prosegui)
+        if (salva(true) == ui::EsitoSalvataggio::Salvato)
             done(QDialog::Accepted);
     }
 }

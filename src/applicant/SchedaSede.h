@@ -5,6 +5,7 @@
 #include "applicant/Sedi.h"
 #include "platform/db/Value.h"
 #include "platform/ui/Binding.h"
+#include "platform/ui/ErroreComune.h"
 
 #include <QDialog>
 #include <QHash>
@@ -34,10 +35,10 @@ namespace applicant {
 class NavigatoreSedi final {
 public:
     enum class Stato { Interno, Primo, Ultimo, Nessuno };
-    enum class EsitoSalva { Prosegui, Riletto, Fermati };
     struct Azioni {
-        // Saves the site shown, without checks. Fermati: the sheet has closed, the move stops.
-        std::function<EsitoSalva()> salva;
+        // Saves the site shown, without checks. Fermato: the move stops, with the sheet on what
+        // the save's box said (or closed).
+        std::function<ui::EsitoSalvataggio()> salva;
         std::function<void(int componente)> carica;
         // The operator's sites read again, for Go.
         std::function<QList<int>()> rileggi;
@@ -114,7 +115,7 @@ private:
     void costruisciLegami();
     bool CaricaTipiSede();
     void CaricaSede(int componente);
-    NavigatoreSedi::EsitoSalva salva(bool conControlli);
+    ui::EsitoSalvataggio salva(bool conControlli);
     void aggiornaLettura(const QString& tipo, const ContattiSede& c);
     bool verifica();
     ContattiSede contatti() const;

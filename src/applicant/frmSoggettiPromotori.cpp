@@ -486,11 +486,12 @@ bool frmSoggettiPromotori::SalvaDatiSezione() {
                                                       m_letta, domandaPrecedente(), datiPromotore());
     if (st.code == db::ErrorCode::RowChangedElsewhere) {
         m_services.ui->setWaitCursor(false);
-        if (ui::chiediRilettura(*m_services.ui, st.text, TitoloSoggettiPromotori)) {
+        // The window stays open, on the section read again or on what was typed.
+        (void)ui::salvataggioRifiutato(*m_services.ui, st.text, TitoloSoggettiPromotori, [this] {
             CaricaDomandaPrecedente();
             VisualizzaDatiPromotore(cercaPromotore());
             AggiornaGrigliaSoggetti();
-        }
+        });
         return false;
     }
     return esito(st);

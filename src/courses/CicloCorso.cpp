@@ -283,10 +283,12 @@ EsitoNellaLetta CicloCorso::scriviSeComeLetta(const QString& titolo, const db::F
 }
 
 bool CicloCorso::offriRilettura(const QString& corso) {
-    if (!ui::chiediRilettura(m_ui, ui::TitoloConcorrente))
-        return true;
-    (void)mostraEdizione(corso);
-    return false;
+    bool riletta = false;
+    (void)ui::salvataggioRifiutato(m_ui, ui::TitoloConcorrente, [&] {
+        riletta = true;
+        (void)mostraEdizione(corso);
+    });
+    return !riletta;
 }
 
 void CicloCorso::mostraRegistrata() {

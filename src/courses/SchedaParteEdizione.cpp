@@ -162,9 +162,9 @@ template <class Riga> bool SchedaParteEdizione<Riga>::ControllaESalva() {
             return false;
         }
         if (st.code == db::ErrorCode::RowChangedElsewhere && m_modo == ModoSalva::Aggiorna) {
-            // The other workstation's row stays: read again, or keep what was typed on screen.
-            if (ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente))
-                AggControl();
+            // The other workstation's row stays: read again, or keep what was typed on screen; the
+            // dialog stays open either way.
+            (void)ui::salvataggioRifiutato(*m_services.ui, ui::TitoloConcorrente, [this] { AggControl(); });
             return false;
         }
         if (st.code == db::ErrorCode::RowDeletedElsewhere && m_modo == ModoSalva::Aggiorna) {

@@ -746,9 +746,9 @@ bool frmPianoArea::SchedaPFAInvariata() const {
     return !m_legami.changed(riga(p.value_or(SchedaPFA{})));
 }
 
-frmPianoArea::Salvataggio frmPianoArea::salva() {
+ui::EsitoSalvataggio frmPianoArea::salva() {
     if (m_state.DomandaBloccata || !VerificaSchedaPFA())
-        return Salvataggio::NonSalvata;
+        return ui::EsitoSalvataggio::NonSalvato;
     DatiSchedaPFA dati;
     for (const auto& [colonna, valore] : m_legami.values()) {
         if (colonna == u"DenPFA")
@@ -761,20 +761,17 @@ frmPianoArea::Salvataggio frmPianoArea::salva() {
     SchedaPFA dopo;
     const db::Status st =
         SalvaSchedaPFA(m_services.de->CorsiDB(), m_state.NumDomaCorrente, m_letta, dati, &dopo);
-    if (st.code == db::ErrorCode::RowChangedElsewhere) {
-        if (ui::chiediRilettura(*m_services.ui, ui::TitoloConcorrente))
-            rileggi();
-        return Salvataggio::CambiataAltrove;
-    }
+    if (st.code == db::ErrorCode::RowChangedElsewhere)
+        return ui::salvataggioRifiutato(*m_services.ui, ui::TitoloConcorrente, [this] { rileggi(); });
     if (!st.ok()) {
         mostraErrore(st);
-        return Salvataggio::NonSalvata;
+        return ui::EsitoSalvataggio::NonSalvato;
     }
     m_letta = dopo;
     if (ChiamanteSalva != u"Esci")
         m_services.ui->msgBox(u"Salvataggio della scheda P.F.A. effettuato."_s, ui::Buttons::Ok,
                               ui::Icon::Information, m_titolo);
-    return Salvataggio::Salvata;
+    return ui::EsitoSalvataggio::Salvato;
 }
 
 void frmPianoArea::rileggi() {
@@ -810,7 +807,7 @@ void frmPianoArea::cmdEsci_Click() {
     if (!VerificaSchedaPFA())
         return;
     ChiamanteSalva = u"Esci"_s;
-    if (salva() == Salvataggio::Salvata)
+    if (salva() == ui::EsitoSalvataggio::Salvato)
         QDialog::done(QDialog::Accepted);
     else
         ChiamanteSalva.clear();
@@ -825,7 +822,7 @@ void frmPianoArea::reject() {
             ChiamanteSalva = u"Esci"_s;
             // Refused for another workstation's change: the sheet stays open with what was typed
             // (or read again), as the box says.
-            if (salva() == Salvataggio::CambiataAltrove) {
+            if (salva() == ui::EsitoSalvataggio::Fermato) {
                 ChiamanteSalva.clear();
                 return;
             }

@@ -2,6 +2,7 @@
 
 #include "legacy/PianoArea.h"
 #include "platform/ui/Binding.h"
+#include "platform/ui/ErroreComune.h"
 
 #include <QDialog>
 #include <QString>
@@ -96,8 +97,7 @@ private:
     // Shows a picker; false when the program is to end (the window then closes for it).
     bool mostraScelta(RicercaPianoArea& scelta, int* risultato);
 
-    enum class Salvataggio { Salvata, NonSalvata, CambiataAltrove };
-    Salvataggio salva();
+    ui::EsitoSalvataggio salva();
     // The plan as stored now becomes the sheet's reading, on screen too.
     void rileggi();
     // The checks over the fields and the stored lists; with `mostra` the failing one is shown.

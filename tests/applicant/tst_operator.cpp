@@ -273,7 +273,7 @@ private slots:
         Operator s(a.stato, a.servizi);
         QCOMPARE(campo<QLabel>(s, u"lblCodFiscPIva")->text(), etichetta);
         QCOMPARE(campo<QLabel>(s, u"lblCodFisc")->text(), mostrato);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Salvato);
         for (const QString& t : {u"Domande"_s, u"CorsiOper"_s}) {
             QCOMPARE(a.valore(u"SELECT PIVA FROM "_s + t).toString(), pivaDopo);
             QCOMPARE(a.valore(u"SELECT CodFisc FROM "_s + t).toString(), codFiscDopo);
@@ -506,7 +506,7 @@ private slots:
             t->setText(QString::number(++n).rightJustified(t->maxLength() < 2 ? 1 : 2, u'0'));
         }
         QVERIFY(s.DatiModificati());
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Salvato);
         QVERIFY(!s.DatiModificati());
         for (const ui::Binding& b : legami.rows()) {
             auto* t = qobject_cast<QLineEdit*>(b.control);
@@ -923,7 +923,7 @@ private slots:
         casella(s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
         a.ui.expectBox(modificataAltrove, u"Accesso concorrente"_s, ui::Answer::No, ui::Buttons::YesNo,
                        ui::Icon::Exclamation);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Fermato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT DenominazioneOp FROM Domande"_s).toString(), u"ALTRA SRL"_s);
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
@@ -1079,7 +1079,7 @@ private slots:
         a.ui.expectBoxContaining(
             u"Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare."_s,
             u"Accesso concorrente"_s, ui::Answer::Cancel);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Annullato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Fermato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
         QVERIFY(s.isVisible());
@@ -1109,7 +1109,7 @@ private slots:
             u"Accesso concorrente"_s, ui::Answer::Yes, ui::Buttons::YesNo, ui::Icon::Exclamation);
         a.ui.expectBox(u"Operatore reinserito."_s, u"Accesso concorrente"_s, ui::Answer::Ok, ui::Buttons::Ok,
                        ui::Icon::Information);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Salvato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Domande WHERE NumDoma=7"_s).toInt(), 1);
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"BIANCHI ANNA"_s);
@@ -1123,7 +1123,7 @@ private slots:
         QVERIFY(a.db.exec(u"DELETE FROM Domande WHERE NumDoma=7"_s));
         casella(s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
         a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::No);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::NonSalvato);
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM Domande"_s).toInt(), 0);
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"BIANCHI ANNA"_s);
         QCOMPARE(casella(s, u"txtLegNome")->text(), QString());
@@ -1163,7 +1163,7 @@ private slots:
             u"non sono stati salvati e quelli dell'altra postazione restano.\r\n\r\n"
             u"Rileggere ora i dati?\r\n(No: i dati digitati restano a video, non salvati.)"_s,
             u"Accesso concorrente"_s, rileggi, ui::Buttons::YesNo, ui::Icon::Exclamation);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Fermato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QVERIFY(reinserita);
         QCOMPARE(a.conta(u"Domande"_s), 1);
@@ -1171,6 +1171,72 @@ private slots:
         QCOMPARE(a.valore(u"SELECT IdProgetto FROM Domande"_s).toInt(), 45);
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), QString());
         QCOMPARE(casella(s, u"txtLegNome")->text(), aVideo);
+    }
+
+    // Leaving ("Esci", the close box, Esc) with "Salvare le modifiche?" Sì, and the save refused for
+    // another workstation's change (the application changed, or stored again while "Reinserire il
+    // record?" was open): the sheet stays open, on the row read again (Sì) or on what was typed
+    // (No), and nothing is written.
+    void leavingRefusedForAChangeElsewhereKeepsTheSheet_data() {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<bool>("registrataDiNuovo");
+        QTest::addColumn<ui::Answer>("rileggi");
+        for (const char* via : {"Esci", "close box", "Esc"})
+            for (bool r : {false, true})
+                for (ui::Answer a : {ui::Answer::Yes, ui::Answer::No})
+                    QTest::addRow("%s, %s, %s", via, r ? "stored again" : "changed",
+                                  a == ui::Answer::Yes ? "read again" : "keep typed")
+                        << QString::fromLatin1(via) << r << a;
+    }
+    void leavingRefusedForAChangeElsewhereKeepsTheSheet() {
+        QFETCH(QString, via);
+        QFETCH(bool, registrataDiNuovo);
+        QFETCH(ui::Answer, rileggi);
+        AmbienteDomanda a;
+        QVERIFY(a.ok);
+        QStringList prima;
+        testsupport::UiConSonda sonda(a.ui, [&](const QString& testo) {
+            if (!testo.contains(u"Reinserire il record?"_s))
+                return;
+            QVERIFY(a.db.insert(u"Domande", {{u"NumDoma", 7},
+                                             {u"GrupOpe", u"A"},
+                                             {u"Operatore", 123},
+                                             {u"IdProgetto", 45},
+                                             {u"LegNome", u"NERI PIA"}}));
+            prima = testsupport::ImprontaBaseDati(a.db);
+        });
+        a.servizi.ui = &sonda;
+        Operator s(a.stato, a.servizi);
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        casella(s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
+        a.ui.expectBox(u"Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"_s,
+                       u"Sezione 1 - Operatore"_s, ui::Answer::Yes);
+        if (registrataDiNuovo) {
+            QVERIFY(a.db.exec(u"DELETE FROM Domande WHERE NumDoma=7"_s));
+            a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::Yes);
+            a.ui.expectBoxContaining(
+                u"Nel frattempo un'altra postazione ha registrato di nuovo la domanda 7"_s,
+                u"Accesso concorrente"_s, rileggi);
+        } else {
+            QVERIFY(a.db.exec(u"UPDATE Domande SET LegNome='NERI PIA' WHERE NumDoma=7"_s));
+            prima = testsupport::ImprontaBaseDati(a.db);
+            a.ui.expectBox(modificataAltrove, u"Accesso concorrente"_s, rileggi, ui::Buttons::YesNo,
+                           ui::Icon::Exclamation);
+        }
+        if (via == u"Esci")
+            QTest::mouseClick(campo<QToolButton>(s, u"cmdEsci"), Qt::LeftButton);
+        else if (via == u"close box")
+            s.reject();
+        else
+            QTest::keyClick(&s, Qt::Key_Escape);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QVERIFY(s.isVisible());
+        QVERIFY(a.de.rsQryDomande().isOpen());
+        QCOMPARE(casella(s, u"txtLegNome")->text(),
+                 rileggi == ui::Answer::Yes ? u"NERI PIA"_s : u"VERDI LUCA"_s);
+        QVERIFY(!prima.isEmpty());
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db), prima);
     }
 
     // Another workstation (a second connection) changes the registry copy while the sheet is
@@ -1185,7 +1251,7 @@ private slots:
 
         a.ui.expectBoxContaining(u"modificata da un'altra postazione"_s, u"Accesso concorrente"_s,
                                  ui::Answer::No);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Fermato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"NERI ADA"_s);
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
@@ -1194,19 +1260,19 @@ private slots:
         // Sì: the sheet shows what is stored, and the next save goes through.
         a.ui.expectBoxContaining(u"modificata da un'altra postazione"_s, u"Accesso concorrente"_s,
                                  ui::Answer::Yes);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Fermato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(casella(s, u"txtLegNome")->text(), u"ROSSI MARIO"_s);
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"NERI ADA"_s);
         casella(s, u"txtLegNome")->setText(u"BIANCHI ANNA"_s);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Salvato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         for (const QString& t : {u"Domande"_s, u"CorsiOper"_s})
             QCOMPARE(a.valore(u"SELECT LegNome FROM "_s + t).toString(), u"BIANCHI ANNA"_s);
 
         // A save that changes nothing writes nothing over the other workstation's later change.
         QVERIFY(a.db.exec(u"UPDATE CorsiOper SET LegNome='NERI ADA', Denominazione='ALTRA SRL'"_s));
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Salvato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"NERI ADA"_s);
         QCOMPARE(a.valore(u"SELECT Denominazione FROM CorsiOper"_s).toString(), u"ALTRA SRL"_s);
@@ -1228,7 +1294,7 @@ private slots:
         QVERIFY(a.db.exec(u"UPDATE CorsiOper SET LegNome='ROSSI MARIO', ContDesBanca='BANCA UNO'"_s));
         Operator s(a.stato, a.servizi);
         QVERIFY(a.db.exec(u"UPDATE CorsiOper SET LegNome='NERI ADA', ContDesBanca='BANCA TRE'"_s));
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Salvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Salvato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         if (digitato) {
             casella(s, u"txtLegNome")->setText(u"VERDI LUCA"_s);
@@ -1236,7 +1302,7 @@ private slots:
                            ui::Icon::Exclamation);
         }
         QCOMPARE(s.SalvaOperatore(),
-                 digitato ? Operator::EsitoSalvataggio::NonSalvato : Operator::EsitoSalvataggio::Salvato);
+                 digitato ? ui::EsitoSalvataggio::Fermato : ui::EsitoSalvataggio::Salvato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), u"NERI ADA"_s);
         QCOMPARE(a.valore(u"SELECT ContDesBanca FROM CorsiOper"_s).toString(), u"BANCA TRE"_s);
@@ -1257,7 +1323,7 @@ private slots:
         QVERIFY(prima.filter(u"Domande: 7|"_s).size() == 1 && !prima.filter(u"CorsiOper: "_s).isEmpty());
         a.ui.expectBoxContaining(data::messaggioDomandaBloccata(), u"Sezione 1.2 - Soggetto Attuatore"_s,
                                  ui::Answer::Ok);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::NonSalvato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::NonSalvato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.valore(u"SELECT LegNome FROM Domande"_s).toString(), u"ROSSI MARIO"_s);
         QCOMPARE(a.valore(u"SELECT LegNome FROM CorsiOper"_s).toString(), registro);
@@ -1276,7 +1342,7 @@ private slots:
             a.ui.expectBox(u"RESUME"_s, {}, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::None);
         a.ui.expectBoxContaining(u"Si è verificato un errore inaspettato"_s, u"Accesso concorrente"_s,
                                  ui::Answer::Cancel);
-        QCOMPARE(s.SalvaOperatore(), Operator::EsitoSalvataggio::Annullato);
+        QCOMPARE(s.SalvaOperatore(), ui::EsitoSalvataggio::Fermato);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 

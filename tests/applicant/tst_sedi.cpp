@@ -1,4 +1,5 @@
 #include "AmbienteDomanda.h"
+#include "ImprontaBaseDati.h"
 #include "ScritturaAllaLettura.h"
 #include "TestRegistry.h"
 #include "UiConSonda.h"
@@ -386,7 +387,7 @@ private slots:
         QCOMPARE(a.campo(2, u"Denominazione"_s), u"SEDE OPERATIVA"_s);
         QCOMPARE(a.campo(2, u"CodComune"_s), u"058091"_s);
         QCOMPARE(a.campo(2, u"Indirizzo"_s), u"VIA APPIA 5"_s);
-        // No: the rows are read again and the move goes on from there.
+        // No: the rows are read again and the move stops on the first of them, as the box says.
         casella(&w, u"txtTel"_s)->setText(u"0888"_s);
         QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
         a.ui.expectBox(
@@ -397,7 +398,7 @@ private slots:
                        ui::Buttons::Ok, ui::Icon::Information);
         pulsante(&w, u"cmdNext"_s)->click();
         QCOMPARE(a.valore(u"SELECT COUNT(*) FROM CorsiCompo WHERE Componente=2"_s).toInt(), 0);
-        QCOMPARE(componente(&w), u"3"_s);
+        QCOMPARE(componente(&w), u"1"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
     }
 
@@ -441,6 +442,97 @@ private slots:
         QCOMPARE(a.campo(2, u"Denominazione"_s), u"SEDE NUOVA"_s);
         QCOMPARE(componente(&w), u"2"_s);
         QCOMPARE(casella(&w, u"txtTel"_s)->text(), aVideo);
+    }
+
+    // A move or "Vai al Modulo" whose save is refused for another workstation's change (the site
+    // changed, or stored again while "Reinserire il record?" was open) stays on the site: Sì shows
+    // it as stored now, No keeps what was typed. Nothing is written, and the list does not open.
+    void refusedSaveStopsTheMove_data() {
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<bool>("registrataDiNuovo");
+        QTest::addColumn<ui::Answer>("rileggi");
+        const auto riga = [](const QString& p, bool r, ui::Answer a) {
+            QTest::addRow("%s, %s, %s", qPrintable(p), r ? "stored again" : "changed",
+                          a == ui::Answer::Yes ? "read again" : "keep typed")
+                << p << r << a;
+        };
+        for (const QString& p : {u"cmdFirst"_s, u"cmdPrevious"_s, u"cmdNext"_s, u"cmdLast"_s, u"cmdVai"_s})
+            for (ui::Answer a : {ui::Answer::Yes, ui::Answer::No})
+                riga(p, false, a);
+        for (const QString& p : {u"cmdNext"_s, u"cmdVai"_s})
+            for (ui::Answer a : {ui::Answer::Yes, ui::Answer::No})
+                riga(p, true, a);
+    }
+    void refusedSaveStopsTheMove() {
+        QFETCH(QString, pulsante);
+        QFETCH(bool, registrataDiNuovo);
+        QFETCH(ui::Answer, rileggi);
+        TreSedi a;
+        QVERIFY(a.ok);
+        QStringList prima;
+        testsupport::UiConSonda sonda(a.ui, [&](const QString& testo) {
+            if (!testo.contains(u"Reinserire il record?"_s))
+                return;
+            QVERIFY(a.db.insert(u"CorsiCompo", {{u"GrupOpe", u"A"},
+                                                {u"Operatore", 123},
+                                                {u"Componente", 2},
+                                                {u"TipoCompo", u"SO"},
+                                                {u"Denominazione", u"SEDE NUOVA"},
+                                                {u"Tel", u"0555"}}));
+            prima = testsupport::ImprontaBaseDati(a.db);
+        });
+        a.servizi.ui = &sonda;
+        applicant::SediOperative w(a.stato, a.servizi);
+        ::pulsante(&w, u"cmdNext"_s)->click();
+        casella(&w, u"txtTel"_s)->setText(u"0777"_s);
+        if (registrataDiNuovo) {
+            QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
+            a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::Yes);
+            a.ui.expectBoxContaining(u"Nel frattempo un'altra postazione ha registrato di nuovo la sede 2"_s,
+                                     u"Accesso concorrente"_s, rileggi);
+        } else {
+            QVERIFY(a.db.exec(u"UPDATE CorsiCompo SET Tel='0555' WHERE Componente=2"_s));
+            prima = testsupport::ImprontaBaseDati(a.db);
+            a.ui.expectBoxContaining(u"modificata da un'altra postazione"_s, u"Accesso concorrente"_s,
+                                     rileggi);
+        }
+        ::pulsante(&w, pulsante)->click(); // no list is expected to open
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(componente(&w), u"2"_s);
+        QCOMPARE(a.stato.SedeCorrente, u"2"_s);
+        QCOMPARE(pulsanti(&w), u"11111"_s);
+        QCOMPARE(casella(&w, u"txtTel"_s)->text(), rileggi == ui::Answer::Yes ? u"0555"_s : u"0777"_s);
+        QVERIFY(!prima.isEmpty());
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db), prima);
+    }
+
+    // "No" to storing again a site deleted elsewhere, on a move or "Vai al Modulo": the box says
+    // that the sheet shows the sites left, and the way stops on the first of them.
+    void noToReinsertionStopsTheMoveOnTheFirstSite_data() {
+        QTest::addColumn<QString>("pulsante");
+        QTest::newRow("next") << u"cmdNext"_s;
+        QTest::newRow("last") << u"cmdLast"_s;
+        QTest::newRow("go") << u"cmdVai"_s;
+    }
+    void noToReinsertionStopsTheMoveOnTheFirstSite() {
+        QFETCH(QString, pulsante);
+        TreSedi a;
+        QVERIFY(a.ok);
+        applicant::SediOperative w(a.stato, a.servizi);
+        ::pulsante(&w, u"cmdNext"_s)->click();
+        casella(&w, u"txtTel"_s)->setText(u"0888"_s);
+        QVERIFY(a.db.exec(u"DELETE FROM CorsiCompo WHERE Componente=2"_s));
+        const QStringList prima = testsupport::ImprontaBaseDati(a.db);
+        a.ui.expectBoxContaining(u"Reinserire il record?"_s, u"Accesso concorrente"_s, ui::Answer::No);
+        a.ui.expectBox(SedeCancellata.arg(2), u"Sez. 1 - Sedi Operative Interessate"_s, ui::Answer::Ok,
+                       ui::Buttons::Ok, ui::Icon::Information);
+        ::pulsante(&w, pulsante)->click(); // no list is expected to open
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(componente(&w), u"1"_s);
+        QCOMPARE(a.stato.SedeCorrente, u"1"_s);
+        QCOMPARE(pulsanti(&w), u"00111"_s);
+        QCOMPARE(casella(&w, u"txtTel"_s)->text(), u"06"_s);
+        QCOMPARE(testsupport::ImprontaBaseDati(a.db), prima);
     }
 
     // "No" to storing again a site deleted elsewhere: the sheet says that the typed data were not

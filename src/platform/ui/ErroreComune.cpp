@@ -49,6 +49,17 @@ bool chiediRilettura(Ui& ui, const QString& motivo, const QString& title) {
                Buttons::YesNo, Icon::Exclamation, title) == Answer::Yes;
 }
 
+EsitoSalvataggio salvataggioRifiutato(Ui& ui, const QString& motivo, const QString& title,
+                                      const std::function<void()>& rileggi) {
+    if (chiediRilettura(ui, motivo, title) && rileggi)
+        rileggi();
+    return EsitoSalvataggio::Fermato;
+}
+
+EsitoSalvataggio salvataggioRifiutato(Ui& ui, const QString& title, const std::function<void()>& rileggi) {
+    return salvataggioRifiutato(ui, db::messageChangedElsewhere(), title, rileggi);
+}
+
 QString messaggioRegistrataDiNuovo(const QString& cosa) {
     return u"Nel frattempo un'altra postazione ha registrato di nuovo "_s + cosa +
            u": i dati digitati non sono stati salvati e quelli dell'altra postazione restano."_s;

@@ -3,6 +3,8 @@
 #include "platform/db/Status.h"
 #include "platform/ui/Ui.h"
 
+#include <functional>
+
 namespace ui {
 
 // "Errore <n>" followed by the description: the first lines of every error box.
@@ -35,6 +37,28 @@ inline QString testoErrore(const db::Status& st) {
 // That refusal for a re-insertion that met the row stored again by another workstation while the
 // user was asked; `cosa` names the row ("la domanda 7").
 QString messaggioRegistrataDiNuovo(const QString& cosa);
+
+// How a window's save ended, for the way that saves before it leaves a record or the window (a
+// move, "Vai", "Esci", the close box, a print).
+enum class EsitoSalvataggio {
+    // Written, or nothing to write: the way goes on.
+    Salvato,
+    // Nothing written, and the window has said why (a check, an error, a row deleted elsewhere and
+    // not stored again, a transmitted application): each way decides whether it goes on.
+    NonSalvato,
+    // Nothing written and no way goes on: refused for another workstation's change (the window
+    // shows the row as stored now, or keeps what was typed, as the user chose), given up in an
+    // error box that keeps the window, or the window has closed.
+    Fermato,
+};
+
+// A save refused because another workstation changed the row, or stored it again (`motivo`):
+// asks whether to read the data again. Sì runs `rileggi`, which shows the row as stored now; on
+// No what was typed stays on screen. Nothing was written either way: Fermato.
+EsitoSalvataggio salvataggioRifiutato(Ui& ui, const QString& motivo, const QString& title,
+                                      const std::function<void()>& rileggi);
+// The same for the common refusal of a row changed elsewhere.
+EsitoSalvataggio salvataggioRifiutato(Ui& ui, const QString& title, const std::function<void()>& rileggi);
 
 // The title of the boxes about another workstation's change.
 inline const QString TitoloConcorrente = QStringLiteral("Accesso concorrente");

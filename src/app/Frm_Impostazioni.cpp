@@ -8,6 +8,7 @@
 #include "core/IniFile.h"
 #include "core/Services.h"
 #include "platform/files/TextFile.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Ui.h"
 
 #include <QDir>
@@ -89,8 +90,7 @@ Frm_Impostazioni::Frm_Impostazioni(core::AppState& state, core::Services& servic
                   u"Indicare ora il percorso completo del database selezionandolo dalla relativa finestra di "
                   u"dialogo premendo il pulsante \"Sfoglia...\"."_s));
     auto* riga = new QHBoxLayout;
-    m_txtDatabase = new QLineEdit(this);
-    m_txtDatabase->setObjectName(u"txtDatabase"_s);
+    m_txtDatabase = ui::FormBuilder(*m_s.ui).box(this, u"txtDatabase"_s, {.fileName = true});
     m_txtDatabase->setReadOnly(true);
     auto* sfoglia = new QPushButton(u"Sfoglia..."_s, this);
     sfoglia->setObjectName(u"cmdSfoglia"_s);

@@ -12,8 +12,8 @@
 #include "platform/files/ScritturaSicura.h"
 #include "platform/files/TextFile.h"
 #include "platform/files/Zip.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
-#include "platform/ui/KeyFilters.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
 
@@ -74,13 +74,13 @@ struct SchedaFile {
     QGridLayout* griglia;
 };
 
-SchedaFile schedaFile(const QString& didascalia, const QString& nomeDidascalia, const QString& nomeTesto,
-                      const QString& nomeSfoglia) {
+SchedaFile schedaFile(const ui::FormBuilder& f, const QString& didascalia, const QString& nomeDidascalia,
+                      const QString& nomeTesto, const QString& nomeSfoglia) {
     auto* scheda = new QWidget;
     auto* lbl = new QLabel(didascalia, scheda);
     lbl->setObjectName(nomeDidascalia);
-    auto* testo = new QLineEdit(scheda);
-    testo->setObjectName(nomeTesto);
+    // A file's name: any character but "#".
+    QLineEdit* testo = f.box(scheda, nomeTesto, {.filter = ui::FiltroTasti::Cancelletto, .fileName = true});
     testo->setReadOnly(true);
     auto* sfoglia = new QPushButton(u"..."_s, scheda);
     sfoglia->setObjectName(nomeSfoglia);
@@ -358,9 +358,10 @@ void frmBackup::costruisci() {
     ui::Immagini::applyBackground(this);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(u"SSTab1"_s);
+    const ui::FormBuilder f(*m_services.ui);
 
     const SchedaFile bak =
-        schedaFile(u"File di Backup:"_s, u"Label1_0"_s, u"txtFileBak"_s, u"cmdSfogliaBak"_s);
+        schedaFile(f, u"File di Backup:"_s, u"Label1_0"_s, u"txtFileBak"_s, u"cmdSfogliaBak"_s);
     QWidget* tabBak = bak.scheda;
     txtFileBak = bak.testo;
     cmdSfogliaBak = bak.sfoglia;
@@ -369,7 +370,7 @@ void frmBackup::costruisci() {
     rigaPulsanti(bak.griglia, 2, cmdConfermaBak, cmdEsci0);
 
     const SchedaFile zip =
-        schedaFile(u"File .zip da ripristinare:"_s, u"Label1_2"_s, u"txtFileZip"_s, u"cmdSfogliaZip"_s);
+        schedaFile(f, u"File .zip da ripristinare:"_s, u"Label1_2"_s, u"txtFileZip"_s, u"cmdSfogliaZip"_s);
     QWidget* tabZip = zip.scheda;
     txtFileZip = zip.testo;
     cmdSfogliaZip = zip.sfoglia;
@@ -391,9 +392,6 @@ void frmBackup::costruisci() {
     SSTab1->addTab(tabZip, u"Recupero Dati"_s);
     auto* l = new QVBoxLayout(this);
     l->addWidget(SSTab1);
-
-    ui::collegaFiltro(txtFileBak, *m_services.ui, ui::FiltroTasti::Cancelletto);
-    ui::collegaFiltro(txtFileZip, *m_services.ui, ui::FiltroTasti::Cancelletto);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmBackup::SSTab1_Click);
     connect(cmdSfogliaBak, &QPushButton::clicked, this, &frmBackup::cmdSfogliaBak_Click);

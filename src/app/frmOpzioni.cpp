@@ -8,7 +8,7 @@
 #include "core/Services.h"
 #include "core/UserSettings.h"
 #include "data/DE.h"
-#include "platform/ui/KeyFilters.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Ui.h"
 
 #include <QButtonGroup>
@@ -56,6 +56,7 @@ frmOpzioni::frmOpzioni(core::AppState& state, core::Services& services, QWidget*
 }
 
 void frmOpzioni::costruisci() {
+    const ui::FormBuilder f(*m_services.ui);
     auto* Frame1 = named(new QGroupBox(u"Visualizzazione testo al passaggio del mouse"_s, this), u"Frame1"_s);
     ckSottolinea = named(new QCheckBox(u"Sottolinea"_s, Frame1), u"ckSottolinea"_s);
     ckAumenta = named(new QCheckBox(u"Aumenta dimensione"_s, Frame1), u"ckAumenta"_s);
@@ -67,14 +68,14 @@ void frmOpzioni::costruisci() {
 
     auto* fRete = named(new QGroupBox(u"Rete"_s, this), u"fRete"_s);
     auto* Label2 = named(new QLabel(u"E-mail"_s, fRete), u"Label2"_s);
-    txtEmail = named(new QLineEdit(fRete), u"txtEmail"_s);
+    txtEmail = f.box(fRete, u"txtEmail"_s, {.filter = ui::FiltroTasti::Cancelletto});
     auto* Label3 =
         named(new QLabel(u"Server di posta elettronica per le comunicazioni con l'assistenza"_s, fRete),
               u"Label3"_s);
     optServVRK = named(new QRadioButton(ServerVRK + u" (consigliato)"_s, fRete), u"optServVRK"_s);
     optServVRKINT = named(new QRadioButton(ServerVRKINT, fRete), u"optServVRKINT"_s);
     optMioServ = named(new QRadioButton(u"Il proprio server"_s, fRete), u"optMioServ"_s);
-    txtMioServ = named(new QLineEdit(fRete), u"txtMioServ"_s);
+    txtMioServ = f.box(fRete, u"txtMioServ"_s);
     txtMioServ->setVisible(false);
     auto* gServ = new QButtonGroup(fRete);
     gServ->addButton(optServVRK);
@@ -93,7 +94,8 @@ void frmOpzioni::costruisci() {
     optLocale = named(new QRadioButton(u"Locale"_s, fInstallazione), u"optLocale"_s);
     optMultiutenza = named(new QRadioButton(u"Multiutenza"_s, fInstallazione), u"optMultiutenza"_s);
     auto* Label1 = named(new QLabel(u"Percorso database"_s, fInstallazione), u"Label1"_s);
-    txtDatabase = named(new QLineEdit(fInstallazione), u"txtDatabase"_s);
+    txtDatabase =
+        f.box(fInstallazione, u"txtDatabase"_s, {.filter = ui::FiltroTasti::Cancelletto, .fileName = true});
     cmdSfoglia = named(new QPushButton(u"..."_s, fInstallazione), u"cmdSfoglia"_s);
     cmdSfoglia->setToolTip(u"Scegli il database"_s);
     auto* l3 = new QGridLayout(fInstallazione);
@@ -118,9 +120,6 @@ void frmOpzioni::costruisci() {
     main->addWidget(fRete);
     main->addWidget(fInstallazione);
     main->addLayout(buttons);
-
-    ui::collegaFiltro(txtEmail, *m_services.ui, ui::FiltroTasti::Cancelletto);
-    ui::collegaFiltro(txtDatabase, *m_services.ui, ui::FiltroTasti::Cancelletto);
 
     // User actions only: the loading below changes the boxes without marking anything.
     for (QCheckBox* ck : {ckSottolinea, ckAumenta, ckCambia})

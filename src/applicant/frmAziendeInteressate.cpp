@@ -9,8 +9,8 @@
 #include "data/Lookups.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ErroreComune.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
-#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Ui.h"
 
 #include <QAction>
@@ -74,13 +74,11 @@ frmAziendeInteressate::frmAziendeInteressate(core::AppState& state, core::Servic
     m_frame1 = new QGroupBox(u"Dati Complessivi della Comunicazione di Avvio delle Edizioni"_s, this);
     m_frame1->setObjectName(u"Frame1"_s);
     auto* g1 = new QGridLayout(m_frame1);
+    const ui::FormBuilder f(*m_services.ui);
     const auto totale = [&](const QString& nome, const QString& prima, const QString& dopo, int riga,
                             bool visibile) {
-        auto* t = new QLineEdit(m_frame1);
-        t->setObjectName(nome);
+        QLineEdit* t = f.box(m_frame1, nome, {.width = 140, .alignment = Qt::AlignRight});
         t->setReadOnly(true);
-        t->setAlignment(Qt::AlignRight);
-        t->setMaximumWidth(140);
         auto* a = new QLabel(prima, m_frame1);
         auto* b = new QLabel(dopo, m_frame1);
         g1->addWidget(a, riga, 0);
@@ -110,9 +108,7 @@ frmAziendeInteressate::frmAziendeInteressate(core::AppState& state, core::Servic
     auto* g3 = new QGridLayout(m_frame3);
     m_cmbTipologia = new QComboBox(m_frame3);
     m_cmbTipologia->setObjectName(u"cmbTipologia"_s);
-    auto* txtDenPFP = new QLineEdit(m_frame3);
-    txtDenPFP->setObjectName(u"txtDenPFP"_s);
-    ui::collegaFiltro(txtDenPFP, *m_services.ui, ui::FiltroTasti::Maiuscolo);
+    QLineEdit* txtDenPFP = f.box(m_frame3, u"txtDenPFP"_s, {.filter = ui::FiltroTasti::Maiuscolo});
     g3->addWidget(new QLabel(u"Tipologia delle attività integrative"_s, m_frame3), 0, 0);
     g3->addWidget(m_cmbTipologia, 0, 1);
     g3->addWidget(txtDenPFP, 1, 0, 1, 2);
@@ -122,9 +118,7 @@ frmAziendeInteressate::frmAziendeInteressate(core::AppState& state, core::Servic
     m_frame2 = new QGroupBox(u"Dimensioni azienda"_s, this);
     m_frame2->setObjectName(u"Frame2"_s);
     auto* g2 = new QGridLayout(m_frame2);
-    m_txNumAddetti = new QLineEdit(m_frame2);
-    m_txNumAddetti->setObjectName(u"txNumAddetti"_s);
-    ui::collegaFiltro(m_txNumAddetti, *m_services.ui, ui::FiltroTasti::Numerico);
+    m_txNumAddetti = f.box(m_frame2, u"txNumAddetti"_s, {.filter = ui::FiltroTasti::Numerico});
     g2->addWidget(new QLabel(u"Numero Addetti"_s, m_frame2), 0, 0);
     g2->addWidget(m_txNumAddetti, 0, 1);
     auto* gruppo = new QButtonGroup(m_frame2);

@@ -8,6 +8,7 @@
 #include "data/Lookups.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ErroreComune.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
@@ -28,14 +29,6 @@ namespace applicant {
 namespace {
 
 constexpr int ContestoAiutoRiepilogo = 3000;
-
-QLineEdit* casellaTotale(QWidget* parent, const QString& nome) {
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(nome);
-    t->setAlignment(Qt::AlignRight);
-    t->setMaximumWidth(140);
-    return t;
-}
 
 } // namespace
 
@@ -69,9 +62,11 @@ frmRiepDomanda::frmRiepDomanda(core::AppState& state, core::Services& services, 
 
     auto* totali = new QGroupBox(u"Dati Complessivi della comunicazione di avvio edizioni"_s, this);
     auto* gt = new QGridLayout(totali);
-    m_txtTotCorsi = casellaTotale(totali, u"txtTotCorsi"_s);
-    m_txtTotAllievi = casellaTotale(totali, u"txtTotAllievi"_s);
-    m_txtTotSpesaCorsi = casellaTotale(totali, u"txtTotSpesaCorsi"_s);
+    const ui::FormBuilder f(*m_services.ui);
+    const ui::BoxSpec totale{.width = 140, .alignment = Qt::AlignRight};
+    m_txtTotCorsi = f.box(totali, u"txtTotCorsi"_s, totale);
+    m_txtTotAllievi = f.box(totali, u"txtTotAllievi"_s, totale);
+    m_txtTotSpesaCorsi = f.box(totali, u"txtTotSpesaCorsi"_s, totale);
     const QList<std::tuple<QString, QLineEdit*, QString>> righe = {
         {u"N."_s, m_txtTotCorsi, u"Totale Edizioni"_s},
         {u"N."_s, m_txtTotAllievi, u"Totale Destinatari"_s},

@@ -10,6 +10,7 @@
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/TextArea.h"
 #include "platform/ui/Ui.h"
 
 #include <QComboBox>
@@ -85,8 +86,7 @@ void FrmSoggetti::costruisci() {
     riga(u"Indirizzo"_s, m_txtIndirizzo);
     m_txtMail = f.box(this, u"txtMail"_s);
     riga(u" e-mail"_s, m_txtMail);
-    m_txtAttivitaSvolta = new QPlainTextEdit(this);
-    m_txtAttivitaSvolta->setObjectName(u"txtAttivitaSvolta"_s);
+    m_txtAttivitaSvolta = f.textArea(this, u"txtAttivitaSvolta"_s);
     m_txtAttivitaSvolta->setTabChangesFocus(true);
     m_txtAttivitaSvolta->setFixedHeight(110);
     m_txtAttivitaSvolta->installEventFilter(this);

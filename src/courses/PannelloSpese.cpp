@@ -6,6 +6,7 @@
 #include "data/Lookups.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ErroreComune.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,6 +123,7 @@ PannelloSpese::PannelloSpese(ui::Ui& ui, db::Connection& db, QWidget* parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(4, 4, 4, 4);
     m_layout->setSpacing(2);
+    const ui::FormBuilder f(m_ui);
     auto* titolo = new QLabel(u"PREVENTIVO DI SPESA"_s, this);
     m_layout->addWidget(titolo);
     for (const DescrizioneRiga& d : kRighe) {
@@ -145,10 +147,9 @@ PannelloSpese::PannelloSpese(ui::Ui& ui, db::Connection& db, QWidget* parent)
             if (!c)
                 return nullptr;
             didascalia(prima);
-            auto* e = new QLineEdit(r.frame);
-            e->setObjectName(nome + u'_' + QString::number(d.riga));
+            QLineEdit* e =
+                f.box(r.frame, ui::FormBuilder::indexed(nome, d.riga), {.alignment = Qt::AlignRight});
             e->setFixedWidth(70);
-            e->setAlignment(Qt::AlignRight);
             h->addWidget(e);
             didascalia(dopo);
             return e;

@@ -4,16 +4,14 @@
 #include "platform/ui/Immagini.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/TextArea.h"
 #include "platform/ui/Ui.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,61 +19,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace courses {
-
-// The box of the text window: no "#", and no more characters than the limit, whether typed or
-// pasted.
-class TestoLungo final : public QPlainTextEdit {
-public:
-    TestoLungo(ui::Ui& ui, QWidget* parent)
-        : QPlainTextEdit(parent)
-        , m_ui(ui) {}
-
-    void setMaxLength(int n) { m_max = std::max(0, n); }
-    int maxLength() const { return m_max; }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        const QString t = e->text();
-        const bool scrive = !isReadOnly() && t.size() == 1 && (t[0].isPrint() || t[0] == u'\r') &&
-                            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (scrive) {
-            if (ui::applicaFiltro(m_ui, ui::FiltroTasti::Cancelletto, t[0].unicode()) == 0)
-                return;
-            if (spazio() <= 0) {
-                m_ui.beep();
-                return;
-            }
-        }
-        QPlainTextEdit::keyPressEvent(e);
-    }
-
-    void insertFromMimeData(const QMimeData* source) override {
-        if (isReadOnly() || !source->hasText())
-            return;
-        QString testo = source->text();
-        testo.remove(u'\r');
-        if (testo.contains(u'#')) {
-            (void)ui::applicaFiltro(m_ui, ui::FiltroTasti::Cancelletto, u'#');
-            return;
-        }
-        const int resta = std::max(0, spazio());
-        const qsizetype incollati = testo.size();
-        testo.truncate(resta);
-        textCursor().insertText(testo);
-        if (incollati > resta)
-            ui::avvisaTestoTroncato(m_ui, m_max, incollati, resta);
-    }
-
-private:
-    // How many characters may still be typed in place of the selection.
-    int spazio() const {
-        const QTextCursor c = textCursor();
-        return m_max - (toPlainText().size() - (c.selectionEnd() - c.selectionStart()));
-    }
-
-    ui::Ui& m_ui;
-    int m_max = 32767;
-};
 
 int Testo::limite(int maxRighe) {
     return std::clamp(maxRighe, 0, MaxRighe) * CaratteriRiga;
@@ -97,8 +40,8 @@ Testo::Testo(ui::Ui& ui, PopupTesto& popup, QWidget* parent)
     m_lblTesto = f.label(this, {}, u"lblTesto"_s);
     layout->addWidget(m_lblTesto);
 
-    m_txtTesto = new TestoLungo(ui, this);
-    m_txtTesto->setObjectName(u"txtTesto"_s);
+    // No "#", as in the boxes it edits.
+    m_txtTesto = f.textArea(this, u"txtTesto"_s, {.filter = ui::FiltroTasti::Cancelletto});
     QFont fisso(u"Courier New"_s);
     fisso.setStyleHint(QFont::TypeWriter);
     if (!QFontInfo(fisso).fixedPitch())

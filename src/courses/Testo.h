@@ -8,12 +8,11 @@ class QLineEdit;
 
 namespace ui {
 class PictureButton;
+class TextArea;
 class Ui;
 } // namespace ui
 
 namespace courses {
-
-class TestoLungo;
 
 // What the opener hands to the text window and gets back: the text and the caret, the title,
 // the limit in lines of 70 characters, and the mode "READWRITE" or "READ".
@@ -44,7 +43,7 @@ private:
 
     ui::Ui& m_ui;
     PopupTesto& m_popup;
-    TestoLungo* m_txtTesto = nullptr;
+    ui::TextArea* m_txtTesto = nullptr;
     QLabel* m_lblTesto = nullptr;
     QLabel* m_lblMaxRighe = nullptr;
     QLabel* m_lblNonModif = nullptr;

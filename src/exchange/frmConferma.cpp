@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "exchange/ScaricoOperatori.h"
 #include "platform/files/TextFile.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/Ui.h"
 
@@ -52,8 +53,7 @@ frmConferma::frmConferma(core::AppState& stato, core::Services& servizi, QString
     avviso->setWordWrap(true);
     auto* etichetta = new QLabel(u"Indirizzo di E-mail:"_s, this);
     etichetta->setObjectName(u"lblEMail"_s);
-    m_txtEMail = new QLineEdit(this);
-    m_txtEMail->setObjectName(u"txtEMail"_s);
+    m_txtEMail = ui::FormBuilder(*m_servizi.ui).box(this, u"txtEMail"_s);
     auto* conferma = new QPushButton(u"CONFERMA"_s, this);
     conferma->setObjectName(u"cmdConferma"_s);
     // Enter confirms, from any box of the window.

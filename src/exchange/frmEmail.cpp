@@ -8,6 +8,7 @@
 #include "platform/files/TextFile.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
+#include "platform/ui/TextArea.h"
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
@@ -52,12 +53,6 @@ qint64 valoreMeminfo(const QString& meminfo, QStringView nome) {
 
 QString mb(qint64 kb) {
     return QString::number(std::llround(double(kb) / 1024.0)) + QStringLiteral("MB");
-}
-
-QLineEdit* casella(const QString& nome, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    return e;
 }
 
 } // namespace
@@ -121,15 +116,15 @@ frmEmail::frmEmail(core::AppState& stato, core::Services& servizi, QWidget* pare
     setProperty("helpContext", ContestoAiuto);
     ui::Immagini::applyBackground(this);
 
-    m_txtMessaggioFX = new QPlainTextEdit(this);
-    m_txtMessaggioFX->setObjectName(QStringLiteral("TxtMessaggioFX"));
+    // The request goes to the server in Windows-1252, as the transmission file does.
+    const ui::FormBuilder f(*m_servizi.ui);
+    m_txtMessaggioFX = f.textArea(this, QStringLiteral("TxtMessaggioFX"));
     m_txtMessaggioFX->setReadOnly(true);
-    m_txtMittente = casella(QStringLiteral("txtMittente"), this);
-    m_txtOggetto = casella(QStringLiteral("txtOggetto"), this);
-    m_txtNumTel = casella(QStringLiteral("txtNumTel"), this);
-    m_txtRif = casella(QStringLiteral("TxtRif"), this);
-    m_txtProb = new QPlainTextEdit(this);
-    m_txtProb->setObjectName(QStringLiteral("TxtProb"));
+    m_txtMittente = f.box(this, QStringLiteral("txtMittente"));
+    m_txtOggetto = f.box(this, QStringLiteral("txtOggetto"));
+    m_txtNumTel = f.box(this, QStringLiteral("txtNumTel"));
+    m_txtRif = f.box(this, QStringLiteral("TxtRif"));
+    m_txtProb = f.textArea(this, QStringLiteral("TxtProb"));
     m_txtProb->setTabChangesFocus(true);
     m_inviaMail = new QPushButton(QStringLiteral("Invia Messaggio"), this);
     m_inviaMail->setObjectName(QStringLiteral("InviaMail"));

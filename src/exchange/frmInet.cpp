@@ -9,6 +9,7 @@
 #include "exchange/ControllaVersione.h"
 #include "platform/db/Connection.h"
 #include "platform/files/TextFile.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
@@ -80,8 +81,7 @@ frmInet::frmInet(core::AppState& stato, core::Services& servizi, ServiziInvio in
 
     auto* istruzione = new QLabel(QStringLiteral("Cliccare il pulsante per l'invio della domanda..."), this);
     auto* mittente = new QLabel(QStringLiteral("Mittente:"), this);
-    m_txFrom = new QLineEdit(this);
-    m_txFrom->setObjectName(QStringLiteral("txFrom"));
+    m_txFrom = ui::FormBuilder(*m_servizi.ui).box(this, QStringLiteral("txFrom"));
     m_txFrom->setMinimumWidth(300);
     m_txFrom->setToolTip(
         QStringLiteral("Inserire il proprio indirizzo di posta elettronica, così da ottenere una conferma "

@@ -6,8 +6,8 @@
 #include "core/Services.h"
 #include "exchange/ScaricoOperatori.h"
 #include "exchange/frmConferma.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
-#include "platform/ui/KeyFilters.h"
 #include "platform/ui/Ui.h"
 
 #include <QGridLayout>
@@ -40,15 +40,10 @@ frmInstOper::frmInstOper(core::AppState& stato, core::Services& servizi, QWidget
     m_lblIstruzioni->setWordWrap(true);
     auto* lblGrup = new QLabel(u"Gruppo: "_s, this);
     auto* lblOper = new QLabel(u"Operatore:"_s, this);
-    m_txtGrup = new QLineEdit(this);
-    m_txtGrup->setObjectName(u"TxtGrup"_s);
-    m_txtGrup->setMaxLength(1);
-    ui::collegaFiltro(m_txtGrup, *m_servizi.ui, ui::FiltroTasti::Maiuscolo);
-    m_txtOper = new QLineEdit(this);
-    m_txtOper->setObjectName(u"TxtOper"_s);
-    m_txtOper->setMaxLength(5);
+    const ui::FormBuilder f(*m_servizi.ui);
+    m_txtGrup = f.box(this, u"TxtGrup"_s, {.maxLength = 1, .filter = ui::FiltroTasti::Maiuscolo});
     // Digits only: the code is a number, and Enter in the box still inserts it.
-    ui::collegaFiltro(m_txtOper, *m_servizi.ui, ui::FiltroTasti::Cifre);
+    m_txtOper = f.box(this, u"TxtOper"_s, {.maxLength = 5, .filter = ui::FiltroTasti::Cifre});
     auto* cmdIns = new QPushButton(u"Inserisci"_s, this);
     cmdIns->setObjectName(u"CmdIns"_s);
     auto* cmdCanc = new QPushButton(u"Cancella"_s, this);

@@ -4,6 +4,7 @@
 #include "core/Controlli.h"
 #include "core/Services.h"
 #include "core/UserSettings.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Immagini.h"
 #include "platform/ui/PictureButton.h"
 #include "platform/ui/Ui.h"
@@ -28,8 +29,7 @@ frmMailAggInst::frmMailAggInst(core::AppState& stato, core::Services& servizi, Q
 
     auto* label = new QLabel(QStringLiteral("Inserire l'indirizzo e-mail"), this);
     label->setObjectName(QStringLiteral("Label1"));
-    m_txtEMail = new QLineEdit(this);
-    m_txtEMail->setObjectName(QStringLiteral("txtEMail"));
+    m_txtEMail = ui::FormBuilder(*m_servizi.ui).box(this, QStringLiteral("txtEMail"));
     m_txtEMail->setMinimumWidth(280);
     m_txtEMail->installEventFilter(this);
 

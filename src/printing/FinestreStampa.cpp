@@ -5,7 +5,7 @@
 #include "core/Services.h"
 #include "data/DE.h"
 #include "data/Lookups.h"
-#include "platform/ui/KeyFilters.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Ui.h"
 #include "printing/MotoreStampa.h"
 #include "printing/SchedeEdizione.h"
@@ -189,10 +189,9 @@ StBozza::StBozza(core::AppState& state, core::Services& s, DocumentiEdizione* ed
     auto* intervallo = new QGroupBox(u" Intervallo di stampa"_s, this);
     auto* gi = new QGridLayout(intervallo);
     gi->addWidget(etichetta(intervallo, {}, u"Intervallo di stampa:"_s), 0, 0);
-    m_txtIntervallo = new QLineEdit(u"0"_s, intervallo);
-    m_txtIntervallo->setObjectName(u"txtIntervallo"_s);
-    m_txtIntervallo->setMaxLength(2);
-    ui::collegaFiltro(m_txtIntervallo, *s.ui, ui::FiltroTasti::Numerico);
+    m_txtIntervallo = ui::FormBuilder(*s.ui).box(intervallo, u"txtIntervallo"_s,
+                                                 {.maxLength = 2, .filter = ui::FiltroTasti::Numerico});
+    m_txtIntervallo->setText(u"0"_s);
     gi->addWidget(m_txtIntervallo, 0, 1);
     gi->addWidget(etichetta(intervallo, {}, u"secondi."_s), 0, 2);
     auto* notaIntervallo =

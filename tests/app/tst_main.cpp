@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QDir>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -82,7 +83,13 @@ void unaDomanda(Ambiente& a) {
 
 class TestMain : public QObject {
     Q_OBJECT
+    // The main window moves the process into its program folder, a temporary one here.
+    const QString m_cartellaAvvio = QDir::currentPath();
+
 private slots:
+    // The next test starts where the run started, not in a folder already removed.
+    void cleanup() { QDir::setCurrent(m_cartellaAvvio); }
+
     void testi() {
         QCOMPARE(app::testoOrologio(QTime(9, 5)), u"09:05"_s);
         QCOMPARE(app::testoOrologio(QTime(21, 5, 59)), u"21:05"_s);

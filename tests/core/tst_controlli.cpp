@@ -1,7 +1,10 @@
+#include "RecordingUi.h"
 #include "ScriptedUi.h"
 #include "TestRegistry.h"
+#include "TestoInCasella.h"
 #include "core/AppState.h"
 #include "core/Controlli.h"
+#include "platform/files/TextFile.h"
 #include "platform/ui/CampiUi.h"
 #include "platform/ui/KeyFilters.h"
 
@@ -144,6 +147,74 @@ private slots:
         }
     }
 
+    // A character that the transmission file cannot hold is refused in every box, whatever its key
+    // filter, with a beep and one message that names it (an emoji as one character); a text that
+    // holds one is refused whole. A box that names a file takes any character but "#".
+    void outsideCodePage_data() {
+        QTest::addColumn<int>("filter"); // -1: none
+        QTest::addColumn<bool>("fileName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result"); // null: refused
+        QTest::addColumn<QString>("message");
+        const int none = -1, canc = int(ui::FiltroTasti::Cancelletto), mai = int(ui::FiltroTasti::Maiuscolo),
+                  num = int(ui::FiltroTasti::Numerico);
+        const auto rifiuto = testsupport::rifiutoCarattere;
+        QTest::newRow("Polish") << none << false << u"Łukasz"_s << QString() << rifiuto(u"\"Ł\" (U+0141)"_s);
+        QTest::newRow("Hungarian, upper case")
+            << mai << false << u"Kovács Gő"_s << QString() << rifiuto(u"\"ő\" (U+0151)"_s);
+        QTest::newRow("Romanian") << canc << false << u"Iași"_s << QString() << rifiuto(u"\"ș\" (U+0219)"_s);
+        QTest::newRow("Greek") << none << false << u"Ωmega"_s << QString() << rifiuto(u"\"Ω\" (U+03A9)"_s);
+        QTest::newRow("emoji") << none << false << u"ok 😀"_s << QString() << rifiuto(u"\"😀\" (U+1F600)"_s);
+        QTest::newRow("number box") << num << false << u"1Ł"_s << QString() << rifiuto(u"\"Ł\" (U+0141)"_s);
+        QTest::newRow("# first") << canc << false << u"a#Ł"_s << QString() << MsgCancelletto;
+        QTest::newRow("code page kept, upper-cased")
+            << mai << false << u"€ ÿ œ é"_s << u"€ Ÿ Œ É"_s << QString();
+        QTest::newRow("file name") << canc << true << u"Łódź 😀.zip"_s << u"Łódź 😀.zip"_s << QString();
+        QTest::newRow("file name with #") << canc << true << u"a#Ł"_s << QString() << MsgCancelletto;
+    }
+    void outsideCodePage() {
+        QFETCH(int, filter);
+        QFETCH(bool, fileName);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QFETCH(QString, message);
+        ScriptedUi ui;
+        ui::RegolaCasella regola{.caratteri = fileName ? ui::Caratteri::Tutti : ui::Caratteri::Codifica};
+        if (filter >= 0)
+            regola.filtro = ui::FiltroTasti(filter);
+        if (!message.isEmpty())
+            ui.expectBox(message,
+                         message == MsgCancelletto ? u"Verifica cancelletto"_s
+                                                   : testsupport::TitoloRifiutoCarattere,
+                         ui::Answer::Ok);
+        const std::optional<QString> filtrato = ui::filtraTesto(ui, regola, text);
+        QCOMPARE(filtrato.has_value(), !result.isNull());
+        if (filtrato)
+            QCOMPARE(*filtrato, result);
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+        QCOMPARE(ui.beeps(), message.isEmpty() ? 0 : 1);
+    }
+
+    // A box takes exactly the characters that the transmission file takes, the five bytes that
+    // Windows-1252 leaves undefined included: one test for both.
+    void sameCharactersAsTheSend() {
+        RecordingUi ui;
+        QStringList diversi;
+        for (char32_t c = 0x20; c <= 0xFFFF; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const QString s{QChar(char16_t(c))};
+            const bool casella = ui::filtraTesto(ui, {}, s).has_value();
+            if (casella != (files::firstNonCp1252(s) < 0))
+                diversi << QString::number(uint(c), 16);
+            ui.boxes.clear();
+        }
+        QVERIFY2(diversi.isEmpty(), qPrintable(diversi.join(u' ')));
+        for (const char16_t c : {u'\x81', u'\x8D', u'\x8F', u'\x90', u'\x9D', u'€', u'Ÿ'})
+            QVERIFY(ui::filtraTesto(ui, {}, QString(QChar(c))).has_value());
+        QVERIFY(!ui::filtraTesto(ui, {}, u"\U0001F600"_s).has_value());
+    }
+
     void typedIntoBox_data() {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("typed");
@@ -160,7 +231,7 @@ private slots:
         QFETCH(int, messages);
         ScriptedUi ui;
         QLineEdit box;
-        ui::collegaFiltro(&box, ui, ui::FiltroTasti(filter));
+        ui::collegaFiltro(&box, ui, {ui::FiltroTasti(filter)});
         int changes = 0;
         QObject::connect(&box, &QLineEdit::textChanged, [&] { ++changes; });
         box.show();
@@ -182,6 +253,8 @@ private slots:
         QTest::newRow("commit upper-cased") << int(ui::FiltroTasti::Maiuscolo) << u"aé"_s << u"AÉ"_s << 0;
         QTest::newRow("commit kept") << int(ui::FiltroTasti::Cancelletto) << u"aé"_s << u"aé"_s << 0;
         QTest::newRow("commit numeric") << int(ui::FiltroTasti::Numerico) << u"1.5"_s << u"1,5"_s << 0;
+        QTest::newRow("commit outside the code page")
+            << int(ui::FiltroTasti::Cancelletto) << u"Łódź"_s << QString() << 1;
     }
     void otherRoutesAreFiltered() {
         QFETCH(int, filter);
@@ -190,7 +263,7 @@ private slots:
         QFETCH(int, messages);
         ScriptedUi ui;
         QLineEdit box;
-        ui::collegaFiltro(&box, ui, ui::FiltroTasti(filter));
+        ui::collegaFiltro(&box, ui, {ui::FiltroTasti(filter)});
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QInputMethodEvent ev;
@@ -221,7 +294,7 @@ private slots:
         ScriptedUi ui;
         QWidget w;
         auto* box = new QLineEdit(&w);
-        ui::collegaFiltro(box, ui, ui::FiltroTasti::Maiuscolo);
+        ui::collegaFiltro(box, ui, {ui::FiltroTasti::Maiuscolo});
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         box->setFocus();
@@ -233,7 +306,7 @@ private slots:
     void pastedText() {
         ScriptedUi ui;
         QLineEdit box;
-        ui::collegaFiltro(&box, ui, ui::FiltroTasti::Cancelletto);
+        ui::collegaFiltro(&box, ui, {ui::FiltroTasti::Cancelletto});
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.setText(u"ab"_s);
@@ -255,7 +328,7 @@ private slots:
     void contextMenuPaste() {
         ScriptedUi ui;
         QLineEdit box;
-        ui::collegaFiltro(&box, ui, ui::FiltroTasti::Maiuscolo);
+        ui::collegaFiltro(&box, ui, {ui::FiltroTasti::Maiuscolo});
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QGuiApplication::clipboard()->setText(u"a#b"_s);
@@ -282,8 +355,8 @@ private slots:
     void pastedTextIsConverted() {
         ScriptedUi ui;
         QLineEdit upper, number;
-        ui::collegaFiltro(&upper, ui, ui::FiltroTasti::Maiuscolo);
-        ui::collegaFiltro(&number, ui, ui::FiltroTasti::Numerico);
+        ui::collegaFiltro(&upper, ui, {ui::FiltroTasti::Maiuscolo});
+        ui::collegaFiltro(&number, ui, {ui::FiltroTasti::Numerico});
         QGuiApplication::clipboard()->setText(u"via roma\r\n"_s);
         QTest::keySequence(&upper, QKeySequence::Paste);
         QCOMPARE(upper.text(), u"VIA ROMA"_s);

@@ -3,12 +3,18 @@
 #include "TestDb.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
+#include "TestoInCasella.h"
+#include "core/AppState.h"
+#include "core/Services.h"
+#include "courses/FrmPartnerEstero.h"
+#include "data/DE.h"
 #include "exchange/mdCreaFileTrasm.h"
 #include "platform/db/Connection.h"
 #include "platform/files/ScritturaSicura.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 
 #include <algorithm>
@@ -195,5 +201,59 @@ private slots:
     }
 };
 QD_TEST(TestFileTrasmissioneIntero)
+
+class TestCarattereMemorizzato : public QObject {
+    Q_OBJECT
+private slots:
+    // A partner's contact person stored with a character that the file cannot hold (written
+    // before the boxes refused it): the partner's window shows it as stored, the send refuses it
+    // and names it, and once the user has written it again in the window the send goes through.
+    void shownRefusedCorrected() {
+        TestDb t;
+        QVERIFY(t.isValid() && testsupport::riempi(t));
+        QVERIFY(t.exec(u"UPDATE CorsiPartnerEstero SET PersonaRif='Łukasz Nowak', prefTel='0033', "
+                       u"prefFax='0033' WHERE Corso='0002'"_s));
+        ScriptedUi ui;
+        data::DE de;
+        QVERIFY(de.apri(t.path(), db::Connection::Mode::Shared).ok());
+        core::AppState stato;
+        stato.NumDomaCorrente = 12;
+        stato.GrupOpeCorrente = u"A"_s;
+        stato.OperatoreCorrente = u"345"_s;
+        stato.SedeCorrente = u"2"_s;
+        stato.CorsoCorrente = u"0002"_s;
+        stato.DenominazionePartnerEstero = u"Cuisine Šukasz"_s;
+        core::Services servizi;
+        servizi.ui = &ui;
+        servizi.de = &de;
+        db::Connection cn;
+        QVERIFY(cn.open(t.path(), db::Connection::Mode::Shared).ok());
+        exchange::mdCreaFileTrasm scrittore{ui, cn, t.folder(), false};
+        scrittore.impostaData(QDate(2019, 3, 15));
+        scrittore.EmailMittente = u"m.rossi@ditta.it"_s;
+
+        courses::FrmPartnerEstero d(stato, servizi);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* persona = d.findChild<QLineEdit*>(u"txtPersRif"_s);
+        QCOMPARE(persona->text(), u"Łukasz Nowak"_s);
+
+        ui.expectBoxContaining(u"il campo PersonaRif contiene il carattere \"Ł\" (U+0141)"_s,
+                               testsupport::TitoloCreazione + u"ScriviRec_F"_s, ui::Answer::Ok);
+        QVERIFY(!scrittore.CreaFile(12));
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+
+        persona->setFocus();
+        persona->setSelection(0, 1);
+        testsupport::porta(persona, testsupport::Via::Digitato, u"L"_s);
+        QCOMPARE(persona->text(), u"Lukasz Nowak"_s);
+        QVERIFY(d.ControllaESalva());
+        QVERIFY(scrittore.CreaFile(12));
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+        QVERIFY(testsupport::readBytes(QDir(t.folder()).filePath(testsupport::NomeFile))
+                    .contains("#Lukasz Nowak#"));
+    }
+};
+QD_TEST(TestCarattereMemorizzato)
 
 #include "tst_filetrasm.moc"

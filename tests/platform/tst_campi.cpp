@@ -1,8 +1,10 @@
 #include "ScriptedUi.h"
 #include "TestRegistry.h"
+#include "TestoInCasella.h"
 #include "platform/ui/FormBuilder.h"
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/MaskedDateEdit.h"
+#include "platform/ui/TextArea.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -202,13 +204,82 @@ private slots:
         QCOMPARE(ui.shownBoxes().size(), 0);
     }
 
+    // A multi-line box takes what a one-line box takes, by every route: a character that the
+    // transmission file cannot hold, or a "#" where the box refuses it, refuses the whole text
+    // with one message; line breaks stay; the length cuts a paste with a word.
+    void textAreaRoutes_data() {
+        QTest::addColumn<int>("via");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("message"); // empty: none
+        using testsupport::Via;
+        const QString elle = testsupport::rifiutoCarattere(u"\"Ł\" (U+0141)"_s);
+        const QString cancelletto = u"Non è possibile inserire il carattere #."_s;
+        QTest::newRow("typed") << int(Via::Digitato) << u"ŁuÀ"_s << u"uÀ"_s << elle;
+        QTest::newRow("typed emoji") << int(Via::Digitato) << u"😀"_s << QString()
+                                     << testsupport::rifiutoCarattere(u"\"😀\" (U+1F600)"_s);
+        QTest::newRow("pasted") << int(Via::Incollato) << u"Łukasz\r\nNowak"_s << QString() << elle;
+        QTest::newRow("pasted #") << int(Via::Incollato) << u"a#b"_s << QString() << cancelletto;
+        QTest::newRow("pasted lines") << int(Via::Incollato) << u"a 1\r\nb 2"_s << u"a 1\nb 2"_s << QString();
+        QTest::newRow("dropped") << int(Via::Rilasciato) << u"Łukasz"_s << QString() << elle;
+        QTest::newRow("dropped lines") << int(Via::Rilasciato) << u"a\nb"_s << u"a\nb"_s << QString();
+        QTest::newRow("committed") << int(Via::Composto) << u"Łó"_s << QString() << elle;
+        QTest::newRow("committed, kept") << int(Via::Composto) << u"óà"_s << u"óà"_s << QString();
+        QTest::newRow("pasted, cut")
+            << int(Via::Incollato) << u"1234567890AB"_s << u"1234567890"_s
+            << u"Il testo incollato è stato troncato: la casella accetta al massimo 10 caratteri, e dei 12 "
+               u"incollati ne sono stati inseriti 10.\r\nControllare la fine del testo e, se serve, "
+               u"abbreviarlo."_s;
+    }
+    void textAreaRoutes() {
+        QFETCH(int, via);
+        QFETCH(QString, text);
+        QFETCH(QString, after);
+        QFETCH(QString, message);
+        ScriptedUi ui;
+        const ui::FormBuilder f(ui);
+        QWidget w;
+        ui::TextArea* box =
+            f.textArea(&w, u"txtNote"_s, {.maxLength = 10, .filter = ui::FiltroTasti::Cancelletto});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        box->setFocus();
+        if (!message.isEmpty()) {
+            const QString titolo = message.startsWith(u"Il testo incollato"_s) ? u"Testo troncato"_s
+                                   : message.contains(u'#')                    ? u"Verifica cancelletto"_s
+                                                            : testsupport::TitoloRifiutoCarattere;
+            ui.expectBox(message, titolo, ui::Answer::Ok);
+        }
+        testsupport::porta(box, testsupport::Via(via), text);
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+        QCOMPARE(box->toPlainText(), after);
+    }
+
+    // What the program puts in a box is shown as it is, so that the user sees a stored character
+    // that the transmission file cannot hold, and can correct it.
+    void storedTextShown() {
+        ScriptedUi ui;
+        const ui::FormBuilder f(ui);
+        QWidget w;
+        QLineEdit* riga = f.box(&w, u"txtPersRif"_s, {.maxLength = 30, .filter = ui::FiltroTasti::Maiuscolo});
+        ui::TextArea* area = f.textArea(&w, u"txtAttivitaSvolta"_s);
+        riga->setText(u"Łukasz 😀"_s);
+        area->setPlainText(u"Łukasz\n😀"_s);
+        QCOMPARE(riga->text(), u"Łukasz 😀"_s);
+        QCOMPARE(area->toPlainText(), u"Łukasz\n😀"_s);
+        riga->setSelection(0, 1);
+        testsupport::porta(riga, testsupport::Via::Digitato, u"l"_s);
+        QCOMPARE(riga->text(), u"Lukasz 😀"_s);
+        QCOMPARE(ui.shownBoxes().size(), 0);
+    }
+
     // A code box takes digits only: the rest is refused with a message, typed or pasted whole;
     // Enter still reaches the box.
     void digitsOnly() {
         ScriptedUi ui;
         QLineEdit box;
         box.setMaxLength(5);
-        ui::collegaFiltro(&box, ui, ui::FiltroTasti::Cifre);
+        ui::collegaFiltro(&box, ui, {ui::FiltroTasti::Cifre});
         int invii = 0;
         connect(&box, &QLineEdit::returnPressed, &box, [&] { ++invii; });
         const QString msgA = u"In questa casella vanno solo cifre: il carattere \"a\" non è accettato."_s;

@@ -3,6 +3,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MaskedDateEdit.h"
 #include "platform/ui/PictureButton.h"
+#include "platform/ui/TextArea.h"
 #include "platform/ui/Ui.h"
 
 #include <QBoxLayout>
@@ -13,6 +14,21 @@
 #include <QPalette>
 
 namespace ui {
+
+namespace {
+
+RegolaCasella regola(const BoxSpec& spec) {
+    return {spec.filter, spec.fileName ? Caratteri::Tutti : Caratteri::Codifica};
+}
+
+// A locked box looks like the window behind it.
+void blocca(QWidget* box) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    box->setPalette(p);
+}
+
+} // namespace
 
 QString FormBuilder::indexed(const QString& name, int index) {
     return name + u'_' + QString::number(index);
@@ -25,15 +41,21 @@ QLineEdit* FormBuilder::box(QWidget* parent, const QString& name, const Box& spe
     t->setAlignment(spec.alignment | Qt::AlignVCenter);
     if (spec.width > 0)
         t->setMaximumWidth(spec.width);
-    if (spec.filter)
-        collegaFiltro(t, m_ui, *spec.filter);
-    else if (spec.maxLength < Box{}.maxLength)
-        collegaLimite(t, m_ui);
+    collegaFiltro(t, m_ui, regola(spec));
     if (spec.locked) {
         t->setReadOnly(true);
-        QPalette p = t->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        t->setPalette(p);
+        blocca(t);
+    }
+    return t;
+}
+
+TextArea* FormBuilder::textArea(QWidget* parent, const QString& name, const Box& spec) const {
+    auto* t = new TextArea(m_ui, regola(spec), parent);
+    t->setObjectName(name);
+    t->setMaxLength(spec.maxLength);
+    if (spec.locked) {
+        t->setReadOnly(true);
+        blocca(t);
     }
     return t;
 }

@@ -18,17 +18,20 @@ namespace ui {
 class DataGrid;
 class MaskedDateEdit;
 class PictureButton;
+class TextArea;
 class Ui;
 
 // What a text box is: at most `maxLength` characters, a fixed maximum width in pixels (0: the
-// layout decides), the text alignment, the key filter, and whether it is locked (shown
-// grey, taking no typing).
+// layout decides), the text alignment, the key filter, whether it is locked (shown grey, taking
+// no typing), and whether it names a file on this machine (any character; every other box takes
+// only what the transmission file can hold).
 struct BoxSpec {
     int maxLength = 32767;
     int width = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
     std::optional<FiltroTasti> filter = std::nullopt;
     bool locked = false;
+    bool fileName = false;
 };
 
 // Builds the controls every sheet repeats, so that each window only says what is where.
@@ -37,6 +40,9 @@ struct BoxSpec {
 // ("txtDenomi"); a control of an indexed set ("txtNumAll(0)" ... "txtNumAll(4)") is named
 // with the index after an underscore: "txtNumAll_0" ... "txtNumAll_4" (see indexed()).
 // Windows, the binding table and tests find controls by these names.
+//
+// Every text box of a window is built here, so that each one takes only the characters its rule
+// allows, whether typed, pasted, dropped or committed by an input method (see collegaFiltro).
 class FormBuilder {
 public:
     using Box = BoxSpec;
@@ -48,6 +54,8 @@ public:
     static QString indexed(const QString& name, int index);
 
     QLineEdit* box(QWidget* parent, const QString& name, const Box& spec = {}) const;
+    // A multi-line text box; the width and alignment are the layout's.
+    TextArea* textArea(QWidget* parent, const QString& name, const Box& spec = {}) const;
     // A caption; named only when a window changes it later.
     static QLabel* label(QWidget* parent, const QString& text, const QString& name = {});
     // A drop-down list the user picks from and cannot type into; wide enough for

@@ -1,5 +1,6 @@
 #include "platform/ui/KeyFilters.h"
 
+#include "platform/files/TextFile.h"
 #include "platform/ui/Ui.h"
 
 #include <QAction>
@@ -27,17 +28,20 @@ constexpr char16_t Backspace = 8;
 constexpr char16_t Invio = 13;
 constexpr char16_t Cancelletto = u'#';
 
-// True when Windows-1252 has the character.
+// True when Windows-1252 has the character: the send's own test, so that a box takes what the
+// transmission file can hold.
 bool inCp1252(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return true;
-    static constexpr char16_t alti[] = {u'€', u'‚', u'ƒ', u'„', u'…', u'†', u'‡', u'ˆ', u'‰',
-                                        u'Š', u'‹', u'Œ', u'Ž', u'‘', u'’', u'“', u'”', u'•',
-                                        u'–', u'—', u'˜', u'™', u'š', u'›', u'œ', u'ž', u'Ÿ'};
-    for (char16_t a : alti)
-        if (a == c)
-            return true;
-    return false;
+    return files::firstNonCp1252(QStringView(&c, 1)) < 0;
+}
+
+void carattereFuoriCodifica(Ui& ui, const QString& testo, qsizetype pos) {
+    ui.beep();
+    ui.msgBox(u"Non è possibile inserire il carattere "_s + files::nomeCarattere(testo, pos) +
+                  u": il file di trasmissione della domanda e gli altri testi inviati all'amministrazione "
+                  u"non possono contenerlo (codifica Windows-1252).\r\n"
+                  u"Scrivere al suo posto un carattere simile, ad esempio la stessa lettera senza accento o "
+                  u"segno, oppure ometterlo."_s,
+              Buttons::Ok, Icon::Information, u"Carattere non ammesso"_s);
 }
 } // namespace
 
@@ -93,18 +97,43 @@ char16_t applicaFiltro(Ui& ui, FiltroTasti filtro, char16_t key) {
     return key;
 }
 
-std::optional<QString> filtraTesto(Ui& ui, FiltroTasti filtro, const QString& testo) {
+std::optional<QString> filtraTesto(Ui& ui, const RegolaCasella& regola, const QString& testo, bool righe) {
     QString out;
     out.reserve(testo.size());
-    for (const QChar c : testo) {
-        if (c.unicode() < 32) // line breaks and other control characters never reach a box
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        if (c.unicode() < 32) {
+            // Line breaks and other control characters never reach a one-line box.
+            if (righe && (c == u'\n' || c == u'\t'))
+                out.append(c);
             continue;
-        const char16_t k = applicaFiltro(ui, filtro, c.unicode());
+        }
+        if (regola.caratteri == Caratteri::Codifica && !inCp1252(c.unicode())) {
+            carattereFuoriCodifica(ui, testo, i);
+            return std::nullopt;
+        }
+        if (!regola.filtro) {
+            out.append(c);
+            continue;
+        }
+        const char16_t k = applicaFiltro(ui, *regola.filtro, c.unicode());
         if (k == 0)
             return std::nullopt;
         out.append(QChar(k));
     }
     return out;
+}
+
+QString testoDigitato(const QKeyEvent* ke) {
+    const QString t = ke->text();
+    if (t.isEmpty() || t.at(0).unicode() < 32 || t.at(0) == QChar(127))
+        return {}; // editing and navigation keys
+    // The modifiers under which a box treats a key as a shortcut and inserts nothing; with any
+    // other (Alt, AltGr as Ctrl+Alt, Meta) the key's text is typed and must be filtered.
+    const Qt::KeyboardModifiers m = ke->modifiers() & ~Qt::KeypadModifier;
+    if (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier))
+        return {};
+    return t;
 }
 
 namespace {
@@ -118,24 +147,16 @@ bool azioneIncolla(const QAction* a) {
     return !testo.isEmpty() && testo == QCoreApplication::translate("QLineEdit", "&Paste");
 }
 
-// The modifiers under which a line edit treats a key as a shortcut and inserts nothing;
-// with any other (Alt, AltGr as Ctrl+Alt, Meta) the key's text is typed and must be filtered.
-bool scorciatoia(const QKeyEvent* ke) {
-    const Qt::KeyboardModifiers m = ke->modifiers() & ~Qt::KeypadModifier;
-    return m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier);
-}
-
 // Typed keys are filtered in the key-press event, before the box changes; text that arrives
 // all at once (paste by key, context menu or middle button, drop, input-method commit) is
-// filtered as a whole before it is inserted. Without a filter only the text that arrives all
-// at once is watched: cut to the box's length, it is cut with a word.
+// filtered as a whole before it is inserted, and cut to the box's length with a word.
 class FiltroCampo final : public QObject {
 public:
-    FiltroCampo(QLineEdit* box, Ui& ui, std::optional<FiltroTasti> filtro)
+    FiltroCampo(QLineEdit* box, Ui& ui, const RegolaCasella& regola)
         : QObject(box)
         , m_box(box)
         , m_ui(ui)
-        , m_filtro(filtro) {
+        , m_regola(regola) {
         box->installEventFilter(this);
     }
 
@@ -185,14 +206,10 @@ private:
             inserisci(QGuiApplication::clipboard()->text());
             return true;
         }
-        if (!m_filtro)
+        const QString t = testoDigitato(ke);
+        if (t.isEmpty())
             return false;
-        const QString t = ke->text();
-        if (t.isEmpty() || t.at(0).unicode() < 32 || t.at(0) == QChar(127))
-            return false; // editing and navigation keys
-        if (scorciatoia(ke))
-            return false;
-        const std::optional<QString> filtrato = filtraTesto(m_ui, *m_filtro, t);
+        const std::optional<QString> filtrato = filtraTesto(m_ui, m_regola, t);
         if (!filtrato)
             return true;
         if (*filtrato != t) {
@@ -203,10 +220,10 @@ private:
     }
 
     bool inputMethod(QInputMethodEvent* ie) {
-        if (!m_filtro || m_reinvio || ie->commitString().isEmpty())
+        if (m_reinvio || ie->commitString().isEmpty())
             return false;
         const QString testo = ie->commitString();
-        const std::optional<QString> filtrato = filtraTesto(m_ui, *m_filtro, testo);
+        const std::optional<QString> filtrato = filtraTesto(m_ui, m_regola, testo);
         if (filtrato && *filtrato == testo)
             return false;
         // The same event with the commit filtered (or dropped); the composition goes on.
@@ -256,9 +273,7 @@ private:
             inserisciEntro(*filtrato);
     }
 
-    std::optional<QString> filtra(const QString& testo) const {
-        return m_filtro ? filtraTesto(m_ui, *m_filtro, testo) : std::optional<QString>(testo);
-    }
+    std::optional<QString> filtra(const QString& testo) const { return filtraTesto(m_ui, m_regola, testo); }
 
     // The characters the box still takes in place of its selection.
     qsizetype spazio() const {
@@ -278,7 +293,7 @@ private:
 
     QLineEdit* m_box;
     Ui& m_ui;
-    std::optional<FiltroTasti> m_filtro;
+    RegolaCasella m_regola;
     bool m_reinvio = false;
 };
 
@@ -293,12 +308,8 @@ void avvisaTestoTroncato(Ui& ui, qsizetype massimo, qsizetype incollati, qsizety
               Buttons::Ok, Icon::Information, u"Testo troncato"_s);
 }
 
-void collegaFiltro(QLineEdit* box, Ui& ui, FiltroTasti filtro) {
-    new FiltroCampo(box, ui, filtro);
-}
-
-void collegaLimite(QLineEdit* box, Ui& ui) {
-    new FiltroCampo(box, ui, std::nullopt);
+void collegaFiltro(QLineEdit* box, Ui& ui, const RegolaCasella& regola) {
+    new FiltroCampo(box, ui, regola);
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace ui {
@@ -23,22 +24,35 @@ enum class FiltroTasti { Cancelletto, Maiuscolo, Numerico, Cifre };
 
 char16_t applicaFiltro(Ui& ui, FiltroTasti filtro, char16_t key);
 
-// The same filter applied to text that arrives all at once (paste, drop, input-method
-// commit): every character goes through the filter; control characters (line breaks) are
-// dropped. One refused character refuses the whole text (std::nullopt), after the filter's
+// The characters a box takes besides what its key filter says: those of Windows-1252, the code
+// page of the transmission file and of every file sent (every box whose text is stored or sent),
+// or any character (a box that names a file on this machine).
+enum class Caratteri { Codifica, Tutti };
+
+// What a box lets in: its key filter, if any, and its characters.
+struct RegolaCasella {
+    std::optional<FiltroTasti> filtro = std::nullopt;
+    Caratteri caratteri = Caratteri::Codifica;
+};
+
+// The text of every key, paste, drop or input-method commit, before it reaches a box: a character
+// outside the box's characters is refused with a beep and a message that names it, the others go
+// through the key filter. Control characters are dropped, line breaks and tabs too unless `righe`
+// (a multi-line box). One refused character refuses the whole text (std::nullopt), after the
 // message for that character.
-std::optional<QString> filtraTesto(Ui& ui, FiltroTasti filtro, const QString& testo);
+std::optional<QString> filtraTesto(Ui& ui, const RegolaCasella& regola, const QString& testo,
+                                   bool righe = false);
 
-// Attaches a key filter to a text box: typed keys and input-method commits go through the
-// filter before they reach the box; text that arrives all at once (paste, drop) is filtered
-// as a whole and refused whole when one of its characters is refused, and said when the box's
-// length cuts it. Only real shortcuts
-// (Ctrl or Ctrl+Shift alone) pass unfiltered. The filter lives as long as the box.
-void collegaFiltro(QLineEdit* box, Ui& ui, FiltroTasti filtro);
+// The text a key press types into a box: empty for an editing or navigation key and for a real
+// shortcut (Ctrl or Ctrl+Shift alone), which type nothing.
+QString testoDigitato(const QKeyEvent* ke);
 
-// Every way of putting text in a box at once (paste, drop) says when the box's length cut the text,
-// and how long it may be. collegaFiltro does it too.
-void collegaLimite(QLineEdit* box, Ui& ui);
+// Attaches a box's rule to a one-line text box: typed keys and input-method commits go through
+// filtraTesto before they reach the box; text that arrives all at once (paste, drop) is filtered
+// as a whole, refused whole when one of its characters is refused, and said when the box's
+// length cuts it. Text the program puts in the box is shown as it is. The rule lives as long as
+// the box. FormBuilder attaches it to every box it builds: windows build their boxes there.
+void collegaFiltro(QLineEdit* box, Ui& ui, const RegolaCasella& regola);
 
 // The message of a paste that the box's length cut: `inseriti` of the `incollati` characters went
 // in a box of at most `massimo`. Every box that cuts a paste says it with this.

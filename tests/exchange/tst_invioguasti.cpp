@@ -141,11 +141,12 @@ private slots:
         b.dopoCreaFile = [&] { caricato = true; };
         // Silence alone ends the wait in the rows that wait for it, once the upload's connection is
         // made: the version check before it on the same transfer, and the handshake, need the
-        // server. In the others only what the server sends, or the deadline, may end it.
+        // server. In the others only what the server sends, or the deadline, may end it: the limit
+        // guards, beyond a server still reading 16 MB after the last of it is written.
         if (modo == u"muto"_s || modo == u"fermo"_s)
             testsupport::silenzioDopoConnessione(f.conversazione().Inet(), 3000, [&] { return caricato; });
         else
-            f.conversazione().setAttesaMassima(testsupport::AttesaServerMs);
+            f.conversazione().setAttesaMassima(2 * testsupport::AttesaServerMs);
         if (modo == u"muto"_s) {
             b.server.setSilent(exchange::PercorsoInvio);
         } else if (modo == u"goccia"_s) {

@@ -218,7 +218,9 @@ private slots:
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
         QTimer recorded; // the server records a request it reads only once it has all of its body
         if (failure == int(Failure::Cancelled)) {
-            t.setTimeout(ServerMs); // a guard only
+            // A guard only: after the last of the body is written the server still reads what the
+            // connection holds, then records it.
+            t.setTimeout(2 * ServerMs);
             recorded.setInterval(20);
             connect(&recorded, &QTimer::timeout, &t, [&] {
                 if (!server.anyRequest())

@@ -18,6 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A child process is waited for up to this, far beyond what a loaded machine needs.
+constexpr int AttesaProcessoMs = 120000;
+
 QDir sorgenti() {
     return QDir(qEnvironmentVariable("QD_SOURCE_DIR"));
 }
@@ -49,7 +52,7 @@ bool avvia(const QString& programma, const QDir& cartella, const QString& png, Q
     env.insert(u"QD58VREL_SCHERMATA"_s, png);
     p.setProcessEnvironment(env);
     p.start(programma, {});
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(AttesaProcessoMs))
         return false;
     out = QString::fromUtf8(p.readAllStandardOutput());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
@@ -60,7 +63,7 @@ bool avvia(const QString& programma, const QDir& cartella, const QString& png, Q
 bool correggiClone(const QString& prog, QString& out) {
     QProcess p;
     p.start(u"bash"_s, {sorgenti().filePath(u"tools/scripts/clone-ini.sh"_s), prog});
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(AttesaProcessoMs))
         return false;
     out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

@@ -1,4 +1,5 @@
 #include "BancoInvio.h"
+#include "SilenzioServer.h"
 #include "StandInServer.h"
 #include "TestRegistry.h"
 #include "exchange/frmInet.h"
@@ -109,7 +110,7 @@ private slots:
         QTest::newRow("silent past the wait")
             << u"muto"_s << tempo << u"12002 : Tempo di attesa della risposta scaduto"_s;
         QTest::newRow("trickling past the deadline")
-            << u"goccia"_s << tempo << u"12002 : Il server non ha completato la risposta entro 5 secondi."_s;
+            << u"goccia"_s << tempo << u"12002 : Il server non ha completato la risposta entro 60 secondi."_s;
         QTest::newRow("reply over the size limit")
             << u"grande"_s
             << u"la risposta del server ha superato il limite di dimensione ed è stata scartata"_s
@@ -136,22 +137,26 @@ private slots:
         Banco b;
         QVERIFY2(b.prepara(), qPrintable(b.server.errorString()));
         exchange::frmInet f(b.stato, b.servizi, b.invio);
-        // Silence alone ends the wait in the rows that wait for it: a server held up for a while on a
-        // loaded machine leaves the limit well short. In the others only what the server sends, or
-        // the deadline, may end it.
-        const bool silenzio = modo == u"muto"_s || modo == u"fermo"_s;
-        f.conversazione().setAttesaMassima(silenzio ? 3000 : 60000);
         bool caricato = false; // the upload, not the version check, is under way
         b.dopoCreaFile = [&] { caricato = true; };
+        // Silence alone ends the wait in the rows that wait for it, once the upload's connection is
+        // made: the version check before it on the same transfer, and the handshake, need the
+        // server. In the others only what the server sends, or the deadline, may end it: the limit
+        // guards, beyond a server still reading 16 MB after the last of it is written.
+        if (modo == u"muto"_s || modo == u"fermo"_s)
+            testsupport::silenzioDopoConnessione(f.conversazione().Inet(), 3000, [&] { return caricato; });
+        else
+            f.conversazione().setAttesaMassima(2 * testsupport::AttesaServerMs);
         if (modo == u"muto"_s) {
             b.server.setSilent(exchange::PercorsoInvio);
         } else if (modo == u"goccia"_s) {
             b.server.setTrickle(exchange::PercorsoInvio, 40);
-            // For the upload alone, the version check before it being no part of the fault; room for
-            // the whole file to go out first.
+            // For the upload alone, the version check before it being no part of the fault. It counts
+            // from the upload's start: room for the whole file to go out first, however long a loaded
+            // machine keeps the server from its part.
             b.dopoCreaFile = [&] {
                 caricato = true;
-                f.conversazione().Inet().setDeadline(5000);
+                f.conversazione().Inet().setDeadline(testsupport::AttesaServerMs);
             };
         } else if (modo == u"grande"_s) {
             b.server.setReply(exchange::PercorsoInvio, QByteArray(3 * 1024 * 1024, '#'));
@@ -190,7 +195,7 @@ private slots:
         QVERIFY2(b.ui.allDone(), qPrintable(b.ui.failures()));
         QVERIFY(caricato);
         // The server, another process, may still be reading what the upload wrote.
-        QTRY_COMPARE_WITH_TIMEOUT(postsTo(b.server, exchange::PercorsoInvio), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(postsTo(b.server, exchange::PercorsoInvio), 1, testsupport::AttesaServerMs);
         QVERIFY(!b.trasmessa());
         QVERIFY(QFile::exists(b.percorso(NomeFile)));
         QVERIFY(f.isVisible());

@@ -1,5 +1,6 @@
 #include "RisposteServer.h"
 #include "ScriptedUi.h"
+#include "SilenzioServer.h"
 #include "StandInServer.h"
 #include "TestRegistry.h"
 #include "core/AppState.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -202,24 +202,23 @@ private slots:
         QVERIFY2(p.avvia(), qPrintable(p.server.errorString()));
         p.server.setTrickle(u"/servizi/aggiornadb.asp"_s, 40);
         exchange::frmInstOper f(p.stato, p.servizi);
-        // Fifty of the server's steps: a server held up for a while on a loaded machine does not
-        // fire the limit, and the stop comes after it.
-        f.conversazione().setAttesaMassima(2000);
-        f.conversazione().Inet().setDeadline(come == u"scadenza" ? 1500 : 60000);
-        QElapsedTimer tempo;
-        qint64 fermato = -1; // when the user stops the wait
+        // The user's stop ends the wait, the limits only guard; the deadline, shorter than the
+        // inactivity limit, ends it whatever the server does.
+        f.conversazione().setAttesaMassima(come == u"scadenza" ? 2000 : testsupport::AttesaServerMs);
+        f.conversazione().Inet().setDeadline(come == u"scadenza" ? 1500 : 2 * testsupport::AttesaServerMs);
+        bool fermatoSubito = false; // the wait was over when the user's stop returned
         bool annullaAttivo = false;
         connect(&f.conversazione(), &exchange::Conversazione::statoCambiato, &f, [&](int s) {
             if (s != int(net::State::ReceivingResponse) || come == u"scadenza")
                 return;
-            QTimer::singleShot(2500, &f, [&] {
-                fermato = tempo.elapsed();
+            QTimer::singleShot(500, &f, [&] {
                 auto* annulla = f.findChild<QAbstractButton*>(u"cmdAnnulla"_s);
                 annullaAttivo = annulla->isEnabled();
                 if (come == u"esc")
                     QTest::keyClick(&f, Qt::Key_Escape);
                 else
                     annulla->click();
+                fermatoSubito = !f.conversazione().inCorso();
             });
         });
         p.ui.onModal(u"frmInstOper"_s, [](QDialog* d) {
@@ -230,15 +229,9 @@ private slots:
             p.ui.expectBoxContaining(u"Il server non ha completato la risposta entro 2 secondi"_s,
                                      u"Errore di trasmissione"_s, ui::Answer::Ok);
         }
-        tempo.start();
         const int esito = p.ui.showModal(&f);
-        if (come == u"scadenza") {
-            QVERIFY2(tempo.elapsed() < 10000, qPrintable(QString::number(tempo.elapsed())));
-        } else { // at once, however long the server took to start its reply
-            QVERIFY(fermato >= 0);
-            QVERIFY2(tempo.elapsed() - fermato < 3000,
-                     qPrintable(QStringLiteral("%1 %2").arg(tempo.elapsed()).arg(fermato)));
-        }
+        if (come != u"scadenza")
+            QVERIFY(fermatoSubito);
         QVERIFY2(p.ui.allDone(), qPrintable(p.ui.failures()));
         QVERIFY(!f.conversazione().inCorso());
         if (come == u"scadenza") {

@@ -1,4 +1,5 @@
 #include "ArchiviZip.h"
+#include "DiscoPiccolo.h"
 #include "LimiteFile.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
@@ -9,13 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -330,17 +331,12 @@ private slots:
         writeBytes(sorgente, dati);
         QString cartella = dir.filePath(u"archivi"_s);
         QVERIFY(QDir().mkpath(cartella));
-        QProcess monta;
+        std::optional<testsupport::DiscoPiccolo> disco;
         if (modo == u"disco") {
-            monta.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=32k"_s, u"tmpfs"_s, cartella});
-            if (!monta.waitForFinished(10000) || monta.exitStatus() != QProcess::NormalExit ||
-                monta.exitCode() != 0)
+            disco.emplace(cartella, 32 * 1024);
+            if (!disco->montato())
                 QSKIP("No small file system can be mounted here; the file size limit fails the same writes.");
         }
-        const auto smonta = qScopeGuard([&] {
-            if (modo == u"disco")
-                QProcess::execute(u"umount"_s, {cartella});
-        });
         const QString archivio = cartella + u"/copia.zip"_s;
         writeBytes(archivio, "archivio precedente");
         files::ZipResult r;

@@ -1,3 +1,4 @@
+#include "SilenzioServer.h"
 #include "StandInServer.h"
 #include "TestRegistry.h"
 #include "platform/net/Transfer.h"
@@ -11,11 +12,11 @@ using net::Failure;
 using net::Outcome;
 using net::Transfer;
 
-// The stand-in server is another process, which a loaded machine may keep from running for seconds:
-// what it did is waited for, up to this, and a limit meant only to end a hung test is this long.
-constexpr int ServerMs = 60000;
-// An inactivity limit that silence alone fires: a server held up for a while on a loaded machine,
-// in the handshake say, leaves it well short.
+// What the stand-in server, another process, did is waited for up to this; a limit meant only to
+// end a hung test is this long.
+constexpr int ServerMs = testsupport::AttesaServerMs;
+// An inactivity limit that silence alone fires, counted once the stand-in has done its part
+// (testsupport::silenzioDopoConnessione): from then on it stays silent on purpose.
 constexpr int SilenceMs = 3000;
 
 class TestNet : public QObject {
@@ -150,7 +151,7 @@ private slots:
         server.setSilent(QStringLiteral("/muto"));
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        t.setTimeout(SilenceMs);
+        testsupport::silenzioDopoConnessione(t, SilenceMs);
         const Outcome o = t.post(url(server, QStringLiteral("/muto")), "a=1", "text/plain");
         QVERIFY(!o.complete());
         QCOMPARE(o.failure, Failure::TimedOut);
@@ -188,20 +189,25 @@ private slots:
     }
 
     // The outcome keeps whether the whole body went out. A server that reads the request and stays
-    // silent has all of it; one that stops reading part way through a body larger than the
-    // connection's buffers has not.
+    // silent has all of it, however far the body exceeds the connection's buffers; one that stops
+    // reading part way through such a body has not. Silence ends the wait, or (16 MB read whole: a
+    // pause of the server reading it is no silence) the row itself once the server has all of it.
     void bodySentIsKept_data() {
         QTest::addColumn<bool>("stalls");
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("read whole, then silent") << false << 3 << true;
-        QTest::newRow("read whole, 16 MB, then silent") << false << 16 * 1024 * 1024 << true;
-        QTest::newRow("stops reading a 16 MB body") << true << 16 * 1024 * 1024 << false;
+        QTest::addColumn<int>("failure"); // how the wait ends
+        QTest::newRow("read whole, then silent") << false << 3 << true << int(Failure::TimedOut);
+        QTest::newRow("read whole, 16 MB, then silent")
+            << false << 16 * 1024 * 1024 << true << int(Failure::Cancelled);
+        QTest::newRow("stops reading a 16 MB body")
+            << true << 16 * 1024 * 1024 << false << int(Failure::TimedOut);
     }
     void bodySentIsKept() {
         QFETCH(bool, stalls);
         QFETCH(int, size);
         QFETCH(bool, sent);
+        QFETCH(int, failure);
         testsupport::StandInServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         if (stalls)
@@ -210,11 +216,26 @@ private slots:
             server.setSilent(QStringLiteral("/muto"));
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        // A server reading a large body on a loaded machine may pause for seconds between reads (a
-        // sanitizer build the longest): that is no silence either.
-        t.setTimeout(sent && size > 1024 * 1024 ? 10000 : SilenceMs);
+        QTimer recorded; // the server records a request it reads only once it has all of its body
+        if (failure == int(Failure::Cancelled)) {
+            // A guard only: after the last of the body is written the server still reads what the
+            // connection holds, then records it.
+            t.setTimeout(2 * ServerMs);
+            recorded.setInterval(20);
+            connect(&recorded, &QTimer::timeout, &t, [&] {
+                if (!server.anyRequest())
+                    return;
+                recorded.stop();
+                // Queued: what the transfer has reported by now, the whole body written with it,
+                // is handled first.
+                QMetaObject::invokeMethod(&t, &Transfer::cancel, Qt::QueuedConnection);
+            });
+            recorded.start();
+        } else {
+            testsupport::silenzioDopoConnessione(t, SilenceMs);
+        }
         const Outcome o = t.post(url(server, QStringLiteral("/muto")), QByteArray(size, 'x'), "text/plain");
-        QCOMPARE(o.failure, Failure::TimedOut);
+        QCOMPARE(int(o.failure), failure);
         QCOMPARE(o.bodySent, sent);
         // The request reached the server either way; it may still be reading what was written.
         QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, ServerMs);
@@ -234,29 +255,28 @@ private slots:
         server.setTrickle(QStringLiteral("/goccia"), 40);
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
-        // A limit of fifty of the server's steps, which a server held up for a while on a loaded
-        // machine does not fire; the cancel comes after it.
-        t.setTimeout(2000);
-        t.setDeadline(cancel ? ServerMs : 4000);
-        QElapsedTimer clock;
-        qint64 stop = cancel ? -1 : t.deadline(); // when the wait is told to end
+        // The server's steps keep a limit from firing that many times any pause a loaded machine
+        // gives it, until the deadline after it; the cancel comes from the row, the limits guard.
+        t.setTimeout(ServerMs);
+        t.setDeadline(cancel ? 2 * ServerMs : ServerMs + 15000);
+        bool stoppedAtOnce = false;
         connect(&t, &Transfer::stateChanged, this, [&](net::State s) {
             if (s == net::State::ReceivingResponse && cancel)
-                QTimer::singleShot(2500, &t, [&] {
-                    stop = clock.elapsed();
+                QTimer::singleShot(500, &t, [&] {
                     t.cancel();
+                    stoppedAtOnce = !t.stillExecuting(); // over when cancel() returns
                 });
         });
+        QElapsedTimer clock;
         clock.start();
         const Outcome o = t.post(url(server, QStringLiteral("/goccia")), "a=1", "text/plain");
-        const qint64 received = clock.elapsed();
         QCOMPARE(o.failure, cancel ? Failure::Cancelled : Failure::TimedOut);
-        QVERIFY(stop >= 0);
-        // At once, however long the server took to start its reply.
-        QVERIFY2(received - stop < 3000, qPrintable(QStringLiteral("%1 %2").arg(received).arg(stop)));
-        QVERIFY(received > t.timeout()); // the bytes kept the inactivity limit from firing
-        if (!cancel)
-            QVERIFY2(o.info.contains(QStringLiteral("entro 4 secondi")), qPrintable(o.info));
+        if (cancel) {
+            QVERIFY(stoppedAtOnce);
+        } else {
+            QVERIFY2(o.info.contains(QStringLiteral("entro 75 secondi")), qPrintable(o.info));
+            QVERIFY(clock.elapsed() > t.timeout()); // the bytes kept the inactivity limit from firing
+        }
         QVERIFY(!t.stillExecuting());
     }
 

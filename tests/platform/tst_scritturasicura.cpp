@@ -1,3 +1,4 @@
+#include "DiscoPiccolo.h"
 #include "TestFiles.h"
 #include "TestPdf.h"
 #include "TestRegistry.h"
@@ -199,13 +200,9 @@ private slots:
     void realFullDisk() {
         QTemporaryDir dir;
         const QString punto = dir.filePath(u"piccolo"_s);
-        QVERIFY(QDir().mkpath(punto));
-        QProcess monta;
-        monta.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, punto});
-        if (!monta.waitForFinished(10000) || monta.exitStatus() != QProcess::NormalExit ||
-            monta.exitCode() != 0)
+        const testsupport::DiscoPiccolo disco(punto, 64 * 1024);
+        if (!disco.montato())
             QSKIP("No small file system can be mounted here; the injected failures cover the same paths.");
-        const auto smonta = qScopeGuard([&punto] { QProcess::execute(u"umount"_s, {punto}); });
         const QString file = punto + u"/dati.txt"_s;
         writeBytes(file, "vecchio contenuto");
         const QString errore = files::scriviFileSicuro(file, QByteArray(200 * 1024, 'n'));

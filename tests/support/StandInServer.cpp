@@ -312,6 +312,10 @@ QStringList StandInServer::requests() const {
     return out;
 }
 
+bool StandInServer::anyRequest() const {
+    return QFileInfo(m_data.path() + QStringLiteral("/richieste.log")).size() > 0;
+}
+
 bool setIniValue(const QString& iniPath, const QString& section, const QString& key, const QString& value) {
     QStringList lines;
     QFile in(iniPath);

@@ -70,6 +70,9 @@ public:
     void setDropping(const QString& path, bool reset) const;
     // The requests received so far: one "METHOD path body" line each.
     QStringList requests() const;
+    // Whether any request has been received, without reading the records (a body may be large). A
+    // request the server reads whole is recorded only once it has all of its body.
+    bool anyRequest() const;
 
 private:
     QTemporaryDir m_data;

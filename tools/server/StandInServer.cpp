@@ -39,7 +39,9 @@ bool StandInServer::start() {
     conf.setPrivateKey(key);
     conf.setPeerVerifyMode(QSslSocket::VerifyNone);
     m_server.setSslConfiguration(conf);
-    m_server.setHandshakeTimeout(10000);
+    // A client that never completes the handshake is dropped, but not one that a loaded machine
+    // (the tests') keeps from running for a while.
+    m_server.setHandshakeTimeout(60000);
 
     connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
         while (m_server.hasPendingConnections()) {

@@ -61,7 +61,9 @@ function(qd_add_tests name)
         endif()
     endforeach()
     add_test(NAME ${name} COMMAND ${name})
+    # The time limit only catches a hang: on a loaded machine the slowest executable, with rows that
+    # wait out a server's silence on purpose, takes several minutes.
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QD_SOURCE_DIR=${PROJECT_SOURCE_DIR};QD_BINARY_DIR=${CMAKE_BINARY_DIR};QD_PROGRAM_DIR=${QD_PROGRAM_DIR}"
-        TIMEOUT 600)
+        TIMEOUT 1800)
 endfunction()

@@ -162,6 +162,15 @@ bool Avvio::ControllaFileIni() {
         return termina(1);
     }
     m_s.FileINI->setNomeFile(trovato);
+    // Its defaults would look like a first installation, whose settings would then replace the file.
+    if (const QString motivo = m_s.FileINI->NonLeggibile(); !motivo.isEmpty()) {
+        chiudiSplash();
+        m_s.ui->msgBox(u"Impossibile leggere le impostazioni del programma.\n"_s + motivo +
+                           u" Poi avviare di nuovo il programma.\n"
+                           u"La procedura verrà terminata senza modificare il file."_s,
+                       ui::Buttons::Ok, ui::Icon::Critical, u"Errore di inizializzazione"_s);
+        return termina(1);
+    }
     m_state.TipoInstallazione = m_s.FileINI->leggi(u"Installazione"_s, u"Tipo"_s, QString());
     if (m_state.TipoInstallazione.isEmpty()) {
         if (m_splashVisibile)
@@ -193,7 +202,7 @@ bool Avvio::ControllaFileIni() {
                                    u"Se il problema persiste, contattare l'assistenza tecnica."_s}
                            .join(u'\n'),
                        ui::Buttons::Ok, ui::Icon::Critical, u"Errore di inizializzazione"_s);
-        data::AzzeraImpostazioni(*m_s.FileINI);
+        data::AzzeraImpostazioni(*m_s.ui, *m_s.FileINI);
         return termina(1);
     }
     return true;

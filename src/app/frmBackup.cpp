@@ -195,17 +195,29 @@ bool DatabaseValido(const QString& path, QString* dettaglio) {
 }
 
 QString MotivoPercorsoNonRegistrabile(const QString& path) {
-    const core::IniFile::CarattereNonAmmesso c = core::IniFile::NonAmmesso(path);
-    if (c.posizione < 0)
-        return {};
-    const bool nelNome = c.posizione > path.lastIndexOf(u'/');
-    return u"Il percorso della base dati \""_s + QDir::toNativeSeparators(path) + u"\" contiene "_s +
-           c.descrizione + u".\r\n"_s +
-           (nelNome
-                ? u"Dare al file della base dati un nome senza questo carattere, poi sceglierlo e salvare "
-                  u"di nuovo."_s
-                : u"Scegliere una base dati in una cartella il cui nome non contenga questo carattere (o "
-                  u"spostarla in una tale cartella), poi salvare di nuovo."_s);
+    core::IniFile::CarattereNonAmmesso c = core::IniFile::NonAmmesso(path);
+    const qsizetype inizioNome = path.lastIndexOf(u'/') + 1;
+    QString soggetto = u"Il percorso della base dati \""_s + QDir::toNativeSeparators(path) + u'"';
+    if (c.posizione < 0) {
+        // The settings keep the file's name alone too ([BaseDati] NFileDB): " a.db" would lose its blank.
+        c = core::IniFile::NonAmmesso(QStringView(path).mid(inizioNome));
+        if (c.posizione < 0)
+            return {};
+        c.posizione += inizioNome;
+        soggetto = u"Il nome del file della base dati \""_s + path.mid(inizioNome) + u'"';
+    }
+    const bool nelNome = c.posizione >= inizioNome;
+    const QChar trovato = path.at(c.posizione);
+    const bool aiMargini = trovato == u' ' || trovato == u'\t' || trovato == u'"';
+    return soggetto + u" contiene "_s + c.descrizione + u".\r\n"_s +
+           (!nelNome
+                ? u"Scegliere una base dati in una cartella il cui nome non contenga questo carattere (o "
+                  u"spostarla in una tale cartella), poi salvare di nuovo."_s
+            : aiMargini
+                ? u"Dare al file della base dati un nome che non cominci né finisca con uno spazio o con le "
+                  u"virgolette, poi sceglierlo e salvare di nuovo."_s
+                : u"Dare al file della base dati un nome senza questo carattere, poi sceglierlo e salvare "
+                  u"di nuovo."_s);
 }
 
 QString MotivoBaseDatiRifiutata(const QString& path) {

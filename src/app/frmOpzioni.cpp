@@ -245,12 +245,12 @@ bool frmOpzioni::SalvaOpzioni() {
         if (!ini.scrivi({{u"Installazione"_s, u"Tipo"_s,
                           optMultiutenza->isChecked() ? u"Multiutenza"_s : u"StandAlone"_s},
                          {u"BaseDati"_s, u"Database"_s, database}})) {
-            ui.msgBox(u"Impossibile scrivere le impostazioni di installazione nel file "_s +
-                          QDir::toNativeSeparators(ini.NomeFile()) +
-                          u": le impostazioni non sono state modificate.\r\nControllare che la cartella "
-                          u"del programma sia scrivibile e che il suo disco non sia pieno, poi salvare di "
-                          u"nuovo."_s,
-                      ui::Buttons::Ok, ui::Icon::Critical, TitoloSalvataggio);
+            // The write's own reason and advice: a full disk, a folder that cannot be written, another
+            // program that holds the file, a file that cannot be read.
+            ui.msgBox(
+                u"Impossibile registrare le impostazioni di installazione: non sono state modificate.\r\n"_s +
+                    ini.ErroreScrittura(),
+                ui::Buttons::Ok, ui::Icon::Critical, TitoloSalvataggio);
             return false;
         }
     }

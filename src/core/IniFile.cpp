@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +87,26 @@ Location locate(const QStringList& lines, QStringView sezione, QStringView chiav
     return loc;
 }
 
+// That the file is there but cannot be read, and what to do about it: two sentences.
+struct Illeggibile {
+    QString motivo;
+    QString consiglio;
+};
+
+Illeggibile illeggibile(int codice) {
+    const bool permessi = codice == EACCES || codice == EPERM;
+    return {files::motivoErroreLettura(codice),
+            permessi
+                ? u"Controllare il proprietario e i permessi del file: l'utente che usa il programma deve "
+                  u"poterlo leggere e scrivere."_s
+                : u"Controllare il disco o la cartella di rete che contiene il file."_s};
+}
+
+// No file there: a write makes it.
+bool mancante(int codice) {
+    return codice == ENOENT || codice == ENOTDIR;
+}
+
 } // namespace
 
 IniFile::IniFile(QString programFolder)
@@ -137,20 +158,51 @@ void IniFile::impostaAttesaBlocco(std::chrono::milliseconds attesa) {
     AttesaBlocco = attesa.count() > 0 ? attesa : AttesaPredefinita;
 }
 
+QString IniFile::NonLeggibile() const {
+    if (m_nomeFile.isEmpty())
+        return {};
+    int codice = 0;
+    if (files::readLines(m_nomeFile, codice) || mancante(codice))
+        return {};
+    const Illeggibile i = illeggibile(codice);
+    return u"Il file "_s + m_nomeFile + u" esiste ma non può essere letto: "_s + i.motivo + u".\r\n"_s +
+           i.consiglio;
+}
+
 IniFile::CarattereNonAmmesso IniFile::NonAmmesso(QStringView valore) {
+    // The first of what the file would change is the one named.
+    CarattereNonAmmesso primo;
+    const auto candida = [&primo](qsizetype posizione, auto&& descrizione) {
+        if (posizione >= 0 && (primo.posizione < 0 || posizione < primo.posizione))
+            primo = {posizione, descrizione()};
+    };
     const auto aCapo =
         std::find_if(valore.begin(), valore.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    // It would split the entry in two lines.
+    candida(aCapo == valore.end() ? -1 : aCapo - valore.begin(), [] {
+        return u"un a capo, che il file delle impostazioni non può contenere (ogni voce vi sta su una riga "
+               u"sola)"_s;
+    });
     const qsizetype inCodifica = files::firstNonCp1252(valore);
-    const qsizetype riga = aCapo == valore.end() ? -1 : aCapo - valore.begin();
-    if (riga >= 0 && (inCodifica < 0 || riga < inCodifica))
-        // It would split the entry in two lines.
-        return {riga, u"un a capo, che il file delle impostazioni non può contenere (ogni voce vi sta su "
-                      u"una riga sola)"_s};
-    if (inCodifica >= 0)
-        return {inCodifica, u"il carattere "_s + files::nomeCarattere(valore, inCodifica) +
-                                u", che il file delle impostazioni non può contenere (è scritto nella "
-                                u"codifica Windows-1252)"_s};
-    return {};
+    candida(inCodifica, [&] {
+        return u"il carattere "_s + files::nomeCarattere(valore, inCodifica) +
+               u", che il file delle impostazioni non può contenere (è scritto nella codifica Windows-1252)"_s;
+    });
+    const auto spazio = [&](qsizetype i) {
+        return valore[i] == u' ' ? u"uno spazio"_s : u"una tabulazione"_s;
+    };
+    const QString tolti = u", che il file delle impostazioni non conserva (alla lettura toglie gli spazi "
+                          u"all'inizio e alla fine di ogni voce)"_s;
+    if (!valore.isEmpty() && (valore.front() == u' ' || valore.front() == u'\t'))
+        candida(0, [&] { return spazio(0) + u" all'inizio"_s + tolti; });
+    if (!valore.isEmpty() && (valore.back() == u' ' || valore.back() == u'\t'))
+        candida(valore.size() - 1, [&] { return spazio(valore.size() - 1) + u" alla fine"_s + tolti; });
+    if (valore.size() >= 2 && valore.startsWith(u'"') && valore.endsWith(u'"'))
+        candida(0, [] {
+            return u"delle virgolette all'inizio e alla fine, che il file delle impostazioni toglie alla "
+                   u"lettura"_s;
+        });
+    return primo;
 }
 
 bool IniFile::scrivi(const QList<Voce>& voci) {
@@ -186,7 +238,19 @@ bool IniFile::scrivi(const QList<Voce>& voci) {
                    u"questa cartella e ripetere l'operazione."_s;
         return false;
     }
-    QStringList lines = files::readLines(m_nomeFile).value_or(QStringList());
+    int codice = 0;
+    std::optional<QStringList> letto = files::readLines(m_nomeFile, codice);
+    if (!letto && !mancante(codice)) {
+        // Rewritten from nothing, it would lose every key that this write does not name.
+        const Illeggibile i = illeggibile(codice);
+        m_errore = u"Impossibile scrivere il file "_s + m_nomeFile + u": esiste ma non può essere letto ("_s +
+                   i.motivo +
+                   u") e riscriverlo ne perderebbe le altre impostazioni. Il file è rimasto "
+                   u"invariato.\r\n"_s +
+                   i.consiglio + u" Poi ripetere l'operazione."_s;
+        return false;
+    }
+    QStringList lines = letto.value_or(QStringList());
     for (const Voce& v : voci) {
         const QStringView nomeSezione = trimBlanks(v.sezione);
         const QStringView nomeChiave = trimBlanks(v.chiave);

@@ -44,11 +44,18 @@ public:
     // or in another program: each changes its own keys on the file as the other one left it.
     bool scrivi(const QList<Voce>& voci);
 
-    // Why the last write left the file as it was, for a message box; empty after a success.
+    // Why the last write left the file as it was, for a message box; empty after a success. A file
+    // that is there but cannot be read is never written: it may hold keys this program never writes
+    // again, which a rewrite from nothing would lose.
     const QString& ErroreScrittura() const { return m_errore; }
 
-    // A character that the file would not give back as written: where it stands in `valore` (-1:
-    // none) and, for a message, what it is and why the file cannot hold it
+    // Empty when the file can be read or is not there at all; else, for a message box, that it is there
+    // but cannot be read, why, and what to do. Leggi gives the defaults for such a file.
+    QString NonLeggibile() const;
+
+    // What the file would not give back as written: a character it cannot hold, a line break, a blank
+    // at either end or double quotes around the whole value (reading drops both). Where it stands in
+    // `valore` (-1: none) and, for a message, what it is and why
     // ("il carattere "ł" (U+0142), che il file delle impostazioni non può contenere (...)").
     struct CarattereNonAmmesso {
         qsizetype posizione = -1;

@@ -46,11 +46,17 @@ QString NomeServerDa(const QString& indirizzo) {
     return path < 0 ? indirizzo : indirizzo.left(path);
 }
 
-void AzzeraImpostazioni(core::IniFile& fileIni) {
+void AzzeraImpostazioni(ui::Ui& ui, core::IniFile& fileIni) {
     // Together, so that a stop halfway never leaves a type without its database.
-    fileIni.scrivi({{u"BaseDati"_s, u"Database"_s, QString()},
-                    {u"BaseDati"_s, u"NFileDB"_s, QString()},
-                    {u"Installazione"_s, u"Tipo"_s, QString()}});
+    if (fileIni.scrivi({{u"BaseDati"_s, u"Database"_s, QString()},
+                        {u"BaseDati"_s, u"NFileDB"_s, QString()},
+                        {u"Installazione"_s, u"Tipo"_s, QString()}}))
+        return;
+    ui.msgBox(
+        u"Non è stato possibile azzerare le impostazioni di installazione: al prossimo avvio il programma "
+        u"non le chiederà di nuovo e si fermerà allo stesso modo.\r\n"_s +
+            fileIni.ErroreScrittura(),
+        ui::Buttons::Ok, ui::Icon::Critical, u"Errore di inizializzazione"_s);
 }
 
 bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<db::Connection::Mode> modo) {
@@ -78,7 +84,7 @@ bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<d
             u'\n' + u"Se il problema persiste contattare l'assistenza tecnica."_s;
         if (ui.msgBox(testo, ui::Buttons::YesNo, ui::Icon::Critical, u"Imposta base dati"_s) ==
             ui::Answer::Yes)
-            AzzeraImpostazioni(ini);
+            AzzeraImpostazioni(ui, ini);
         return false;
     }
 
@@ -105,7 +111,7 @@ bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<d
         }
         // A file held by another program is no fault of the settings: they stay as they are.
         if (st.code != db::ErrorCode::Locked)
-            AzzeraImpostazioni(ini);
+            AzzeraImpostazioni(ui, ini);
         return false;
     }
 
@@ -118,7 +124,7 @@ bool Inizializza(core::AppState& stato, core::Services& servizi, std::optional<d
     if (nomeServer.isEmpty()) {
         de.CorsiDB().close();
         erroreInizializzazione(ui, 5, u"Chiamata di routine o argomento non validi."_s);
-        AzzeraImpostazioni(ini);
+        AzzeraImpostazioni(ui, ini);
         return false;
     }
     stato.NomeServer = nomeServer;

@@ -35,8 +35,9 @@ db::Status ApriConnessione(core::AppState& stato, core::Services& servizi);
 // the connection then stays closed.
 bool ApriConnessioneEsclusiva(core::AppState& stato, core::Services& servizi);
 
-// Blanks the installation keys, so that the next start asks for the installation mode again.
-void AzzeraImpostazioni(core::IniFile& fileIni);
+// Blanks the installation keys, so that the next start asks for the installation mode again. When
+// they cannot be written, a message says so and why: the next start will stop as this one did.
+void AzzeraImpostazioni(ui::Ui& ui, core::IniFile& fileIni);
 
 // Reports the errors of the connection, one box each; the caller then ends the program.
 void CorsiDB_InfoMessage(ui::Ui& ui, const QList<db::Status>& errori);

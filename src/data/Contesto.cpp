@@ -50,6 +50,57 @@ QString FiltroOperatore(const QString& grupOpe, qint64 operatore) {
     return u"GrupOpe="_s + db::quoteText(grupOpe) + u" AND Operatore="_s + QString::number(operatore);
 }
 
+namespace {
+
+// The application a start opens when the settings record `registrato`: that one when the database
+// holds it, else the only one there is, else none (0).
+db::Status domandaDaAprire(core::Services& s, qint32 registrato, qint32& scelta) {
+    db::Connection& c = s.de->CorsiDB();
+    db::Status st;
+    scelta = 0;
+    if (c.scalar(u"SELECT COUNT(*) FROM Domande WHERE NumDoma=?"_s, {registrato}, &st).toInt() > 0) {
+        scelta = registrato;
+        return st;
+    }
+    if (!st.ok())
+        return st;
+    if (c.scalar(u"SELECT COUNT(*) FROM Domande"_s, {}, &st).toInt() == 1 && st.ok())
+        scelta = qint32(c.scalar(u"SELECT NumDoma FROM Domande"_s, {}, &st).toInt());
+    return st;
+}
+
+qint32 numeroRegistrato(const core::IniFile& ini) {
+    bool ok = true;
+    const qint32 n = core::CLng(core::Val(ini.leggi(u"BaseDati"_s, u"NumDoma"_s, u"0"_s)), &ok);
+    return ok ? n : 0;
+}
+
+// The session goes on with the chosen application; the user learns which one the next start opens.
+void numeroNonRegistrato(const core::AppState& state, core::Services& s) {
+    const core::IniFile& ini = *s.FileINI;
+    const QString motivo = ini.ErroreScrittura();
+    QString prossimo;
+    qint32 aprira = 0;
+    if (!ini.NonLeggibile().isEmpty())
+        prossimo = u"Al prossimo avvio il programma si fermerà finché il file non potrà essere letto."_s;
+    else if (!domandaDaAprire(s, numeroRegistrato(ini), aprira).ok())
+        prossimo = u"Al prossimo avvio il programma potrebbe non riaprire questa domanda."_s;
+    else if (aprira != 0)
+        prossimo = u"Al prossimo avvio il programma aprirà la domanda n. "_s + QString::number(aprira) + u'.';
+    else
+        prossimo = u"Al prossimo avvio il programma non aprirà alcuna domanda: andrà scelta dal Registro "
+                   u"Domande."_s;
+    const QString cosa =
+        state.NumDomaCorrente != 0
+            ? u"Si continua a lavorare sulla domanda n. "_s + QString::number(state.NumDomaCorrente) +
+                  u", ma non è stato possibile registrarla nelle impostazioni come ultima domanda scelta."_s
+            : u"Non è stato possibile registrare nelle impostazioni che nessuna domanda è selezionata."_s;
+    s.ui->msgBox(cosa + u"\r\n"_s + prossimo + u"\r\n\r\n"_s + motivo, ui::Buttons::Ok, ui::Icon::Information,
+                 u"Domanda corrente"_s);
+}
+
+} // namespace
+
 db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
     db::Recordset& rs = s.de->rsDomande();
     Contesto c;
@@ -79,7 +130,10 @@ db::Status SalvaVarINI(core::AppState& state, core::Services& s) {
     state.DomandaBloccata = c.Bloccata;
     state.FiltroOperatore = c.Filtro;
     state.IdProgettoCorrente = c.IdProgetto;
-    s.FileINI->scrivi(u"BaseDati"_s, u"NumDoma"_s, QString::number(state.NumDomaCorrente).trimmed());
+    // A failed write changes nothing in this session: only the next start may open another application.
+    if (!s.FileINI->scrivi(u"BaseDati"_s, u"NumDoma"_s, QString::number(state.NumDomaCorrente).trimmed()) &&
+        numeroRegistrato(*s.FileINI) != state.NumDomaCorrente)
+        numeroNonRegistrato(state, s);
     return {};
 }
 
@@ -87,16 +141,10 @@ namespace {
 
 // The application numbered NumDomaCorrente when the file holds it; else the only one, or none.
 db::Status scegliDomanda(core::AppState& state, core::Services& s) {
-    db::Recordset& rs = s.de->rsDomande();
-    if (db::Status st = riapri(rs, state.NumDomaCorrente); !st.ok())
+    qint32 scelta = 0;
+    if (db::Status st = domandaDaAprire(s, state.NumDomaCorrente, scelta); !st.ok())
         return st;
-    if (rs.eof()) {
-        // No such application: the only one there is becomes current.
-        rs.closeUnfiltered();
-        if (db::Status st = rs.open(); !st.ok())
-            return st;
-        state.NumDomaCorrente = rs.recordCount() == 1 ? qint32(rs.value(u"NumDoma"_s).toInt()) : 0;
-    }
+    state.NumDomaCorrente = scelta;
     return {};
 }
 
@@ -115,11 +163,7 @@ db::Status RicaricaDopoRecupero(core::AppState& state, core::Services& s, bool* 
 }
 
 db::Status CaricaDomandaCorrente(core::AppState& state, core::Services& s) {
-    const QString salvato = s.FileINI->leggi(u"BaseDati"_s, u"NumDoma"_s, u"0"_s);
-    bool ok = true;
-    state.NumDomaCorrente = core::CLng(core::Val(salvato), &ok);
-    if (!ok)
-        state.NumDomaCorrente = 0;
+    state.NumDomaCorrente = numeroRegistrato(*s.FileINI);
     if (db::Status st = scegliDomanda(state, s); !st.ok())
         return st;
     // SalvaVarINI reports its own failure, and the start goes on with the context as it was.

@@ -1,4 +1,5 @@
 #include "Ambiente.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "app/Avvio.h"
 #include "app/Frm_Impostazioni.h"
@@ -7,6 +8,7 @@
 #include "app/SplashScreen.h"
 #include "platform/db/Connection.h"
 #include "platform/files/ScritturaSicura.h"
+#include "platform/files/TextFile.h"
 
 #include <QDialog>
 #include <QDir>
@@ -65,6 +67,42 @@ private slots:
         QVERIFY(!avvio.main());
     }
 
+    // A settings file that is there but cannot be read is no first installation: the start says why
+    // and ends, and the file keeps every key it holds.
+    void fileIniIllegibile_data() {
+        QTest::addColumn<int>("guasto");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("no permission")
+            << int(EACCES)
+            << u"permesso di lettura negato.\r\nControllare il proprietario e i permessi del file: l'utente "
+               u"che usa il programma deve poterlo leggere e scrivere."_s;
+        QTest::newRow("read error")
+            << int(EIO)
+            << u"errore di lettura sul disco.\r\nControllare il disco o la cartella di rete che contiene il "
+               u"file."_s;
+    }
+    void fileIniIllegibile() {
+        QFETCH(int, guasto);
+        QFETCH(QString, motivo);
+        Ambiente a;
+        const QByteArray prima = testsupport::readBytes(a.percorsoIni());
+        files::impostaGuastoLettura([&a, guasto](const QString& percorso, qint64) {
+            return percorso == a.percorsoIni() ? guasto : 0;
+        });
+        const auto via = qScopeGuard([] { files::impostaGuastoLettura({}); });
+        a.ui.expectBox(u"Impossibile leggere le impostazioni del programma.\nIl file "_s + a.percorsoIni() +
+                           u" esiste ma non può essere letto: "_s + motivo +
+                           u" Poi avviare di nuovo il programma.\nLa procedura verrà terminata senza "
+                           u"modificare il file."_s,
+                       TitoloIni, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QVERIFY(!avvio.esegui());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(avvio.codiceUscita(), 1);
+        QVERIFY(!avvio.main());
+        QCOMPARE(testsupport::readBytes(a.percorsoIni()), prima);
+    }
+
     // Any type other than the two exact words stops the start and blanks the installation keys.
     void tipoNonValido_data() {
         QTest::addColumn<QString>("tipo");
@@ -91,6 +129,27 @@ private slots:
         QCOMPARE(a.leggiIni(u"BaseDati"_s, u"Database"_s), QString());
         QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NFileDB"_s), QString());
         QCOMPARE(a.leggiIni(u"Installazione"_s, u"Versione"_s), u"SERVER"_s);
+    }
+
+    // A reset the settings file refuses is told with its reason: the next start stops the same way.
+    void azzeramentoNonScritto() {
+        Ambiente a;
+        a.scriviIni(u"Rete"_s, u"SERVER"_s);
+        files::impostaGuastoScrittura([&a](const QString& destinazione, qint64) {
+            return destinazione == a.percorsoIni() ? ENOSPC : 0;
+        });
+        const auto via = qScopeGuard([] { files::impostaGuastoScrittura({}); });
+        a.ui.expectBoxContaining(u"Le impostazioni di QD58VREL.INI non sono valide."_s, TitoloIni,
+                                 Answer::Ok);
+        a.ui.expectBox(
+            u"Non è stato possibile azzerare le impostazioni di installazione: al prossimo avvio il "
+            u"programma non le chiederà di nuovo e si fermerà allo stesso modo.\r\n"_s +
+                files::messaggioScritturaFallita(a.percorsoIni(), ENOSPC),
+            TitoloIni, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        app::Avvio avvio(a.state, a.services, a.cartella());
+        QVERIFY(!avvio.esegui());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.leggiIni(u"Installazione"_s, u"Tipo"_s), u"Rete"_s);
     }
 
     // First run: the version dialog over the installation dialog; the keys are written and the
@@ -203,6 +262,8 @@ private slots:
             QTest::mouseClick(ok, Qt::LeftButton); // another program's columns
             QTest::mouseClick(sfoglia, Qt::LeftButton);
             QTest::mouseClick(ok, Qt::LeftButton); // a path the settings cannot hold
+            QTest::mouseClick(sfoglia, Qt::LeftButton);
+            QTest::mouseClick(ok, Qt::LeftButton); // a name the settings would give back without its blank
             return int(QDialog::Rejected);
         });
         a.ui.expectBox(u"Selezionare una base dati."_s, u"Controllo dati"_s, Answer::Ok);
@@ -233,6 +294,16 @@ private slots:
                 u"contenere (è scritto nella codifica Windows-1252).\r\nScegliere una base dati in "
                 u"una cartella il cui nome non contenga questo carattere (o spostarla in una tale "
                 u"cartella), poi salvare di nuovo."_s,
+            u"Controllo dati"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
+        // The settings keep the file's name alone too, where a blank at its start would be lost.
+        const QString spazio = QDir(a.cartella()).filePath(u" QD58VREL.db"_s);
+        QVERIFY(QFile::copy(a.db.path(), spazio));
+        a.ui.expectOpenFile(u"Scegliere il database"_s, spazio);
+        a.ui.expectBox(
+            u"Il nome del file della base dati \" QD58VREL.db\" contiene uno spazio all'inizio, che il "
+            u"file delle impostazioni non conserva (alla lettura toglie gli spazi all'inizio e alla "
+            u"fine di ogni voce).\r\nDare al file della base dati un nome che non cominci né finisca "
+            u"con uno spazio o con le virgolette, poi sceglierlo e salvare di nuovo."_s,
             u"Controllo dati"_s, Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
         // Closed without a choice: the keys are written empty and the database check stops the start.
         a.ui.expectBoxContaining(u"File base dati non presente."_s, u"Imposta base dati"_s, Answer::No);

@@ -1,11 +1,18 @@
 #include "Ambiente.h"
+#include "ScritturaFerma.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "app/frmBackup.h"
 #include "data/Connessione.h"
 #include "data/Contesto.h"
+#include "platform/files/ScritturaSicura.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using testapp::Ambiente;
@@ -115,6 +122,78 @@ private slots:
         QVERIFY(!a.state.DomandaBloccata);
         QCOMPARE(a.state.IdProgettoCorrente, 0);
         QCOMPARE(a.leggiIni(u"BaseDati"_s, u"NumDoma"_s), u"0"_s);
+    }
+
+    // A number the settings refuse to record leaves this session on the chosen application; the user
+    // learns which application the next start opens, and why. Nothing is said when the file already
+    // holds that number.
+    void numeroNonRegistrato_data() {
+        QTest::addColumn<int>("registrata");   // what the file holds
+        QTest::addColumn<int>("scelta");       // the application chosen now
+        QTest::addColumn<bool>("bloccato");    // the lock held by another program, else a full disk
+        QTest::addColumn<QString>("prossimo"); // the box's first two sentences; empty: no box
+        QTest::newRow("lock held, another one recorded")
+            << 7 << 9 << true
+            << u"Si continua a lavorare sulla domanda n. 9, ma non è stato possibile registrarla nelle "
+               u"impostazioni come ultima domanda scelta.\r\nAl prossimo avvio il programma aprirà la "
+               u"domanda n. 7."_s;
+        QTest::newRow("disk full, the recorded one deleted")
+            << 55 << 9 << false
+            << u"Si continua a lavorare sulla domanda n. 9, ma non è stato possibile registrarla nelle "
+               u"impostazioni come ultima domanda scelta.\r\nAl prossimo avvio il programma non aprirà "
+               u"alcuna domanda: andrà scelta dal Registro Domande."_s;
+        QTest::newRow("none chosen")
+            << 7 << 0 << false
+            << u"Non è stato possibile registrare nelle impostazioni che nessuna domanda è selezionata.\r\n"
+               u"Al prossimo avvio il programma aprirà la domanda n. 7."_s;
+        QTest::newRow("already recorded") << 9 << 9 << true << QString();
+    }
+    void numeroNonRegistrato() {
+        QFETCH(int, registrata);
+        QFETCH(int, scelta);
+        QFETCH(bool, bloccato);
+        QFETCH(QString, prossimo);
+        Ambiente a;
+        a.domanda(7, u"B"_s, 42, u"SETTE"_s);
+        a.domanda(9, u"C"_s, 43, u"NOVE"_s);
+        QVERIFY(apri(a));
+        QVERIFY(a.ini->scrivi(u"BaseDati"_s, u"NumDoma"_s, QString::number(registrata)));
+        const QByteArray prima = testsupport::readBytes(a.percorsoIni());
+
+        std::optional<testsupport::ScritturaFerma> altro;
+        if (bloccato) {
+            altro.emplace(a.percorsoIni(), [&a] {
+                core::IniFile ini;
+                ini.setNomeFile(a.percorsoIni());
+                return ini.scrivi(u"Opzioni"_s, u"Altro"_s, u"1"_s);
+            });
+            QVERIFY(altro->ferma());
+            core::IniFile::impostaAttesaBlocco(std::chrono::milliseconds(300));
+        } else {
+            files::impostaGuastoScrittura([&a](const QString& destinazione, qint64) {
+                return destinazione == a.percorsoIni() ? ENOSPC : 0;
+            });
+        }
+        auto via = qScopeGuard([] {
+            core::IniFile::impostaAttesaBlocco({});
+            files::impostaGuastoScrittura({});
+        });
+        if (!prossimo.isEmpty())
+            a.ui.expectBox(prossimo + u"\r\n\r\n"_s +
+                               (bloccato
+                                    ? u"Impossibile scrivere il file "_s + a.percorsoIni() +
+                                          u": un altro programma lo sta scrivendo da più di 0 secondi e il "
+                                          u"file è rimasto invariato.\r\nChiudere gli altri programmi che "
+                                          u"usano questa cartella e ripetere l'operazione."_s
+                                    : files::messaggioScritturaFallita(a.percorsoIni(), ENOSPC)),
+                           u"Domanda corrente"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        a.state.NumDomaCorrente = scelta;
+        QVERIFY(data::SalvaVarINI(a.state, a.services).ok());
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        // The session goes on with the chosen one.
+        QCOMPARE(a.state.NumDomaCorrente, scelta);
+        QCOMPARE(a.state.DenominazioneOPCorrente, scelta == 9 ? u"NOVE"_s : QString());
+        QCOMPARE(testsupport::readBytes(a.percorsoIni()), prima);
     }
 
     // A failure while loading leaves the whole context and the settings file as they were.

@@ -1,6 +1,7 @@
 #include "BaseDatiDanneggiata.h"
 #include "LimiteFile.h"
 #include "ScriptedUi.h"
+#include "ScritturaFerma.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "TestWidgets.h"
@@ -11,6 +12,7 @@
 #include "core/UserSettings.h"
 #include "data/DE.h"
 #include "data/Schema.h"
+#include "platform/files/ScritturaSicura.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,8 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using testsupport::ScriptedUi;
@@ -208,8 +213,14 @@ private slots:
     }
 
     // A settings file that cannot be replaced keeps the installation type and the database as they
-    // were, both, and the user is told; nothing else of the save is stored.
+    // were, both, and the user is told the write's own reason; nothing else of the save is stored.
+    void unwritableSettingsChangeNothing_data() {
+        QTest::addColumn<bool>("bloccato"); // another program holds the file, else the disk refuses it
+        QTest::newRow("file too big for the disk") << false;
+        QTest::newRow("another program writing it") << true;
+    }
     void unwritableSettingsChangeNothing() {
+        QFETCH(bool, bloccato);
         OptionsFixture f;
         testsupport::TestDb t;
         const QString percorso = f.dir.filePath(u"una cartella dal nome piuttosto lungo/QD58VREL.db"_s);
@@ -228,12 +239,28 @@ private slots:
         click(w, u"optMultiutenza");
         type(w, u"txtDatabase", percorso);
         click(w, u"ckAumenta");
+        const QString motivo =
+            bloccato ? u"Impossibile scrivere il file "_s + f.ini.NomeFile() +
+                           u": un altro programma lo sta scrivendo da più di 0 secondi e il file è rimasto "
+                           u"invariato.\r\nChiudere gli altri programmi che usano questa cartella e ripetere "
+                           u"l'operazione."_s
+                     : files::messaggioScritturaFallita(f.ini.NomeFile(), EFBIG);
         f.ui.expectBox(
-            u"Impossibile scrivere le impostazioni di installazione nel file "_s + f.ini.NomeFile() +
-                u": le impostazioni non sono state modificate.\r\nControllare che la cartella del "
-                u"programma sia scrivibile e che il suo disco non sia pieno, poi salvare di nuovo."_s,
+            u"Impossibile registrare le impostazioni di installazione: non sono state modificate.\r\n"_s +
+                motivo,
             u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Critical);
-        {
+        if (bloccato) {
+            testsupport::ScritturaFerma altro(f.ini.NomeFile(), [&f] {
+                core::IniFile ini;
+                ini.setNomeFile(f.ini.NomeFile());
+                return ini.scrivi(u"Opzioni"_s, u"Altro"_s, u"1"_s);
+            });
+            QVERIFY(altro.ferma());
+            core::IniFile::impostaAttesaBlocco(std::chrono::milliseconds(300));
+            const auto via = qScopeGuard([] { core::IniFile::impostaAttesaBlocco({}); });
+            QVERIFY(!w.SalvaOpzioni());
+            altro.uccidi();
+        } else {
             // Room for the longer type alone, not for the longer database path besides.
             const testsupport::LimiteFile limite(rlim_t(prima.size() + 1));
             QVERIFY(limite.ok());
@@ -241,8 +268,9 @@ private slots:
         }
         QVERIFY(w.isVisible());
         QCOMPARE(leggiIni(), prima);
-        QCOMPARE(QDir(f.dir.path()).entryList({u"QD58VREL.INI*"_s}, QDir::Files | QDir::Hidden),
-                 (QStringList{u"QD58VREL.INI"_s, u"QD58VREL.INI-lock"_s}));
+        if (!bloccato) // a killed writer's leftover is removed at the next start, not here
+            QCOMPARE(QDir(f.dir.path()).entryList({u"QD58VREL.INI*"_s}, QDir::Files | QDir::Hidden),
+                     (QStringList{u"QD58VREL.INI"_s, u"QD58VREL.INI-lock"_s}));
         for (const QString& key : {u"E-Mail"_s, u"OptAumenta"_s})
             QVERIFY2(f.user.value(key).isNull(), qPrintable(key));
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));

@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 #include "core/IniFile.h"
 #include "core/UserSettings.h"
+#include "platform/files/TextFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
 
@@ -124,6 +126,18 @@ private slots:
         QTest::newRow("beyond the basic plane")
             << u"/dati/\U0001F600/QD58VREL.db"_s << u"il carattere \"\U0001F600\" (U+1F600)"_s;
         QTest::newRow("line break") << u"a\r\n[Altra]"_s << u"un a capo"_s;
+        // Reading drops the blanks around a value and one pair of quotes around it.
+        QTest::newRow("blank at the start")
+            << u" QD58VREL.db"_s
+            << u"uno spazio all'inizio, che il file delle impostazioni non conserva (alla lettura toglie "
+               u"gli spazi all'inizio e alla fine di ogni voce)"_s;
+        QTest::newRow("blank at the end") << u"/dati/QD58VREL.db "_s << u"uno spazio alla fine"_s;
+        QTest::newRow("tab at the end") << u"/dati/QD58VREL.db\t"_s << u"una tabulazione alla fine"_s;
+        QTest::newRow("in double quotes")
+            << u"\"/dati/QD58VREL.db\""_s
+            << u"delle virgolette all'inizio e alla fine, che il file delle impostazioni toglie alla lettura"_s;
+        QTest::newRow("the first of two is named")
+            << u"\"/home/łukasz/a.db\""_s << u"delle virgolette all'inizio e alla fine"_s;
     }
     void refusesWhatItWouldGiveBackChanged() {
         QFETCH(QString, valore);
@@ -147,6 +161,95 @@ private slots:
         QCOMPARE(readBytes(path), prima);
         QVERIFY(ini.Scrivi(u"Database"_s, u"/home/lukasz/QD58VREL.db"_s) != 0);
         QCOMPARE(ini.ErroreScrittura(), QString());
+    }
+
+    // Every value that the class takes comes back as it was written.
+    void acceptedValuesReadBackAsWritten() {
+        QTemporaryDir dir;
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(dir.filePath(u"QD58VREL.INI"_s));
+        const QStringList valori{QString(),        u"\""_s,         u"\"abc"_s,         u"abc\""_s,
+                                 u"a \"b\" c"_s,   u"a=b"_s,        u";non commento"_s, u"#x"_s,
+                                 u"[Sezione]"_s,   u"due  spazi"_s, u"x \" y \" z"_s,   u"é € “”"_s,
+                                 u"/dati/ a.db"_s, u"\" a\"b"_s};
+        for (const QString& v : valori) {
+            QVERIFY2(ini.scrivi(u"BaseDati"_s, u"Valore"_s, v),
+                     qPrintable(v + u": "_s + ini.ErroreScrittura()));
+            QCOMPARE(ini.leggi(u"BaseDati"_s, u"Valore"_s, u"<mancante>"_s), v);
+        }
+    }
+
+    // A file that is there but cannot be read is never replaced: it may hold keys that this program
+    // never writes again. The write is refused, naming the file and the cause; the defaults are read.
+    void unreadableFileIsNeverReplaced_data() {
+        QTest::addColumn<int>("guasto");    // the system error the read fails with; 0: none
+        QTest::addColumn<bool>("aMeta");    // the failure comes once the file was read
+        QTest::addColumn<bool>("cartella"); // a folder stands where the file should be
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("no permission") << int(EACCES) << false << false << u"permesso di lettura negato"_s;
+        QTest::newRow("read error part-way") << int(EIO) << true << false << u"errore di lettura sul disco"_s;
+        QTest::newRow("a folder in its place") << 0 << false << true << u"al suo posto c'è una cartella"_s;
+    }
+    void unreadableFileIsNeverReplaced() {
+        QFETCH(int, guasto);
+        QFETCH(bool, aMeta);
+        QFETCH(bool, cartella);
+        QFETCH(QString, motivo);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"QD58VREL.INI"_s);
+        const QByteArray contenuto =
+            "[BaseDati]\r\nDatabase=/dati/QD58VREL.db\r\n[Opzioni]\r\nEmail=a@b.it\r\n";
+        if (cartella)
+            QVERIFY(QDir().mkpath(path));
+        else
+            writeBytes(path, contenuto);
+        files::impostaGuastoLettura([&](const QString& percorso, qint64 letti) {
+            return percorso == path && (letti >= 0) == aMeta ? guasto : 0;
+        });
+        auto via = qScopeGuard([] { files::impostaGuastoLettura({}); });
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(path);
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"Database"_s, u"<predefinito>"_s), u"<predefinito>"_s);
+        QVERIFY(!ini.scrivi(u"BaseDati"_s, u"NumDoma"_s, u"7"_s));
+        QCOMPARE(ini.ErroreScrittura(),
+                 u"Impossibile scrivere il file "_s + path + u": esiste ma non può essere letto ("_s +
+                     motivo +
+                     u") e riscriverlo ne perderebbe le altre impostazioni. Il file è "
+                     u"rimasto invariato.\r\n"_s +
+                     (guasto == EACCES ? u"Controllare il proprietario e i permessi del "
+                                         u"file: l'utente che usa il programma deve "
+                                         u"poterlo leggere e scrivere."_s
+                                       : u"Controllare il disco o la cartella di rete "
+                                         u"che contiene il file."_s) +
+                     u" Poi ripetere l'operazione."_s);
+        QVERIFY2(ini.NonLeggibile().startsWith(u"Il file "_s + path + u" esiste ma non può essere letto: "_s +
+                                               motivo + u".\r\n"_s),
+                 qPrintable(ini.NonLeggibile()));
+        if (cartella) {
+            QVERIFY(QFileInfo(path).isDir());
+            return;
+        }
+        QCOMPARE(readBytes(path), contenuto);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{u"QD58VREL.INI"_s, u"QD58VREL.INI-lock"_s}));
+
+        // Readable again, the write keeps every other key.
+        via.dismiss();
+        files::impostaGuastoLettura({});
+        QCOMPARE(ini.NonLeggibile(), QString());
+        QVERIFY(ini.scrivi(u"BaseDati"_s, u"NumDoma"_s, u"7"_s));
+        QCOMPARE(ini.leggi(u"Opzioni"_s, u"Email"_s), u"a@b.it"_s);
+        QCOMPARE(ini.leggi(u"BaseDati"_s, u"Database"_s), u"/dati/QD58VREL.db"_s);
+    }
+
+    // A file that is not there is no fault: it is made.
+    void missingFileIsMade() {
+        QTemporaryDir dir;
+        core::IniFile ini(dir.path());
+        ini.setNomeFile(dir.filePath(u"QD58VREL.INI"_s));
+        QCOMPARE(ini.NonLeggibile(), QString());
+        QVERIFY(ini.scrivi(u"BaseDati"_s, u"NumDoma"_s, u"7"_s));
+        QCOMPARE(readBytes(dir.filePath(u"QD58VREL.INI"_s)), QByteArray("[BaseDati]\r\nNumDoma=7\r\n"));
     }
 
     void readsLfOnlyFilesAndFirstSectionOnly() {

@@ -317,7 +317,7 @@ private slots:
             << u"BaseDati"_s << u"Database"_s << u"/nessuna/parte.db"_s << u"Premere 'Sì' per procedere"_s
             << u"Imposta base dati"_s << int(ui::Answer::No) << false;
         QTest::newRow("database path only blanks")
-            << u"BaseDati"_s << u"Database"_s << u"   "_s << u"Non è possibile utilizzare il programma."_s
+            << u"BaseDati"_s << u"Database"_s << u"\"   \""_s << u"Non è possibile utilizzare il programma."_s
             << u"Imposta base dati"_s << int(ui::Answer::Yes) << true;
         QTest::newRow("wrong provider")
             << u"Installazione"_s << u"PROVIDER"_s << u"QNOSUCHDRIVER"_s << u"Errore 3706\n"_s
@@ -336,7 +336,14 @@ private slots:
         QFETCH(bool, blanked);
         Avvio a;
         closeFixture(a.testDb);
-        a.ini.scrivi(section, key, value);
+        if (!a.ini.scrivi(section, key, value)) {
+            // A value the program never writes, as a file edited by hand holds it.
+            QVERIFY(a.ini.scrivi(section, key, u"@segnaposto@"_s));
+            QFile f(a.ini.NomeFile());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray testo = f.readAll().replace("@segnaposto@", value.toLatin1());
+            QVERIFY(f.resize(0) && f.write(testo) == testo.size());
+        }
         a.ui.expectBoxContaining(boxPart, title, ui::Answer(answer));
         QVERIFY(!data::Inizializza(a.stato, a.servizi));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));

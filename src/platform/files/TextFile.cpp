@@ -6,7 +6,13 @@
 #include <QFileInfo>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace files {
 
@@ -82,13 +88,69 @@ QString fromCp1252(const QByteArray& bytes) {
     return fromCp1252(bytes.constData(), bytes.size());
 }
 
+namespace {
+
+GuastoLettura& guastoLettura() {
+    static GuastoLettura g;
+    return g;
+}
+
+int guastoLetturaPer(const QString& percorso, qint64 letti) {
+    return guastoLettura() ? guastoLettura()(percorso, letti) : 0;
+}
+
+// The whole file, or the system's error number of what stopped the read.
+std::optional<QByteArray> leggiTutto(const QString& path, int& codice) {
+    codice = guastoLetturaPer(path, -1);
+    if (codice != 0)
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        codice = errno;
+        return std::nullopt;
+    }
+    QByteArray all;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        codice = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        codice = EISDIR;
+    } else {
+        if (st.st_size > 0)
+            all.reserve(qsizetype(st.st_size));
+        char blocco[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, blocco, sizeof blocco);
+            if (n > 0) {
+                all.append(blocco, n);
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                codice = errno;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (codice == 0)
+        codice = guastoLetturaPer(path, all.size());
+    if (codice != 0)
+        return std::nullopt;
+    return all;
+}
+
+} // namespace
+
 std::optional<QStringList> readLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    int codice = 0;
+    return readLines(path, codice);
+}
+
+std::optional<QStringList> readLines(const QString& path, int& codice) {
+    const std::optional<QByteArray> letto = leggiTutto(path, codice);
+    if (!letto)
         return std::nullopt;
-    const QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
+    const QByteArray& all = *letto;
     QStringList lines;
     const char* data = all.constData();
     qsizetype start = 0;
@@ -103,6 +165,24 @@ std::optional<QStringList> readLines(const QString& path) {
         start = next;
     }
     return lines;
+}
+
+QString motivoErroreLettura(int codice) {
+    switch (codice) {
+    case EACCES:
+    case EPERM:
+        return u"permesso di lettura negato"_s;
+    case EIO:
+        return u"errore di lettura sul disco"_s;
+    case EISDIR:
+        return u"al suo posto c'è una cartella"_s;
+    default:
+        return erroreDiSistema(codice);
+    }
+}
+
+void impostaGuastoLettura(GuastoLettura guasto) {
+    guastoLettura() = std::move(guasto);
 }
 
 QString fileDelCollegamento(const QString& path) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,16 @@ QString fromCp1252(const char* data, qsizetype size);
 // names (fileDelCollegamento). The file gets `permessi` less the umask, or else keeps those of the
 // file it replaces. After a failed write `errore`, when given, holds the message for the user.
 std::optional<QStringList> readLines(const QString& path);
+// The same, telling why nothing was read: `codice` gets the system's error number (ENOENT: there is
+// no such file), 0 after a success. A read that fails part-way gives nothing, never the lines before.
+std::optional<QStringList> readLines(const QString& path, int& codice);
+// Why a file that is there could not be read, in the user's words ("permesso di lettura negato", ...).
+QString motivoErroreLettura(int codice);
+// Tests only: before the file is opened (`letti` -1) and once it has been read whole (`letti` its
+// size), the hook may answer a system error number that the read then fails with (0: go on). An
+// empty function removes the hook.
+using GuastoLettura = std::function<int(const QString& percorso, qint64 letti)>;
+void impostaGuastoLettura(GuastoLettura guasto);
 bool writeLines(const QString& path, const QStringList& lines, std::optional<unsigned> permessi = {},
                 QString* errore = nullptr);
 

@@ -139,7 +139,8 @@ mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const QString& record, const QL
 }
 
 mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const std::function<QString()>& record,
-                                                 const QList<Campo>& campi) {
+                                                 const QList<Campo>& campi, qsizetype fisso,
+                                                 const QString& comeCambiarlo) {
     qsizetype lunghezza = 2 + 3 * campi.size();
     for (const Campo& c : campi)
         lunghezza += c.testo.size();
@@ -150,11 +151,11 @@ mdCreaFileTrasm::Esito mdCreaFileTrasm::aggiungi(const std::function<QString()>&
         const Campo& c = campi.at(i);
         const qsizetype pos = files::firstNonCp1252(c.testo);
         if (pos >= 0) {
-            return Esito::rifiutato(u"Il file di trasmissione non può essere creato: nel "_s + record() +
-                                    u" il campo "_s + c.nome + u" contiene il carattere "_s +
-                                    files::nomeCarattere(c.testo, pos) +
-                                    u", che il file non può contenere (codifica Windows-1252).\r\n"_s
-                                    u"Sostituirlo nel dato e ripetere l'operazione."_s);
+            return Esito::rifiutato(
+                u"Il file di trasmissione non può essere creato: nel "_s + record() + u" il campo "_s +
+                c.nome + u" contiene il carattere "_s + files::nomeCarattere(c.testo, pos) +
+                u", che il file non può contenere (codifica Windows-1252).\r\n"_s +
+                (i == fisso ? comeCambiarlo : u"Sostituirlo nel dato e ripetere l'operazione."_s));
         }
         if (i > 0)
             riga += u"#,#"_s;
@@ -300,6 +301,15 @@ bool mdCreaFileTrasm::ScriviRec_G(qint32 NumDoma) {
         u"ORDER BY SedeInteressata, Corso, Denominazione"_s);
 }
 
+namespace {
+// The fields every F and G record begins with, before the query's columns.
+constexpr qsizetype ColonneIniziali = 4;
+const QString CambiaNomePartner =
+    u"Il nome di un partner non si può modificare: nella scheda \"Sez. 2.3\" dell'edizione aggiungere il "
+    u"partner con il nome corretto (\"Aggiungi riga\"), poi eliminare la riga con il nome attuale (\"Elimina "
+    u"riga\") e ripetere l'operazione."_s;
+} // namespace
+
 // F and G: one record per partner or subject, every column of the query in its order, then the
 // subject's kind and the file's date.
 bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile, qint32 NumDoma,
@@ -343,7 +353,10 @@ bool mdCreaFileTrasm::scriviSoggetti(const QString& procedura, bool riprovabile,
                 campi.append({colonne.at(i), campo(q.valore(i))});
             campi.append({u"Tipo"_s, tipo});
             campi.append({u"DataFile"_s, DataFile});
-            rifiuto = aggiungi(descrizione, campi);
+            // A partner's name is its key: the partner's window does not change it, and an edition's
+            // only partner cannot be deleted first.
+            rifiuto = partner ? aggiungi(descrizione, campi, ColonneIniziali + 4, CambiaNomePartner)
+                              : aggiungi(descrizione, campi);
         });
         if (!st.ok())
             return Esito::errore(st);

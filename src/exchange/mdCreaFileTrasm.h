@@ -133,7 +133,10 @@ private:
     // Appends the record's line; refused when a field holds a character the file cannot hold.
     Esito aggiungi(const QString& record, const QList<Campo>& campi);
     // The same, with the record's description made only for a refusal.
-    Esito aggiungi(const std::function<QString()>& record, const QList<Campo>& campi);
+    // A field that no window changes in place (`fisso`, its index) is named with its own way to mend
+    // it, `comeCambiarlo`, rather than the advice to replace the character in the data.
+    Esito aggiungi(const std::function<QString()>& record, const QList<Campo>& campi, qsizetype fisso = -1,
+                   const QString& comeCambiarlo = {});
     QString campoDomanda(qint32 numDoma) const;
 
     ui::Ui& m_ui;

@@ -97,51 +97,77 @@ private slots:
         QTest::addColumn<QString>("valore");
         QTest::addColumn<QString>("procedura");
         QTest::addColumn<QStringList>("parti");
+        QTest::addColumn<QString>("consiglio"); // how the message ends; empty: not checked
         const QString non = u"che il file non può contenere"_s;
+        const QString sostituire =
+            u"(codifica Windows-1252).\r\nSostituirlo nel dato e ripetere l'operazione."_s;
+        // A partner's name is not changed in place, and an edition's only partner is not deleted first.
+        const QString nomePartner =
+            u"(codifica Windows-1252).\r\nIl nome di un partner non si può modificare: nella scheda \"Sez. "
+            u"2.3\" dell'edizione aggiungere il partner con il nome corretto (\"Aggiungi riga\"), poi "
+            u"eliminare "
+            u"la riga con il nome attuale (\"Elimina riga\") e ripetere l'operazione."_s;
         QTest::newRow("Greek partner name")
             << u"UPDATE CorsiPartnerEstero SET Denominazione=? WHERE Corso='0317'"_s << u"Ελληνική Εταιρεία"_s
             << u"ScriviRec_F"_s
             << QStringList{u"record F"_s, u"edizione 0317 della sede 2"_s, u"campo Denominazione"_s,
-                           u"carattere \"Ε\" (U+0395)"_s, non};
+                           u"carattere \"Ε\" (U+0395)"_s, non}
+            << nomePartner;
+        QTest::newRow("Greek partner's city")
+            << u"UPDATE CorsiPartnerEstero SET Citta=? WHERE Corso='0317'"_s << u"Αθήνα"_s << u"ScriviRec_F"_s
+            << QStringList{u"record F"_s, u"campo Citta"_s, u"(U+0391)"_s, non} << sostituire;
+        QTest::newRow("Greek subject's name")
+            << u"UPDATE SoggettiInteressati SET Denominazione=?"_s << u"Ελληνική Εταιρεία"_s
+            << u"ScriviRec_G"_s << QStringList{u"record G"_s, u"campo Denominazione"_s, u"(U+0395)"_s, non}
+            << sostituire;
         QTest::newRow("edition name in Japanese")
             << u"UPDATE CorsiProp SET DenCorso=? WHERE Corso='0250'"_s << u"Corso 日本"_s << u"ScriviRec_E"_s
             << QStringList{u"record E (edizione 0250 della sede 2)"_s, u"campo DenCorso"_s,
-                           u"carattere \"日\" (U+65E5)"_s, non};
+                           u"carattere \"日\" (U+65E5)"_s, non}
+            << QString();
         QTest::newRow("emoji in a subject's address")
             << u"UPDATE SoggettiInteressati SET Indirizzo=?"_s << u"Via Roma 😀"_s << u"ScriviRec_G"_s
             << QStringList{u"record G"_s, u"edizione 0001 della sede 1"_s, u"campo Indirizzo"_s,
-                           u"(U+1F600)"_s, non};
+                           u"(U+1F600)"_s, non}
+            << QString();
         QTest::newRow("legal seat's contact")
             << u"UPDATE CorsiCompo SET Riferimento=? WHERE TipoCompo='SL'"_s << u"Łukasz Nowak"_s
             << u"ScriviRec_B"_s
-            << QStringList{u"record C (sede legale"_s, u"campo Riferimento"_s, u"(U+0141)"_s, non};
-        QTest::newRow("Null operator") << u"UPDATE Domande SET Operatore=?"_s << QString() << u"NomeFile"_s
-                                       << QStringList{u"domanda 12"_s, u"campo Operatore non è compilato"_s};
+            << QStringList{u"record C (sede legale"_s, u"campo Riferimento"_s, u"(U+0141)"_s, non}
+            << QString();
+        QTest::newRow("Null operator")
+            << u"UPDATE Domande SET Operatore=?"_s << QString() << u"NomeFile"_s
+            << QStringList{u"domanda 12"_s, u"campo Operatore non è compilato"_s} << QString();
         QTest::newRow("Null edition name")
             << u"UPDATE CorsiProp SET DenCorso=? WHERE Corso='0399'"_s << QString() << u"ScriviRec_E"_s
-            << QStringList{u"record E (edizione 0399 della sede 2)"_s, u"campo DenCorso non è compilato"_s};
+            << QStringList{u"record E (edizione 0399 della sede 2)"_s, u"campo DenCorso non è compilato"_s}
+            << QString();
         QTest::newRow("Null country")
             << u"UPDATE CorsiProp SET CodStato=? WHERE Corso='0004'"_s << QString() << u"ScriviRec_E"_s
-            << QStringList{u"record E (edizione 0004 della sede 2)"_s, u"campo CodStato non è compilato"_s};
+            << QStringList{u"record E (edizione 0004 della sede 2)"_s, u"campo CodStato non è compilato"_s}
+            << QString();
         QTest::newRow("Null partner name")
             << u"UPDATE CorsiPartnerEstero SET Denominazione=? WHERE Corso='0123'"_s << QString()
             << u"ScriviRec_F"_s
             << QStringList{u"record F (partner dell'edizione 0123 della sede 2)"_s,
-                           u"campo Denominazione non è compilato"_s};
+                           u"campo Denominazione non è compilato"_s}
+            << QString();
         QTest::newRow("Null partner country")
             << u"UPDATE CorsiPartnerEstero SET CodStato=? WHERE Corso='0123'"_s << QString()
             << u"ScriviRec_F"_s
             << QStringList{u"record F (partner \""_s, u"\" dell'edizione 0123 della sede 2)"_s,
-                           u"campo CodStato non è compilato"_s};
+                           u"campo CodStato non è compilato"_s}
+            << QString();
         QTest::newRow("Null total cost")
             << u"UPDATE CorsiProp SET CostoTotale=? WHERE Corso='0400'"_s << QString() << u"ScriviRec_A"_s
-            << QStringList{u"edizione 0400 della sede 2"_s, u"CostoTotale"_s};
+            << QStringList{u"edizione 0400 della sede 2"_s, u"CostoTotale"_s} << QString();
     }
     void refusedValues() {
         QFETCH(QString, sql);
         QFETCH(QString, valore);
         QFETCH(QString, procedura);
         QFETCH(QStringList, parti);
+        QFETCH(QString, consiglio);
         Quattrocento q;
         QVERIFY(q.prepara());
         QVERIFY(q.t.exec(sql, {valore.isNull() ? db::Value() : db::Value(valore)}));
@@ -158,6 +184,8 @@ private slots:
         for (const QString& p : parti)
             QVERIFY2(testo.contains(p), qPrintable(p + u" not in: "_s + testo));
         QVERIFY(!testo.contains(u"Errore  0"_s));
+        if (!consiglio.isEmpty())
+            QVERIFY2(testo.endsWith(consiglio), qPrintable(testo));
         QCOMPARE(q.scrittore.NomeFileTrasmissione, QString());
         QCOMPARE(q.fileLasciati(), QStringList());
     }

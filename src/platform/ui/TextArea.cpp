@@ -98,7 +98,7 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    // A paste; a drop was filtered when it came.
+    // A paste, or a drop that dropEvent let through: only a paste is refused here.
     const std::optional<QString> filtrato =
         filtraTesto(m_ui, m_regola, source->text(), true, Arrivo::Incollato);
     if (!filtrato)

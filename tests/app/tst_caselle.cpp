@@ -142,6 +142,39 @@ const QList<std::pair<QString, ApriFinestraProva>>& finestreConCaselle() {
 // The boxes that name a file on this machine: any character goes in.
 const QStringList CaselleNomeFile = {u"txtDatabase"_s, u"txtFileBak"_s, u"txtFileZip"_s};
 
+// The window of a site's contact person, a partner's contact person, a subject's role (a
+// multi-line box) or the options (the database's file).
+std::unique_ptr<QWidget> finestraDi(AmbienteCaselle& a, const QString& finestra) {
+    if (finestra == u"site"_s)
+        return std::make_unique<applicant::SediOperative>(a.stato, a.servizi);
+    if (finestra == u"partner"_s)
+        return std::make_unique<courses::FrmPartnerEstero>(a.stato, a.servizi);
+    if (finestra == u"options"_s)
+        return std::make_unique<app::frmOpzioni>(a.stato, a.servizi);
+    return std::make_unique<courses::FrmSoggetti>(a.stato, a.servizi);
+}
+
+// The box `casella` of the window, shown, editable, empty and with the focus.
+QWidget* casellaVuota(QWidget* w, const QString& casella) {
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    auto* box = w->findChild<QWidget*>(casella);
+    if (!box || !box->isEnabled())
+        return nullptr;
+    if (auto* riga = qobject_cast<QLineEdit*>(box)) {
+        if (riga->isReadOnly())
+            return nullptr;
+        riga->clear();
+    } else if (auto* area = qobject_cast<QPlainTextEdit*>(box)) {
+        if (area->isReadOnly())
+            return nullptr;
+        area->clear();
+    }
+    box->setFocus();
+    return box;
+}
+
 } // namespace
 
 class TestCaselle : public QObject {
@@ -173,13 +206,7 @@ private slots:
         QFETCH(QString, accettato);
         AmbienteCaselle a;
         QVERIFY(a.ok);
-        std::unique_ptr<QWidget> w;
-        if (finestra == u"site"_s)
-            w = std::make_unique<applicant::SediOperative>(a.stato, a.servizi);
-        else if (finestra == u"partner"_s)
-            w = std::make_unique<courses::FrmPartnerEstero>(a.stato, a.servizi);
-        else
-            w = std::make_unique<courses::FrmSoggetti>(a.stato, a.servizi);
+        const std::unique_ptr<QWidget> w = finestraDi(a, finestra);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
@@ -188,8 +215,8 @@ private slots:
         box->setFocus();
         const QString prima = testsupport::testoCasella(box);
 
-        a.ui.expectBox(testsupport::rifiutoCarattere(NomeElleBarrata), testsupport::TitoloRifiutoCarattere,
-                       ui::Answer::Ok);
+        a.ui.expectBox(testsupport::rifiutoPer(Via(via), NomeElleBarrata, u"all'inizio"_s),
+                       testsupport::TitoloRifiutoCarattere, ui::Answer::Ok);
         porta(box, Via(via), Via(via) == Via::Digitato ? u"Ł"_s : u"Łukasz Nowak"_s);
         QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
         QCOMPARE(a.ui.beeps(), 1);
@@ -202,6 +229,81 @@ private slots:
         porta(box, Via(via), u"lukasz"_s);
         QCOMPARE(testsupport::testoCasella(box), accettato);
         QCOMPARE(a.ui.shownBoxes().size(), 1);
+    }
+
+    // An accent that another program copied apart from its letter ("Perche" and U+0301) goes in on
+    // the letter, as the box writes it, by every route that brings a text at once, with no message.
+    // A box that names a file keeps the text as given: composed, it would name another file.
+    void accentApartGoesInComposed_data() {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<int>("via");
+        QTest::addColumn<QString>("atteso");
+        const std::tuple<const char*, QString, QString> caselle[] = {
+            {"site", u"txtRiferimento"_s, u"PERCHÉ NO"_s},
+            {"partner", u"txtPersRif"_s, u"Perché no"_s},
+            {"subject", u"txtAttivitaSvolta"_s, u"Perché no"_s},
+            {"options", u"txtDatabase"_s, u"Perche\u0301 no"_s},
+        };
+        for (const auto& [nome, casella, atteso] : caselle)
+            for (const Via via : {Via::Incollato, Via::Rilasciato, Via::Composto})
+                QTest::addRow("%s %s", nome, testsupport::nomeVia(via))
+                    << QString::fromLatin1(nome) << casella << int(via) << atteso;
+    }
+    void accentApartGoesInComposed() {
+        QFETCH(QString, finestra);
+        QFETCH(QString, casella);
+        QFETCH(int, via);
+        QFETCH(QString, atteso);
+        AmbienteCaselle a;
+        QVERIFY(a.ok);
+        a.ui.answerBoldly();
+        const std::unique_ptr<QWidget> w = finestraDi(a, finestra);
+        QWidget* box = casellaVuota(w.get(), casella);
+        QVERIFY(box);
+        const qsizetype messaggi = a.ui.shownBoxes().size();
+        porta(box, Via(via), u"Perche\u0301 no"_s);
+        QCOMPARE(testsupport::testoCasella(box), atteso);
+        QCOMPARE(a.ui.shownBoxes().size(), messaggi);
+        QCOMPARE(a.ui.beeps(), 0);
+    }
+
+    // A pasted or dropped text with a character that does not show is refused whole, with a message
+    // that names it invisible, says where it stands and that the text was not inserted.
+    void invisibleCharacterRefusesTheText_data() {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<int>("via");
+        const auto righe = {std::pair{"site", u"txtRiferimento"_s},
+                            std::pair{"subject", u"txtAttivitaSvolta"_s}};
+        for (const auto& [nome, casella] : righe)
+            for (const Via via : {Via::Incollato, Via::Rilasciato})
+                QTest::addRow("%s %s", nome, testsupport::nomeVia(via))
+                    << QString::fromLatin1(nome) << casella << int(via);
+    }
+    void invisibleCharacterRefusesTheText() {
+        QFETCH(QString, finestra);
+        QFETCH(QString, casella);
+        QFETCH(int, via);
+        AmbienteCaselle a;
+        QVERIFY(a.ok);
+        const std::unique_ptr<QWidget> w = finestraDi(a, finestra);
+        QWidget* box = casellaVuota(w.get(), casella);
+        QVERIFY(box);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        const bool incollato = Via(via) == Via::Incollato;
+        a.ui.expectBox(
+            (incollato ? u"Il testo incollato"_s : u"Il testo trascinato"_s) +
+                u" non è stato inserito: contiene, dopo \"Mario\", il carattere invisibile U+200B, "
+                u"che il file di trasmissione della domanda e gli altri testi inviati "
+                u"all'amministrazione non possono contenere (codifica Windows-1252).\r\nCorreggere "
+                u"il testo togliendo quel carattere, poi "_s +
+                (incollato ? u"incollarlo di nuovo."_s : u"trascinarlo di nuovo."_s),
+            testsupport::TitoloRifiutoCarattere, ui::Answer::Ok);
+        porta(box, Via(via), u"Mario\u200BRossi"_s);
+        QVERIFY2(a.ui.allDone(), qPrintable(a.ui.failures()));
+        QCOMPARE(a.ui.beeps(), 1);
+        QCOMPARE(testsupport::testoCasella(box), QString());
     }
 
     // Every text box of every window, made editable, pasted "Ł" into: each refuses it with the
@@ -255,7 +357,8 @@ private slots:
                 continue;
             }
             if (dopo != prima || nuovi.size() != 1 ||
-                nuovi.first().text != testsupport::rifiutoCarattere(NomeElleBarrata) ||
+                nuovi.first().text !=
+                    testsupport::rifiutoTesto(Via::Incollato, NomeElleBarrata, u"all'inizio"_s) ||
                 nuovi.first().title != testsupport::TitoloRifiutoCarattere)
                 sbagliate << (nome.isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : nome);
         }

@@ -196,7 +196,8 @@ private slots:
     }
 
     // A box takes exactly the characters that the transmission file takes, the five bytes that
-    // Windows-1252 leaves undefined included: one test for both.
+    // Windows-1252 leaves undefined included: one test for both. A character whose composed form
+    // the file takes ("K" for the Kelvin sign) goes in as that form.
     void sameCharactersAsTheSend() {
         RecordingUi ui;
         QStringList diversi;
@@ -204,15 +205,118 @@ private slots:
             if (QChar::isSurrogate(c))
                 continue;
             const QString s{QChar(char16_t(c))};
-            const bool casella = ui::filtraTesto(ui, {}, s).has_value();
-            if (casella != (files::firstNonCp1252(s) < 0))
+            const std::optional<QString> casella = ui::filtraTesto(ui, {}, s);
+            const QString composto = s.normalized(QString::NormalizationForm_C);
+            if (casella.has_value() != (files::firstNonCp1252(composto) < 0) ||
+                (casella && (*casella != composto || files::firstNonCp1252(*casella) >= 0)))
                 diversi << QString::number(uint(c), 16);
             ui.boxes.clear();
         }
         QVERIFY2(diversi.isEmpty(), qPrintable(diversi.join(u' ')));
+        QCOMPARE(ui::filtraTesto(ui, {}, u"\u212A"_s), u"K"_s);
         for (const char16_t c : {u'\x81', u'\x8D', u'\x8F', u'\x90', u'\x9D', u'€', u'Ÿ'})
             QVERIFY(ui::filtraTesto(ui, {}, QString(QChar(c))).has_value());
         QVERIFY(!ui::filtraTesto(ui, {}, u"\U0001F600"_s).has_value());
+    }
+
+    // Some programs copy "è" as "e" and its accent: in a box of Windows-1252 they go in as the
+    // letter, before the key filter, which writes its capital. A file's name stays as given.
+    void accentApartIsComposed_data() {
+        QTest::addColumn<int>("filter"); // -1: none
+        QTest::addColumn<bool>("fileName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        const int none = -1, canc = int(ui::FiltroTasti::Cancelletto), mai = int(ui::FiltroTasti::Maiuscolo);
+        QTest::newRow("plain box") << none << false << u"Perche\u0301 no"_s << u"Perché no"_s;
+        QTest::newRow("upper case") << mai << false << u"citta\u0300 e\u0300"_s << u"CITTÀ È"_s;
+        QTest::newRow("letter composed outside the code page")
+            << canc << false << u"u\u0308\u0301"_s << u"ǘ"_s;
+        QTest::newRow("file name") << canc << true << u"Perche\u0301.db"_s << u"Perche\u0301.db"_s;
+    }
+    void accentApartIsComposed() {
+        QFETCH(int, filter);
+        QFETCH(bool, fileName);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        RecordingUi ui;
+        ui::RegolaCasella regola{.caratteri = fileName ? ui::Caratteri::Tutti : ui::Caratteri::Codifica};
+        if (filter >= 0)
+            regola.filtro = ui::FiltroTasti(filter);
+        const bool dentro = files::firstNonCp1252(result) < 0 || fileName;
+        for (const ui::Arrivo arrivo :
+             {ui::Arrivo::Digitato, ui::Arrivo::Incollato, ui::Arrivo::Trascinato}) {
+            const std::optional<QString> filtrato = ui::filtraTesto(ui, regola, text, true, arrivo);
+            QCOMPARE(filtrato.has_value(), dentro);
+            if (filtrato)
+                QCOMPARE(*filtrato, result);
+        }
+        QCOMPARE(ui.boxes.size(), dentro ? 0 : 3);
+    }
+
+    // The message of a refused character says what it is when the user cannot see it or tell it
+    // from another, and what the code page holds in its place; for a text that came all at once
+    // it says that the text was not inserted and where the character stands.
+    void refusalMessage_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("arrivo");
+        QTest::addColumn<QString>("message");
+        const int digitato = int(ui::Arrivo::Digitato), incollato = int(ui::Arrivo::Incollato),
+                  trascinato = int(ui::Arrivo::Trascinato);
+        const QString nonPuo = u": il file di trasmissione della domanda e gli altri testi inviati "
+                               u"all'amministrazione non possono contenerlo (codifica Windows-1252).\r\n"_s;
+        const QString nonInserito =
+            u", che il file di trasmissione della domanda e gli altri testi inviati "
+            u"all'amministrazione non possono contenere (codifica Windows-1252).\r\n"_s;
+        QTest::newRow("typed, invisible")
+            << u"\u200B"_s << digitato
+            << u"Non è possibile inserire il carattere invisibile U+200B"_s + nonPuo + u"Ometterlo."_s;
+        QTest::newRow("typed, ligature") << u"\uFB01"_s << digitato
+                                         << u"Non è possibile inserire il carattere \"\uFB01\" (U+FB01, le "
+                                            u"lettere \"fi\" unite in un solo "
+                                            u"carattere)"_s +
+                                                nonPuo + u"Scrivere al suo posto \"fi\"."_s;
+        QTest::newRow("typed, accent without a letter of the code page")
+            << u"q\u0301"_s << digitato
+            << testsupport::rifiutoCarattere(
+                   u"\"q\u0301\" (U+0301, un accento o segno scritto a parte, dopo la lettera \"q\")"_s);
+        QTest::newRow("pasted, byte-order mark")
+            << u"\uFEFFMario Rossi"_s << incollato
+            << u"Il testo incollato non è stato inserito: contiene, all'inizio, il carattere invisibile U+FEFF"_s +
+                   nonInserito + u"Correggere il testo togliendo quel carattere, poi incollarlo di nuovo."_s;
+        QTest::newRow("pasted, narrow space on the fourth line")
+            << u"uno\r\ndue\n\r\n\u202F"_s << incollato
+            << u"Il testo incollato non è stato inserito: contiene, all'inizio della riga 4, il carattere "
+               u"invisibile U+202F (uno spazio diverso da quello normale)"_s +
+                   nonInserito +
+                   u"Correggere il testo scrivendo uno spazio normale al posto di quel carattere, poi "
+                   u"incollarlo di nuovo."_s;
+        QTest::newRow("dropped, non-breaking hyphen after a long line")
+            << u"Sede della cooperativa sociale Alfa\u2011Beta"_s << trascinato
+            << u"Il testo trascinato non è stato inserito: contiene, dopo \"sociale Alfa\", il carattere "
+               u"\"\u2011\" (U+2011, un trattino simile a \"-\")"_s +
+                   nonInserito +
+                   u"Correggere il testo scrivendo \"-\" al posto di quel carattere, poi trascinarlo di nuovo."_s;
+        QTest::newRow("pasted, minus sign")
+            << u"pagine 3\u22125"_s << incollato
+            << u"Il testo incollato non è stato inserito: contiene, dopo \"pagine 3\", il carattere "
+               u"\"\u2212\" "
+               u"(U+2212, il segno meno, simile al trattino \"-\")"_s +
+                   nonInserito +
+                   u"Correggere il testo scrivendo \"-\" al posto di quel carattere, poi incollarlo di nuovo."_s;
+        QTest::newRow("pasted, letter outside the code page")
+            << u"Via\tŁódź"_s << incollato
+            << testsupport::rifiutoTesto(testsupport::Via::Incollato, u"\"Ł\" (U+0141)"_s,
+                                         u"dopo \"Via \""_s);
+    }
+    void refusalMessage() {
+        QFETCH(QString, text);
+        QFETCH(int, arrivo);
+        QFETCH(QString, message);
+        ScriptedUi ui;
+        ui.expectBox(message, testsupport::TitoloRifiutoCarattere, ui::Answer::Ok);
+        QVERIFY(!ui::filtraTesto(ui, {}, text, true, ui::Arrivo(arrivo)));
+        QVERIFY2(ui.allDone(), qPrintable(ui.failures()));
+        QCOMPARE(ui.beeps(), 1);
     }
 
     void typedIntoBox_data() {

@@ -213,18 +213,32 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("message"); // empty: none
         using testsupport::Via;
-        const QString elle = testsupport::rifiutoCarattere(u"\"Ł\" (U+0141)"_s);
+        const QString nomeElle = u"\"Ł\" (U+0141)"_s;
+        const QString elle = testsupport::rifiutoCarattere(nomeElle);
         const QString cancelletto = u"Non è possibile inserire il carattere #."_s;
         QTest::newRow("typed") << int(Via::Digitato) << u"ŁuÀ"_s << u"uÀ"_s << elle;
         QTest::newRow("typed emoji") << int(Via::Digitato) << u"😀"_s << QString()
                                      << testsupport::rifiutoCarattere(u"\"😀\" (U+1F600)"_s);
-        QTest::newRow("pasted") << int(Via::Incollato) << u"Łukasz\r\nNowak"_s << QString() << elle;
+        QTest::newRow("pasted") << int(Via::Incollato) << u"Łukasz\r\nNowak"_s << QString()
+                                << testsupport::rifiutoTesto(Via::Incollato, nomeElle, u"all'inizio"_s);
         QTest::newRow("pasted #") << int(Via::Incollato) << u"a#b"_s << QString() << cancelletto;
         QTest::newRow("pasted lines") << int(Via::Incollato) << u"a 1\r\nb 2"_s << u"a 1\nb 2"_s << QString();
-        QTest::newRow("dropped") << int(Via::Rilasciato) << u"Łukasz"_s << QString() << elle;
+        QTest::newRow("dropped") << int(Via::Rilasciato) << u"Łukasz"_s << QString()
+                                 << testsupport::rifiutoTesto(Via::Rilasciato, nomeElle, u"all'inizio"_s);
         QTest::newRow("dropped lines") << int(Via::Rilasciato) << u"a\nb"_s << u"a\nb"_s << QString();
         QTest::newRow("committed") << int(Via::Composto) << u"Łó"_s << QString() << elle;
         QTest::newRow("committed, kept") << int(Via::Composto) << u"óà"_s << u"óà"_s << QString();
+        // An accent written apart goes in on its letter, by every route that brings a text at once.
+        for (const Via via : {Via::Incollato, Via::Rilasciato, Via::Composto})
+            QTest::addRow("%s, accent apart", testsupport::nomeVia(via))
+                << int(via) << u"e\u0301\nu\u0300"_s << u"é\nù"_s << QString();
+        QTest::newRow("pasted, invisible on a line")
+            << int(Via::Incollato) << u"Via Roma\r\nMario\u200B"_s << QString()
+            << u"Il testo incollato non è stato inserito: contiene, dopo \"Mario\", il carattere invisibile "
+               u"U+200B, "
+               u"che il file di trasmissione della domanda e gli altri testi inviati all'amministrazione non "
+               u"possono contenere (codifica Windows-1252).\r\nCorreggere il testo togliendo quel carattere, "
+               u"poi incollarlo di nuovo."_s;
         QTest::newRow("pasted, cut")
             << int(Via::Incollato) << u"1234567890AB"_s << u"1234567890"_s
             << u"Il testo incollato è stato troncato: la casella accetta al massimo 10 caratteri, e dei 12 "
@@ -245,9 +259,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         box->setFocus();
         if (!message.isEmpty()) {
-            const QString titolo = message.startsWith(u"Il testo incollato"_s) ? u"Testo troncato"_s
-                                   : message.contains(u'#')                    ? u"Verifica cancelletto"_s
-                                                            : testsupport::TitoloRifiutoCarattere;
+            const QString titolo = message.contains(u"troncato"_s) ? u"Testo troncato"_s
+                                   : message.contains(u'#')        ? u"Verifica cancelletto"_s
+                                                                   : testsupport::TitoloRifiutoCarattere;
             ui.expectBox(message, titolo, ui::Answer::Ok);
         }
         testsupport::porta(box, testsupport::Via(via), text);

@@ -77,6 +77,59 @@ private slots:
         QCOMPARE(files::toCp1252(text), bytes);
     }
 
+    // How a message names a character that the code page lacks: one the user cannot see as
+    // invisible, one that passes for another by what it looks like, an accent written apart on its
+    // letter; and what the code page holds in its place.
+    void characterNames_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("alPosto");
+        QTest::addColumn<bool>("invisibile");
+        QTest::newRow("letter") << u"aŁ"_s << 1 << u"\"Ł\" (U+0141)"_s << QString() << false;
+        QTest::newRow("emoji, one character") << u"😀"_s << 0 << u"\"😀\" (U+1F600)"_s << QString() << false;
+        QTest::newRow("zero-width space")
+            << u"a\u200Bb"_s << 1 << u"invisibile U+200B"_s << QString() << true;
+        QTest::newRow("byte-order mark") << u"\uFEFF"_s << 0 << u"invisibile U+FEFF"_s << QString() << true;
+        QTest::newRow("narrow no-break space")
+            << u"10\u202F%"_s << 2 << u"invisibile U+202F (uno spazio diverso da quello normale)"_s
+            << u"uno spazio normale"_s << true;
+        QTest::newRow("non-breaking hyphen")
+            << u"\u2011"_s << 0 << u"\"\u2011\" (U+2011, un trattino simile a \"-\")"_s << u"\"-\""_s
+            << false;
+        QTest::newRow("minus sign") << u"\u2212"_s << 0
+                                    << u"\"\u2212\" (U+2212, il segno meno, simile al trattino \"-\")"_s
+                                    << u"\"-\""_s << false;
+        QTest::newRow("ligature") << u"\uFB01ne"_s << 0
+                                  << u"\"\uFB01\" (U+FB01, le lettere \"fi\" unite in un solo carattere)"_s
+                                  << u"\"fi\""_s << false;
+        QTest::newRow("full-width letter")
+            << u"\uFF21"_s << 0 << u"\"\uFF21\" (U+FF21, simile a \"A\")"_s << u"\"A\""_s << false;
+        QTest::newRow("accent apart")
+            << u"Perche\u0301"_s << 6
+            << u"\"e\u0301\" (U+0301, un accento o segno scritto a parte, dopo la lettera \"e\")"_s
+            << u"\"é\""_s << false;
+        QTest::newRow("second accent apart, letter outside the code page")
+            << u"u\u0308\u0300"_s << 2
+            << u"\"u\u0308\u0300\" (U+0300, un accento o segno scritto a parte, dopo la lettera \"u\")"_s
+            << QString() << false;
+        QTest::newRow("accent without a letter")
+            << u" \u0301"_s << 1 << u"\"\u0301\" (U+0301, un accento o segno scritto a parte)"_s << QString()
+            << false;
+    }
+    void characterNames() {
+        QFETCH(QString, text);
+        QFETCH(int, pos);
+        QFETCH(QString, nome);
+        QFETCH(QString, alPosto);
+        QFETCH(bool, invisibile);
+        const files::DescrizioneCarattere d = files::descriviCarattere(text, pos);
+        QCOMPARE(d.nome, nome);
+        QCOMPARE(d.alPosto, alPosto);
+        QCOMPARE(d.invisibile, invisibile);
+        QCOMPARE(files::nomeCarattere(text, pos), nome);
+    }
+
     void everyByteSurvivesRoundTrip() {
         QByteArray all;
         for (int b = 0; b < 256; ++b)

@@ -27,6 +27,28 @@ inline const QString TitoloRifiutoCarattere = QStringLiteral("Carattere non amme
 
 enum class Via { Digitato, Incollato, Rilasciato, Composto };
 
+// The box refusing a pasted or dropped text for a character: `nome` as the message names it, `dove`
+// where it stands in the text (`all'inizio`, `dopo "Mario"`).
+inline QString rifiutoTesto(Via via, const QString& nome, const QString& dove) {
+    const bool incollato = via == Via::Incollato;
+    return (incollato ? QStringLiteral("Il testo incollato") : QStringLiteral("Il testo trascinato")) +
+           QStringLiteral(" non è stato inserito: contiene, ") + dove + QStringLiteral(", il carattere ") +
+           nome +
+           QStringLiteral(
+               ", che il file di trasmissione della domanda e gli altri testi inviati "
+               "all'amministrazione non possono contenere (codifica Windows-1252).\r\nCorreggere il "
+               "testo scrivendo al posto di quel carattere uno simile, ad esempio la stessa lettera "
+               "senza accento o segno, oppure togliendolo, poi ") +
+           (incollato ? QStringLiteral("incollarlo di nuovo.") : QStringLiteral("trascinarlo di nuovo."));
+}
+
+// The message of a character refused by `via`: typed and committed alone, pasted and dropped in a text
+// that is not inserted.
+inline QString rifiutoPer(Via via, const QString& nome, const QString& dove) {
+    return via == Via::Incollato || via == Via::Rilasciato ? rifiutoTesto(via, nome, dove)
+                                                           : rifiutoCarattere(nome);
+}
+
 inline const char* nomeVia(Via via) {
     switch (via) {
     case Via::Digitato:

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -68,10 +69,92 @@ qsizetype firstNonCp1252(QStringView text) {
     return -1;
 }
 
+namespace {
+
+QString entroVirgolette(const QString& s) {
+    return u'"' + s + u'"';
+}
+
+// Hyphens and dashes that pass for "-" (the en and em dash are in the code page).
+bool trattino(char32_t cp) {
+    switch (cp) {
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2015:
+    case 0x2043:
+    case 0xFE58:
+    case 0xFE63:
+    case 0xFF0D:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+DescrizioneCarattere descriviCarattere(QStringView text, qsizetype pos) {
+    const bool coppia =
+        text[pos].isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate();
+    const QString segno = text.mid(pos, coppia ? 2 : 1).toString();
+    const char32_t cp = coppia ? QChar::surrogateToUcs4(text[pos], text[pos + 1]) : text[pos].unicode();
+    const QString codice =
+        QStringLiteral("U+") + QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0');
+    const auto con = [&](const QString& mostrato, const QString& cosa) {
+        return entroVirgolette(mostrato) + QStringLiteral(" (") + codice + QStringLiteral(", ") + cosa + u')';
+    };
+    switch (QChar::category(cp)) {
+    case QChar::Separator_Space:
+        if (cp == u' ' || cp == 0xA0)
+            break;
+        return {QStringLiteral("invisibile ") + codice +
+                    QStringLiteral(" (uno spazio diverso da quello normale)"),
+                QStringLiteral("uno spazio normale"), true};
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return {QStringLiteral("invisibile ") + codice, {}, true};
+    case QChar::Mark_NonSpacing: {
+        // Some programs copy "è" as "e" and its accent: shown on its letter, it is recognised.
+        qsizetype inizio = pos;
+        while (inizio > 0 && text[inizio - 1].category() == QChar::Mark_NonSpacing)
+            --inizio;
+        if (inizio == 0 || !text[inizio - 1].isLetter())
+            return {con(segno, QStringLiteral("un accento o segno scritto a parte")), {}, false};
+        const QString lettera = text.mid(inizio - 1, pos + 1 - (inizio - 1)).toString();
+        const QString composta = lettera.normalized(QString::NormalizationForm_C);
+        return {con(lettera, QStringLiteral("un accento o segno scritto a parte, dopo la lettera ") +
+                                 entroVirgolette(QString(text[inizio - 1]))),
+                composta.size() == 1 && firstNonCp1252(composta) < 0 ? entroVirgolette(composta) : QString(),
+                false};
+    }
+    default:
+        break;
+    }
+    const QString meno = QStringLiteral("\"-\"");
+    if (cp == 0x2212)
+        return {con(segno, QStringLiteral("il segno meno, simile al trattino ") + meno), meno, false};
+    if (trattino(cp))
+        return {con(segno, QStringLiteral("un trattino simile a ") + meno), meno, false};
+    // A ligature, a full-width letter, a superscript: the plain form that the code page holds.
+    const QString semplice = segno.normalized(QString::NormalizationForm_KC);
+    if (semplice != segno && !semplice.isEmpty() && firstNonCp1252(semplice) < 0) {
+        const bool legatura =
+            QChar::isLetter(cp) && semplice.size() > 1 &&
+            std::all_of(semplice.begin(), semplice.end(), [](QChar c) { return c.isLetter(); });
+        return {con(segno, legatura ? QStringLiteral("le lettere ") + entroVirgolette(semplice) +
+                                          QStringLiteral(" unite in un solo carattere")
+                                    : QStringLiteral("simile a ") + entroVirgolette(semplice)),
+                entroVirgolette(semplice), false};
+    }
+    return {entroVirgolette(segno) + QStringLiteral(" (") + codice + u')', {}, false};
+}
+
 QString nomeCarattere(QStringView text, qsizetype pos) {
-    const char32_t cp = text.mid(pos).toUcs4().value(0);
-    return u'"' + QString::fromUcs4(&cp, 1) + QStringLiteral("\" (U+") +
-           QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0') + u')';
+    return descriviCarattere(text, pos).nome;
 }
 
 QString fromCp1252(const char* data, qsizetype size) {

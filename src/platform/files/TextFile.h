@@ -20,8 +20,18 @@ QByteArray toCp1252(QStringView text);
 // Where the first character that Windows-1252 cannot hold stands in `text` (-1: none); a
 // surrogate pair counts as one character at the position of its first half.
 qsizetype firstNonCp1252(QStringView text);
-// The character at `pos` for a message: itself in quotes and its code, `"Ł" (U+0141)`; a
-// surrogate pair is one character.
+// The character at `pos` for a message, which names it after "il carattere": itself in quotes
+// and its code, `"Ł" (U+0141)`; a surrogate pair is one character. One that does not show is
+// named invisible, `invisibile U+200B`; one that passes for another says what it looks like,
+// `"−" (U+2212, il segno meno, simile al trattino "-")`; an accent written apart is shown on its
+// letter. `alPosto` is what Windows-1252 holds in its place (`"fi"`, `uno spazio normale`), empty
+// when it holds nothing like it.
+struct DescrizioneCarattere {
+    QString nome;
+    QString alPosto;
+    bool invisibile = false;
+};
+DescrizioneCarattere descriviCarattere(QStringView text, qsizetype pos);
 QString nomeCarattere(QStringView text, qsizetype pos);
 QString fromCp1252(const QByteArray& bytes);
 QString fromCp1252(const char* data, qsizetype size);

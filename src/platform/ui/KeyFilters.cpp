@@ -34,14 +34,62 @@ bool inCp1252(char16_t c) {
     return files::firstNonCp1252(QStringView(&c, 1)) < 0;
 }
 
-void carattereFuoriCodifica(Ui& ui, const QString& testo, qsizetype pos) {
+// Where a refused character stands in a text that came all at once: after the words before it on
+// its line, so that one that does not show can be found.
+QString doveNelTesto(const QString& testo, qsizetype pos) {
+    const QString prima = testo.left(pos);
+    const qsizetype aCapo = std::max(prima.lastIndexOf(u'\n'), prima.lastIndexOf(u'\r'));
+    QString riga = prima.mid(aCapo + 1);
+    riga.removeIf([](QChar c) { return c.unicode() < 32 && c != u'\t'; });
+    riga.replace(u'\t', u' ');
+    if (riga.isEmpty()) {
+        if (aCapo < 0)
+            return u"all'inizio"_s;
+        const qsizetype righe = prima.count(u'\n') + prima.count(u'\r') - prima.count(u"\r\n"_s);
+        return u"all'inizio della riga %1"_s.arg(righe + 1);
+    }
+    constexpr qsizetype Quanti = 20;
+    if (riga.size() > Quanti) {
+        riga = riga.right(Quanti);
+        const qsizetype spazio = riga.indexOf(u' ');
+        if (spazio >= 0 && spazio + 1 < riga.size())
+            riga = riga.mid(spazio + 1); // from a word's start
+    }
+    return u"dopo \""_s + riga + u'"';
+}
+
+void carattereFuoriCodifica(Ui& ui, const QString& testo, qsizetype pos, Arrivo arrivo) {
+    const files::DescrizioneCarattere c = files::descriviCarattere(testo, pos);
     ui.beep();
-    ui.msgBox(u"Non è possibile inserire il carattere "_s + files::nomeCarattere(testo, pos) +
-                  u": il file di trasmissione della domanda e gli altri testi inviati all'amministrazione "
-                  u"non possono contenerlo (codifica Windows-1252).\r\n"
-                  u"Scrivere al suo posto un carattere simile, ad esempio la stessa lettera senza accento o "
-                  u"segno, oppure ometterlo."_s,
-              Buttons::Ok, Icon::Information, u"Carattere non ammesso"_s);
+    if (arrivo == Arrivo::Digitato) {
+        const QString consiglio =
+            !c.alPosto.isEmpty() ? u"Scrivere al suo posto "_s + c.alPosto + u'.'
+            : c.invisibile       ? u"Ometterlo."_s
+                           : u"Scrivere al suo posto un carattere simile, ad esempio la stessa lettera senza "
+                             u"accento o segno, oppure ometterlo."_s;
+        ui.msgBox(
+            u"Non è possibile inserire il carattere "_s + c.nome +
+                u": il file di trasmissione della domanda e gli altri testi inviati all'amministrazione "
+                u"non possono contenerlo (codifica Windows-1252).\r\n"_s +
+                consiglio,
+            Buttons::Ok, Icon::Information, u"Carattere non ammesso"_s);
+        return;
+    }
+    // A text is refused whole: the message says so, and where the character stands.
+    const bool incollato = arrivo == Arrivo::Incollato;
+    const QString correzione =
+        !c.alPosto.isEmpty() ? u"scrivendo "_s + c.alPosto + u" al posto di quel carattere"_s
+        : c.invisibile       ? u"togliendo quel carattere"_s
+                       : u"scrivendo al posto di quel carattere uno simile, ad esempio la stessa lettera "
+                         u"senza accento o segno, oppure togliendolo"_s;
+    ui.msgBox(
+        (incollato ? u"Il testo incollato"_s : u"Il testo trascinato"_s) +
+            u" non è stato inserito: contiene, "_s + doveNelTesto(testo, pos) + u", il carattere "_s +
+            c.nome +
+            u", che il file di trasmissione della domanda e gli altri testi inviati all'amministrazione "
+            u"non possono contenere (codifica Windows-1252).\r\nCorreggere il testo "_s +
+            correzione + (incollato ? u", poi incollarlo di nuovo."_s : u", poi trascinarlo di nuovo."_s),
+        Buttons::Ok, Icon::Information, u"Carattere non ammesso"_s);
 }
 } // namespace
 
@@ -97,7 +145,12 @@ char16_t applicaFiltro(Ui& ui, FiltroTasti filtro, char16_t key) {
     return key;
 }
 
-std::optional<QString> filtraTesto(Ui& ui, const RegolaCasella& regola, const QString& testo, bool righe) {
+std::optional<QString> filtraTesto(Ui& ui, const RegolaCasella& regola, const QString& dato, bool righe,
+                                   Arrivo arrivo) {
+    // Some programs copy "è" as "e" and its accent: composed, it is the letter the file holds, and
+    // the key filter sees the letter. A file's name stays as given: composed, it names another file.
+    const QString testo =
+        regola.caratteri == Caratteri::Codifica ? dato.normalized(QString::NormalizationForm_C) : dato;
     QString out;
     out.reserve(testo.size());
     for (qsizetype i = 0; i < testo.size(); ++i) {
@@ -109,7 +162,7 @@ std::optional<QString> filtraTesto(Ui& ui, const RegolaCasella& regola, const QS
             continue;
         }
         if (regola.caratteri == Caratteri::Codifica && !inCp1252(c.unicode())) {
-            carattereFuoriCodifica(ui, testo, i);
+            carattereFuoriCodifica(ui, testo, i, arrivo);
             return std::nullopt;
         }
         if (!regola.filtro) {
@@ -240,7 +293,7 @@ private:
         if (de->source() == m_box && de->dropAction() == Qt::MoveAction)
             return false; // text moved inside the box was filtered when it came in
         const QString testo = de->mimeData()->text();
-        const std::optional<QString> filtrato = filtra(testo);
+        const std::optional<QString> filtrato = filtra(testo, Arrivo::Trascinato);
         if (filtrato && *filtrato == testo && testo.size() <= spazio())
             return false;
         de->setDropAction(Qt::IgnoreAction);
@@ -269,11 +322,13 @@ private:
     void inserisci(const QString& testo) {
         if (testo.isEmpty())
             return;
-        if (const std::optional<QString> filtrato = filtra(testo))
+        if (const std::optional<QString> filtrato = filtra(testo, Arrivo::Incollato))
             inserisciEntro(*filtrato);
     }
 
-    std::optional<QString> filtra(const QString& testo) const { return filtraTesto(m_ui, m_regola, testo); }
+    std::optional<QString> filtra(const QString& testo, Arrivo arrivo) const {
+        return filtraTesto(m_ui, m_regola, testo, false, arrivo);
+    }
 
     // The characters the box still takes in place of its selection.
     qsizetype spazio() const {

@@ -35,13 +35,17 @@ struct RegolaCasella {
     Caratteri caratteri = Caratteri::Codifica;
 };
 
-// The text of every key, paste, drop or input-method commit, before it reaches a box: a character
-// outside the box's characters is refused with a beep and a message that names it, the others go
-// through the key filter. Control characters are dropped, line breaks and tabs too unless `righe`
-// (a multi-line box). One refused character refuses the whole text (std::nullopt), after the
-// message for that character.
+// How a text reaches a box: typed (a key or an input-method commit), pasted or dragged in.
+enum class Arrivo { Digitato, Incollato, Trascinato };
+
+// The text of every key, paste, drop or input-method commit, before it reaches a box: in a box of
+// Windows-1252 a letter and its accents written apart are composed into one (NFC) first; a
+// character outside the box's characters is refused with a beep and a message that names it, the
+// others go through the key filter. Control characters are dropped, line breaks and tabs too
+// unless `righe` (a multi-line box). One refused character refuses the whole text (std::nullopt),
+// after the message for that character, which for a paste or drop says the text was not inserted.
 std::optional<QString> filtraTesto(Ui& ui, const RegolaCasella& regola, const QString& testo,
-                                   bool righe = false);
+                                   bool righe = false, Arrivo arrivo = Arrivo::Digitato);
 
 // The text a key press types into a box: empty for an editing or navigation key and for a real
 // shortcut (Ctrl or Ctrl+Shift alone), which type nothing.

@@ -81,7 +81,7 @@ void TextArea::dropEvent(QDropEvent* e) {
     }
     // Refused before the drop is taken, so that a drag that moves text leaves it at its source.
     if (!isReadOnly() && e->mimeData()->hasText() &&
-        !filtraTesto(m_ui, m_regola, e->mimeData()->text(), true)) {
+        !filtraTesto(m_ui, m_regola, e->mimeData()->text(), true, Arrivo::Trascinato)) {
         e->setDropAction(Qt::IgnoreAction);
         e->ignore();
         QDragLeaveEvent fine;
@@ -98,7 +98,9 @@ void TextArea::insertFromMimeData(const QMimeData* source) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    const std::optional<QString> filtrato = filtraTesto(m_ui, m_regola, source->text(), true);
+    // A paste, or a drop that dropEvent let through: only a paste is refused here.
+    const std::optional<QString> filtrato =
+        filtraTesto(m_ui, m_regola, source->text(), true, Arrivo::Incollato);
     if (!filtrato)
         return;
     QString testo = *filtrato;

@@ -11,12 +11,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -497,6 +500,256 @@ private slots:
         QCOMPARE(again.value(u"E-Mail"_s), u"mario@example.org"_s);
         QCOMPARE(again.value(u"LastUpdate"_s), u"01/02/2026"_s);
         QVERIFY(readBytes(file).contains("[QD58VREL]"));
+    }
+
+    // Saving the address changes its own line and nothing else: the options and the date read
+    // before read the same after, whatever the file held.
+    void writeChangesItsLineOnly_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("found by the fuzzer: a section that sorts between ours and its keys")
+            << QByteArray("[QD58VREL]\r\nE5Mail=utEQ\x8d"
+                          "e@\r\nOptSottolinea=!=b;c\\d ='1=1\n[QD58VREL\\\nNptBambia=026\r\n")
+            << u"nuo\nLastUvo@esempio.it"_s
+            << QByteArray("[QD58VREL]\r\nE5Mail=utEQ\x8d"
+                          "e@\r\nOptSottolinea=!=b\nE-Mail=nuo\\nLastUvo@esempio.it;c\\d ='1=1\n"
+                          "[QD58VREL\\\nNptBambia=026\r\n");
+        QTest::newRow("only what follows the key's '=' changes; a comment after ';' stays")
+            << QByteArray("[QD58VREL]\r\nE%2DMail = vecchio@x.it ; nota\r\nLastUpdate=01/02/2026\r\n")
+            << u"nuovo@x.it"_s
+            << QByteArray("[QD58VREL]\r\nE%2DMail =nuovo@x.it; nota\r\nLastUpdate=01/02/2026\r\n");
+        QTest::newRow("a new key after the section's last line, with the file's line ends")
+            << QByteArray("; utente\r\n[QD58VREL]\r\nLastUpdate=01/02/2026\r\n\r\n[Altro]\r\nx=1\r\n")
+            << u"a@b.it"_s
+            << QByteArray("; utente\r\n[QD58VREL]\r\nLastUpdate=01/02/2026\r\nE-Mail=a@b.it\r\n\r\n"
+                          "[Altro]\r\nx=1\r\n");
+        QTest::newRow("of a key written more than once, the one that is read")
+            << QByteArray("[QD58VREL]\nE-Mail=a\n[General]\nQD58VREL\\E-Mail=b\n[QD58VREL]\nE-Mail=c\n"
+                          "E-Mail=d\nOptCambia=0\n")
+            << u"x@y.it"_s
+            << QByteArray("[QD58VREL]\nE-Mail=a\n[General]\nQD58VREL\\E-Mail=b\n[QD58VREL]\nE-Mail=c\n"
+                          "E-Mail=x@y.it\nOptCambia=0\n");
+        QTest::newRow("the line before ends in an escaped line break")
+            << QByteArray("[QD58VREL]\r\nOptCambia=0\\\r;x\r\n") << u"a@b.it"_s
+            << QByteArray("[QD58VREL]\r\nOptCambia=0\\\r\rE-Mail=a@b.it;x\r\n");
+        QTest::newRow("no section of ours, no line end at the end")
+            << QByteArray("[Altro]\nk=v") << u"a@b.it"_s
+            << QByteArray("[Altro]\nk=v\n\n[QD58VREL]\nE-Mail=a@b.it\n");
+        QTest::newRow("the file ends inside quotes: the section goes in front")
+            << QByteArray("\xef\xbb\xbf[QD58VREL]\nOptCambia=0\nLastUpdate=\"01/02") << u"a@b.it"_s
+            << QByteArray("\xef\xbb\xbf[QD58VREL]\nE-Mail=a@b.it\n[General]\n[QD58VREL]\nOptCambia=0\n"
+                          "LastUpdate=\"01/02");
+        QTest::newRow("the file ends in an escape")
+            << QByteArray("OptAumenta=1\n[QD58VREL]\nOptAumenta=1\\\r") << u"a@b.it"_s
+            << QByteArray("[QD58VREL]\nE-Mail=a@b.it\n[General]\nOptAumenta=1\n[QD58VREL]\nOptAumenta=1\\\r");
+        QTest::newRow("an empty file; quotes and escapes where the value needs them")
+            << QByteArray() << u" a;b \"c\" \\ è\t"_s
+            << QByteArray("[QD58VREL]\nE-Mail=\" a;b \\\"c\\\" \\\\ \xc3\xa8\\t\"\n");
+    }
+    void writeChangesItsLineOnly() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, address);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"utente.ini"_s);
+        writeBytes(path, file);
+        const auto read = [&path] {
+            const core::UserSettings s(path);
+            QStringList values{QString::number(s.OptSottolinea()), QString::number(s.OptAumenta()),
+                               QString::number(s.OptCambia())};
+            for (const QString& key : {u"LastUpdate"_s, u"OptSottolinea"_s, u"OptAumenta"_s, u"OptCambia"_s})
+                values << s.value(key, u"<none>"_s);
+            return values;
+        };
+        const QStringList before = read();
+        {
+            core::UserSettings s(path);
+            QVERIFY(s.setValue(u"E-Mail"_s, address));
+        }
+        QCOMPARE(read(), before);
+        QCOMPARE(core::UserSettings(path).value(u"E-Mail"_s), address);
+        QCOMPARE(readBytes(path), expected);
+    }
+
+    // A file reads as QSettings reads it once it has read the whole file. (Asked for one key,
+    // QSettings read one section only, and a section whose name sorts between ours and the key hid
+    // the key: the last row.)
+    void readsWhatQSettingsReads_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("keys");
+        const QStringList email{u"E-Mail"_s};
+        QTest::newRow("quotes keep ';', ',', '=' and blanks")
+            << QByteArray("[QD58VREL]\nE-Mail=\" a;b,c=d \"\n") << email;
+        QTest::newRow("an unquoted ';' starts a comment")
+            << QByteArray("[QD58VREL]\nE-Mail=a@b.it ; nota\n") << email;
+        QTest::newRow("escapes") << QByteArray("[QD58VREL]\nE-Mail=\\x41\\102\\n\\t\\\"\\\\\\z\\x4g\\0\n")
+                                 << email;
+        QTest::newRow("an escape at the end keeps the blanks")
+            << QByteArray("[QD58VREL]\nE-Mail=a  \\") << email;
+        QTest::newRow("a backslash continues the line")
+            << QByteArray("[QD58VREL]\nE-Mail=ab\\\r\ncd\n") << email;
+        QTest::newRow("a quote runs to its end") << QByteArray("[QD58VREL]\nE-Mail=\"a\nLastUpdate=b")
+                                                 << QStringList{u"E-Mail"_s, u"LastUpdate"_s};
+        QTest::newRow("a comma makes a list, which has no text")
+            << QByteArray("[QD58VREL]\nE-Mail=a,b\n") << email;
+        QTest::newRow("values of other types")
+            << QByteArray("[QD58VREL]\nE-Mail=@@x\nLastUpdate=@ByteArray(01/02)\nOptCambia=@Invalid()\n"
+                          "ServerMail=@Size(1 2)\nOptAumenta=@Rect(1 2)\nOptSottolinea=@String(0)\n")
+            << QStringList{u"E-Mail"_s,     u"LastUpdate"_s, u"OptCambia"_s,
+                           u"ServerMail"_s, u"OptAumenta"_s, u"OptSottolinea"_s};
+        QTest::newRow("byte order marks and UTF-8")
+            << QByteArray("\xef\xbb\xbf[QD58VREL]\nE-Mail=\xef\xbb\xbf\xc3\xa8@x.it\n") << email;
+        QTest::newRow("escaped section and key names")
+            << QByteArray("[%51D58VREL]\nE%2DMail=a\n[%General]\nx=1\n") << email;
+        QTest::newRow("the same key: the last in the section of greatest name")
+            << QByteArray("[QD58VREL]\nE-Mail=a\n[General]\nQD58VREL\\E-Mail=b\n[QD58VREL]\nE-Mail=c\n"
+                          "E-Mail=d\n")
+            << email;
+        QTest::newRow("found by the fuzzer: a section that sorts between ours and its keys")
+            << QByteArray("[QD58VREL]\r\nOptSottolinea=!=b;c\n[QD58VREL\\\nN=0\r\n")
+            << QStringList{u"OptSottolinea"_s, u"E-Mail"_s};
+    }
+    void readsWhatQSettingsReads() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, keys);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"utente.ini"_s);
+        writeBytes(path, file);
+        QStringList values;
+        const core::UserSettings s(path);
+        for (const QString& key : keys)
+            values << s.value(key, u"<none>"_s);
+        // On a copy: QSettings keeps what it read of a file by its name.
+        const QString copy = dir.filePath(u"copia.ini"_s);
+        QVERIFY(QFile::copy(path, copy));
+        QSettings qt(copy, QSettings::IniFormat);
+        (void)qt.allKeys(); // reads every section
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            QCOMPARE(values[i], qt.value(u"QD58VREL/"_s + keys[i], u"<none>"_s).toString());
+    }
+
+    // A file that QSettings wrote, as earlier versions did: it reads the same, and after writes of
+    // the address and of the date QSettings reads every other key in it as before, and the
+    // address as written.
+    void qsettingsFilesKeepEveryOtherValue_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain") << u"mario.rossi@example.org"_s;
+        QTest::newRow("blanks, quotes and separators") << u" a;b,c=\"d\" \\ "_s;
+        QTest::newRow("starting with @") << u"@Invalid()"_s;
+        QTest::newRow("controls and line breaks") << u"a\tb\r\nc\x01"
+                                                     "2"_s;
+        QTest::newRow("a NUL") << QStringView(u"a\0"
+                                              "1",
+                                              3)
+                                      .toString();
+        QTest::newRow("beyond ASCII") << u"è€\U0001F600"_s;
+        QTest::newRow("a byte order mark first") << u"\uFEFFa@b.it"_s;
+        QTest::newRow("a lone surrogate") << QString(QChar(0xd83d)) + u"1"_s;
+    }
+    void qsettingsFilesKeepEveryOtherValue() {
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"utente.ini"_s);
+        {
+            QSettings qt(path, QSettings::IniFormat);
+            qt.setValue(u"QD58VREL/LastUpdate"_s, u"01/02/2026"_s);
+            qt.setValue(u"QD58VREL/ServerMail"_s, u"smtp.example.org;587"_s);
+            qt.setValue(u"QD58VREL/OptCambia"_s, 0);
+            qt.setValue(u"QD58VREL/Nota"_s, u" a=b, \"c\"\\ d\tè "_s);
+            qt.setValue(u"QD58VREL/Elenco"_s, QStringList{u"a"_s, u"b c"_s});
+            qt.setValue(u"QD58VREL/Dati"_s, QByteArray("\x01\xff"));
+            qt.setValue(u"QD58VREL/Data"_s, QDate(2026, 2, 1));
+            qt.setValue(u"QD58VREL/Misura"_s, QSize(3, 4));
+            qt.setValue(u"QD58VREL/chiave; strana=\\%"_s, u"@valore"_s);
+            qt.setValue(u"QD58VREL/Controllo"_s, u"\x01"
+                                                 "1\u2028\U0001F600"_s);
+            qt.setValue(u"QD58VREL/Sotto/k"_s, u"sotto"_s);
+            qt.setValue(u"Altro/E-Mail"_s, u"altro@example.org"_s);
+            qt.setValue(u"Altro/Gruppo/k"_s, u"v"_s);
+            qt.setValue(u"senza gruppo"_s, u"x"_s);
+            qt.setValue(u"General/k"_s, u"g"_s);
+        }
+        // Read from a copy each time: QSettings keeps what it read of a file by its name.
+        int copies = 0;
+        const auto readByQt = [&] {
+            const QString copy = dir.filePath(u"copia%1.ini"_s.arg(++copies));
+            QFile::copy(path, copy);
+            QSettings qt(copy, QSettings::IniFormat);
+            QMap<QString, QString> values;
+            for (const QString& key : qt.allKeys())
+                values[key] =
+                    QString::fromLatin1(qt.value(key).typeName()) + u": "_s + qt.value(key).toString();
+            return values;
+        };
+        QMap<QString, QString> before = readByQt();
+        QCOMPARE(before.size(), 15);
+        const core::UserSettings s(path);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key().startsWith(u"QD58VREL/"_s))
+                QCOMPARE(s.value(it.key().mid(9)), it.value().mid(it.value().indexOf(u": "_s) + 2));
+        }
+        const QByteArray old = readBytes(path);
+        QVERIFY(core::UserSettings(path).setValue(u"E-Mail"_s, address));
+        QVERIFY(core::UserSettings(path).setValue(u"LastUpdate"_s, u"02/03/2026"_s));
+        QCOMPARE(s.value(u"E-Mail"_s), address);
+        QMap<QString, QString> after = readByQt();
+        QCOMPARE(after.take(u"QD58VREL/E-Mail"_s), u"QString: "_s + address);
+        QCOMPARE(after.take(u"QD58VREL/LastUpdate"_s), u"QString: 02/03/2026"_s);
+        before.remove(u"QD58VREL/LastUpdate"_s);
+        QCOMPARE(after, before);
+        // Every other line is still there, in its place.
+        QList<QByteArray> rest = readBytes(path).split('\n');
+        for (const QByteArray& line : old.split('\n')) {
+            if (line.startsWith("LastUpdate="))
+                continue;
+            while (!rest.isEmpty() && rest.first() != line)
+                rest.removeFirst();
+            QVERIFY2(!rest.isEmpty(), line.constData());
+        }
+    }
+
+    // A file that is there but cannot be read is not written from nothing: the other settings
+    // would be lost.
+    void unreadableFileStaysAsItIs() {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"utente.ini"_s);
+        writeBytes(path, "[QD58VREL]\nOptCambia=0\n");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        QVERIFY(!core::UserSettings(path).setValue(u"E-Mail"_s, u"a@b.it"_s));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readBytes(path), QByteArray("[QD58VREL]\nOptCambia=0\n"));
+    }
+
+    // The user's file is where QSettings("QJ", "QD58VREL") kept it; a key it does not have comes, as
+    // with QSettings, from the organisation's file, then from the system's.
+    void userFileWhereQSettingsKeptIt() {
+        QTemporaryDir dir;
+        const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray dirs = qgetenv("XDG_CONFIG_DIRS");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CONFIG_HOME", home);
+            qputenv("XDG_CONFIG_DIRS", dirs);
+        });
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"home"_s)));
+        qputenv("XDG_CONFIG_DIRS",
+                QFile::encodeName(dir.filePath(u"sys1"_s) + u':' + dir.filePath(u"sys2"_s)));
+        for (const QString& folder : {u"home/QJ"_s, u"sys1/QJ"_s, u"sys2/QJ"_s})
+            QVERIFY(QDir(dir.path()).mkpath(folder));
+        writeBytes(dir.filePath(u"home/QJ.conf"_s), "[QD58VREL]\nLastUpdate=org\n");
+        writeBytes(dir.filePath(u"sys1/QJ/QD58VREL.conf"_s),
+                   "[QD58VREL]\nLastUpdate=sys1\nServerMail=sys1\n");
+        writeBytes(dir.filePath(u"sys2/QJ.conf"_s), "[QD58VREL]\nServerMail=sys2\nOptCambia=0\n");
+        core::UserSettings s;
+        QCOMPARE(s.value(u"LastUpdate"_s), u"org"_s);
+        QCOMPARE(s.value(u"ServerMail"_s), u"sys1"_s);
+        QCOMPARE(s.OptCambia(), false);
+        QVERIFY(s.setValue(u"ServerMail"_s, u"mio"_s));
+        QCOMPARE(readBytes(dir.filePath(u"home/QJ/QD58VREL.conf"_s)),
+                 QByteArray("[QD58VREL]\nServerMail=mio\n"));
+        QCOMPARE(s.value(u"ServerMail"_s), u"mio"_s);
     }
 };
 QD_TEST(TestUserSettings)

@@ -25,6 +25,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace app {
@@ -254,16 +256,24 @@ bool frmOpzioni::SalvaOpzioni() {
             return false;
         }
     }
-    us.setValue(u"E-Mail"_s, txtEmail->text());
+    // The first refused write stops the others: what was written stays, and the user is told why.
+    std::optional<QString> server;
     if (optServVRK->isChecked())
-        us.setValue(u"ServerMail"_s, ServerVRK);
+        server = ServerVRK;
     else if (optServVRKINT->isChecked())
-        us.setValue(u"ServerMail"_s, ServerVRKINT);
+        server = ServerVRKINT;
     else if (optMioServ->isChecked())
-        us.setValue(u"ServerMail"_s, txtMioServ->text());
-    us.setValue(u"OptSottolinea"_s, ckSottolinea->isChecked() ? u"1"_s : u"0"_s);
-    us.setValue(u"OptAumenta"_s, ckAumenta->isChecked() ? u"1"_s : u"0"_s);
-    us.setValue(u"OptCambia"_s, ckCambia->isChecked() ? u"1"_s : u"0"_s);
+        server = txtMioServ->text();
+    const bool scritte = us.setValue(u"E-Mail"_s, txtEmail->text()) &&
+                         (!server || us.setValue(u"ServerMail"_s, *server)) &&
+                         us.setValue(u"OptSottolinea"_s, ckSottolinea->isChecked() ? u"1"_s : u"0"_s) &&
+                         us.setValue(u"OptAumenta"_s, ckAumenta->isChecked() ? u"1"_s : u"0"_s) &&
+                         us.setValue(u"OptCambia"_s, ckCambia->isChecked() ? u"1"_s : u"0"_s);
+    if (!scritte)
+        ui.msgBox(u"Le opzioni di questa postazione valgono fino alla chiusura del programma, ma non è stato "
+                  u"possibile registrarle per i prossimi avvii.\r\n"_s +
+                      us.ErroreScrittura(),
+                  ui::Buttons::Ok, ui::Icon::Information, TitoloSalvataggio);
     m_state.OpzSottolinea = ckSottolinea->isChecked();
     m_state.OpzAumenta = ckAumenta->isChecked();
     m_state.OpzCambia = ckCambia->isChecked();

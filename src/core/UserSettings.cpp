@@ -487,19 +487,32 @@ QString UserSettings::value(const QString& key, const QString& def) const {
 }
 
 bool UserSettings::setValue(const QString& key, const QString& value) {
-    if (!qtini::validKey(key))
-        return false;
+    m_errore.clear();
     const QString file = QFileInfo(m_file).absoluteFilePath();
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+    const auto rifiuta = [this, &file](const QString& motivo) {
+        m_errore = u"Impossibile scrivere il file "_s + file + u": "_s + motivo;
         return false;
+    };
+    if (!qtini::validKey(key))
+        return rifiuta(u"la voce "_s + key + u" ha un nome non valido."_s);
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return rifiuta(
+            u"non è stato possibile crearne la cartella. Controllare i permessi della cartella "_s +
+            QFileInfo(file).absolutePath() + u" e ripetere l'operazione."_s);
     // The lock QSettings takes to write the file: a program that still writes it through QSettings
     // and this one do not write over each other.
     QLockFile lock(file + ".lock"_L1);
     if (!lock.tryLock(qtini::AttesaBlocco))
-        return false;
+        return rifiuta(u"un altro programma lo sta scrivendo da più di "_s +
+                       QString::number(qtini::AttesaBlocco / 1000) +
+                       u" secondi e il file è rimasto invariato.\r\nChiudere gli altri programmi che usano "
+                       u"queste impostazioni e ripetere l'operazione."_s);
     const auto bytes = qtini::readBytes(file);
-    if (!bytes)
-        return false; // written from nothing, it would lose every other setting
+    if (!bytes) // written from nothing, it would lose every other setting
+        return rifiuta(
+            u"esiste ma non può essere letto, e riscriverlo ne perderebbe le altre impostazioni. Il "
+            u"file è rimasto invariato.\r\nControllare il proprietario e i permessi del file e "
+            u"ripetere l'operazione."_s);
     const QByteArray changed = qtini::withValue(*bytes, key, value);
     if (changed == *bytes)
         return true;
@@ -510,7 +523,8 @@ bool UserSettings::setValue(const QString& key, const QString& value) {
         ::stat(QFile::encodeName(target).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0666u;
     const QFileInfo fi(target);
     files::rimuoviScrittureInterrotte(fi.absolutePath(), fi.fileName());
-    return files::scriviFileSicuro(target, changed, {}, permissions).isEmpty();
+    m_errore = files::scriviFileSicuro(target, changed, {}, permissions);
+    return m_errore.isEmpty();
 }
 
 bool UserSettings::option(const QString& key, bool def) const {

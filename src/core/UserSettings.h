@@ -20,6 +20,8 @@ public:
     // digits, '-', '_' and '.'. False when the file stays as it was: it exists but cannot be read,
     // or cannot be replaced.
     bool setValue(const QString& key, const QString& value);
+    // Why the last setValue left the file as it was, for a message box; empty after a success.
+    const QString& ErroreScrittura() const { return m_errore; }
 
     // The main window's display options: any value other than 0 is on.
     bool OptSottolinea() const; // default off
@@ -31,6 +33,7 @@ private:
 
     QString m_file;         // the file written
     QStringList m_readFrom; // the files read, in this order: the first that has the key gives it
+    QString m_errore;
 };
 
 } // namespace core

@@ -146,6 +146,30 @@ private slots:
         QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
     }
 
+    // Per-user options that cannot be written hold for this session, and the user is told why.
+    void unwritableUserOptionsAreTold() {
+        OptionsFixture f;
+        f.ini.scrivi(u"Installazione"_s, u"Tipo"_s, u"StandAlone"_s);
+        const QString utente = f.dir.filePath(u"utente.ini"_s);
+        files::impostaGuastoScrittura(
+            [&utente](const QString& destinazione, qint64) { return destinazione == utente ? ENOSPC : 0; });
+        const auto via = qScopeGuard([] { files::impostaGuastoScrittura({}); });
+        app::frmOpzioni w(f.state, f.services);
+        w.show();
+        type(w, u"txtEmail", u"mario@esempio.it"_s);
+        click(w, u"ckSottolinea");
+        f.ui.expectBox(
+            u"Le opzioni di questa postazione valgono fino alla chiusura del programma, ma non è stato "
+            u"possibile registrarle per i prossimi avvii.\r\n"_s +
+                files::messaggioScritturaFallita(utente, ENOSPC),
+            u"Salvataggio dati"_s, ui::Answer::Ok, ui::Buttons::Ok, ui::Icon::Information);
+        click(w, u"cmdSalva");
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(f.state.OpzSottolinea);
+        QVERIFY(!QFile::exists(utente));
+        QVERIFY2(f.ui.allDone(), qPrintable(f.ui.failures()));
+    }
+
     // Every refusal leaves every setting as it was, the installation ones included.
     void refusedSaveWritesNothing_data() {
         QTest::addColumn<QString>("email");

@@ -3,10 +3,18 @@
 #include "TestRegistry.h"
 #include "platform/net/Transfer.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
 
 using net::Failure;
 using net::Outcome;
@@ -152,7 +160,9 @@ private slots:
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
         testsupport::silenzioDopoConnessione(t, SilenceMs);
+        const testsupport::GuardiaAttesa guard(t);
         const Outcome o = t.post(url(server, QStringLiteral("/muto")), "a=1", "text/plain");
+        QVERIFY2(!guard.scattata(), "the inactivity limit never ended the wait");
         QVERIFY(!o.complete());
         QCOMPARE(o.failure, Failure::TimedOut);
         QCOMPARE(o.code, net::codes::Timeout);
@@ -217,6 +227,7 @@ private slots:
         Transfer t;
         QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
         QTimer recorded; // the server records a request it reads only once it has all of its body
+        std::optional<testsupport::GuardiaAttesa> guard;
         if (failure == int(Failure::Cancelled)) {
             // A guard only: after the last of the body is written the server still reads what the
             // connection holds, then records it.
@@ -233,8 +244,10 @@ private slots:
             recorded.start();
         } else {
             testsupport::silenzioDopoConnessione(t, SilenceMs);
+            guard.emplace(t);
         }
         const Outcome o = t.post(url(server, QStringLiteral("/muto")), QByteArray(size, 'x'), "text/plain");
+        QVERIFY2(!guard || !guard->scattata(), "the inactivity limit never ended the wait");
         QCOMPARE(int(o.failure), failure);
         QCOMPARE(o.bodySent, sent);
         // The request reached the server either way; it may still be reading what was written.
@@ -584,6 +597,75 @@ private slots:
         const Outcome o = t.post(QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(port)), "a", "text/plain");
         QCOMPARE(o.failure, Failure::ConnectionRefused);
         QCOMPARE(o.code, net::codes::CannotConnect);
+    }
+
+    // The stand-in ends with the test that started it, and with nothing else. A hang-up, which the
+    // kernel sends a stopped stand-in when the job running the tests is left behind, leaves it
+    // answering: the rows would otherwise see their connection closed whenever that happens.
+    void standInOutlivesAHangUp() {
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.setReply(QStringLiteral("/s"), "ok");
+        QCOMPARE(::kill(pid_t(server.pid()), SIGHUP), 0);
+        Transfer t;
+        QVERIFY(t.addCaCertificateFile(testsupport::StandInServer::caDerFile()));
+        t.setTimeout(ServerMs);
+        const Outcome o = t.post(url(server, QStringLiteral("/s")), "a=1", "text/plain");
+        QVERIFY2(o.complete(), qPrintable(o.info));
+        QCOMPARE(o.body, QByteArray("ok"));
+    }
+
+    // A test process that dies, as the test framework's watchdog makes it abort, runs no destructor:
+    // its stand-in ends all the same, and stops listening.
+    void standInEndsWithItsTest() {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QD_STANDIN_DEL_FIGLIO"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("TestNet"), QStringLiteral("standInOfAKilledTest")});
+        QByteArray out;
+        qsizetype at = -1;
+        while ((at = out.indexOf("STANDIN ")) < 0 || out.indexOf('\n', at) < 0) {
+            if (!child.waitForReadyRead(2 * ServerMs))
+                QFAIL(
+                    qPrintable(QStringLiteral("the child told no stand-in: ") + QString::fromLocal8Bit(out)));
+            out += child.readAllStandardOutput();
+        }
+        const QList<QByteArray> told = out.mid(at, out.indexOf('\n', at) - at).split(' ');
+        const pid_t pid = pid_t(told.value(1).toLongLong());
+        const quint16 port = quint16(told.value(2).toUInt());
+        QVERIFY(pid > 0 && port > 0);
+        const auto listening = [port] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            return s.waitForConnected(ServerMs);
+        };
+        QVERIFY(listening());
+        child.kill();
+        QVERIFY(child.waitForFinished(ServerMs));
+        const QDeadlineTimer deadline(ServerMs);
+        bool still = listening();
+        while (still && !deadline.hasExpired()) {
+            QTest::qWait(100);
+            still = listening();
+        }
+        if (still)
+            ::kill(pid, SIGKILL); // alive and listening: no other process has its number
+        QVERIFY2(!still, "the stand-in outlived the test process that started it");
+    }
+
+    // Run by standInEndsWithItsTest, in a child of this executable that it kills: starts a stand-in
+    // and tells its process and port.
+    void standInOfAKilledTest() {
+        if (qEnvironmentVariable("QD_STANDIN_DEL_FIGLIO") != QStringLiteral("1"))
+            QSKIP("run by standInEndsWithItsTest");
+        testsupport::StandInServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        std::printf("STANDIN %lld %u\n", static_cast<long long>(server.pid()), unsigned(server.port()));
+        std::fflush(stdout);
+        QTest::qWait(2 * ServerMs); // killed long before
+        QFAIL("not killed");
     }
 };
 

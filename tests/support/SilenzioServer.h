@@ -3,6 +3,7 @@
 #include "platform/net/Transfer.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 namespace testsupport {
@@ -25,5 +26,26 @@ inline void silenzioDopoConnessione(net::Transfer& transfer, int silenzioMs,
                              transfer.setTimeout(silenzioMs);
                      });
 }
+
+// Ends a transfer's wait that its own limits should have ended, `ms` after it is made: a client that
+// ignores them fails its row (see scattata()) instead of hanging until the test framework's watchdog
+// aborts the whole program. Beyond what the limits of silenzioDopoConnessione take on a loaded machine.
+class GuardiaAttesa final {
+public:
+    explicit GuardiaAttesa(net::Transfer& transfer, int ms = 2 * AttesaServerMs) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &transfer, [this, &transfer] {
+            m_scattata = true;
+            transfer.cancel();
+        });
+        m_timer.start(ms);
+    }
+    // Whether the guard, not the transfer, ended the wait.
+    bool scattata() const { return m_scattata; }
+
+private:
+    QTimer m_timer;
+    bool m_scattata = false;
+};
 
 } // namespace testsupport

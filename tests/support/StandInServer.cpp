@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 namespace {
@@ -160,6 +164,18 @@ bool StandInServer::start(const QString& credentials, Certificate certificate) {
     if (!credentials.isEmpty())
         args << QStringLiteral("--credenziali") << credentials;
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    // The server lives as long as the test: stop() ends it, and so does the test process's death,
+    // an abort included, where no destructor runs. Nothing else does: the hang-up that the kernel
+    // sends to a stopped server when the job running the tests is left behind (a shell that
+    // started them in the background ends) would close its connections in the middle of a row. The
+    // death signal follows the thread that starts the server: the tests' main thread.
+    const pid_t test = ::getpid();
+    m_process->setChildProcessModifier([test] {
+        ::signal(SIGHUP, SIG_IGN);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != test) // the test died before the line above
+            ::_exit(1);
+    });
     m_process->start(serverExecutable(), args);
     if (!m_process->waitForStarted(StartMs)) {
         m_error = QStringLiteral("stand-in server not started: ") + m_process->errorString();

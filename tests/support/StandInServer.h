@@ -10,7 +10,8 @@ namespace testsupport {
 
 // Runs tools/server (the stand-in for the administration's services) for one test: a throw-away
 // certificate authority and server certificate made with the openssl command line, a data folder of
-// its own, a free loopback port. Stops the server when destroyed.
+// its own, a free loopback port. Stops the server when destroyed; a test process that dies takes the
+// server with it.
 class StandInServer final {
 public:
     StandInServer();
@@ -26,6 +27,8 @@ public:
     QString errorString() const { return m_error; }
 
     quint16 port() const { return m_port; }
+    // The server's process id; 0 when it is not running.
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     QString baseUrl() const; // "https://127.0.0.1:<port>"
     QString dataDir() const { return m_data.path(); }
     // The authority's certificate in DER form (what ships as CA_ROOT.DER).

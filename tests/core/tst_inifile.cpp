@@ -191,7 +191,7 @@ private slots:
         QTest::addColumn<QString>("motivo");
         QTest::newRow("no permission") << int(EACCES) << false << false << u"permesso di lettura negato"_s;
         QTest::newRow("read error part-way") << int(EIO) << true << false << u"errore di lettura sul disco"_s;
-        QTest::newRow("a folder in its place") << 0 << false << true << u"al suo posto c'è una cartella"_s;
+        QTest::newRow("a folder in its place") << 0 << false << true << u"è una cartella"_s;
     }
     void unreadableFileIsNeverReplaced() {
         QFETCH(int, guasto);

@@ -255,10 +255,11 @@ QString motivoErroreLettura(int codice) {
     case EACCES:
     case EPERM:
         return u"permesso di lettura negato"_s;
-    case EIO:
-        return u"errore di lettura sul disco"_s;
     case EISDIR:
-        return u"al suo posto c'è una cartella"_s;
+        return u"è una cartella"_s;
+    case EIO:
+    case 0: // a short read that set no error
+        return u"errore di lettura sul disco"_s;
     default:
         return erroreDiSistema(codice);
     }

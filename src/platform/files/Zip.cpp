@@ -1,5 +1,7 @@
 #include "platform/files/Zip.h"
 
+#include "platform/files/TextFile.h"
+
 #include "platform/files/ScritturaSicura.h"
 
 #include <QDir>
@@ -65,21 +67,6 @@ ZipFault faultOf(int code) {
     }
 }
 
-QString readReason(int code) {
-    switch (code) {
-    case EACCES:
-    case EPERM:
-        return u"accesso negato"_s;
-    case EISDIR:
-        return u"è una cartella"_s;
-    case EIO:
-    case 0:
-        return u"errore di lettura sul disco"_s;
-    default:
-        return erroreDiSistema(code);
-    }
-}
-
 // A zip file is told by the signature of its first entry: a file that has it and that the library
 // does not take as an archive is one cut short or damaged, not some other kind of file.
 bool startsAsZip(const QString& path) {
@@ -127,7 +114,8 @@ ZipResult readFailure(zip_error_t* err, const QString& archivePath, const QStrin
                       : u"L'archivio "_s + archive + u" non contiene il file \""_s + entry + u"\"."_s;
         break;
     case ZipFault::Read:
-        r.error = u"Impossibile leggere il file "_s + archive + u": "_s + readReason(r.systemError) + u'.';
+        r.error =
+            u"Impossibile leggere il file "_s + archive + u": "_s + motivoErroreLettura(r.systemError) + u'.';
         break;
     default:
         r.error = u"Errore nella lettura dell'archivio "_s + archive + u" ("_s + r.detail + u")."_s;
@@ -153,7 +141,7 @@ ZipResult writeFailure(zip_error_t* err, const QString& archivePath) {
     if (r.systemError != 0) {
         r.fault = ZipFault::Read;
         r.error = u"Impossibile scrivere l'archivio "_s + archive +
-                  u": un file da archiviare non si può leggere ("_s + readReason(r.systemError) +
+                  u": un file da archiviare non si può leggere ("_s + motivoErroreLettura(r.systemError) +
                   u").\r\nVerificare il disco e ripetere l'operazione."_s;
     } else {
         r.error = u"Impossibile scrivere l'archivio "_s + archive +
